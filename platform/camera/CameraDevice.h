@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/camera/Resolution.h"
+
+namespace platform::camera {
+
+// What kind of sensor a device is. Desktop webcams are wide-angle colour cameras; a device that
+// also offers depth formats is a colour-and-depth camera, which the app does not use.
+enum class CameraDeviceKind { WIDE_ANGLE, TELEPHOTO, ULTRA_WIDE, COLOR_AND_DEPTH };
+
+// One camera as the device lists it.
+struct CameraDevice {
+    // Unique among the listed devices; textures are created by this name.
+    std::string name;
+    // Where the device lives (a V4L2 node, a video file, an image folder); empty for synthetic ones.
+    std::string path;
+    bool isFrontFacing = true;
+    CameraDeviceKind kind = CameraDeviceKind::WIDE_ANGLE;
+    // In the order the device reports them, without repeats.
+    std::vector<Resolution> availableResolutions;
+};
+
+}  // namespace platform::camera

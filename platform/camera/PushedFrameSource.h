@@ -1,0 +1,28 @@
+#pragma once
+
+#include <mutex>
+
+#include "platform/camera/FrameSource.h"
+
+namespace platform::camera {
+
+// A source whose frames are handed in by its owner (tests, tools), from any thread. Each push
+// replaces the frame in the slot as a camera frame would.
+class PushedFrameSource final : public FrameSource {
+public:
+    explicit PushedFrameSource(SourceOptions options = {}) : FrameSource(options) {}
+
+    Status Start(const CaptureSettings& requested) override;
+    void Stop() override;
+    bool IsRunning() const override;
+
+    // Hands in an upright RGBA (CV_8UC4) picture taken at `timestamp` seconds. Refused while the
+    // source is stopped and for pictures of another type.
+    Status Push(cv::Mat uprightRgba, double timestamp);
+
+private:
+    mutable std::mutex mutex_;
+    bool running_ = false;
+};
+
+}  // namespace platform::camera

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/net/HttpHeader.h"
+
+namespace platform::net {
+
+enum class HttpMethod { GET, POST };
+
+struct HttpRequest {
+    HttpMethod method = HttpMethod::GET;
+    std::string url;
+    std::vector<HttpHeader> headers;
+    // Sent with POST.
+    std::string body;
+    // Sent as "Authorization: Bearer <token>" when not empty, and only to the request's own origin:
+    // a redirect to another host, port or scheme drops it.
+    std::string bearerToken;
+    bool followRedirects = true;
+};
+
+}  // namespace platform::net
