@@ -1,0 +1,66 @@
+#include "platform/base/MainThread.h"
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/Log.h"
+
+namespace platform {
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> work;
+};
+
+Queue& TheQueue() {
+    static Queue queue;
+    return queue;
+}
+
+// Initialised during static start-up, which runs on the process's first thread.
+std::atomic<std::thread::id> mainThreadId{std::this_thread::get_id()};
+
+}  // namespace
+
+void MainThread::Post(std::function<void()> work) {
+    if (!work) return;
+    Queue& queue = TheQueue();
+    std::lock_guard lock(queue.mutex);
+    queue.work.push_back(std::move(work));
+}
+
+int MainThread::RunPending() {
+    Queue& queue = TheQueue();
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(queue.mutex);
+        batch.swap(queue.work);
+    }
+    for (auto& work : batch) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("main-thread work threw: ") + e.what());
+        } catch (...) {
+            Log::Error("main-thread work threw an unknown exception");
+        }
+    }
+    return static_cast<int>(batch.size());
+}
+
+int MainThread::PendingCount() {
+    Queue& queue = TheQueue();
+    std::lock_guard lock(queue.mutex);
+    return static_cast<int>(queue.work.size());
+}
+
+bool MainThread::IsMainThread() { return mainThreadId.load() == std::this_thread::get_id(); }
+
+void MainThread::BindToCurrentThread() { mainThreadId.store(std::this_thread::get_id()); }
+
+}  // namespace platform
