@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Result.h"
+
+namespace platform::audio {
+
+// Decoded sound: 32-bit float samples, interleaved when stereo, at the file's own sample rate.
+// Immutable once made, so a player keeps playing it safely after its library released it.
+class Clip {
+public:
+    // Samples must be a whole number of frames, mono or stereo, and at least one frame long
+    // (a clip without frames could never finish a loop).
+    static Result<std::shared_ptr<const Clip>> Create(std::string name, int sampleRate, int channels,
+                                                      std::vector<float> samples);
+    // Decodes a WAV (PCM, float, ADPCM, a-law, mu-law) or an Ogg Vorbis file. More than two
+    // channels are mixed down.
+    static Result<std::shared_ptr<const Clip>> Decode(std::string name, std::span<const uint8_t> bytes);
+
+    const std::string& Name() const { return name_; }
+    int SampleRate() const { return sampleRate_; }
+    int Channels() const { return channels_; }
+    size_t Frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+    double DurationSeconds() const { return static_cast<double>(Frames()) / sampleRate_; }
+    const std::vector<float>& Samples() const { return samples_; }
+
+private:
+    Clip(std::string name, int sampleRate, int channels, std::vector<float> samples)
+        : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {}
+
+    std::string name_;
+    int sampleRate_;
+    int channels_;
+    std::vector<float> samples_;
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,189 @@
+#include "platform/device/Notifications.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/device/AtomicFile.h"
+#include "platform/device/Paths.h"
+#include "platform/device/Process.h"
+
+namespace platform::device {
+
+Notifications& Notifications::Shared() {
+    static Notifications shared(Paths::DataRoot() / "notifications.json", Permissions::Shared());
+    return shared;
+}
+
+Notifications::Notifications(std::filesystem::path scheduleFile, const Permissions& permissions)
+    : file_(std::move(scheduleFile)), permissions_(permissions), announcer_(&Notifications::AnnounceOnDesktop) {
+    Load();
+}
+
+void Notifications::Load() {
+    std::error_code error;
+    if (!std::filesystem::exists(file_, error)) return;
+    Result<std::string> text = AtomicFile::Read(file_);
+    if (!text) {
+        Log::Warning("notification schedule unreadable: " + text.error());
+        return;
+    }
+    try {
+        const nlohmann::json json = nlohmann::json::parse(*text);
+        std::vector<NotificationChannel> channels;
+        for (const nlohmann::json& item : json.at("channels"))
+            channels.push_back({item.at("id").get<std::string>(), item.value("name", std::string()),
+                                item.value("description", std::string()), item.value("importance", 3)});
+        std::vector<ScheduledNotification> scheduled;
+        int nextId = std::max(1, json.value("nextId", 1));
+        for (const nlohmann::json& item : json.at("notifications")) {
+            ScheduledNotification entry;
+            entry.id = item.at("id").get<int>();
+            entry.channelId = item.at("channelId").get<std::string>();
+            Notification& n = entry.notification;
+            n.title = item.value("title", std::string());
+            n.text = item.value("text", std::string());
+            n.smallIcon = item.value("smallIcon", std::string());
+            n.largeIcon = item.value("largeIcon", std::string());
+            const int64_t fireTicks = item.at("fireTime").get<int64_t>();
+            n.repeatIntervalTicks = item.value("repeatInterval", int64_t{0});
+            if (fireTicks < 0 || fireTicks > DateTime::MaxTicks || n.repeatIntervalTicks < 0)
+                throw std::out_of_range("notification " + std::to_string(entry.id) + " has an impossible time");
+            n.fireTime = DateTime(fireTicks, DateKind::Local);
+            nextId = std::max(nextId, entry.id + 1);
+            scheduled.push_back(std::move(entry));
+        }
+        channels_ = std::move(channels);
+        scheduled_ = std::move(scheduled);
+        nextId_ = nextId;
+    } catch (const std::exception& failure) {
+        Log::Warning("notification schedule " + file_.string() + " is damaged (" + failure.what() +
+                     "); set aside, starting empty");
+        if (Status aside = AtomicFile::SetAside(file_); !aside) Log::Warning(aside.error());
+    }
+    UpdateNextDue();
+}
+
+void Notifications::Save() const {
+    nlohmann::ordered_json json;
+    json["nextId"] = nextId_;
+    json["channels"] = nlohmann::ordered_json::array();
+    for (const NotificationChannel& channel : channels_)
+        json["channels"].push_back({{"id", channel.id},
+                                    {"name", channel.name},
+                                    {"description", channel.description},
+                                    {"importance", channel.importance}});
+    json["notifications"] = nlohmann::ordered_json::array();
+    for (const ScheduledNotification& entry : scheduled_) {
+        const Notification& n = entry.notification;
+        json["notifications"].push_back({{"id", entry.id},
+                                         {"channelId", entry.channelId},
+                                         {"title", n.title},
+                                         {"text", n.text},
+                                         {"smallIcon", n.smallIcon},
+                                         {"largeIcon", n.largeIcon},
+                                         {"fireTime", n.fireTime.Ticks()},
+                                         {"repeatInterval", n.repeatIntervalTicks}});
+    }
+    // The schedule stays in force for this run even when the disk refuses it.
+    if (Status saved = AtomicFile::Write(file_, json.dump(2) + "\n"); !saved)
+        Log::Warning("notification schedule not saved: " + saved.error());
+}
+
+Status Notifications::RegisterChannel(const NotificationChannel& channel) {
+    if (channel.id.empty()) return Error{"a notification channel needs an id"};
+    auto existing = std::find_if(channels_.begin(), channels_.end(),
+                                 [&](const NotificationChannel& c) { return c.id == channel.id; });
+    if (existing != channels_.end()) *existing = channel;
+    else channels_.push_back(channel);
+    Save();
+    return Status::Ok();
+}
+
+bool Notifications::IsGranted() const { return permissions_.IsGranted(Permission::NOTIFICATIONS); }
+
+Result<int> Notifications::Send(const Notification& notification, std::string_view channelId) {
+    if (std::none_of(channels_.begin(), channels_.end(), [&](const NotificationChannel& c) { return c.id == channelId; }))
+        return Error{"no notification channel \"" + std::string(channelId) + "\""};
+    if (notification.repeatIntervalTicks < 0) return Error{"a notification cannot repeat backwards in time"};
+    std::optional<DateTime> fire = ToLocal(notification.fireTime);
+    if (!fire) return Error{"the local time zone is unknown"};
+    ScheduledNotification entry{nextId_++, std::string(channelId), notification};
+    entry.notification.fireTime = *fire;
+    scheduled_.push_back(std::move(entry));
+    UpdateNextDue();
+    Save();
+    return scheduled_.back().id;
+}
+
+void Notifications::CancelAll() {
+    scheduled_.clear();
+    nextDue_.reset();
+    Save();
+}
+
+int Notifications::Tick() {
+    Result<DateTime> now = Clock::Current().LocalNow();
+    if (!now) return 0;
+    return Tick(*now);
+}
+
+int Notifications::Tick(DateTime now) {
+    if (!nextDue_) return 0;
+    std::optional<DateTime> local = ToLocal(now);
+    if (!local || *local < *nextDue_) return 0;
+
+    const bool granted = IsGranted();
+    std::vector<ScheduledNotification> due;
+    std::vector<ScheduledNotification> kept;
+    for (ScheduledNotification& entry : scheduled_) {
+        Notification& n = entry.notification;
+        if (n.fireTime > *local) {
+            kept.push_back(std::move(entry));
+            continue;
+        }
+        due.push_back(entry);
+        if (n.repeatIntervalTicks > 0) {
+            const int64_t late = local->Ticks() - n.fireTime.Ticks();
+            const int64_t steps = late / n.repeatIntervalTicks + 1;
+            n.fireTime = n.fireTime.AddTicks(steps * n.repeatIntervalTicks);
+            kept.push_back(std::move(entry));
+        }
+    }
+    scheduled_ = std::move(kept);
+    UpdateNextDue();
+    Save();
+    // Announced after the schedule is saved, so an announcer that reschedules sees a settled state.
+    if (granted && announcer_)
+        for (const ScheduledNotification& entry : due) announcer_(entry);
+    return static_cast<int>(due.size());
+}
+
+void Notifications::UpdateNextDue() {
+    nextDue_.reset();
+    for (const ScheduledNotification& entry : scheduled_)
+        if (!nextDue_ || entry.notification.fireTime < *nextDue_) nextDue_ = entry.notification.fireTime;
+}
+
+std::optional<DateTime> Notifications::ToLocal(DateTime time) {
+    if (time.Kind() != DateKind::Utc) return time.WithKind(DateKind::Local);
+    Result<int64_t> offset = Clock::Current().LocalOffsetTicks();
+    if (!offset) return std::nullopt;
+    return time.AddTicks(*offset).WithKind(DateKind::Local);
+}
+
+void Notifications::AnnounceOnDesktop(const ScheduledNotification& entry) {
+    static const bool hasNotifier = Process::FindOnPath("notify-send").has_value();
+    const Notification& n = entry.notification;
+    if (hasNotifier) {
+        // "--" keeps a title that starts with a dash from being read as an option.
+        Status shown = Process::StartDetached({"notify-send", "--app-name=Brightbrush", "--", n.title, n.text});
+        if (shown) return;
+        Log::Warning("desktop notification failed: " + shown.error());
+    }
+    Log::Info("notification: " + n.title + ": " + n.text);
+}
+
+}  // namespace platform::device

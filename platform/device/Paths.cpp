@@ -1,0 +1,88 @@
+#include "platform/device/Paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include "platform/base/Log.h"
+
+namespace platform::device {
+namespace {
+
+std::mutex overrideMutex;
+std::filesystem::path dataRootOverride;
+std::filesystem::path picturesOverride;
+
+std::filesystem::path EnvPath(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return {};
+    return value;
+}
+
+std::filesystem::path HomeDir() {
+    if (std::filesystem::path home = EnvPath("HOME"); !home.empty()) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return entry->pw_dir;
+    // No home at all (a stripped-down service account): stay beside the working directory
+    // rather than writing into the file-system root.
+    return std::filesystem::current_path();
+}
+
+std::filesystem::path Ensure(std::filesystem::path dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) Log::Warning("cannot create directory " + dir.string() + ": " + error.message());
+    return dir;
+}
+
+std::filesystem::path DefaultDataRoot() {
+    if (std::filesystem::path env = EnvPath("BRIGHTBRUSH_DATA_DIR"); !env.empty()) return env;
+    // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
+    if (std::filesystem::path xdg = EnvPath("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / "brightbrush";
+    return HomeDir() / ".local" / "share" / "brightbrush";
+}
+
+std::filesystem::path DefaultPicturesDir() {
+    if (std::filesystem::path xdg = EnvPath("XDG_PICTURES_DIR"); xdg.is_absolute()) return xdg / "Brightbrush";
+    return HomeDir() / "Pictures" / "Brightbrush";
+}
+
+}  // namespace
+
+std::filesystem::path Paths::DataRoot() {
+    std::filesystem::path root;
+    {
+        std::lock_guard lock(overrideMutex);
+        root = dataRootOverride;
+    }
+    return Ensure(root.empty() ? DefaultDataRoot() : root);
+}
+
+void Paths::SetDataRoot(std::filesystem::path root) {
+    std::lock_guard lock(overrideMutex);
+    dataRootOverride = std::move(root);
+}
+
+std::filesystem::path Paths::PrivateDir() { return Ensure(DataRoot() / "files"); }
+
+std::filesystem::path Paths::PersistentDir() { return Ensure(DataRoot() / "persistent"); }
+
+std::filesystem::path Paths::PicturesDir() {
+    std::filesystem::path dir;
+    {
+        std::lock_guard lock(overrideMutex);
+        dir = picturesOverride;
+    }
+    return Ensure(dir.empty() ? DefaultPicturesDir() : dir);
+}
+
+void Paths::SetPicturesDir(std::filesystem::path dir) {
+    std::lock_guard lock(overrideMutex);
+    picturesOverride = std::move(dir);
+}
+
+}  // namespace platform::device

@@ -1,0 +1,126 @@
+#include "platform/device/Notifications.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/base/Clock.h"
+
+namespace platform::device {
+namespace {
+
+constexpr int64_t Hour = DateTime::TicksPerHour;
+
+class NotificationsTest : public ::testing::Test {
+protected:
+    static std::filesystem::path FreshDir() {
+        std::filesystem::path dir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "notifications" / std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+
+    // A daily reminder at a local time, on the app's channel.
+    static Notification Daily(DateTime localFire, std::string title = "Push") {
+        return Notification{std::move(title), "Brush at 7:00", "icon_0", "icon_1", localFire.WithKind(DateKind::Local),
+                            DateTime::TicksPerDay};
+    }
+    static NotificationChannel AppChannel() { return {"channelId", " ", " ", 4}; }
+
+    Notifications Make() {
+        Notifications notifications(file_, permissions_);
+        notifications.SetAnnouncer([this](const ScheduledNotification& n) { announced_.push_back(n.notification.title); });
+        return notifications;
+    }
+
+    std::filesystem::path dir_ = FreshDir();
+    std::filesystem::path file_ = dir_ / "notifications.json";
+    Permissions permissions_{dir_ / "permissions.json"};
+    std::vector<std::string> announced_;
+};
+
+TEST_F(NotificationsTest, ScheduleSurvivesARestartAndCancelAllEmptiesIt) {
+    {
+        Notifications notifications = Make();
+        ASSERT_TRUE(notifications.RegisterChannel(AppChannel()).ok());
+        ASSERT_TRUE(notifications.Send(Daily(DateTime::FromCivil(2026, 1, 2, 7, 0, 0)), "channelId").ok());
+        ASSERT_TRUE(notifications.Send(Daily(DateTime::FromCivil(2026, 1, 2, 19, 30, 0)), "channelId").ok());
+    }
+    Notifications reloaded = Make();
+    ASSERT_EQ(reloaded.Channels().size(), 1u);
+    EXPECT_EQ(reloaded.Channels()[0].importance, 4);
+    EXPECT_EQ(reloaded.Channels()[0].name, " ");
+    ASSERT_EQ(reloaded.Scheduled().size(), 2u);
+    const Notification& second = reloaded.Scheduled()[1].notification;
+    EXPECT_EQ(second.fireTime, DateTime::FromCivil(2026, 1, 2, 19, 30, 0));
+    EXPECT_EQ(second.repeatIntervalTicks, DateTime::TicksPerDay);
+    EXPECT_EQ(second.largeIcon, "icon_1");
+    Result<int> next = reloaded.Send(Daily(DateTime::FromCivil(2026, 1, 3, 8, 0, 0)), "channelId");
+    ASSERT_TRUE(next.ok());
+    EXPECT_GT(*next, reloaded.Scheduled()[1].id) << "ids are not reused after a restart";
+
+    reloaded.CancelAll();
+    EXPECT_TRUE(reloaded.Scheduled().empty());
+    EXPECT_TRUE(Make().Scheduled().empty());
+}
+
+TEST_F(NotificationsTest, AnnouncesAtTheLocalTimeAndRepeatsDaily) {
+    // Local time is UTC + 9 h: 07:00 local on 2 January is 22:00 UTC on 1 January.
+    SimulatedClock clock(DateTime::FromCivil(2026, 1, 1, 21, 0, 0, DateKind::Utc), 9 * Hour);
+    ScopedClock scoped(clock);
+    Notifications notifications = Make();
+    ASSERT_TRUE(notifications.RegisterChannel(AppChannel()).ok());
+    ASSERT_TRUE(notifications.Send(Daily(DateTime::FromCivil(2026, 1, 2, 7, 0, 0)), "channelId").ok());
+
+    EXPECT_EQ(notifications.Tick(), 0);
+    clock.SetUtcNow(DateTime::FromCivil(2026, 1, 1, 21, 59, 59, DateKind::Utc));
+    EXPECT_EQ(notifications.Tick(), 0);
+    clock.SetUtcNow(DateTime::FromCivil(2026, 1, 1, 22, 0, 0, DateKind::Utc));
+    EXPECT_EQ(notifications.Tick(), 1);
+    EXPECT_EQ(notifications.Tick(), 0) << "announced once";
+    EXPECT_EQ(announced_.size(), 1u);
+    EXPECT_EQ(notifications.Scheduled()[0].notification.fireTime, DateTime::FromCivil(2026, 1, 3, 7, 0, 0));
+
+    // Four days asleep: one announcement, then the next morning after now.
+    clock.SetUtcNow(DateTime::FromCivil(2026, 1, 6, 3, 0, 0, DateKind::Utc));
+    EXPECT_EQ(notifications.Tick(clock.UtcNow()), 1);
+    EXPECT_EQ(notifications.Scheduled()[0].notification.fireTime, DateTime::FromCivil(2026, 1, 7, 7, 0, 0));
+    EXPECT_EQ(Make().Scheduled()[0].notification.fireTime, DateTime::FromCivil(2026, 1, 7, 7, 0, 0))
+        << "the moved time is saved, so a restart does not announce again";
+}
+
+TEST_F(NotificationsTest, StaysQuietWithoutPermissionAndDropsOneOffsWhenDue) {
+    Notifications notifications = Make();
+    ASSERT_TRUE(notifications.RegisterChannel(AppChannel()).ok());
+    Notification once = Daily(DateTime::FromCivil(2026, 1, 2, 7, 0, 0), "once");
+    once.repeatIntervalTicks = 0;
+    ASSERT_TRUE(notifications.Send(once, "channelId").ok());
+    ASSERT_TRUE(notifications.Send(Daily(DateTime::FromCivil(2026, 1, 2, 7, 0, 0)), "channelId").ok());
+
+    permissions_.SetGranted(Permission::NOTIFICATIONS, false);
+    EXPECT_FALSE(notifications.IsGranted());
+    EXPECT_EQ(notifications.Tick(DateTime::FromCivil(2026, 1, 2, 7, 0, 0, DateKind::Local)), 2);
+    EXPECT_TRUE(announced_.empty());
+    ASSERT_EQ(notifications.Scheduled().size(), 1u);
+
+    permissions_.SetGranted(Permission::NOTIFICATIONS, true);
+    EXPECT_EQ(notifications.Tick(DateTime::FromCivil(2026, 1, 3, 7, 0, 0, DateKind::Local)), 1);
+    EXPECT_EQ(announced_, std::vector<std::string>{"Push"});
+}
+
+TEST_F(NotificationsTest, RefusesUnknownChannelsAndSetsDamagedSchedulesAside) {
+    Notifications notifications = Make();
+    EXPECT_FALSE(notifications.Send(Daily(DateTime::FromCivil(2026, 1, 2, 7, 0, 0)), "channelId").ok());
+    EXPECT_FALSE(notifications.RegisterChannel({"", " ", " ", 4}).ok());
+    ASSERT_TRUE(notifications.RegisterChannel(AppChannel()).ok());
+    Notification backwards = Daily(DateTime::FromCivil(2026, 1, 2, 7, 0, 0));
+    backwards.repeatIntervalTicks = -1;
+    EXPECT_FALSE(notifications.Send(backwards, "channelId").ok());
+
+    std::ofstream(file_) << R"({"channels": [], "notifications": [{"id": 1, "channelId": "channelId", "fireTime": -5}]})";
+    EXPECT_TRUE(Make().Scheduled().empty());
+    EXPECT_TRUE(std::filesystem::exists(file_.string() + ".damaged"));
+}
+
+}  // namespace
+}  // namespace platform::device
