@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/Result.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Texture.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace platform::render {
+
+// One corner of a triangle in target pixels (y down), with its colour (straight alpha) and its
+// texture coordinates (0..1, v down). Laid out as SDL_Vertex so batches go to SDL unchanged.
+struct Vertex {
+    float x = 0, y = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    float u = 0, v = 0;
+};
+
+enum class BlendMode {
+    Alpha,     // dst = src * a + dst * (1 - a)
+    Additive,  // dst = src * a + dst
+};
+
+// Which picture of a texture a draw samples: the texture itself, or its alpha mask (white with
+// the texture's alpha), with which colour effects lay a flat colour over a picture's shape.
+enum class TextureVariant { Normal, AlphaMask };
+
+// A rectangle of target pixels (y down).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct RendererConfig {
+    int width = 720;
+    int height = 1280;
+    std::string title = "Brightbrush";
+    // false draws into a memory surface with no window at all (tools, tests). A window under
+    // SDL_VIDEODRIVER=offscreen uses the software renderer so that pixels can be read back.
+    bool window = true;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+// The SDL2 renderer. Everything is drawn as triangles (SDL_RenderGeometry), so rotated and scaled
+// quads cost the same as plain ones. Textures are uploaded on first use and kept while their
+// Texture lives; the cache is purged of dead textures at the end of each frame.
+class Renderer {
+public:
+    using CaptureCallback = std::function<void(Result<PixelBuffer>)>;
+
+    static Result<std::unique_ptr<Renderer>> Create(const RendererConfig& config);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Size of the current output in pixels: the window's drawable, or the bound render target.
+    int Width() const;
+    int Height() const;
+    SDL_Window* Window() const { return window_; }
+
+    // Binds the screen and clears it to the colour (0..255 each).
+    void BeginFrame(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0);
+    // Serves the captures asked for during the frame, then shows the frame.
+    void EndFrame();
+    // Calls back with the whole screen as drawn this frame, just before it is shown.
+    void CaptureAtEndOfFrame(CaptureCallback callback);
+
+    // `texture` null draws flat vertex colours. `indices` may be empty for a plain triangle list.
+    void DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices,
+                       std::span<const int> indices, BlendMode blend = BlendMode::Alpha,
+                       TextureVariant variant = TextureVariant::Normal);
+
+    // Clipping: each pushed rectangle is intersected with the ones below it.
+    void PushClip(const PixelRect& rect);
+    void PopClip();
+    bool Clipped() const { return !clipStack_.empty(); }
+    const PixelRect* CurrentClip() const { return clipStack_.empty() ? nullptr : &clipStack_.back(); }
+
+    Result<std::unique_ptr<RenderTarget>> CreateRenderTarget(int width, int height);
+    // Draws go to `target` (cleared to transparent when `clear`) until SetTarget(nullptr).
+    void SetTarget(RenderTarget* target, bool clear = true);
+    RenderTarget* Target() const { return target_; }
+
+    // The current target's pixels as RGBA rows top-down. Screen reads are made opaque (alpha 255);
+    // render targets keep their alpha.
+    Result<PixelBuffer> ReadPixels();
+
+    // Drops the uploaded copies of textures nobody holds any more ("unload unused assets").
+    void PurgeUnusedTextures();
+    size_t CachedTextureCount() const { return cache_.size(); }
+
+private:
+    friend class RenderTarget;
+    struct CacheEntry {
+        std::weak_ptr<const Texture> owner;
+        SDL_Texture* normal = nullptr;
+        SDL_Texture* mask = nullptr;
+        uint32_t normalVersion = 0;
+        uint32_t maskVersion = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    Renderer() = default;
+    SDL_Texture* Upload(const TextureRef& texture, TextureVariant variant);
+    void ApplyClip();
+    void ForgetTarget(RenderTarget* target);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    RenderTarget* target_ = nullptr;
+    std::vector<RenderTarget*> targets_;
+    std::vector<PixelRect> clipStack_;
+    std::vector<CaptureCallback> captures_;
+    std::unordered_map<uint64_t, CacheEntry> cache_;
+    std::vector<uint8_t> scratch_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,94 @@
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "platform/assets/AssetStore.h"
+
+namespace platform::render {
+
+namespace {
+
+std::atomic<uint64_t> nextTextureId{1};
+
+Status CheckSize(int width, int height, size_t bytes) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return Error{"texture size " + std::to_string(width) + " x " + std::to_string(height) +
+                     " is out of range"};
+    if (bytes != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return Error{"texture of " + std::to_string(width) + " x " + std::to_string(height) +
+                     " needs " + std::to_string(size_t(width) * size_t(height) * 4) +
+                     " bytes, got " + std::to_string(bytes)};
+    return Status::Ok();
+}
+
+Result<PixelBuffer> SurfaceToPixels(SDL_Surface* loaded) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return Error{std::string("cannot convert picture: ") + SDL_GetError()};
+    PixelBuffer buffer{rgba->w, rgba->h, {}};
+    buffer.pixels.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(buffer.pixels.data() + size_t(y) * size_t(rgba->w) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return buffer;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)), id_(nextTextureId++) {}
+
+Result<std::shared_ptr<Texture>> Texture::Create(int width, int height, std::vector<uint8_t> rgba) {
+    if (Status status = CheckSize(width, height, rgba.size()); !status) return Error{status.error()};
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(rgba)));
+}
+
+Result<std::shared_ptr<Texture>> Texture::Create(PixelBuffer buffer) {
+    return Create(buffer.width, buffer.height, std::move(buffer.pixels));
+}
+
+Result<std::shared_ptr<Texture>> Texture::Decode(std::span<const uint8_t> encoded) {
+    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    if (!rw) return Error{std::string("cannot read picture bytes: ") + SDL_GetError()};
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return Error{std::string("cannot decode picture: ") + IMG_GetError()};
+    Result<PixelBuffer> pixels = SurfaceToPixels(loaded);
+    if (!pixels) return Error{pixels.error()};
+    return Create(std::move(pixels).value());
+}
+
+Result<std::shared_ptr<Texture>> Texture::Load(const assets::AssetStore& store, std::string_view key) {
+    Result<std::vector<uint8_t>> bytes = store.ReadBytes(key);
+    if (!bytes) return Error{bytes.error()};
+    Result<std::shared_ptr<Texture>> texture = Decode(*bytes);
+    if (!texture) return Error{std::string(key) + ": " + texture.error()};
+    return texture;
+}
+
+Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::filesystem::path& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return Error{path.string() + ": cannot decode picture: " + IMG_GetError()};
+    Result<PixelBuffer> pixels = SurfaceToPixels(loaded);
+    if (!pixels) return Error{pixels.error()};
+    return Create(std::move(pixels).value());
+}
+
+Status Texture::Replace(int width, int height, std::span<const uint8_t> rgba) {
+    if (Status status = CheckSize(width, height, rgba.size()); !status) return status;
+    width_ = width;
+    height_ = height;
+    pixels_.assign(rgba.begin(), rgba.end());
+    ++version_;
+    return Status::Ok();
+}
+
+}  // namespace platform::render

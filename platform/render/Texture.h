@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Result.h"
+
+namespace platform::assets {
+class AssetStore;
+}
+
+namespace platform::render {
+
+// RGBA pixels, 4 bytes per pixel, rows top-down.
+struct PixelBuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// A picture held in memory as RGBA rows (top-down). Textures are shared through
+// std::shared_ptr: everything that shows one keeps it alive, and the renderer uploads it on first
+// draw and drops its copy once the last owner lets go. The pixels only change through Replace
+// (camera frames); every change bumps Version so the renderer re-uploads.
+class Texture {
+public:
+    static Result<std::shared_ptr<Texture>> Create(int width, int height, std::vector<uint8_t> rgba);
+    static Result<std::shared_ptr<Texture>> Create(PixelBuffer buffer);
+    // PNG or JPEG through SDL2_image.
+    static Result<std::shared_ptr<Texture>> Load(const assets::AssetStore& store, std::string_view key);
+    static Result<std::shared_ptr<Texture>> LoadFile(const std::filesystem::path& path);
+    static Result<std::shared_ptr<Texture>> Decode(std::span<const uint8_t> encoded);
+
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    // Unique for the life of the process; the renderer's cache key.
+    uint64_t Id() const { return id_; }
+    uint32_t Version() const { return version_; }
+
+    // New content, possibly of a new size (a camera's first real frame replaces its 16 x 16
+    // stand-in).
+    Status Replace(int width, int height, std::span<const uint8_t> rgba);
+
+    // Smooth (linear) sampling by default; pixel art and glyph sprites may want nearest.
+    bool linearFilter = true;
+
+private:
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+    uint64_t id_;
+    uint32_t version_ = 0;
+};
+
+using TextureRef = std::shared_ptr<Texture>;
+
+}  // namespace platform::render
