@@ -1,0 +1,9 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/scene/Node.h"
+
+namespace platform::ui {
+
+bool Graphic::RaycastHit(Vec2 local) const { return GetNode().Rect().LocalRect().Contains(local); }
+
+}  // namespace platform::ui

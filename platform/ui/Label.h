@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/render/Font.h"
+#include "platform/render/RichText.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/TextLayout.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform::ui {
+
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+// Rich text in its node's rect: <color=#RRGGBB[AA]>, </color> and <sprite=N tint=1> (see
+// render::RichText), word wrap at the rect's width, alignment, and auto-size (the font size
+// shrinks between fontSizeMin and fontSizeMax until the text fits the rect). Text is UTF-8 and is
+// drawn as given: no shaping or reordering. A label without a font uses the system font.
+// The text is laid out and rasterised once per change of text, font, size, width or colour;
+// alpha changes (fades) cost nothing extra.
+class Label : public Graphic {
+public:
+    Label();
+
+    void SetText(std::string text);
+    const std::string& GetText() const { return text_; }
+    void SetFont(render::FontRef font);
+    const render::FontRef& GetFont() const { return font_; }
+
+    // Font size in canvas units; with auto-size, the largest size tried.
+    void SetFontSize(float size) { fontSize_ = size; }
+    float GetFontSize() const { return fontSize_; }
+    void SetAutoSize(bool on) { autoSize_ = on; }
+    bool GetAutoSize() const { return autoSize_; }
+    float fontSizeMin = 10.0f;
+    float fontSizeMax = 72.0f;
+    void SetWordWrap(bool on) { wordWrap_ = on; }
+    bool GetWordWrap() const { return wordWrap_; }
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1.0f;
+
+    // Sprites for <sprite=N>; without them sprites 0 to 9 are the font's digits.
+    void SetSpriteSet(std::vector<render::SpriteRef> sprites) { sprites_ = std::move(sprites); ++spriteVersion_; }
+    const std::vector<render::SpriteRef>& GetSpriteSet() const { return sprites_; }
+
+    // Width of the text on one line per explicit line break.
+    float PreferredWidth() const;
+    // Height of the text wrapped at the rect's width (or unwrapped without word wrap).
+    float PreferredHeight() const;
+    float GetPreferredHeight(float width) const;
+    // The font size the text is drawn at (after auto-size) for the current rect.
+    float ResolvedFontSize() const;
+
+    void Draw(DrawContext& context) override;
+    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<Label>(*this); }
+
+private:
+    render::TextStyle Style(float size) const;
+    void Rebuild(const Rect& rect);
+
+    std::string text_;
+    std::vector<render::TextSpan> spans_;
+    render::FontRef font_;
+    float fontSize_ = 36.0f;
+    bool autoSize_ = false;
+    bool wordWrap_ = true;
+    std::vector<render::SpriteRef> sprites_;
+    unsigned spriteVersion_ = 0;
+
+    // The rasterised text and what it was made from.
+    struct Cache {
+        render::TextureRef texture;
+        render::TextMetrics metrics;
+        std::string text;
+        const render::Font* font = nullptr;
+        int pixelSize = 0;
+        float wrapWidth = 0;
+        float boxHeight = 0;
+        Color rgb;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        float lineSpacing = 0;
+        unsigned spriteVersion = 0;
+        bool autoSize = false;
+        bool valid = false;
+    } cache_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/NodeRef.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Signal.h"
+
+namespace platform::ui {
+
+class ToggleGroup;
+
+// An on/off control. onValueChanged fires exactly when isOn really changes, whether by a click
+// or by SetIsOn; SetIsOnWithoutNotify changes it silently. `graphic` (the check mark) is shown
+// only while on. In a group, turning one toggle on turns the others off (each firing its own
+// change), and a click cannot turn off the last one unless the group allows it.
+class Toggle : public Selectable {
+public:
+    Signal<bool> onValueChanged;
+    NodeRef<scene::Node> graphic;
+
+    ~Toggle() override;
+
+    bool IsOn() const { return isOn_; }
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+
+    ToggleGroup* Group() const { return group_; }
+    // Joins a group (nullptr leaves it). Joining while on turns the group's other toggles off.
+    void SetGroup(ToggleGroup* group);
+
+    uint32_t HandledPointerEvents() const override { return Selectable::HandledPointerEvents() | PointerEvent::Click; }
+    void OnPointerClick(PointerEventData& data) override;
+
+    std::unique_ptr<scene::Component> Clone() const override;
+    void RemapReferences(const scene::CloneMap& map) override;
+
+protected:
+    void Awake() override;
+    // Scenes usually wire `graphic` after adding the toggle: it is brought in line here too.
+    void Start() override { ShowGraphic(); }
+    void OnDestroy() override;
+
+private:
+    friend class ToggleGroup;
+    void Set(bool on, bool notify);
+    void ShowGraphic();
+
+    bool isOn_ = false;
+    ToggleGroup* group_ = nullptr;
+    // The original's group while a copy waits for RemapReferences.
+    ToggleGroup* cloneGroup_ = nullptr;
+};
+
+}  // namespace platform::ui

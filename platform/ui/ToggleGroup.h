@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace platform::ui {
+
+class Toggle;
+
+// Makes its toggles exclusive: at most one is on, and with allowSwitchOff false a click on the
+// one that is on leaves it on.
+class ToggleGroup : public scene::Component {
+public:
+    bool allowSwitchOff = false;
+
+    ~ToggleGroup() override;
+
+    const std::vector<Toggle*>& Toggles() const { return toggles_; }
+    bool AnyTogglesOn() const;
+    Toggle* FirstActiveToggle() const;
+    // Turns every toggle off (firing their changes), allowed or not.
+    void SetAllTogglesOff();
+
+    ToggleGroup() = default;
+    // A copy starts with no members; copied toggles join it as they are remapped.
+    ToggleGroup(const ToggleGroup& other) : scene::Component(other), allowSwitchOff(other.allowSwitchOff) {}
+
+    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<ToggleGroup>(*this); }
+
+private:
+    friend class Toggle;
+    void Register(Toggle& toggle);
+    void Unregister(Toggle& toggle);
+    // A member turned on: the others go off.
+    void NotifyOn(Toggle& toggle);
+
+    std::vector<Toggle*> toggles_;
+};
+
+}  // namespace platform::ui
