@@ -1,0 +1,42 @@
+# Message texts and fonts of the asset pack.
+#
+# Every assets/text/<language>/<folder>/<Document>.txt is compiled by tfc into
+# TF/bin/<language>/<folder>/<Document>.tfbt.bytes, with the project file and the revision
+# text beside them. Fonts are copied from the Debian font packages into Fonts/; the font
+# assets (Fonts/*.font, under pack/) name the file and the face each language uses.
+file(GLOB_RECURSE bb_text_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/text
+  ${CMAKE_CURRENT_SOURCE_DIR}/text/*.txt)
+set(bb_text_out ${BB_ASSET_PACK_DIR}/TF/bin)
+set(bb_text_outputs ${bb_text_out}/VQWRTZJD.tfbp.bytes ${bb_text_out}/tf_revision.txt)
+set(bb_text_inputs)
+foreach(source IN LISTS bb_text_sources)
+  string(REGEX MATCHALL "/" slashes ${source})
+  list(LENGTH slashes depth)
+  if(depth EQUAL 2)
+    string(REGEX REPLACE "\\.txt$" ".tfbt.bytes" compiled ${source})
+    list(APPEND bb_text_outputs ${bb_text_out}/${compiled})
+    list(APPEND bb_text_inputs ${CMAKE_CURRENT_SOURCE_DIR}/text/${source})
+  endif()
+endforeach()
+add_custom_command(OUTPUT ${bb_text_outputs}
+  COMMAND tfc ${CMAKE_CURRENT_SOURCE_DIR}/text ${bb_text_out}
+  DEPENDS tfc ${bb_text_inputs}
+  COMMENT "Compiling message texts" VERBATIM)
+
+# Font files by the name the font assets use.
+set(bb_font_files
+  /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
+  /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+  /usr/share/fonts/truetype/tlwg/Garuda.ttf
+  /usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf)
+set(bb_font_outputs)
+foreach(font IN LISTS bb_font_files)
+  get_filename_component(name ${font} NAME)
+  add_custom_command(OUTPUT ${BB_ASSET_PACK_DIR}/Fonts/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${font} ${BB_ASSET_PACK_DIR}/Fonts/${name}
+    DEPENDS ${font} VERBATIM)
+  list(APPEND bb_font_outputs ${BB_ASSET_PACK_DIR}/Fonts/${name})
+endforeach()
+
+add_custom_target(bb_text_assets DEPENDS ${bb_text_outputs} ${bb_font_outputs})
+add_dependencies(bb_assets bb_text_assets)
