@@ -1,0 +1,282 @@
+#include "core/SaveData.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "core/Crypt.h"
+#include "platform/device/Paths.h"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Error;
+using platform::Result;
+using platform::Status;
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view CrashText = "Crash!";
+
+bool FileExists(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+Result<std::string> ReadWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return Error{"cannot open " + path.string()};
+    const std::streamoff size = in.tellg();
+    if (size < 0) return Error{"cannot read " + path.string()};
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return Error{"cannot read " + path.string()};
+    return bytes;
+}
+
+Status ErrnoError(const std::string& what, const fs::path& path) {
+    return Error{what + " " + path.string() + ": " + std::strerror(errno)};
+}
+
+// Writes into a temporary sibling, flushes it to disk and renames it over the target, so the
+// target holds either its old or its new bytes, never a part.
+Status WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+    std::error_code error;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
+    fs::path temporary = path;
+    temporary += ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return ErrnoError("cannot create", temporary);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Status failed = ErrnoError("cannot write", temporary);
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return failed;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        Status failed = ErrnoError("cannot flush", temporary);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return failed;
+    }
+    if (::close(fd) != 0) {
+        Status failed = ErrnoError("cannot close", temporary);
+        ::unlink(temporary.c_str());
+        return failed;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        Status failed = ErrnoError("cannot replace", path);
+        ::unlink(temporary.c_str());
+        return failed;
+    }
+    return {};
+}
+
+Status CopyFileAtomically(const fs::path& from, const fs::path& to) {
+    Result<std::string> bytes = ReadWholeFile(from);
+    if (!bytes) return Error{bytes.error()};
+    return WriteFileAtomically(to, *bytes);
+}
+
+}  // namespace
+
+SaveData::SaveData(std::string fileName) : fileName_(std::move(fileName)) {}
+
+SaveData::SaveData(std::string fileName, std::filesystem::path primaryDir, std::filesystem::path legacyDir)
+    : fileName_(std::move(fileName)), primaryDir_(std::move(primaryDir)), legacyDir_(std::move(legacyDir)) {}
+
+std::filesystem::path SaveData::PrimaryDir() const {
+    return primaryDir_ ? *primaryDir_ : platform::device::Paths::PrivateDir();
+}
+
+std::filesystem::path SaveData::LegacyDir() const {
+    return legacyDir_ ? *legacyDir_ : platform::device::Paths::PersistentDir();
+}
+
+std::filesystem::path SaveData::ToFilePath(const std::filesystem::path& directory, std::string_view fileName,
+                                           bool isBackUp) {
+    std::string name(fileName);
+    if (isBackUp) name += BackUpSuffix;
+    name += Extension;
+    return directory / name;
+}
+
+std::filesystem::path SaveData::GetSavePath(bool isBackUp) const { return ToFilePath(PrimaryDir(), fileName_, isBackUp); }
+
+std::optional<std::filesystem::path> SaveData::GetLoadPath(bool isBackUp) const {
+    fs::path primary = GetSavePath(isBackUp);
+    if (FileExists(primary)) return primary;
+    fs::path legacy = ToFilePath(LegacyDir(), fileName_, isBackUp);
+    if (FileExists(legacy)) return legacy;
+    return std::nullopt;
+}
+
+std::string SaveData::LogPrefix(std::string_view key) const {
+    return "save store \"" + fileName_ + "\", key \"" + std::string(key) + "\": ";
+}
+
+Result<std::string> SaveData::BuildFileText(const Map& map) {
+    RecordJson::Json keys = RecordJson::Json::array();
+    RecordJson::Json values = RecordJson::Json::array();
+    for (const auto& [key, value] : map) {
+        keys.push_back(key);
+        values.push_back(value);
+    }
+    RecordJson::Json outer = RecordJson::Json::object();
+    outer["keys"] = std::move(keys);
+    outer["values"] = std::move(values);
+    Result<std::string> cipher = Crypt::Encrypt(RecordJson::Dump(outer));
+    if (!cipher) return Error{cipher.error()};
+    std::string text;
+    text.reserve(ByteOrderMark.size() + cipher->size() + 1);
+    text += ByteOrderMark;
+    text += *cipher;
+    text += '\n';
+    return text;
+}
+
+Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) {
+    if (fileText.starts_with(ByteOrderMark)) fileText.remove_prefix(ByteOrderMark.size());
+    Result<std::string> plain = Crypt::Decrypt(fileText);
+    if (!plain) return Error{plain.error()};
+    std::string_view json = *plain;
+    while (!json.empty() && json.back() == '\0') json.remove_suffix(1);
+    const nlohmann::json outer = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+    if (outer.is_discarded()) return Error{"the decrypted text is not valid JSON"};
+    if (!outer.is_object()) return Error{"the decrypted text is not a JSON object"};
+    static const nlohmann::json noEntries = nlohmann::json::array();
+    auto keysMember = outer.find("keys");
+    auto valuesMember = outer.find("values");
+    const nlohmann::json& keys = keysMember == outer.end() ? noEntries : *keysMember;
+    const nlohmann::json& values = valuesMember == outer.end() ? noEntries : *valuesMember;
+    if (!keys.is_array() || !values.is_array()) return Error{"\"keys\" or \"values\" is not an array"};
+    Map map;
+    const size_t n = std::min(keys.size(), values.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (!keys[i].is_string() || !values[i].is_string()) return Error{"entry " + std::to_string(i) + " is not text"};
+        auto [at, inserted] = map.emplace(keys[i].get_ref<const std::string&>(), values[i].get_ref<const std::string&>());
+        if (!inserted) return Error{"the key \"" + at->first + "\" occurs twice"};
+    }
+    return map;
+}
+
+Result<SaveData::Map> SaveData::ReadFile(bool isBackUp) const {
+    std::optional<fs::path> path = GetLoadPath(isBackUp);
+    if (!path) return Error{"no file"};
+    Result<std::string> bytes = ReadWholeFile(*path);
+    if (!bytes) return Error{bytes.error()};
+    Result<Map> map = ParseFileText(*bytes);
+    if (!map) return Error{path->string() + ": " + map.error()};
+    return map;
+}
+
+bool SaveData::Load(bool isBackUp) {
+    if (!GetLoadPath(isBackUp)) {
+        if (!isBackUp && GetLoadPath(true)) {
+            platform::Log::Warning("save store \"" + fileName_ + "\": the main file is missing but its backup exists");
+            return false;
+        }
+        return true;
+    }
+    Result<Map> map = ReadFile(isBackUp);
+    if (!map) {
+        platform::Log::Error("save store \"" + fileName_ + "\" does not load: " + map.error());
+        return false;
+    }
+    saveDictionary_ = std::move(map).value();
+    return true;
+}
+
+bool SaveData::IsValid(bool isBackUp) const { return ReadFile(isBackUp).ok(); }
+
+Status SaveData::Save() {
+    Result<std::string> text = BuildFileText(saveDictionary_);
+    Status written = text ? WriteFileAtomically(GetSavePath(false), *text) : Status(Error{text.error()});
+    if (!written) platform::Log::Error("save store \"" + fileName_ + "\" was not saved: " + written.error());
+    return written;
+}
+
+std::string SaveData::GetEncryptedData() const {
+    std::optional<fs::path> path = GetLoadPath(false);
+    if (!path) return {};
+    Result<std::string> bytes = ReadWholeFile(*path);
+    if (!bytes) return {};
+    std::string_view text = *bytes;
+    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+    return std::string(text);
+}
+
+Status SaveData::SaveFromRawData(std::string_view encryptedText) {
+    std::string text;
+    text.reserve(ByteOrderMark.size() + encryptedText.size() + 1);
+    text += ByteOrderMark;
+    text += encryptedText;
+    text += '\n';
+    Result<Map> map = ParseFileText(text);
+    if (!map) {
+        platform::Log::Error("save store \"" + fileName_ + "\": refused raw data that does not load: " + map.error());
+        return Error{map.error()};
+    }
+    if (Status written = WriteFileAtomically(GetSavePath(false), text); !written) {
+        platform::Log::Error("save store \"" + fileName_ + "\": raw data was not saved: " + written.error());
+        return written;
+    }
+    saveDictionary_ = std::move(map).value();
+    return {};
+}
+
+Status SaveData::BackUp() {
+    std::optional<fs::path> main = GetLoadPath(false);
+    if (!main) return Error{"save store \"" + fileName_ + "\" has no main file to back up"};
+    return CopyFileAtomically(*main, GetSavePath(true));
+}
+
+bool SaveData::Restore() {
+    std::optional<fs::path> backup = GetLoadPath(true);
+    if (!backup) return false;
+    if (Status copied = CopyFileAtomically(*backup, GetSavePath(false)); !copied) {
+        platform::Log::Error("save store \"" + fileName_ + "\" was not restored: " + copied.error());
+        return false;
+    }
+    return true;
+}
+
+void SaveData::Delete() {
+    std::error_code error;
+    for (const fs::path& dir : {PrimaryDir(), LegacyDir()})
+        for (bool isBackUp : {false, true}) fs::remove(ToFilePath(dir, fileName_, isBackUp), error);
+}
+
+void SaveData::Crash(bool isBackUp) {
+    std::optional<fs::path> path = GetLoadPath(isBackUp);
+    if (!path) return;
+    std::string text(ByteOrderMark);
+    text += CrashText;
+    if (Status written = WriteFileAtomically(*path, text); !written)
+        platform::Log::Warning("save store \"" + fileName_ + "\" was not crashed: " + written.error());
+}
+
+void SaveData::SetValue(std::string_view key, std::string value) {
+    auto found = saveDictionary_.find(key);
+    if (found != saveDictionary_.end())
+        found->second = std::move(value);
+    else
+        saveDictionary_.emplace(std::string(key), std::move(value));
+}
+
+void SaveData::Remove(std::string_view key) {
+    auto found = saveDictionary_.find(key);
+    if (found != saveDictionary_.end()) saveDictionary_.erase(found);
+}
+
+}  // namespace core

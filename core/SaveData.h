@@ -1,0 +1,154 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/RecordJson.h"
+#include "platform/base/Log.h"
+#include "platform/base/Result.h"
+
+namespace core {
+
+// A named store of text values by text key, kept in memory and persisted as one encrypted file
+// (with an optional backup twin). Every value is the compact JSON text of one record.
+//
+// File bytes: the UTF-8 byte-order mark, one line of standard Base64 of the AES-128-CBC cipher
+// text (see Crypt) of {"keys":[...],"values":[...]}, and a line feed.
+//
+// The main file lives in the primary directory (the private files directory); a file missing
+// there is looked for in the legacy directory. Every write goes to the primary directory, into a
+// temporary file that is flushed to disk and then renamed over the target, so a crash or a full
+// disk never leaves a truncated file behind.
+class SaveData {
+public:
+    using Map = std::map<std::string, std::string, std::less<>>;
+
+    static constexpr std::string_view Extension = ".txt";
+    static constexpr std::string_view BackUpSuffix = "_backup";
+
+    // Directories come from platform::device::Paths, asked each time a path is built.
+    explicit SaveData(std::string fileName);
+    // Fixed directories (tests, tools).
+    SaveData(std::string fileName, std::filesystem::path primaryDir, std::filesystem::path legacyDir);
+
+    const std::string& FileName() const { return fileName_; }
+    const Map& Dictionary() const { return saveDictionary_; }
+
+    // Reads the main file (or the backup) into the map. True with the map untouched when no
+    // file exists (a fresh device). False, with the map untouched, when the file is damaged, and
+    // also when the main file is missing while its backup exists: that backup is what is left of
+    // the data, so the caller restores it instead of starting afresh.
+    bool Load(bool isBackUp = false);
+    // True when the file exists and decrypts and parses into pairs; the map is not touched.
+    bool IsValid(bool isBackUp = false) const;
+    // Writes the whole map into the main file. A failure is logged and returned.
+    platform::Status Save();
+    // The main file's text without the byte-order mark (with its line feed); empty when there is
+    // no file or it cannot be read.
+    std::string GetEncryptedData() const;
+    // Stores encrypted text (from GetEncryptedData, possibly of another device) as the main file
+    // and reloads the map from it. Text that does not decrypt and parse is refused before
+    // anything is written, so a bad import never replaces good data.
+    platform::Status SaveFromRawData(std::string_view encryptedText);
+    // Copies the main file over the backup in the primary directory.
+    platform::Status BackUp();
+    // Copies the backup over the main file in the primary directory. False when there is no
+    // backup or the copy fails (logged).
+    bool Restore();
+    // Deletes main and backup files in both directories.
+    void Delete();
+    // Overwrites the main (or backup) file where it is found with "Crash!", so that it no longer
+    // loads. Developer tool for the restore path; does nothing when the file is absent.
+    void Crash(bool isBackUp = false);
+
+    // The record under the key, parsed into a new T (members missing from the JSON keep T's
+    // constructor defaults); `defaultRecord` when the key is absent or its value is not a record.
+    template <class T>
+    T GetClass(std::string_view key, T defaultRecord) const {
+        auto found = saveDictionary_.find(key);
+        if (found == saveDictionary_.end()) return defaultRecord;
+        std::vector<std::string> problems;
+        platform::Result<T> record = RecordJson::FromText<T>(found->second, T{}, &problems);
+        if (!record) {
+            platform::Log::Error(LogPrefix(key) + record.error() + "; using the default");
+            return defaultRecord;
+        }
+        for (const std::string& problem : problems) platform::Log::Warning(LogPrefix(key) + problem + "; kept its default");
+        return std::move(record).value();
+    }
+
+    template <class T>
+    void SetClass(std::string_view key, const T& record) {
+        SetValue(key, RecordJson::ToText(record));
+    }
+
+    // A list of records stored as {"target":[...]}.
+    template <class T>
+    std::vector<T> GetList(std::string_view key, std::vector<T> defaultList) const {
+        auto found = saveDictionary_.find(key);
+        if (found == saveDictionary_.end()) return defaultList;
+        const RecordJson::Json json = RecordJson::Json::parse(found->second, nullptr, false);
+        const RecordJson::Json* target = nullptr;
+        if (json.is_object()) {
+            auto member = json.find("target");
+            if (member != json.end()) target = &*member;
+        }
+        if (json.is_discarded() || !json.is_object() || (target && !target->is_array())) {
+            platform::Log::Error(LogPrefix(key) + "not a list of records; using the default");
+            return defaultList;
+        }
+        std::vector<T> list;
+        if (!target) return list;
+        list.reserve(target->size());
+        for (const auto& element : *target) {
+            T record{};
+            for (const std::string& problem : RecordJson::Read(element, record))
+                platform::Log::Warning(LogPrefix(key) + problem);
+            list.push_back(std::move(record));
+        }
+        return list;
+    }
+
+    template <class T>
+    void SetList(std::string_view key, const std::vector<T>& list) {
+        RecordJson::Json target = RecordJson::Json::array();
+        for (const T& record : list) target.push_back(RecordJson::ToJson(record));
+        RecordJson::Json object = RecordJson::Json::object();
+        object["target"] = std::move(target);
+        SetValue(key, RecordJson::Dump(object));
+    }
+
+    bool HasKey(std::string_view key) const { return saveDictionary_.find(key) != saveDictionary_.end(); }
+    void SetValue(std::string_view key, std::string value);
+    void Remove(std::string_view key);
+
+    // The path in the primary directory.
+    std::filesystem::path GetSavePath(bool isBackUp) const;
+    // The primary path when that file exists, else the legacy path when that file exists.
+    std::optional<std::filesystem::path> GetLoadPath(bool isBackUp) const;
+    static std::filesystem::path ToFilePath(const std::filesystem::path& directory, std::string_view fileName,
+                                            bool isBackUp);
+
+    // The bytes of a store file for a map, and back. Parsing accepts the text with or without its
+    // byte-order mark.
+    static platform::Result<std::string> BuildFileText(const Map& map);
+    static platform::Result<Map> ParseFileText(std::string_view fileText);
+
+private:
+    std::string LogPrefix(std::string_view key) const;
+    std::filesystem::path PrimaryDir() const;
+    std::filesystem::path LegacyDir() const;
+    platform::Result<Map> ReadFile(bool isBackUp) const;
+
+    std::string fileName_;
+    Map saveDictionary_;
+    std::optional<std::filesystem::path> primaryDir_;
+    std::optional<std::filesystem::path> legacyDir_;
+};
+
+}  // namespace core

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DarkData.h"
+#include "core/DataTable.h"
+#include "core/StainData.h"
+#include "platform/base/Result.h"
+
+namespace core {
+
+// Checks of table contents that code relies on, run once when a table is loaded, so bad data
+// is reported with the table and row at load instead of failing later in a lookup.
+class TableCheck {
+public:
+    // Tables looked up by position: ids must run 1, 2, 3... in table order.
+    template <class Row>
+    static platform::Status SequentialIds(std::string_view name, const std::vector<Row>& rows) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id != static_cast<int32_t>(i + 1))
+                return DataTable::TableError(name, "row " + std::to_string(i + 1) + " has id " + std::to_string(rows[i].id) +
+                                                       "; ids must run 1, 2, 3... in table order");
+        return {};
+    }
+
+    // The boss needs a row of level 0, and every row's stage must be one of the session's
+    // `stageCount` stage layers.
+    static platform::Status DarkTable(const std::vector<DarkData>& rows, int stageCount);
+    // Stains are spread across the width by their count minus one, so at least two are needed.
+    static platform::Status StainTable(const std::vector<StainData>& rows);
+};
+
+}  // namespace core

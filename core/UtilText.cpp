@@ -1,0 +1,130 @@
+#include "core/UtilText.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/DataTable.h"
+#include "core/LocalizeManager.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/base/Log.h"
+#include "platform/device/Locale.h"
+#include "platform/ui/Label.h"
+
+namespace Util {
+
+std::vector<core::LanguageData> languageDataList;
+core::LanguageData defaultLanguageData;
+platform::render::FontRef fontAsset;
+
+namespace {
+
+// The row a lookup uses: the forced one, else the current one; none when the table has no row
+// with its id.
+const core::LanguageData* LookupLanguage(const core::LanguageData* forcedLanguage) {
+    const core::LanguageData& row = forcedLanguage != nullptr ? *forcedLanguage : defaultLanguageData;
+    return GetLanguageData(row.id) != nullptr ? &row : nullptr;
+}
+
+}  // namespace
+
+platform::Status InitLocalize() {
+    auto rows = core::DataTable::Load<core::LanguageData>("LanguageData");
+    languageDataList = rows ? std::move(*rows) : std::vector<core::LanguageData>{};
+    core::LocalizeManager::Init();
+    if (!rows) return platform::Error{rows.error()};
+    return platform::Status::Ok();
+}
+
+void SetDefaultLanguageData(const core::LanguageData& row) {
+    defaultLanguageData = row;
+    fontAsset.reset();
+    auto font = LoadFontAsset(row);
+    if (font)
+        fontAsset = std::move(*font);
+    else
+        platform::Log::Error("The font of " + row.language + " did not load: " + font.error());
+}
+
+void LoadTFLocalizeData(const core::LanguageData& row) { core::LocalizeManager::Load(row.language); }
+
+void LoadTFLocalizeData(const core::LanguageData& row, std::string_view document) {
+    core::LocalizeManager::Load(row.language, document);
+}
+
+std::string GetLocalizeText(std::string_view document, std::string_view label,
+                            const core::LanguageData* forcedLanguage) {
+    const core::LanguageData* row = LookupLanguage(forcedLanguage);
+    if (row == nullptr) return {};
+    return core::LocalizeManager::GetLocalizeText(row->language, document, label);
+}
+
+std::vector<std::string> GetLabelNames(std::string_view document, const core::LanguageData* forcedLanguage) {
+    const core::LanguageData* row = LookupLanguage(forcedLanguage);
+    if (row == nullptr) return {};
+    return core::LocalizeManager::GetLabelNames(row->language, document);
+}
+
+std::string GetReplaceText(std::string_view text, std::string_view name, std::string_view value) {
+    const std::string placeholder = "{" + std::string(name) + "}";
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find(placeholder); at != std::string_view::npos; at = text.find(placeholder, from)) {
+        out.append(text, from, at - from);
+        out.append(value);
+        from = at + placeholder.size();
+    }
+    out.append(text, from, std::string_view::npos);
+    return out;
+}
+
+void SetText(platform::ui::Label& label, std::string text, const core::LanguageData* forcedLanguage) {
+    if (forcedLanguage != nullptr) {
+        auto font = LoadFontAsset(*forcedLanguage);
+        label.SetFont(font ? std::move(*font) : fontAsset);
+    } else {
+        label.SetFont(fontAsset);
+    }
+    label.SetText(std::move(text));
+}
+
+const core::LanguageData* GetLanguageData(int32_t id) {
+    for (const core::LanguageData& row : languageDataList)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+platform::Result<platform::render::FontRef> LoadFontAsset(const core::LanguageData& row) {
+    const std::string key = "Fonts/" + row.fontName + std::string(FontAssetSuffix);
+    auto& store = platform::assets::AssetStore::Shared();
+    auto text = store.ReadText(key);
+    if (!text) return platform::Error{text.error()};
+    const nlohmann::json record = nlohmann::json::parse(*text, nullptr, false);
+    if (!record.is_object() || !record.contains("file") || !record["file"].is_string())
+        return platform::Error{key + " names no font file"};
+    const auto index = record.find("index");
+    if (index != record.end() && !index->is_number_integer()) return platform::Error{key + " has a bad face index"};
+    const int face = index != record.end() ? index->get<int>() : 0;
+    return platform::render::Font::Load(store, record["file"].get<std::string>(), face);
+}
+
+platform::Result<std::string> GetTFRevision() {
+    return platform::assets::AssetStore::Shared().ReadText(TFRevisionKey);
+}
+
+std::string GetISO3Language() { return platform::device::Locale::SystemIso3Language(); }
+
+const core::LanguageData* ResolveLanguageData(int32_t languageId, std::string_view systemLanguage,
+                                              const std::function<std::string()>& iso3Language) {
+    if (languageDataList.empty()) return nullptr;
+    if (languageId > 0) {
+        const core::LanguageData* row = GetLanguageData(languageId);
+        return row != nullptr ? row : &languageDataList.front();
+    }
+    std::string name(systemLanguage);
+    if (name == "Unknown" && iso3Language && iso3Language() == "hin") name = "Hindi";
+    for (const core::LanguageData& row : languageDataList)
+        if (row.language == name) return &row;
+    return &languageDataList.front();
+}
+
+}  // namespace Util

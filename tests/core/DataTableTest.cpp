@@ -1,0 +1,91 @@
+#include "core/DataTable.h"
+
+#include <gtest/gtest.h>
+
+#include "core/BrushingAssistData.h"
+#include "core/CostumeData.h"
+#include "core/CritterData.h"
+#include "core/DarkData.h"
+#include "core/HintData.h"
+#include "core/LandData.h"
+#include "core/PhotoFrameData.h"
+#include "core/StainData.h"
+#include "core/TableCheck.h"
+#include "core/TypeData.h"
+
+namespace core {
+namespace {
+
+std::string List(std::string_view array) { return "{\"list\":" + std::string(array) + "}"; }
+
+TEST(DataTable, EmptyArrayGivesNoRows) {
+    platform::Result<std::vector<CritterData>> rows = DataTable::Parse<CritterData>("CritterData", List("[]"));
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->empty());
+}
+
+TEST(DataTable, MissingMembersTakeTheRowDefaults) {
+    const std::string one = List(R"([{"id":1,"notAField":true}])");
+    const CritterData critter = DataTable::Parse<CritterData>("CritterData", one)->at(0);
+    EXPECT_EQ(critter.motion, CritterData::MotionSwing);
+    EXPECT_EQ(critter.landId, 7);
+    EXPECT_TRUE(critter.pageShadow);
+    EXPECT_TRUE(critter.pageDirection);
+    EXPECT_EQ(critter.hp, 1);
+    EXPECT_EQ(critter.shadow, 100);
+    EXPECT_EQ(critter.animSpeed, 5);
+    const CostumeData costume = DataTable::Parse<CostumeData>("CostumeData", one)->at(0);
+    EXPECT_EQ(costume.y, 150);
+    EXPECT_EQ(costume.scale, 40);
+    EXPECT_FALSE(costume.secret);
+    const PhotoFrameData frame = DataTable::Parse<PhotoFrameData>("PhotoFrameData", one)->at(0);
+    EXPECT_EQ(frame.top, 260);
+    EXPECT_EQ(frame.bottom, 560);
+    EXPECT_EQ(DataTable::Parse<LandData>("LandData", one)->at(0).color, "#000000");
+    EXPECT_EQ(DataTable::Parse<TypeData>("TypeData", one)->at(0).color, "#000000");
+    EXPECT_EQ(DataTable::Parse<DarkData>("DarkData", one)->at(0).size, 10);
+    EXPECT_TRUE(DataTable::Parse<BrushingAssistData>("BrushingAssistData", one)->at(0).open);
+    EXPECT_EQ(DataTable::Parse<HintData>("HintData", one)->at(0).label, "");
+    EXPECT_FLOAT_EQ(DataTable::Parse<StainData>("StainData", List(R"([{"id":1,"y":-12.5}])"))->at(0).y, -12.5f);
+}
+
+TEST(DataTable, BadTablesNameTableAndRow) {
+    const struct {
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"{\"list\":[", "table Data/CritterData: is not valid JSON"},
+        {List(R"({"id":1})"), "is not an array of rows"},
+        {List(R"([{"id":1},{"id":2,"hp":"many"}])"), "row 2 (id 2): member \"hp\" has the wrong type"},
+        {List(R"([{"id":1},7])"), "row 2: not a JSON object"},
+        {List(R"([{"id":1,"eyes":[1,2.5]}])"), "member \"eyes\""},
+    };
+    for (const auto& c : cases) {
+        platform::Result<std::vector<CritterData>> rows = DataTable::Parse<CritterData>("CritterData", c.text);
+        ASSERT_FALSE(rows) << c.text;
+        EXPECT_NE(rows.error().find(c.expected), std::string::npos) << rows.error();
+    }
+}
+
+TEST(TableCheck, GameTablesNeedABossPlaceKnownStagesAndTwoStains) {
+    std::vector<DarkData> dark(2);
+    dark[0].level = 1;
+    dark[1].level = 2;
+    platform::Status noBoss = TableCheck::DarkTable(dark, 3);
+    ASSERT_FALSE(noBoss);
+    EXPECT_NE(noBoss.error().find("Data/DarkData: no row has level 0"), std::string::npos);
+    dark[1].level = 0;
+    EXPECT_TRUE(TableCheck::DarkTable(dark, 3));
+    dark[0].stageId = 3;
+    EXPECT_FALSE(TableCheck::DarkTable(dark, 3));
+
+    std::vector<StainData> stains(1);
+    platform::Status oneStain = TableCheck::StainTable(stains);
+    ASSERT_FALSE(oneStain);
+    EXPECT_NE(oneStain.error().find("Data/StainData"), std::string::npos);
+    stains.resize(2);
+    EXPECT_TRUE(TableCheck::StainTable(stains));
+}
+
+}  // namespace
+}  // namespace core

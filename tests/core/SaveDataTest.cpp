@@ -1,0 +1,264 @@
+#include "core/SaveData.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "core/Crypt.h"
+#include "core/GlobalData.h"
+#include "core/PlayerData.h"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A store file made outside this code base: the plain text
+//   {"keys":["global","player_0"],"values":["{\"version\":1,\"languageId\":3,\"bgm\":2}",
+//    "{\"version\":4,\"index\":0,\"critterId\":16,\"futureField\":[1,2]}"]}
+// zero-padded and encrypted with the openssl command line, Base64, BOM and line feed added.
+constexpr std::string_view ForeignBase64 =
+    "pmrzJWLd7XFKZLGH+Vwp16z940uJGef7IEZpLeorbEoyaAtdMDhcMEVoHCdRcSPsgaJS1lgyUFfmVnxZS7B96Ic+050+wBPCb8XdcHx4QgUs7P3Ma99TQWky"
+    "0OTpO/lEFB52mCED9fu/xZleEIVXu5riRexbdvDjSJqJTOz/BmSgMEIRoAh8olzyuKpw+0AL6SwCZb9nehdsu5yVd1wQgQ==";
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The file text for a plain JSON text, built the way any implementation of the format must.
+std::string FileFor(std::string_view plainJson) {
+    return "\xEF\xBB\xBF" + Crypt::Encrypt(plainJson).value() + "\n";
+}
+
+class SaveDataTest : public ::testing::Test {
+protected:
+    fs::path Primary() const { return dir.Path() / "files"; }
+    fs::path Legacy() const { return dir.Path() / "persistent"; }
+    SaveData Store(std::string name = "savedata") const { return SaveData(std::move(name), Primary(), Legacy()); }
+    fs::path MainPath() const { return Primary() / "savedata.txt"; }
+    fs::path BackUpPath() const { return Primary() / "savedata_backup.txt"; }
+
+    TempDir dir;
+};
+
+TEST_F(SaveDataTest, FreshDeviceLoadsEmptyAndGivesDefaults) {
+    SaveData store = Store();
+    EXPECT_TRUE(store.Load());
+    EXPECT_TRUE(store.Dictionary().empty());
+    EXPECT_FALSE(store.IsValid());
+    EXPECT_EQ(store.GetEncryptedData(), "");
+    EXPECT_FALSE(store.Restore());
+    store.Crash();
+    EXPECT_FALSE(fs::exists(MainPath()));
+    GlobalData fallback;
+    fallback.bgm = 1;
+    EXPECT_EQ(store.GetClass("global", fallback).bgm, 1);
+}
+
+TEST_F(SaveDataTest, FileIsBomOneBase64LineAndLineFeedOfTheCompactOuterObject) {
+    SaveData store = Store();
+    store.SetValue("global", R"({"version":1})");
+    store.SetValue("player_0", R"({"index":0,"id":"a\"b"})");
+    ASSERT_TRUE(store.Save());
+    const std::string bytes = ReadBytes(MainPath());
+    ASSERT_GE(bytes.size(), 5u);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.back(), '\n');
+    const std::string base64 = bytes.substr(3, bytes.size() - 4);
+    EXPECT_EQ(base64.find_first_of("\r\n "), std::string::npos);
+    std::string plain = Crypt::Decrypt(base64).value();
+    ASSERT_EQ(plain.size() % 16, 0u);
+    while (!plain.empty() && plain.back() == '\0') plain.pop_back();
+    EXPECT_EQ(plain, R"({"keys":["global","player_0"],"values":["{\"version\":1}","{\"index\":0,\"id\":\"a\\\"b\"}"]})");
+    EXPECT_FALSE(fs::exists(MainPath().string() + ".tmp"));
+}
+
+TEST_F(SaveDataTest, LoadsAFileWrittenElsewhere) {
+    WriteBytes(MainPath(), "\xEF\xBB\xBF" + std::string(ForeignBase64) + "\n");
+    SaveData store = Store();
+    ASSERT_TRUE(store.Load());
+    ASSERT_EQ(store.Dictionary().size(), 2u);
+    EXPECT_EQ(store.GetClass("global", GlobalData{}).languageId, 3);
+    EXPECT_EQ(store.GetClass("global", GlobalData{}).bgm, 2);
+    EXPECT_EQ(store.GetClass("global", GlobalData{}).se, 5);
+    EXPECT_EQ(store.GetClass("player_0", PlayerData{}).critterId, 16);
+}
+
+TEST_F(SaveDataTest, CrashedFileFailsUntilTheBackupIsRestored) {
+    SaveData store = Store();
+    store.SetValue("global", "{}");
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.BackUp());
+    store.Crash();
+    EXPECT_EQ(ReadBytes(MainPath()), "\xEF\xBB\xBF" "Crash!");
+    SaveData reread = Store();
+    EXPECT_FALSE(reread.Load());
+    EXPECT_FALSE(reread.IsValid());
+    EXPECT_TRUE(reread.IsValid(true));
+    EXPECT_TRUE(reread.Restore());
+    EXPECT_TRUE(reread.Load());
+    EXPECT_TRUE(reread.HasKey("global"));
+}
+
+TEST_F(SaveDataTest, MissingMainFileBesideABackupCountsAsDamaged) {
+    SaveData store = Store();
+    store.SetValue("global", "{}");
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.BackUp());
+    fs::remove(MainPath());
+    SaveData reread = Store();
+    EXPECT_FALSE(reread.Load());
+    EXPECT_TRUE(reread.Restore());
+    EXPECT_TRUE(reread.Load());
+    EXPECT_TRUE(reread.HasKey("global"));
+}
+
+TEST_F(SaveDataTest, LegacyFileLoadsAndTheNextSaveMovesToThePrimaryDirectory) {
+    WriteBytes(Legacy() / "savedata.txt", FileFor(R"({"keys":["old"],"values":["1"]})"));
+    SaveData store = Store();
+    ASSERT_TRUE(store.Load());
+    EXPECT_TRUE(store.HasKey("old"));
+    store.SetValue("new", "2");
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(fs::exists(MainPath()));
+    SaveData reread = Store();
+    ASSERT_TRUE(reread.Load());
+    EXPECT_TRUE(reread.HasKey("new"));
+    store.Delete();
+    EXPECT_FALSE(fs::exists(MainPath()));
+    EXPECT_FALSE(fs::exists(Legacy() / "savedata.txt"));
+}
+
+TEST_F(SaveDataTest, OuterObjectRules) {
+    const struct {
+        std::string_view plain;
+        bool loads;
+        size_t entries;
+    } cases[] = {
+        {R"({"keys":["a","b","c"],"values":["1","2"]})", true, 2},  // surplus keys ignored
+        {R"({"keys":["a"],"values":["1","2"]})", true, 1},
+        {R"({"keys":["a","a"],"values":["1","2"]})", false, 0},  // duplicate key
+        {R"({"values":["1"]})", true, 0},
+        {R"({"keys":"a","values":["1"]})", false, 0},
+        {R"({"keys":[1],"values":["1"]})", false, 0},
+        {R"(["keys"])", false, 0},
+        {R"({"keys":["a"],)", false, 0},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(MainPath(), FileFor(c.plain));
+        SaveData store = Store();
+        store.SetValue("kept", "x");
+        EXPECT_EQ(store.Load(), c.loads) << c.plain;
+        EXPECT_EQ(store.IsValid(), c.loads) << c.plain;
+        if (c.loads)
+            EXPECT_EQ(store.Dictionary().size(), c.entries) << c.plain;
+        else
+            EXPECT_TRUE(store.HasKey("kept")) << "a failed load keeps the map: " << c.plain;
+    }
+}
+
+TEST_F(SaveDataTest, EncryptedDataRoundTripsThroughSaveFromRawData) {
+    SaveData store = Store();
+    store.SetValue("global", R"({"languageId":4})");
+    store.SetValue("player_1", R"({"index":1})");
+    ASSERT_TRUE(store.Save());
+    const std::string text = store.GetEncryptedData();
+    EXPECT_EQ(text.back(), '\n');
+    store.Delete();
+
+    SaveData other = Store();
+    ASSERT_TRUE(other.SaveFromRawData(text));
+    EXPECT_EQ(other.Dictionary(), store.Dictionary());
+    SaveData reread = Store();
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Dictionary(), store.Dictionary());
+}
+
+TEST_F(SaveDataTest, SaveFromRawDataRefusesTextThatDoesNotLoadAndKeepsTheFile) {
+    SaveData store = Store();
+    store.SetValue("global", "{}");
+    ASSERT_TRUE(store.Save());
+    const std::string before = ReadBytes(MainPath());
+    EXPECT_FALSE(store.SaveFromRawData("not a save"));
+    EXPECT_EQ(ReadBytes(MainPath()), before);
+    EXPECT_TRUE(store.HasKey("global"));
+}
+
+TEST_F(SaveDataTest, ValuesChangeOnlyInMemoryUntilSave) {
+    SaveData store = Store();
+    ASSERT_TRUE(store.Save());
+    GlobalData global;
+    global.bgm = 3;
+    store.SetClass("global", global);
+    store.Remove("absent");
+    SaveData before = Store();
+    ASSERT_TRUE(before.Load());
+    EXPECT_FALSE(before.HasKey("global"));
+    ASSERT_TRUE(store.Save());
+    SaveData reread = Store();
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.GetClass("global", GlobalData{}).bgm, 3);
+    reread.Remove("global");
+    EXPECT_FALSE(reread.HasKey("global"));
+}
+
+TEST_F(SaveDataTest, SaveFailureIsReportedAndLeavesTheOldFile) {
+    SaveData store = Store();
+    store.SetValue("a", "1");
+    ASSERT_TRUE(store.Save());
+    const std::string before = ReadBytes(MainPath());
+    // A directory in place of the temporary file makes the write fail.
+    fs::create_directories(MainPath().string() + ".tmp");
+    store.SetValue("b", "2");
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadBytes(MainPath()), before);
+}
+
+TEST_F(SaveDataTest, BackUpWithoutMainFileReportsTheError) {
+    SaveData store = Store();
+    EXPECT_FALSE(store.BackUp());
+}
+
+struct Note {
+    int32_t id = 0;
+    std::string text = "none";
+    template <class Self, class Visit>
+    static void Fields(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("text", self.text);
+    }
+};
+
+TEST_F(SaveDataTest, ListsAreStoredUnderTarget) {
+    SaveData store = Store();
+    store.SetList<Note>("TOU", {{1, "a"}, {2, "b"}});
+    EXPECT_EQ(store.Dictionary().at("TOU"), R"({"target":[{"id":1,"text":"a"},{"id":2,"text":"b"}]})");
+    store.SetValue("partial", R"({"target":[{"id":7}]})");
+    std::vector<Note> partial = store.GetList<Note>("partial", {});
+    ASSERT_EQ(partial.size(), 1u);
+    EXPECT_EQ(partial[0].id, 7);
+    EXPECT_EQ(partial[0].text, "none");
+    EXPECT_EQ(store.GetList<Note>("TOU", {}).size(), 2u);
+    EXPECT_EQ(store.GetList<Note>("absent", {{9, "d"}}).at(0).id, 9);
+    store.SetValue("broken", "[");
+    EXPECT_EQ(store.GetList<Note>("broken", {{9, "d"}}).at(0).id, 9);
+}
+
+TEST_F(SaveDataTest, BadRecordValueGivesTheDefault) {
+    SaveData store = Store();
+    store.SetValue("global", "not json");
+    GlobalData fallback;
+    fallback.se = 0;
+    EXPECT_EQ(store.GetClass("global", fallback).se, 0);
+}
+
+}  // namespace
+}  // namespace core
