@@ -1,37 +1,143 @@
-// The desktop host: opens a window when a display is present (offscreen otherwise) and runs
-// frames at 60 per second until the window closes. "--headless --frames N" runs N frames and exits.
+// The desktop host: the engine, the renderer and the input of one window (or of an offscreen
+// surface when there is no display), paced at the app's target frame rate until the window
+// closes or the app quits.
+//
+//   brightbrush [--headless] [--frames N] [--demo ui] [--data-dir DIR] [--assets DIR]
+//
+// --headless runs without a window on simulated 1/60 s frames; --frames N stops after N frames.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 
+#include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/device/Application.h"
+#include "platform/device/Notifications.h"
+#include "platform/device/Paths.h"
+#include "platform/device/Permissions.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DemoScene.h"
+#include "platform/ui/EventSystem.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+using platform::Log;
+namespace device = platform::device;
+
+struct Options {
     bool headless = false;
     long frames = -1;
+    std::string demo;
+    std::string dataDir;
+    std::string assetDir;
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+    Options options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
-        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
-    }
-    if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            platform::Log::Error(std::string("cannot start video: ") + SDL_GetError());
-            return 1;
+        std::string_view arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames" && (v = value())) {
+            options.frames = std::strtol(v, nullptr, 10);
+        } else if (arg == "--demo" && (v = value())) {
+            options.demo = v;
+        } else if (arg == "--data-dir" && (v = value())) {
+            options.dataDir = v;
+        } else if (arg == "--assets" && (v = value())) {
+            options.assetDir = v;
+        } else {
+            Log::Error("unknown or incomplete option: " + std::string(arg));
+            return std::nullopt;
         }
     }
-    SDL_Window* window = SDL_CreateWindow("Brightbrush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 405, 720, SDL_WINDOW_RESIZABLE);
-    bool running = window != nullptr;
-    for (long frame = 0; running && (frames < 0 || frame < frames); ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            if (event.type == SDL_QUIT) running = false;
-        if (!headless) SDL_Delay(16);
+    return options;
+}
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options) return 2;
+    if (!options->headless && !HasDisplay()) {
+        Log::Info("no display found: running offscreen");
+        options->headless = true;
     }
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (options->headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    platform::assets::AssetStore::SetSharedRoot(options->assetDir.empty() ? BB_ASSET_PACK_DIR : options->assetDir);
+    if (!options->dataDir.empty()) device::Paths::SetDataRoot(options->dataDir);
+    platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    auto created = platform::render::Renderer::Create({.title = "Brightbrush", .window = !options->headless});
+    if (!created) {
+        Log::Error("cannot start the renderer: " + created.error());
+        return 1;
+    }
+    std::unique_ptr<platform::render::Renderer> renderer = std::move(created).value();
+    device::Application::ApplyScreenSaver();
+
+    platform::scene::Engine engine;
+    platform::tween::TweenManager::Instance().InstallInto(engine);
+    platform::scene::Node& root = engine.GetScene().Root();
+    auto& canvas = root.AddComponent<platform::ui::Canvas>();
+    auto& events = root.AddComponent<platform::ui::EventSystem>();
+    platform::ui::EventSystem::InstallInputHook(engine);
+    engine.SetRenderHook([&] {
+        renderer->BeginFrame(255, 255, 255);
+        canvas.Render(*renderer);
+        renderer->EndFrame();
+    });
+    device::Permissions::Shared().SetFocusHook([&engine](bool focused) { engine.SendApplicationFocus(focused); });
+
+    if (options->demo == "ui") {
+        platform::ui::BuildDemoScene(engine.GetScene());
+    } else if (!options->demo.empty()) {
+        Log::Error("unknown demo: " + options->demo);
+        return 2;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    for (long frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) device::Application::Quit();
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
+            else events.HandleSdlEvent(event);
+        }
+        if (device::Application::QuitRequested()) break;
+
+        const int fps = device::Application::TargetFrameRate();
+        const auto framePeriod = std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 0.0);
+        float dt = static_cast<float>(framePeriod.count());
+        if (!options->headless) {
+            std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(framePeriod));
+            const Clock::time_point now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        engine.Step(dt);
+        device::Notifications::Shared().Tick();
+    }
     return 0;
 }

@@ -40,17 +40,12 @@ public:
     void SendApplicationFocus(bool hasFocus) { scene_.SendApplicationFocus(hasFocus); }
     void SendApplicationPause(bool paused) { scene_.SendApplicationPause(paused); }
 
-    // Asks the host to end the run after the current frame.
-    void Quit() { quitRequested_ = true; }
-    bool QuitRequested() const { return quitRequested_; }
-
 private:
     Scene scene_;
     std::function<void()> inputHook_;
     std::function<void(float, float)> tweenHook_;
     std::function<void()> renderHook_;
     double fixedAccumulator_ = 0.0;
-    bool quitRequested_ = false;
 };
 
 }  // namespace platform::scene

@@ -12,7 +12,6 @@ void Time::Reset() {
     unscaledTime = 0.0;
     fixedTime = 0.0;
     frameCount = 0;
-    targetFrameRate = -1;
     inFixedTimeStep = false;
 }
 

@@ -6,7 +6,8 @@ namespace platform::scene {
 
 // The engine's frame clock, read like the engine's static Time. The Engine writes the values at
 // the start of each frame (and deltaTime during fixed steps); logic reads them and may set
-// timeScale, fixedDeltaTime and targetFrameRate. Main thread only.
+// timeScale and fixedDeltaTime. Main thread only. (The host's frame pace lives with the other app-wide
+// requests in platform::device::Application.)
 class Time {
 public:
     // Seconds of game time since the previous frame: the frame's real seconds, capped at
@@ -29,8 +30,6 @@ public:
     static inline double fixedTime = 0.0;
     // Frames started so far; the first frame is 1.
     static inline int64_t frameCount = 0;
-    // Frame pace the host aims for; -1 leaves it to the host.
-    static inline int targetFrameRate = -1;
     // True while FixedUpdate runs.
     static inline bool inFixedTimeStep = false;
 

@@ -142,9 +142,6 @@ TEST(Engine, FocusPauseAndQuitReachTheScene) {
     engine.SendApplicationFocus(true);
     EXPECT_EQ(events.seen, (std::vector<std::string>{"pause", "focus"}));
     EXPECT_TRUE(inactive.seen.empty());
-    EXPECT_FALSE(engine.QuitRequested());
-    engine.Quit();
-    EXPECT_TRUE(engine.QuitRequested());
     EXPECT_EQ(Engine::Current(), &engine);
     EXPECT_EQ(Scene::Current(), &engine.GetScene());
 }
