@@ -7,25 +7,14 @@
 
 #include "core/UtilText.h"
 #include "platform/tf/ProjectFileWriter.h"
+#include "tests/platform/tf/StreamBytes.h"
 
 namespace {
 using namespace Norvale::TextForge::Lib;
-using Bytes = std::vector<uint8_t>;
+using tf_testing::Bytes;
+using tf_testing::Concat;
+using tf_testing::Units;
 
-Bytes Units(std::initializer_list<uint16_t> units) {
-    Bytes out;
-    for (uint16_t u : units) {
-        out.push_back(static_cast<uint8_t>(u));
-        out.push_back(static_cast<uint8_t>(u >> 8));
-    }
-    return out;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
 
 class TagProcessorTest : public ::testing::Test {
 protected:

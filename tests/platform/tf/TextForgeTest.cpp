@@ -11,9 +11,12 @@
 #include "platform/tf/MessageFileWriter.h"
 #include "platform/tf/ProjectFileWriter.h"
 #include "platform/tf/TfFormat.h"
+#include "tests/platform/tf/StreamBytes.h"
 
 namespace {
-using Bytes = std::vector<uint8_t>;
+using tf_testing::Bytes;
+using tf_testing::Concat;
+using tf_testing::Units;
 
 int gLiveBlocks = 0;
 void* CountingMalloc(int32_t size) {
@@ -25,20 +28,6 @@ void CountingFree(void* ptr) {
     std::free(ptr);
 }
 
-Bytes Units(std::initializer_list<uint16_t> units) {
-    Bytes out;
-    for (uint16_t u : units) {
-        out.push_back(static_cast<uint8_t>(u));
-        out.push_back(static_cast<uint8_t>(u >> 8));
-    }
-    return out;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
 
 void PutU32(Bytes& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
