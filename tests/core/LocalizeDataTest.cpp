@@ -1,11 +1,17 @@
 // Checks the shipped language table, fonts and message texts in the built asset pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/Catalogue.h"
+#include "core/DataTable.h"
+#include "core/HintData.h"
 #include "core/LocalizeManager.h"
 #include "core/UtilText.h"
 #include "platform/assets/AssetStore.h"
@@ -93,9 +99,22 @@ TEST_F(LocalizeDataTest, RevisionIsShipped) {
 
 namespace {
 
+std::string Numbered(const char* prefix, int number, int digits) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*d", digits, number);
+    return prefix + std::string(buffer);
+}
+
+// True when the label has a real text in that language (not empty, not a missing-text marker).
+::testing::AssertionResult HasText(std::string_view document, std::string_view label, const core::LanguageData& language) {
+    const std::string text = Util::GetLocalizeText(document, label, &language);
+    if (!text.empty() && text.find("-- tf") == std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << language.language << " " << document << "/" << label << ": \"" << text << "\"";
+}
+
 // Every document and label the screens ask for in English.
 TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
-    const std::pair<const char*, std::vector<const char*>> wanted[] = {
+    std::vector<std::pair<const char*, std::vector<std::string>>> wanted = {
         {"ReferenceSelect", {"OK", "Yes", "No", "ON", "OFF", "Birthday", "Birthday_2", "Age_Unknown"}},
         {"SaveData", {"SaveDataRestored", "SaveDataInitialized", "SaveDataRestore_Button", "SaveDataRestore",
                       "SaveDataRestore_Yes", "SaveDataRestore_No", "SaveDataRestoreDoubleCheck",
@@ -109,10 +128,10 @@ TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
         {"Start", {"Strage_Empty_Error", "Strage_Empty_Error_OK", "Start_01", "Start_02", "Start_OK",
                    "Force_Update_Confirming", "Force_Update", "Force_Update_CheckFailed", "Force_Update_CheckFailed2"}},
         {"End", {"End_01"}},
-        {"BrushTips", {"BrushTipsTitle", "Brush_Tips_Page1", "Brush_Tips_Page1_Next", "Brush_Tips_Page4_Next",
-                       "Brush_Tips_Page5", "Brush_Tips_Page5_OK"}},
-        {"Roster", {"Roster_New", "Roster_None", "Roster_Detail_01", "Roster_Detail_02", "Roster_Detail_03",
-                    "Roster_Detail_04", "Roster_Detail_06"}},
+        {"BrushTips", {"BrushTipsTitle"}},
+        {"Roster", {"Roster", "Roster_02", "Roster_List_02", "Roster_New", "Roster_New_None", "Roster_None",
+                    "Roster_Detail_01", "Roster_Detail_01_1", "Roster_Detail_02", "Roster_Detail_02_1",
+                    "Roster_Detail_03", "Roster_Detail_04", "Roster_Detail_04_1", "Roster_Detail_06"}},
         {"Costume_Main", {"CostumeFirst", "Costume_Main_02", "Costume_Main_02_Back", "Costume_Main_02_Settings",
                           "Costume_Main_04", "Costume_Main_06", "Costume_AccessCheck", "Costume_AccessCheck2",
                           "Costume_AccessCheck_Settings", "Costume_AccessCheck_Go", "Costume_Access_NG"}},
@@ -121,27 +140,30 @@ TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
                   "PhotoSelect_Quit", "PhotoSelect_QuitFirst", "PhotoSelect", "PhotoSelect_OK", "PhotoSelect_Check",
                   "PhotoSelect_Check_01", "PhotoSelect_Check_OK", "PhotoSelect_Check_Back", "Camera_01", "Camera_01_Back",
                   "Camera_01_Settings", "Camera_03", "Camera_05", "Photo_AccessCheck", "Photo_AccessCheck2",
-                  "Photo_AccessCheck_Settings", "Photo_AccessCheck_Go", "Photo_Access_NG", "Get_Costume_01",
-                  "Get_Costume_05", "Get_Costume_Name", "Get_Medal", "Get_Medal_Name"}},
+                  "Photo_AccessCheck_Settings", "Photo_AccessCheck_Go", "Photo_Access_NG", "First_Play", "First_Play_03",
+                  "Play_Stop", "Get_Critter_Success", "Get_Critter_Success_01", "Get_Critter_Name", "Get_Costume_Name",
+                  "Get_Costume_OK", "Get_Medal", "Get_Medal_00", "Get_Medal_Name", "GetSeal", "GetSeal_02",
+                  "GetSeal_First", "GetSeal_OK"}},
         {"Flow", {"Birthday", "NewCritter", "First_Flow_18", "SaveDataDiscription", "First_Flow_20", "TOUFirstAccess",
                   "TOUFirstCheckFailed", "TOUFirstCheckFailed2", "TransferMessage", "TransferMessage_OK",
                   "TransferMessage_Back", "TOUUpdate", "First_Flow_05", "First_Flow_06", "First_Flow_07", "First_Flow_22",
                   "First_Flow_24", "CritterChange_01", "CritterChange_02", "First_Flow", "CountryRegion", "First_Flow_02",
                   "First_Flow_03", "First_Flow_04", "CountryRegion_Title", "CountryRegion_OK", "First_Flow_14",
                   "First_Flow_Man", "First_Flow_Woman", "First_Flow_Unknown", "First_Flow_15", "First_Flow_16"}},
-        {"Other", {"Terms", "Other_Policy", "Other_Support_Message", "Other_PolicyTitle", "Terms_03", "Terms_06",
-                   "Terms_07", "CreditTitle", "CreditType8"}},
+        {"Other", {"Other_Title", "Terms", "Other_Policy", "Terms_01", "Other_Credit", "Other_RegardingUseInformation",
+                   "Other_BrushTips", "Other_Support", "Other_Support_Message", "Terms_03", "Other_PolicyTitle",
+                   "Terms_06", "Terms_07"}},
+        {"Credit", {"CreditTitle", "CreditType8"}},
         {"TOU", {"TOUtext"}},
         {"PP1", {"PP1text"}},
         {"PP2", {"PP2text"}},
         {"MainMenu", {"Main_Menu", "MainMenu_Bar", "MainMenu_MedalName"}},
-        {"Title", {"Start", "Migration", "TitleVersion", "GooglePlayURL", "AppStoreURL", "SupportURL", "SupportURL2"}},
+        {"Title", {"Start", "Migration", "TitleVersion", "RightsNotice", "GooglePlayURL", "AppStoreURL"}},
         {"Push", {"Push_Title", "Push_Text"}},
         {"Advice", {"Advice_Title", "Advice_OK"}},
         {"BrushYourTeeth", {"Brush_Your_Teeth", "Brush_Your_Teeth_01", "Play_Time", "Play_Time_01", "Play_Time_02",
                             "Play_Time_03", "Photo", "Photo_ON", "Photo_OFF", "Push_Notification", "Push_Notification_01",
-                            "Push_Notification_02", "Push_Notification_Time", "Push_Notification_Time_01",
-                            "Push_Notification_Time_02", "Push_Notification_Time_03", "Push_Notification_Attention_01",
+                            "Push_Notification_02", "Push_Notification_Time", "Push_Notification_Attention_01",
                             "Push_Notification_Attention_03", "Push_Notification_Message"}},
         {"Menu", {"Menu", "Menu_01", "Menu_02", "Menu_03", "Menu_04", "Menu_05"}},
         {"DebugMenu", {"SoundSetting", "BGMSet", "SESet"}},
@@ -159,27 +181,133 @@ TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
                         "UpperLimit", "UpperLimit_Yes", "UpperLimit_Title", "Transition_Create_04", "Transition_Input_05"}},
         {"Decoration", {"FirstMessage", "SealChoice", "SealChoiceFirst", "SealDelete", "BackCheck", "ScreenShotCheck",
                         "Decoration_Message_ScreenShot", "Decoration_Message_ScreenShot_NG", "Decoration_Message_SealFull"}},
-        {"Critter_Name", {"Critname_000", "Critname_001", "Critname_154", "Critname_155"}},
+        {"Critter_Name", {"Critname_000"}},
         {"Critter_Type", {"Typename_000"}},
         {"Critter_height", {"Height_000"}},
         {"Critter_weight", {"Weight_000"}},
-        {"Costume_Name", {"Costume_Name_01"}},
-        {"Medal_Name", {"Medal_Name_01"}},
+        {"Language", {"Language_Setting", "Language_OK"}},
     };
+    const auto labelsOf = [&wanted](std::string_view document) -> std::vector<std::string>& {
+        const auto found = std::find_if(wanted.begin(), wanted.end(), [&](const auto& entry) { return entry.first == document; });
+        return found->second;
+    };
+    // Labels the screens build from numbers.
+    auto& tips = labelsOf("BrushTips");
+    constexpr int TipPages = 5;
+    for (int page = 1; page <= TipPages; ++page) {
+        tips.push_back(Numbered("Brush_Tips_Page", page, 1));
+        tips.push_back(Numbered("Brush_Tips_Page", page, 1) + (page < TipPages ? "_Next" : "_OK"));
+    }
+    auto& credits = labelsOf("Credit");
+    // Name lines per credit section.
+    const int creditNum[] = {1, 1, 12, 18, 9, 25, 11};
+    for (int section = 1; section <= 7; ++section) {
+        credits.push_back(Numbered("CreditType", section, 1));
+        for (int line = 1; line <= creditNum[section - 1]; ++line)
+            credits.push_back(Numbered("CreditType", section, 1) + Numbered("_", line, 2));
+    }
+    auto& reminders = labelsOf("BrushYourTeeth");
+    for (int slot = 1; slot <= 3; ++slot) reminders.push_back(Numbered("Push_Notification_Time_", slot, 2));
+    // Award messages of a partner's costume, by award reason.
+    auto& play = labelsOf("Play");
+    for (int reason = 1; reason <= 5; ++reason) play.push_back(Numbered("Get_Costume_", reason, 2));
+
     const core::LanguageData& english = RowNamed("English");
     Util::LoadTFLocalizeData(english);
-    for (const auto& [document, labels] : wanted) {
-        for (const char* label : labels) {
-            const std::string text = Util::GetLocalizeText(document, label, &english);
-            EXPECT_FALSE(text.empty()) << document << "/" << label;
-            EXPECT_EQ(text.find("-- tf"), std::string::npos) << document << "/" << label << ": " << text;
+    for (const auto& [document, labels] : wanted)
+        for (const std::string& label : labels) EXPECT_TRUE(HasText(document, label, english));
+
+    // The advice scan collects "Advice_" + two digits; every age band needs advice of its own.
+    const std::regex pattern("Advice_[0-9]{2}");
+    std::vector<std::string> advice;
+    for (const auto& label : Util::GetLabelNames("Advice", &english))
+        if (std::regex_search(label, pattern)) advice.push_back(label);
+    EXPECT_GE(advice.size(), 20u);
+    for (const char band : {'1', '2', '3'}) {
+        const auto serves = [band](const std::string& label) {
+            const auto dash = label.find('-');
+            if (dash == std::string::npos) return false;
+            return label.substr(dash + 1, label.find('-', dash + 1) - dash - 1).find(band) != std::string::npos;
+        };
+        EXPECT_GE(std::count_if(advice.begin(), advice.end(), serves), 10) << "band " << band;
+    }
+}
+
+// A label some catalogue row names, in the language that must hold it.
+struct NamedLabel {
+    std::string document;
+    std::string label;
+    int32_t languageId = 1;
+    std::string row;
+};
+
+// Every label the shipped catalogue rows name has a text: names, types, heights and weights of the
+// creatures, costume names and award messages, medal names, region names, hints and the support pages.
+TEST_F(LocalizeDataTest, CatalogueRowsNameOnlyLabelsThatExist) {
+    platform::Result<core::Catalogue> catalogue = core::Catalogue::Load();
+    ASSERT_TRUE(catalogue) << catalogue.error();
+    const core::Catalogue::Tables& t = catalogue->GetTables();
+    platform::Result<std::vector<core::HintData>> hints = core::DataTable::Load<core::HintData>("HintData");
+    ASSERT_TRUE(hints) << hints.error();
+
+    using Collect = std::function<void(std::vector<NamedLabel>&)>;
+    const std::pair<const char*, Collect> tables[] = {
+        {"CritterData", [&](auto& out) {
+             for (const auto& c : t.critterDataList) {
+                 const std::string row = "creature " + std::to_string(c.id);
+                 out.push_back({"Critter_Name", Numbered("Critname_", c.rosterNumber, 3), 1, row});
+                 out.push_back({"Critter_height", Numbered("Height_", c.rosterNumber, 3), 1, row});
+                 out.push_back({"Critter_weight", Numbered("Weight_", c.rosterNumber, 3), 1, row});
+                 for (int32_t type : {c.type1, c.type2})
+                     if (type > 0) out.push_back({"Critter_Type", Numbered("Typename_", type, 3), 1, row});
+             }
+         }},
+        {"TypeData", [&](auto& out) {
+             for (const auto& type : t.typeDataList)
+                 out.push_back({"Critter_Type", Numbered("Typename_", type.id, 3), 1, "type " + std::to_string(type.id)});
+         }},
+        {"CostumeData", [&](auto& out) {
+             for (const auto& costume : t.costumeDataList) {
+                 const std::string row = "costume " + std::to_string(costume.id);
+                 out.push_back({"Costume_Name", Numbered("Costume_Name_", costume.nameId, 2), 1, row});
+                 // A partner's costume is announced by its award reason, any other by its name number.
+                 if (costume.player <= 0) out.push_back({"Play", Numbered("Get_Costume_", costume.nameId, 2), 1, row});
+             }
+         }},
+        {"TitleData", [&](auto& out) {
+             for (const auto& title : t.titleDataList)
+                 out.push_back({"Medal_Name", Numbered("Medal_Name_", title.id, 2), 1, "title " + std::to_string(title.id)});
+         }},
+        {"RegionData", [&](auto& out) {
+             for (const auto& region : t.regionDataList)
+                 out.push_back({"Flow", "CountryRegion_" + region.label, 1, "region " + std::to_string(region.id)});
+         }},
+        {"HintData", [&](auto& out) {
+             for (const auto& hint : *hints) out.push_back({hint.document, hint.label, 1, "hint " + std::to_string(hint.id)});
+         }},
+        {"LanguageData", [&](auto& out) {
+             for (const auto& language : Util::languageDataList) {
+                 const std::string row = "language " + language.language;
+                 out.push_back({"Language", "Language_" + language.language, 1, row});
+                 for (const auto* support : {&language.support1, &language.support2, &language.support3,
+                                             &language.support4, &language.support5}) {
+                     ASSERT_EQ(support->size(), 2u) << row;
+                     out.push_back({"Other", (*support)[0] == 2 ? "SupportURL2" : "SupportURL", (*support)[1], row});
+                 }
+             }
+         }},
+    };
+    for (const auto& [table, collect] : tables) {
+        std::vector<NamedLabel> named;
+        collect(named);
+        EXPECT_FALSE(named.empty()) << table;
+        for (const NamedLabel& n : named) {
+            const core::LanguageData* language = Util::GetLanguageData(n.languageId);
+            ASSERT_NE(language, nullptr) << table << " " << n.row << " names language " << n.languageId;
+            Util::LoadTFLocalizeData(*language, n.document);
+            EXPECT_TRUE(HasText(n.document, n.label, *language)) << table << " " << n.row;
         }
     }
-    // Advice labels the advice scan collects.
-    const std::regex pattern("Advice_[0-9]{2}");
-    int advice = 0;
-    for (const auto& label : Util::GetLabelNames("Advice", &english)) advice += std::regex_search(label, pattern) ? 1 : 0;
-    EXPECT_GE(advice, 1);
 }
 
 }  // namespace
