@@ -1,14 +1,9 @@
 #include "core/SaveData.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "core/Crypt.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Paths.h"
 
 namespace core {
@@ -27,65 +22,18 @@ bool FileExists(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
-Result<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return Error{"cannot open " + path.string()};
-    const std::streamoff size = in.tellg();
-    if (size < 0) return Error{"cannot read " + path.string()};
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) return Error{"cannot read " + path.string()};
-    return bytes;
-}
-
-Status ErrnoError(const std::string& what, const fs::path& path) {
-    return Error{what + " " + path.string() + ": " + std::strerror(errno)};
-}
-
-// Writes into a temporary sibling, flushes it to disk and renames it over the target, so the
-// target holds either its old or its new bytes, never a part.
-Status WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+// Every write creates the directory first (a fresh device has none) and then replaces the file
+// atomically, so the target holds either its old or its new bytes, never a part.
+Status WriteFile(const fs::path& path, std::string_view bytes) {
     std::error_code error;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
-    fs::path temporary = path;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return ErrnoError("cannot create", temporary);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            Status failed = ErrnoError("cannot write", temporary);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return failed;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        Status failed = ErrnoError("cannot flush", temporary);
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return failed;
-    }
-    if (::close(fd) != 0) {
-        Status failed = ErrnoError("cannot close", temporary);
-        ::unlink(temporary.c_str());
-        return failed;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        Status failed = ErrnoError("cannot replace", path);
-        ::unlink(temporary.c_str());
-        return failed;
-    }
-    return {};
+    return platform::device::AtomicFile::Write(path, bytes);
 }
 
-Status CopyFileAtomically(const fs::path& from, const fs::path& to) {
-    Result<std::string> bytes = ReadWholeFile(from);
+Status CopyFile(const fs::path& from, const fs::path& to) {
+    Result<std::string> bytes = platform::device::AtomicFile::Read(from);
     if (!bytes) return Error{bytes.error()};
-    return WriteFileAtomically(to, *bytes);
+    return WriteFile(to, *bytes);
 }
 
 }  // namespace
@@ -173,7 +121,7 @@ Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) {
 Result<SaveData::Map> SaveData::ReadFile(bool isBackUp) const {
     std::optional<fs::path> path = GetLoadPath(isBackUp);
     if (!path) return Error{"no file"};
-    Result<std::string> bytes = ReadWholeFile(*path);
+    Result<std::string> bytes = platform::device::AtomicFile::Read(*path);
     if (!bytes) return Error{bytes.error()};
     Result<Map> map = ParseFileText(*bytes);
     if (!map) return Error{path->string() + ": " + map.error()};
@@ -201,7 +149,7 @@ bool SaveData::IsValid(bool isBackUp) const { return ReadFile(isBackUp).ok(); }
 
 Status SaveData::Save() {
     Result<std::string> text = BuildFileText(saveDictionary_);
-    Status written = text ? WriteFileAtomically(GetSavePath(false), *text) : Status(Error{text.error()});
+    Status written = text ? WriteFile(GetSavePath(false), *text) : Status(Error{text.error()});
     if (!written) platform::Log::Error("save store \"" + fileName_ + "\" was not saved: " + written.error());
     return written;
 }
@@ -209,7 +157,7 @@ Status SaveData::Save() {
 std::string SaveData::GetEncryptedData() const {
     std::optional<fs::path> path = GetLoadPath(false);
     if (!path) return {};
-    Result<std::string> bytes = ReadWholeFile(*path);
+    Result<std::string> bytes = platform::device::AtomicFile::Read(*path);
     if (!bytes) return {};
     std::string_view text = *bytes;
     if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
@@ -227,7 +175,7 @@ Status SaveData::SaveFromRawData(std::string_view encryptedText) {
         platform::Log::Error("save store \"" + fileName_ + "\": refused raw data that does not load: " + map.error());
         return Error{map.error()};
     }
-    if (Status written = WriteFileAtomically(GetSavePath(false), text); !written) {
+    if (Status written = WriteFile(GetSavePath(false), text); !written) {
         platform::Log::Error("save store \"" + fileName_ + "\": raw data was not saved: " + written.error());
         return written;
     }
@@ -238,13 +186,13 @@ Status SaveData::SaveFromRawData(std::string_view encryptedText) {
 Status SaveData::BackUp() {
     std::optional<fs::path> main = GetLoadPath(false);
     if (!main) return Error{"save store \"" + fileName_ + "\" has no main file to back up"};
-    return CopyFileAtomically(*main, GetSavePath(true));
+    return CopyFile(*main, GetSavePath(true));
 }
 
 bool SaveData::Restore() {
     std::optional<fs::path> backup = GetLoadPath(true);
     if (!backup) return false;
-    if (Status copied = CopyFileAtomically(*backup, GetSavePath(false)); !copied) {
+    if (Status copied = CopyFile(*backup, GetSavePath(false)); !copied) {
         platform::Log::Error("save store \"" + fileName_ + "\" was not restored: " + copied.error());
         return false;
     }
@@ -262,7 +210,7 @@ void SaveData::Crash(bool isBackUp) {
     if (!path) return;
     std::string text(ByteOrderMark);
     text += CrashText;
-    if (Status written = WriteFileAtomically(*path, text); !written)
+    if (Status written = WriteFile(*path, text); !written)
         platform::Log::Warning("save store \"" + fileName_ + "\" was not crashed: " + written.error());
 }
 

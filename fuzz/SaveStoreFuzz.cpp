@@ -1,12 +1,77 @@
-// Loads arbitrary bytes as a save store file and reads every record out of it.
+// Loads arbitrary bytes as a save store file, and the same bytes encrypted as the file's plain
+// text (random cipher text almost never decrypts to JSON, so only this reaches the outer object
+// and the records). Every record read is normalised, upgraded and stored back; a record must
+// never land under a key other than "global" and "player_0".."player_2".
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "core/Catalogue.h"
+#include "core/Crypt.h"
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
+#include "core/SaveRecords.h"
 #include "platform/base/Log.h"
+
+namespace {
+
+constexpr int32_t AdviceLabels = 40;
+
+const core::Catalogue& SmallCatalogue() {
+    static const core::Catalogue catalogue = [] {
+        core::Catalogue::Tables t;
+        for (int i = 1; i <= 30; ++i) {
+            core::CritterData critter;
+            critter.id = i;
+            critter.rosterNumber = i;
+            critter.collectionId = i <= 20 ? 1 : 2;
+            t.critterDataList.push_back(critter);
+            core::CostumeData costume;
+            costume.id = i;
+            t.costumeDataList.push_back(costume);
+        }
+        for (int i = 1; i <= 4; ++i) t.stampDataList.push_back({i, i == 2 ? 0 : 5, 1});
+        return core::Catalogue::Create(std::move(t)).value();
+    }();
+    return catalogue;
+}
+
+bool AllowedKey(const std::string& key) {
+    if (key == core::SaveRecords::GlobalDataKey) return true;
+    for (int slot = 0; slot < core::SaveRecords::PlayerNum; ++slot)
+        if (key == core::SaveRecords::PlayerKey(slot)) return true;
+    return false;
+}
+
+void ReadRecords(const core::SaveData::Map& map) {
+    core::SaveData store("fuzz", "/nonexistent", "/nonexistent");
+    for (const auto& [key, value] : map) store.SetValue(key, value);
+    const core::GlobalData global = core::SaveRecords::GetGlobalData(store);
+    if (global.notificationHours.size() != 3 || global.notificationMinutes.size() != 3 ||
+        global.notificationActives.size() != 3 || global.isRollbackables.size() != 3)
+        std::abort();
+    if (global.currentPlayerIndex != -1 && !store.HasKey(core::SaveRecords::PlayerKey(global.currentPlayerIndex))) std::abort();
+
+    core::SaveData written("fuzz", "/nonexistent", "/nonexistent");
+    for (int slot = 0; slot < core::SaveRecords::PlayerNum; ++slot) {
+        core::PlayerData player = core::SaveRecords::GetPlayerData(store, slot);
+        if (!store.HasKey(core::SaveRecords::PlayerKey(slot))) continue;
+        if (player.index != slot || player.playMin < 1 || player.playMin > 3) std::abort();
+        if (player.version == 1) core::SaveRecords::UpgradeFrom1To2(player, global, SmallCatalogue(), AdviceLabels);
+        if (player.version == 2) core::SaveRecords::UpgradeFrom2To3(player, SmallCatalogue(), AdviceLabels);
+        if (player.version == 3) core::SaveRecords::UpgradeFrom3To4(player, SmallCatalogue(), AdviceLabels);
+        (void)core::SaveRecords::SetPlayerData(written, player);
+    }
+    written.SetClass(core::SaveRecords::GlobalDataKey, global);
+    for (const auto& [key, value] : written.Dictionary())
+        if (!AllowedKey(key)) std::abort();
+    (void)core::SaveData::BuildFileText(written.Dictionary());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
@@ -15,14 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    platform::Result<core::SaveData::Map> map = core::SaveData::ParseFileText(bytes);
-    if (!map) return 0;
-    core::SaveData store("fuzz", "/nonexistent", "/nonexistent");
-    for (const auto& [key, value] : *map) store.SetValue(key, value);
-    for (const auto& [key, value] : *map) {
-        (void)store.GetClass(key, core::GlobalData{});
-        (void)store.GetClass(key, core::PlayerData{});
+    if (platform::Result<core::SaveData::Map> map = core::SaveData::ParseFileText(bytes)) ReadRecords(*map);
+    if (platform::Result<std::string> cipher = core::Crypt::Encrypt(bytes)) {
+        if (platform::Result<core::SaveData::Map> map = core::SaveData::ParseFileText(*cipher)) ReadRecords(*map);
     }
-    (void)core::SaveData::BuildFileText(store.Dictionary());
     return 0;
 }

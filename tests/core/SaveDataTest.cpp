@@ -9,6 +9,7 @@
 #include "core/Crypt.h"
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
+#include "platform/base/LogCapture.h"
 
 namespace core {
 namespace {
@@ -78,7 +79,16 @@ TEST_F(SaveDataTest, FileIsBomOneBase64LineAndLineFeedOfTheCompactOuterObject) {
     ASSERT_EQ(plain.size() % 16, 0u);
     while (!plain.empty() && plain.back() == '\0') plain.pop_back();
     EXPECT_EQ(plain, R"({"keys":["global","player_0"],"values":["{\"version\":1}","{\"index\":0,\"id\":\"a\\\"b\"}"]})");
-    EXPECT_FALSE(fs::exists(MainPath().string() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Primary()), fs::directory_iterator()), 1) << "no temporary is left";
+}
+
+TEST_F(SaveDataTest, SavedBytesMatchTheOpenSslCommandLine) {
+    // The outer object {"keys":["a"],"values":["0123"]} is 32 bytes; its cipher text made with
+    // openssl enc -aes-128-cbc -nopad and the default key and IV, as Base64.
+    SaveData store = Store();
+    store.SetValue("a", "0123");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadBytes(MainPath()), "\xEF\xBB\xBF" "wd+1ubQFQVthSREk3T7PvXtwMLoJT3hsVkM1G9qgdXk=\n");
 }
 
 TEST_F(SaveDataTest, LoadsAFileWrittenElsewhere) {
@@ -210,16 +220,18 @@ TEST_F(SaveDataTest, ValuesChangeOnlyInMemoryUntilSave) {
     EXPECT_FALSE(reread.HasKey("global"));
 }
 
-TEST_F(SaveDataTest, SaveFailureIsReportedAndLeavesTheOldFile) {
-    SaveData store = Store();
-    store.SetValue("a", "1");
-    ASSERT_TRUE(store.Save());
-    const std::string before = ReadBytes(MainPath());
-    // A directory in place of the temporary file makes the write fail.
-    fs::create_directories(MainPath().string() + ".tmp");
+TEST_F(SaveDataTest, SaveFailureIsReportedAndLeavesTheLoadedFile) {
+    WriteBytes(Legacy() / "savedata.txt", FileFor(R"({"keys":["a"],"values":["1"]})"));
+    const std::string before = ReadBytes(Legacy() / "savedata.txt");
+    // A regular file where the primary directory should be makes every write fail.
+    WriteBytes(dir.Path() / "blocked", "x");
+    SaveData store("savedata", dir.Path() / "blocked", Legacy());
+    ASSERT_TRUE(store.Load());
     store.SetValue("b", "2");
+    platform::LogCapture log;
     EXPECT_FALSE(store.Save());
-    EXPECT_EQ(ReadBytes(MainPath()), before);
+    EXPECT_TRUE(log.Contains("was not saved"));
+    EXPECT_EQ(ReadBytes(Legacy() / "savedata.txt"), before);
 }
 
 TEST_F(SaveDataTest, BackUpWithoutMainFileReportsTheError) {
