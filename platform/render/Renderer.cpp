@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "platform/base/Log.h"
 
@@ -106,7 +107,16 @@ void Renderer::EndFrame() {
         std::vector<CaptureCallback> due;
         due.swap(captures_);
         Result<PixelBuffer> frame = ReadPixels();
-        for (CaptureCallback& callback : due) callback(frame);
+        // Each asker gets its answer, and the frame is shown, whatever one callback does.
+        for (CaptureCallback& callback : due) {
+            try {
+                callback(frame);
+            } catch (const std::exception& error) {
+                Log::Error(std::string("screen capture callback failed: ") + error.what());
+            } catch (...) {
+                Log::Error("screen capture callback failed");
+            }
+        }
     }
     if (window_) SDL_RenderPresent(renderer_);
     PurgeUnusedTextures();

@@ -23,6 +23,7 @@
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TimePicker.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 
@@ -295,11 +296,11 @@ void BuildTexts(scene::Node& demo) {
     Text(title, "<color=#3CC8DC>Bright</color><color=#FAC800>brush</color> widgets <sprite=1><sprite=2><sprite=3>",
          40.0f, Color::White());
 
-    scene::Node& status = Place(demo, "PickedDate", {460.0f, 60.0f}, {400.0f, 60.0f});
-    Label& picked = Text(status, "No date picked", 28.0f, Color::White());
+    scene::Node& status = Place(demo, "PickedDate", {580.0f, 60.0f}, {260.0f, 60.0f});
+    Label& picked = Text(status, "Nothing picked", 28.0f, Color::White());
     scene::Node& pickers = Stretch(demo, "Pickers");
     auto& datePicker = pickers.AddComponent<DatePicker>();
-    Button& open = MakeButton(demo, "PickDate", {140.0f, 60.0f}, {220.0f, 70.0f}, Normal, "Pick a date");
+    Button& open = MakeButton(demo, "PickDate", {120.0f, 60.0f}, {200.0f, 70.0f}, Normal, "Pick a date");
     open.onClick.AddListener([&datePicker, &picked] {
         const DateTime today = DateTime::FromCivil(2026, 1, 1);
         const Status shown = datePicker.Show(DateTime::FromCivil(2015, 6, 1), DateTime::FromCivil(1900, 1, 1), today,
@@ -313,6 +314,21 @@ void BuildTexts(scene::Node& demo) {
                                                                date->Month(), date->Day());
                                                  picked.SetText(text);
                                              });
+        if (!shown.ok()) picked.SetText(shown.error());
+    });
+
+    auto& timePicker = Stretch(demo, "TimePickers").AddComponent<TimePicker>();
+    Button& openTime = MakeButton(demo, "PickTime", {340.0f, 60.0f}, {200.0f, 70.0f}, Sub, "Pick a time");
+    openTime.onClick.AddListener([&timePicker, &picked] {
+        const Status shown = timePicker.Show(19, 30, [&picked](std::optional<TimePicker::TimeOfDay> time) {
+            if (!time) {
+                picked.SetText("Cancelled");
+                return;
+            }
+            char text[16];
+            std::snprintf(text, sizeof text, "%02d:%02d", time->hour, time->minute);
+            picked.SetText(text);
+        });
         if (!shown.ok()) picked.SetText(shown.error());
     });
 }

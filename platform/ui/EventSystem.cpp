@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
@@ -35,6 +36,27 @@ bool NodeHandles(scene::Node& node, PointerEvent event) {
     bool found = false;
     ForEachHandler(node, event, [&](PointerHandler&) { found = true; });
     return found;
+}
+
+// A node for a log line; a handler may have destroyed it.
+std::string NodeLabel(const scene::Node& node, const std::weak_ptr<const void>& token) {
+    return token.expired() ? std::string("a destroyed node") : "'" + node.Name() + "'";
+}
+
+// SDL reports the mouse in window coordinates, while the canvas is laid out on the renderer's
+// output pixels; on a high-density display (the window asks for one) the two differ by the
+// display's scale.
+Vec2 WindowToOutput(Uint32 windowId, int x, int y) {
+    Vec2 point{static_cast<float>(x), static_cast<float>(y)};
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
+    if (renderer == nullptr) return point;
+    int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    if (windowWidth <= 0 || windowHeight <= 0 ||
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0)
+        return point;
+    return {point.x * float(outputWidth) / float(windowWidth), point.y * float(outputHeight) / float(windowHeight)};
 }
 
 }  // namespace
@@ -100,15 +122,15 @@ bool EventSystem::HandleSdlEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT) return false;
-            PointerDown({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+            PointerDown(WindowToOutput(event.button.windowID, event.button.x, event.button.y));
             return true;
         case SDL_MOUSEMOTION:
             if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return false;
-            PointerMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            PointerMove(WindowToOutput(event.motion.windowID, event.motion.x, event.motion.y));
             return true;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT) return false;
-            PointerUp({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+            PointerUp(WindowToOutput(event.button.windowID, event.button.x, event.button.y));
             return true;
         case SDL_KEYUP:
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
@@ -258,16 +280,24 @@ void EventSystem::Send(scene::Node* node, PointerEvent event) {
         if (token.expired()) return;
         auto* component = dynamic_cast<scene::Component*>(handler);
         if (component != nullptr && (component->IsDestroyed() || !component->IsActiveAndEnabled())) continue;
-        switch (event) {
-            case PointerEvent::Enter: handler->OnPointerEnter(data_); break;
-            case PointerEvent::Exit: handler->OnPointerExit(data_); break;
-            case PointerEvent::Down: handler->OnPointerDown(data_); break;
-            case PointerEvent::Up: handler->OnPointerUp(data_); break;
-            case PointerEvent::Click: handler->OnPointerClick(data_); break;
-            case PointerEvent::InitializePotentialDrag: handler->OnInitializePotentialDrag(data_); break;
-            case PointerEvent::BeginDrag: handler->OnBeginDrag(data_); break;
-            case PointerEvent::Drag: handler->OnDrag(data_); break;
-            case PointerEvent::EndDrag: handler->OnEndDrag(data_); break;
+        // A handler that throws must not leave the gesture half-done (the pointer would stay
+        // pressed and the next lift would click again): it is logged and the gesture goes on.
+        try {
+            switch (event) {
+                case PointerEvent::Enter: handler->OnPointerEnter(data_); break;
+                case PointerEvent::Exit: handler->OnPointerExit(data_); break;
+                case PointerEvent::Down: handler->OnPointerDown(data_); break;
+                case PointerEvent::Up: handler->OnPointerUp(data_); break;
+                case PointerEvent::Click: handler->OnPointerClick(data_); break;
+                case PointerEvent::InitializePotentialDrag: handler->OnInitializePotentialDrag(data_); break;
+                case PointerEvent::BeginDrag: handler->OnBeginDrag(data_); break;
+                case PointerEvent::Drag: handler->OnDrag(data_); break;
+                case PointerEvent::EndDrag: handler->OnEndDrag(data_); break;
+            }
+        } catch (const std::exception& error) {
+            Log::Error("pointer handler on " + NodeLabel(*node, token) + " failed: " + error.what());
+        } catch (...) {
+            Log::Error("pointer handler on " + NodeLabel(*node, token) + " failed");
         }
     }
 }

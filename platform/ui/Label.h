@@ -72,15 +72,22 @@ private:
     std::vector<render::SpriteRef> sprites_;
     unsigned spriteVersion_ = 0;
 
-    // The rasterised text and what it was made from.
+    // The rasterised text, top strip first, and what it was made from. Long texts (a terms
+    // page) are taller than a GPU takes in one texture, so the text is kept in strips.
     struct Cache {
-        render::TextureRef texture;
+        std::vector<render::TextureRef> strips;
+        int width = 0;
+        int height = 0;
         render::TextMetrics metrics;
         std::string text;
         const render::Font* font = nullptr;
         int pixelSize = 0;
         float wrapWidth = 0;
-        float boxHeight = 0;
+        // Auto-size fits the whole box (its width counts even without wrapping) within the
+        // size range.
+        Vec2 box;
+        float sizeMin = 0;
+        float sizeMax = 0;
         Color rgb;
         TextAnchor alignment = TextAnchor::UpperLeft;
         float lineSpacing = 0;

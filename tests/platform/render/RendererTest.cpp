@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "platform/base/LogCapture.h"
+
 namespace platform::render {
 namespace {
 
@@ -51,6 +55,17 @@ TEST_P(RendererTest, CaptureIsTopDownRgbaAndOpaque) {
     renderer->BeginFrame();
     renderer->EndFrame();
     EXPECT_EQ(captured.size(), 1u);
+}
+
+TEST_P(RendererTest, ThrowingCaptureCallbackLeavesTheOthersAnswered) {
+    LogCapture logged;
+    int answered = 0;
+    renderer->BeginFrame();
+    renderer->CaptureAtEndOfFrame([](Result<PixelBuffer>) { throw std::runtime_error("save broke"); });
+    renderer->CaptureAtEndOfFrame([&](Result<PixelBuffer> frame) { answered += frame.ok() ? 1 : 0; });
+    renderer->EndFrame();
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(logged.Contains("save broke"));
 }
 
 TEST_P(RendererTest, ClipRectsIntersectAndRestore) {

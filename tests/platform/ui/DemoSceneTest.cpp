@@ -9,6 +9,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TimePicker.h"
 
 namespace platform::ui {
 namespace {
@@ -101,6 +102,20 @@ TEST_F(DemoSceneTest, PickerButtonOpensADatePickerThatAnswersOnCancel) {
     EXPECT_FALSE(picker->IsShowing());
     const auto* label = engine.GetScene().Find("Demo/PickedDate/Label")->GetComponent<Label>();
     EXPECT_EQ(label->GetText(), "Cancelled");
+}
+
+TEST_F(DemoSceneTest, TimeButtonOpensATimePickerThatAnswersOnOk) {
+    Tap(340, 60);
+    auto* picker = engine.GetScene().FindComponent<TimePicker>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->IsShowing());
+    picker->StepMinute(1);
+    engine.Step(1.0f / 60.0f);
+    const Vec2 ok = picker->OkButton()->GetNode().Rect().WorldPosition();
+    Tap(ok.x, ok.y);
+    EXPECT_FALSE(picker->IsShowing());
+    const auto* label = engine.GetScene().Find("Demo/PickedDate/Label")->GetComponent<Label>();
+    EXPECT_EQ(label->GetText(), "19:31");
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <SDL2/SDL.h>
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 #include "UiTestScene.h"
 #include "platform/scene/Scene.h"
+#include "platform/base/LogCapture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
 
@@ -149,6 +153,25 @@ TEST_F(EventSystemTest, HandlerDestroyedDuringPressGetsNoFurtherEvents) {
     events->PointerUp(Screen({200, 200}));
     Frame();
     EXPECT_THAT(log, ElementsAre("button.enter", "button.down"));
+}
+
+TEST_F(EventSystemTest, ThrowingHandlerDoesNotLeaveThePointerPressed) {
+    LogCapture logged;
+    scene::Node& faulty = AddBox("faulty", {200, 200}, {100, 100});
+    Button& button = faulty.AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&clicks] {
+        ++clicks;
+        throw std::runtime_error("listener broke");
+    });
+    scene::Node& other = AddBox("other", {500, 500}, {100, 100});
+    other.AddComponent<PointerRecorder>(&log, PointerEvent::Down | PointerEvent::Click);
+    Tap({200, 200});
+    EXPECT_FALSE(events->IsPointerDown());
+    EXPECT_TRUE(logged.Contains("listener broke"));
+    Tap({500, 500});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_THAT(log, ElementsAre("other.down", "other.click"));
 }
 
 TEST_F(EventSystemTest, SecondPressWhilePressedIsIgnored) {

@@ -80,6 +80,58 @@ TEST_F(LabelTest, AutoSizeShrinksToFit) {
     EXPECT_GT(label.GetPreferredHeight(200), 60);
 }
 
+TEST_F(LabelTest, AutoSizeFitsAgainWhenTheRectOrRangeChanges) {
+    scene::Node& node = AddNode("label", {400, 60});
+    Label& label = node.AddComponent<Label>();
+    label.SetAutoSize(true);
+    label.SetWordWrap(false);
+    label.alignment = TextAnchor::MiddleCenter;
+    label.fontSizeMin = 8;
+    label.fontSizeMax = 40;
+    label.SetText("Brushing time");
+    const auto any = [](Rgba c) { return c.r + c.g + c.b > 0; };
+    // Wide enough at the largest size: the text reaches past where the narrowed rect will end.
+    EXPECT_GT(CountLit(RenderFrame(), 0, 600, 298, 680, any), 0);
+
+    // Narrowed (as a width animation does), the unwrapped text shrinks into the new rect.
+    node.Rect().sizeDelta = {120, 60};
+    auto frame = RenderFrame();
+    EXPECT_GT(CountLit(frame, 300, 600, 420, 680, any), 0);
+    EXPECT_EQ(CountLit(frame, 0, 600, 298, 680, any), 0);
+    EXPECT_EQ(CountLit(frame, 422, 600, 720, 680, any), 0);
+
+    // A lower ceiling is drawn at once.
+    node.Rect().sizeDelta = {400, 60};
+    label.fontSizeMax = 12;
+    frame = RenderFrame();
+    EXPECT_EQ(CountLit(frame, 0, 0, 720, 627, any), 0);
+    EXPECT_EQ(CountLit(frame, 0, 653, 720, 1280, any), 0);
+}
+
+TEST_F(LabelTest, TextTallerThanOneTextureIsDrawnWholeAndInPlace) {
+    std::string text = "Top";
+    for (int i = 0; i < 120; ++i) text += "\nLine";
+    scene::Node& node = AddNode("label", {700, 6000});
+    Label& label = node.AddComponent<Label>();
+    label.SetFontSize(36);
+    label.SetText("Line");
+    const float lineSkip = label.PreferredHeight();
+    label.SetText(text);
+    const float height = label.PreferredHeight();
+    ASSERT_GT(height, 4200.0f);
+
+    // The text's lower end is on screen: its bottom at canvas y 100, well past its first strips.
+    label.alignment = TextAnchor::LowerLeft;
+    node.Rect().anchoredPosition = {0, 100 + 3000 - 640};
+    const auto frame = RenderFrame();
+    const auto any = [](Rgba c) { return c.r + c.g + c.b > 0; };
+    EXPECT_EQ(CountLit(frame, 0, 1280 - 99, 720, 1280, any), 0);
+    // Every line's band up the screen has ink: no strip is missing, doubled up or out of place.
+    const int pitch = int(lineSkip);
+    for (int bottom = 1280 - 100; bottom - pitch >= 0; bottom -= pitch)
+        EXPECT_GT(CountLit(frame, 0, bottom - pitch, 720, bottom, any), 20) << "band ending at row " << bottom;
+}
+
 TEST_F(LabelTest, SpriteTagsDrawFromTheSpriteSet) {
     std::vector<uint8_t> green(8 * 8 * 4);
     for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
