@@ -6,7 +6,8 @@
 
 namespace core {
 
-// A language the app offers (table "LanguageData"). The first row is the fallback language.
+// A language the app offers (table "LanguageData"). Resolution takes the first row when no row
+// matches the stored id or the system language; texts never fall back to another language.
 struct LanguageData {
     int32_t id = 0;
     // The system-language name matched at resolution; also picks the message files.

@@ -25,6 +25,16 @@ Lib::ResourceBuffer LoadAssetBytes(std::string_view assetKey) {
     return Lib::BinLibtfFileBase::CopyToBuffer(*bytes);
 }
 
+// The folder holding every file of a message language: the one whose last part is its name.
+// A whole language is found by its message language, so either Chinese name reaches it.
+const std::string* FolderOfMessageLanguage(std::string_view language) {
+    for (const auto& [rowName, folder] : LocalizeManager::TFAddressPrefix()) {
+        const size_t slash = folder.find_last_of('/');
+        if (std::string_view(folder).substr(slash + 1) == language) return &folder;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const std::map<std::string, std::string, std::less<>>& LocalizeManager::TFAddressPrefix() {
@@ -76,13 +86,14 @@ void LocalizeManager::LoadFile(DocumentMap& documents, std::string document, std
 }
 
 void LocalizeManager::Load(std::string_view languageName) {
-    DocumentMap* documents = Documents(GetLabelLanguage(languageName));
-    const auto prefix = TFAddressPrefix().find(languageName);
-    if (documents == nullptr || prefix == TFAddressPrefix().end()) {
+    const std::string language = GetLabelLanguage(languageName);
+    DocumentMap* documents = Documents(language);
+    const std::string* languageFolder = FolderOfMessageLanguage(language);
+    if (documents == nullptr || languageFolder == nullptr) {
         platform::Log::Warning("No message files for the language \"" + std::string(languageName) + "\"");
         return;
     }
-    const std::string folder = std::string(MessageFolder) + prefix->second;
+    const std::string folder = std::string(MessageFolder) + *languageFolder;
     auto keys = platform::assets::AssetStore::Shared().List(folder);
     if (!keys) {
         platform::Log::Warning("No message files under " + folder + ": " + keys.error());

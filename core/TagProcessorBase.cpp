@@ -47,9 +47,10 @@ platform::Status TagProcessorBase::Process(const void* stream, size_t limit) {
 }
 
 platform::Status TagProcessorBase::DispatchSystemTag(uint16_t tag, const uint8_t* params, uint16_t size) {
-    const int32_t minimum = tf::MinSystemTagParams(tag);
-    if (minimum < 0) return platform::Error{"Unkwon System Tag ID : " + std::to_string(tag)};
-    if (size < minimum || (tag == tf::TagRuby && 4u + tf::ReadU16(params + 2) > size))
+    const tf::StreamFault fault = tf::CheckSystemTag(tag, params, size);
+    if (fault == tf::StreamFault::UnknownSystemTag)
+        return platform::Error{"Unkwon System Tag ID : " + std::to_string(tag)};
+    if (fault != tf::StreamFault::None)
         return platform::Error{"Short parameters for system tag " + std::to_string(tag)};
     switch (tag) {
         case tf::TagRuby: {

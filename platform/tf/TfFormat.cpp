@@ -2,14 +2,15 @@
 
 namespace platform::tf {
 
-int32_t MinSystemTagParams(uint16_t tag) {
+StreamFault CheckSystemTag(uint16_t tag, const uint8_t* params, uint16_t size) {
     switch (tag) {
-        case TagRuby: return 4;  // parent length, ruby byte count
+        case TagRuby:  // parent length, ruby byte count, the ruby bytes
+            return size >= 4 && 4u + ReadU16(params + 2) <= size ? StreamFault::None : StreamFault::BadTagParams;
         case TagFont:
-        case TagSize: return 2;
+        case TagSize: return size >= 2 ? StreamFault::None : StreamFault::BadTagParams;
         case TagColor:
-        case TagPageBreak: return 0;
-        default: return -1;
+        case TagPageBreak: return StreamFault::None;
+        default: return StreamFault::UnknownSystemTag;
     }
 }
 
@@ -29,11 +30,8 @@ StreamCheck CheckStream(const uint8_t* data, size_t size) {
         const uint16_t paramSize = ReadU16(data + offset + 6);
         if (size - offset - TagHeaderSize < paramSize) return {StreamFault::Truncated, offset, 0};
         if (group == SystemGroup) {
-            const int32_t minimum = MinSystemTagParams(tag);
-            if (minimum < 0) return {StreamFault::UnknownSystemTag, offset, tag};
-            if (paramSize < minimum) return {StreamFault::BadTagParams, offset, tag};
-            if (tag == TagRuby && 4u + ReadU16(data + offset + TagHeaderSize + 2) > paramSize)
-                return {StreamFault::BadTagParams, offset, tag};
+            const StreamFault fault = CheckSystemTag(tag, data + offset + TagHeaderSize, paramSize);
+            if (fault != StreamFault::None) return {fault, offset, tag};
         }
         offset += TagHeaderSize + paramSize;
     }

@@ -58,11 +58,11 @@ inline uint32_t ReadU32(const uint8_t* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Smallest parameter size a system tag needs to be read; -1 for an unknown system tag.
-int32_t MinSystemTagParams(uint16_t tag);
-
 // Why a stream does not parse, or None.
 enum class StreamFault { None, Truncated, UnknownSystemTag, BadTagParams };
+
+// Whether a system tag is known and its `size` parameter bytes hold what its record reads.
+StreamFault CheckSystemTag(uint16_t tag, const uint8_t* params, uint16_t size);
 
 struct StreamCheck {
     StreamFault fault = StreamFault::None;

@@ -80,6 +80,11 @@ TEST_F(LocalizeManagerTest, LooksUpLoadedDocumentsOnly) {
 }
 
 TEST_F(LocalizeManagerTest, KeysByMessageLanguageAndFindsFoldersByRowName) {
+    LocalizeManager::Load("SimplifiedChinese", "Play");  // one document's folder comes by row name only
+    EXPECT_FALSE(LocalizeManager::IsLoaded("SimplifiedChinese", "Play"));
+    LocalizeManager::Load("SimplifiedChinese");  // a whole language by either name
+    EXPECT_TRUE(LocalizeManager::IsLoaded("ChineseSimplified", "Play"));
+    LocalizeManager::Init();
     LocalizeManager::Load("ChineseSimplified", "Play");
     EXPECT_TRUE(LocalizeManager::IsLoaded("ChineseSimplified", "Play"));
     EXPECT_TRUE(LocalizeManager::IsLoaded("SimplifiedChinese", "Play"));
@@ -138,6 +143,29 @@ TEST_F(LocalizeManagerTest, DamagedFileIsRefusedAndLookupsStaySafe) {
     EXPECT_EQ(LocalizeManager::GetLocalizeText("English", "Play", "Hello"), "-- tf key not found --");
     EXPECT_EQ(LocalizeManager::GetLocalizeText("English", "Cut", "Hello"), "-- tf key not found --");
     EXPECT_TRUE(LocalizeManager::GetLabelNames("English", "Cut").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A library that hands out a stream its own checks would have refused.
+const uint8_t kUnknownTagStream[] = {'a', 0, 0x0E, 0, 0, 0, 7, 0, 0, 0, 'b', 0, 0, 0};
+const void* UnknownTagText(const void*, int32_t) { return kUnknownTagStream; }
+
+TEST_F(LocalizeManagerTest, UnparsableStreamGivesTheEmptyTextAndIsLogged) {
+    using Norvale::TextForge::Lib::Libtf;
+    LocalizeManager::Load("English", "Play");
+    LocalizeManager::Load("Thai", "Play");
+    Libtf::EntryPoints table = Libtf::Linked();
+    table.GetText = &UnknownTagText;
+    const Libtf::EntryPoints previous = Libtf::Bind(table);
+    platform::LogCapture log;
+    EXPECT_EQ(LocalizeManager::GetLocalizeText("English", "Play", "Hello"), "");
+    EXPECT_EQ(LocalizeManager::GetLocalizeText("Thai", "Play", "Hello"), "");
+    Libtf::Bind(previous);
+    EXPECT_TRUE(log.Contains("Unkwon System Tag ID : 7"));
+    EXPECT_EQ(LocalizeManager::GetLocalizeText("English", "Play", "Bye"), "Bye");
 }
 
 }  // namespace
