@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -41,6 +42,8 @@ void Notifications::Load() {
         for (const nlohmann::json& item : json.at("notifications")) {
             ScheduledNotification entry;
             entry.id = item.at("id").get<int>();
+            if (entry.id < 1 || entry.id == std::numeric_limits<int>::max())
+                throw std::out_of_range("a notification has the impossible id " + std::to_string(entry.id));
             entry.channelId = item.at("channelId").get<std::string>();
             Notification& n = entry.notification;
             n.title = item.value("title", std::string());
@@ -49,7 +52,8 @@ void Notifications::Load() {
             n.largeIcon = item.value("largeIcon", std::string());
             const int64_t fireTicks = item.at("fireTime").get<int64_t>();
             n.repeatIntervalTicks = item.value("repeatInterval", int64_t{0});
-            if (fireTicks < 0 || fireTicks > DateTime::MaxTicks || n.repeatIntervalTicks < 0)
+            if (fireTicks < 0 || fireTicks > DateTime::MaxTicks || n.repeatIntervalTicks < 0 ||
+                n.repeatIntervalTicks > DateTime::MaxTicks)
                 throw std::out_of_range("notification " + std::to_string(entry.id) + " has an impossible time");
             n.fireTime = DateTime(fireTicks, DateKind::Local);
             nextId = std::max(nextId, entry.id + 1);
@@ -87,8 +91,10 @@ void Notifications::Save() const {
                                          {"fireTime", n.fireTime.Ticks()},
                                          {"repeatInterval", n.repeatIntervalTicks}});
     }
+    // Texts come from the app's data; a stray invalid byte is replaced rather than losing the save.
+    const std::string text = json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     // The schedule stays in force for this run even when the disk refuses it.
-    if (Status saved = AtomicFile::Write(file_, json.dump(2) + "\n"); !saved)
+    if (Status saved = AtomicFile::Write(file_, text); !saved)
         Log::Warning("notification schedule not saved: " + saved.error());
 }
 
@@ -108,6 +114,8 @@ Result<int> Notifications::Send(const Notification& notification, std::string_vi
     if (std::none_of(channels_.begin(), channels_.end(), [&](const NotificationChannel& c) { return c.id == channelId; }))
         return Error{"no notification channel \"" + std::string(channelId) + "\""};
     if (notification.repeatIntervalTicks < 0) return Error{"a notification cannot repeat backwards in time"};
+    if (notification.repeatIntervalTicks > DateTime::MaxTicks)
+        return Error{"a notification cannot repeat beyond the end of the calendar"};
     std::optional<DateTime> fire = ToLocal(notification.fireTime);
     if (!fire) return Error{"the local time zone is unknown"};
     ScheduledNotification entry{nextId_++, std::string(channelId), notification};
@@ -146,10 +154,14 @@ int Notifications::Tick(DateTime now) {
         }
         due.push_back(entry);
         if (n.repeatIntervalTicks > 0) {
+            // Both times and the interval are at most MaxTicks, so the sum cannot overflow; a next
+            // time past the end of the calendar never comes.
             const int64_t late = local->Ticks() - n.fireTime.Ticks();
-            const int64_t steps = late / n.repeatIntervalTicks + 1;
-            n.fireTime = n.fireTime.AddTicks(steps * n.repeatIntervalTicks);
-            kept.push_back(std::move(entry));
+            const int64_t next = n.fireTime.Ticks() + (late / n.repeatIntervalTicks + 1) * n.repeatIntervalTicks;
+            if (next <= DateTime::MaxTicks) {
+                n.fireTime = DateTime(next, DateKind::Local);
+                kept.push_back(std::move(entry));
+            }
         }
     }
     scheduled_ = std::move(kept);

@@ -169,6 +169,9 @@ bool HttpClient::Core::Configure(Transfer& t) {
     set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
     // Redirects are followed here, hop by hop, so each target passes the URL policy first.
     set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
+    // Plain http is allowed because it stays on this machine; a proxy from the environment
+    // would carry it off the machine in the clear.
+    if (t.target.scheme == "http") set(curl_easy_setopt(e, CURLOPT_PROXY, ""));
     set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
     set(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
     set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));

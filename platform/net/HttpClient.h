@@ -19,8 +19,9 @@ namespace platform::net {
 // main thread (MainThread::Post) exactly once, with a response or an error.
 //
 // Safety rules, applied before anything is sent: only http and https; plain http only to this
-// machine (UrlPolicy), checked again for every redirect; TLS certificates and host names are
-// always verified; a bearer token goes only to the request's own origin.
+// machine (UrlPolicy), checked again for every redirect, and never through a proxy; TLS
+// certificates and host names are always verified; a bearer token goes only to the request's
+// own origin.
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResult&)>;

@@ -117,9 +117,35 @@ TEST_F(NotificationsTest, RefusesUnknownChannelsAndSetsDamagedSchedulesAside) {
     backwards.repeatIntervalTicks = -1;
     EXPECT_FALSE(notifications.Send(backwards, "channelId").ok());
 
-    std::ofstream(file_) << R"({"channels": [], "notifications": [{"id": 1, "channelId": "channelId", "fireTime": -5}]})";
-    EXPECT_TRUE(Make().Scheduled().empty());
-    EXPECT_TRUE(std::filesystem::exists(file_.string() + ".damaged"));
+    Notification endless = Daily(DateTime::FromCivil(2026, 1, 2, 7, 0, 0));
+    endless.repeatIntervalTicks = DateTime::MaxTicks + 1;
+    EXPECT_FALSE(notifications.Send(endless, "channelId").ok());
+
+    for (const char* damaged : {
+             R"({"channels": [], "notifications": [{"id": 1, "channelId": "channelId", "fireTime": -5}]})",
+             R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 0, "repeatInterval": 9000000000000000000}]})",
+             R"({"channels": [], "notifications": [{"id": 2147483647, "channelId": "c", "fireTime": 0}]})",
+             R"({"channels": [], "notifications": [{"id": 0, "channelId": "c", "fireTime": 0}]})",
+             R"([1, 2])",
+         }) {
+        std::filesystem::remove(file_.string() + ".damaged");
+        std::ofstream(file_) << damaged;
+        EXPECT_TRUE(Make().Scheduled().empty()) << damaged;
+        EXPECT_TRUE(std::filesystem::exists(file_.string() + ".damaged")) << damaged;
+    }
+}
+
+TEST_F(NotificationsTest, RepeatPastTheEndOfTheCalendarEndsAndOddTextStillSaves) {
+    Notifications notifications = Make();
+    ASSERT_TRUE(notifications.RegisterChannel(AppChannel()).ok());
+    Notification last = Daily(DateTime(DateTime::MaxTicks - Hour, DateKind::Local), "last \xff title");
+    last.repeatIntervalTicks = DateTime::MaxTicks;
+    ASSERT_TRUE(notifications.Send(last, "channelId").ok());
+    ASSERT_EQ(Make().Scheduled().size(), 1u) << "saved despite the invalid byte";
+
+    EXPECT_EQ(notifications.Tick(DateTime(DateTime::MaxTicks, DateKind::Local)), 1);
+    EXPECT_TRUE(notifications.Scheduled().empty());
+    EXPECT_EQ(announced_.size(), 1u);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -270,4 +272,84 @@ TEST_F(HttpClientTest, UnsafeHeadersAndUnreachableServersAreErrors) {
     ASSERT_TRUE(PumpUntil(results_, 1));
     ASSERT_FALSE(results_[0]);
     EXPECT_EQ(results_[0].error().kind, HttpErrorKind::CONNECTION);
+}
+
+// Sets an environment variable for one scope, or unsets it with nullptr.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(HttpClientTest, PlainHttpNeverGoesThroughAProxyFromTheEnvironment) {
+    httplib::Server proxy;
+    std::atomic<int> proxied{0};
+    proxy.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        ++proxied;
+        res.set_content("from the proxy", "text/plain");
+    });
+    const int proxyPort = proxy.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(proxyPort, 0);
+    std::thread proxyThread([&] { proxy.listen_after_bind(); });
+    const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxyPort);
+    {
+        ScopedEnv httpProxy("http_proxy", proxyUrl.c_str());
+        ScopedEnv allProxy("ALL_PROXY", proxyUrl.c_str());
+        ScopedEnv noProxy("no_proxy", nullptr);
+        ScopedEnv noProxyUpper("NO_PROXY", nullptr);
+        HttpClient client;
+        client.Get(Url("/hello"), Collect());
+        ASSERT_TRUE(PumpUntil(results_, 1));
+    }
+    while (!proxy.is_running()) std::this_thread::yield();
+    proxy.stop();
+    proxyThread.join();
+    ASSERT_TRUE(results_[0]) << results_[0].error().message;
+    EXPECT_EQ(results_[0].response().body, "hello there");
+    EXPECT_EQ(proxied, 0);
+}
+
+TEST_F(HttpClientTest, AServerThatNeverAcceptsRunsIntoTheConnectTimeout) {
+    // A listener whose accept queue is full: the kernel drops further connection attempts, so the
+    // handshake never completes.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(filler);
+    }
+
+    HttpClient::Options options;
+    options.connectTimeout = std::chrono::milliseconds(300);
+    options.totalTimeout = std::chrono::seconds(20);
+    HttpClient client(options);
+    const auto started = std::chrono::steady_clock::now();
+    client.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", Collect());
+    ASSERT_TRUE(PumpUntil(results_, 1));
+    const auto took = std::chrono::steady_clock::now() - started;
+    for (int filler : fillers) close(filler);
+    close(listener);
+    ASSERT_FALSE(results_[0]);
+    EXPECT_EQ(results_[0].error().kind, HttpErrorKind::TIMEOUT) << results_[0].error().message;
+    EXPECT_GE(took, std::chrono::milliseconds(250));
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the connect limit, not the total one, ended it";
 }
