@@ -20,7 +20,7 @@ struct PlayerData;
 namespace Util {
 
 // File extension of the table assets under "Data/".
-inline constexpr std::string_view TableExtension = ".json";
+inline constexpr std::string_view TableExtension = ".txt";
 // Bits 62 and 63 of a stored date hold its kind; UTC is 01.
 inline constexpr int64_t UtcKindBit = int64_t{1} << 62;
 

@@ -22,7 +22,7 @@ class DefaultCatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::filesystem::path built = std::filesystem::path(BB_BINARY_DIR) / "assets";
-        platform::assets::AssetStore::SetSharedRoot(std::filesystem::exists(built / "Data" / "CritterData.json")
+        platform::assets::AssetStore::SetSharedRoot(std::filesystem::exists(built / "Data" / "CritterData.txt")
                                                         ? built
                                                         : std::filesystem::path(BB_SOURCE_DIR) / "assets" / "pack");
     }

@@ -92,7 +92,7 @@ TEST(UtilColor, HtmlColours) {
 TEST(UtilJsonText, WrapsTheTableAsAListRecord) {
     TempDir dir;
     std::filesystem::create_directories(dir.Path() / "Data");
-    std::ofstream(dir.Path() / "Data" / "TestData.json") << "\xEF\xBB\xBF[{\"id\":1}]";
+    std::ofstream(dir.Path() / "Data" / "TestData.txt") << "\xEF\xBB\xBF[{\"id\":1}]";
     platform::assets::AssetStore::SetSharedRoot(dir.Path());
     EXPECT_EQ(Util::GetJsonText("Data/TestData"), std::optional<std::string>("{\"list\":[{\"id\":1}]}"));
     EXPECT_EQ(Util::GetJsonText("Data/Missing"), std::nullopt);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(DefaultBalanceTables, EveryGuideAreaOfTheTuningHasARow) {
     const std::filesystem::path built = std::filesystem::path(BB_BINARY_DIR) / "assets";
-    platform::assets::AssetStore::SetSharedRoot(std::filesystem::exists(built / "Data" / "BrushingAssistData.json")
+    platform::assets::AssetStore::SetSharedRoot(std::filesystem::exists(built / "Data" / "BrushingAssistData.txt")
                                                     ? built
                                                     : std::filesystem::path(BB_SOURCE_DIR) / "assets" / "pack");
     platform::Result<std::vector<core::BrushingAssistData>> rows = core::DataTable::Load<core::BrushingAssistData>("BrushingAssistData");

@@ -28,7 +28,7 @@ PER_PAGE = len(SLOTS)
 def write(name, rows):
     OUT.mkdir(parents=True, exist_ok=True)
     text = "[\n" + ",\n".join(json.dumps(row, separators=(", ", ": ")) for row in rows) + "\n]\n"
-    (OUT / (name + ".json")).write_text(text, encoding="utf-8")
+    (OUT / (name + ".txt")).write_text(text, encoding="utf-8")
 
 
 def collection_of(critter_id):
@@ -203,7 +203,7 @@ def photo_frames():
 
 
 def regions():
-    labels = ["Region_Japan", "Region_Korea", "Region_Asia", "Region_World", "Region_Indonesia"]
+    labels = ["Japan", "Korea", "Asia", "World", "Indonesia"]
     return [{"id": i + 1, "label": label} for i, label in enumerate(labels)]
 
 
