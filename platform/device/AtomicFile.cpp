@@ -22,7 +22,8 @@ std::string ErrnoText() { return std::strerror(errno); }
 Status AtomicFile::Write(const std::filesystem::path& path, std::string_view content) {
     const std::filesystem::path temp =
         path.string() + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The app's files are its private storage (save data, settings, reminders): owner only.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return Error{"cannot create " + temp.string() + ": " + ErrnoText()};
     auto fail = [&](const std::string& what) {
         const std::string message = what + " " + temp.string() + ": " + ErrnoText();

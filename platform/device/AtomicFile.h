@@ -10,7 +10,7 @@ namespace platform::device {
 
 // Whole-file reads and replacements. A write goes to a temporary file beside the target, is
 // flushed to the disk and then renamed over the target, so a crash or a full disk leaves either
-// the old file or the new one, never a torn mix.
+// the old file or the new one, never a torn mix. New files are readable by their owner only.
 class AtomicFile {
 public:
     static Status Write(const std::filesystem::path& path, std::string_view content);

@@ -14,6 +14,8 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaries) {
     ASSERT_TRUE(AtomicFile::Write(file, "first, and longer").ok());
     ASSERT_TRUE(AtomicFile::Write(file, "second").ok());
     EXPECT_EQ(AtomicFile::Read(file).value_or(""), "second");
+    const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    EXPECT_EQ(std::filesystem::status(file).permissions() & others, std::filesystem::perms::none);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 
     EXPECT_FALSE(AtomicFile::Write(dir / "missing" / "file", "x").ok());
