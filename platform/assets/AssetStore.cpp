@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -30,7 +29,11 @@ AssetStore& AssetStore::Shared() {
 
 void AssetStore::SetSharedRoot(std::filesystem::path root) {
     std::lock_guard lock(sharedMutex);
-    shared = std::make_unique<AssetStore>(std::move(root));
+    // The store itself stays: callers may hold the reference Shared() gave them.
+    if (!shared)
+        shared = std::make_unique<AssetStore>(std::move(root));
+    else
+        shared->root_ = std::move(root);
 }
 
 Status AssetStore::ValidateKey(std::string_view key) {
@@ -57,9 +60,17 @@ Result<std::filesystem::path> AssetStore::ResolvePath(std::string_view key) cons
 Result<std::vector<uint8_t>> AssetStore::ReadBytes(std::string_view key) const {
     Result<std::filesystem::path> path = ResolvePath(key);
     if (!path) return Error{path.error()};
+    // A folder opens like a file on Linux and then fails inside the stream buffer, so only
+    // regular files are read, and through istream::read, which turns read errors into state.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*path, error)) return Error{"asset \"" + std::string(key) + "\" not found"};
     std::ifstream in(*path, std::ios::binary);
-    if (!in) return Error{"asset \"" + std::string(key) + "\" not found"};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in) return Error{"asset \"" + std::string(key) + "\" could not be opened"};
+    std::vector<uint8_t> bytes;
+    if (const auto size = std::filesystem::file_size(*path, error); !error) bytes.reserve(static_cast<size_t>(size));
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
     if (in.bad()) return Error{"asset \"" + std::string(key) + "\" could not be read"};
     return bytes;
 }

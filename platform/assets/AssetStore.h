@@ -10,7 +10,7 @@
 
 namespace platform::assets {
 
-// Assets addressed by keys relative to one root ("Data/CritterData.json"). Loads are synchronous.
+// Assets addressed by keys relative to one root ("Data/CritterData.txt"). Loads are synchronous.
 // A key that is absolute, empty or contains a ".." segment is refused, so no key can reach
 // outside the root.
 class AssetStore {

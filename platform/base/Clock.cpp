@@ -23,7 +23,7 @@ Clock& Clock::Current() {
     return clock ? *clock : system;
 }
 
-void Clock::SetCurrent(Clock* clock) { installed.store(clock); }
+Clock* Clock::SetCurrent(Clock* clock) { return installed.exchange(clock); }
 
 DateTime SystemClock::UtcNow() const {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();

@@ -22,8 +22,9 @@ public:
     Result<DateTime> LocalNow() const;
 
     static Clock& Current();
-    // Installs a clock (not owned); nullptr restores the system clock.
-    static void SetCurrent(Clock* clock);
+    // Installs a clock (not owned); nullptr restores the system clock. Returns the clock
+    // installed before (nullptr for the system clock).
+    static Clock* SetCurrent(Clock* clock);
 };
 
 // The real clock: system time and the process's time zone (TZ or /etc/localtime).
@@ -57,13 +58,16 @@ private:
     bool offsetFails_ = false;
 };
 
-// Installs a clock for the life of a scope.
+// Installs a clock for the life of a scope, then puts back the one it replaced.
 class ScopedClock {
 public:
-    explicit ScopedClock(Clock& clock) { Clock::SetCurrent(&clock); }
-    ~ScopedClock() { Clock::SetCurrent(nullptr); }
+    explicit ScopedClock(Clock& clock) : previous_(Clock::SetCurrent(&clock)) {}
+    ~ScopedClock() { Clock::SetCurrent(previous_); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* previous_;
 };
 
 }  // namespace platform

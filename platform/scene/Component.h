@@ -74,8 +74,8 @@ protected:
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
 
-    // Asked just before Awake; returning false skips Awake and OnEnable. Bases that may refuse to
-    // live (a duplicate singleton) destroy themselves here.
+    // Asked just before Awake. Returning false refuses to live (a duplicate singleton): the
+    // component is destroyed and gets no further hook, not even OnDestroy, since it never woke.
     virtual bool PrepareAwake() { return true; }
 
 private:
@@ -85,6 +85,7 @@ private:
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
+    bool refusedAwake_ = false;
     bool started_ = false;
     bool enableDelivered_ = false;
     bool destroyed_ = false;

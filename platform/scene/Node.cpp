@@ -46,7 +46,11 @@ void Node::SyncComponent(Component& c) {
         scene_->Register(c);
         bool proceed = true;
         Scene::Guarded(c, "PrepareAwake", [&] { proceed = c.PrepareAwake(); });
-        if (!proceed) return;
+        if (!proceed) {
+            c.refusedAwake_ = true;
+            if (!c.destroyed_) scene_->Destroy(c);
+            return;
+        }
         Scene::Guarded(c, "Awake", [&] { c.Awake(); });
         if (c.destroyed_) return;
     }

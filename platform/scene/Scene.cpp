@@ -214,7 +214,7 @@ void Scene::Finalize(Component& c) {
         c.enableDelivered_ = false;
         Guarded(c, "OnDisable", [&] { c.OnDisable(); });
     }
-    if (c.awoken_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+    if (c.awoken_ && !c.refusedAwake_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
     if (c.registryIndex_ >= 0) Unregister(c);
 }
 

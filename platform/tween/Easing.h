@@ -21,9 +21,9 @@ enum class Ease {
     OutBounce,
 };
 
-// The curve of every tween that is not given one: OutQuad (fast start, gentle stop), as the
-// engine this layer stands in for did. Sequences themselves run on linear time; their children
-// ease on their own.
+// The curve of every tween that is not given one: OutQuad (fast start, gentle stop), which suits
+// the interface's slide and scale-in motions. Sequences themselves run on linear time; their
+// children ease on their own.
 inline constexpr Ease DefaultEase = Ease::OutQuad;
 
 // Pure easing functions, looked up by curve or by name.

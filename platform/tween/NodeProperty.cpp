@@ -37,31 +37,6 @@ AlphaTarget* NodeProperty::FindAlpha(const scene::Node& node, AlphaKind kind) {
     return nullptr;
 }
 
-std::optional<Vec3> NodeProperty::Read(const scene::Node& node, TweenProperty property) {
-    const scene::RectTransform& rect = node.Rect();
-    switch (property) {
-        case TweenProperty::AnchorPosX: return Vec3{rect.anchoredPosition.x, 0.0f, 0.0f};
-        case TweenProperty::AnchorPosY: return Vec3{rect.anchoredPosition.y, 0.0f, 0.0f};
-        case TweenProperty::AnchorPos: return Vec3{rect.anchoredPosition, 0.0f};
-        case TweenProperty::SizeWidth: return Vec3{rect.sizeDelta.x, 0.0f, 0.0f};
-        case TweenProperty::SizeHeight: return Vec3{rect.sizeDelta.y, 0.0f, 0.0f};
-        case TweenProperty::SizeDelta: return Vec3{rect.sizeDelta, 0.0f};
-        case TweenProperty::Scale:
-        case TweenProperty::ScaleX: return Vec3{rect.localScale.x, 0.0f, 0.0f};
-        case TweenProperty::ScaleY: return Vec3{rect.localScale.y, 0.0f, 0.0f};
-        case TweenProperty::ScaleVector: return rect.localScale;
-        case TweenProperty::RotationZ: return Vec3{rect.localRotationZ, 0.0f, 0.0f};
-        case TweenProperty::CanvasGroupAlpha:
-        case TweenProperty::ColorAlpha: {
-            const AlphaTarget* target = FindAlpha(
-                node, property == TweenProperty::CanvasGroupAlpha ? AlphaKind::CanvasGroup : AlphaKind::Color);
-            if (!target) return std::nullopt;
-            return Vec3{target->GetAlpha(), 0.0f, 0.0f};
-        }
-    }
-    return std::nullopt;
-}
-
 bool NodeProperty::Write(scene::Node& node, TweenProperty property, Vec3 value) {
     scene::RectTransform& rect = node.Rect();
     switch (property) {

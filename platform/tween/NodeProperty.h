@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "platform/base/Math.h"
@@ -31,11 +30,9 @@ enum class TweenProperty {
     ColorAlpha,        // the node's AlphaTarget of kind Color (image or label)
 };
 
-// Reads and writes a TweenProperty of a node.
+// Writes a TweenProperty of a node.
 class NodeProperty {
 public:
-    // Empty when the node has nothing to carry the property (no alpha component).
-    static std::optional<Vec3> Read(const scene::Node& node, TweenProperty property);
     // False when the node has nothing to carry the property.
     static bool Write(scene::Node& node, TweenProperty property, Vec3 value);
 

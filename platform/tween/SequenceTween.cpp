@@ -127,7 +127,7 @@ void SequenceTween::Apply(double loopPosition, int loopIndex) {
             } else if (entry.fired &&
                        (time + TimeEpsilon < entry.start || (entry.start <= TimeEpsilon && time <= TimeEpsilon))) {
                 entry.fired = false;
-                RunCallback(entry.callback);
+                if (!Restoring()) RunCallback(entry.callback);
             }
             if (Halted()) return;
         }

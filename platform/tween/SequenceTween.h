@@ -15,7 +15,8 @@ namespace platform::tween {
 //
 // Children are stepped by the sequence in the order of their start times (then the order they
 // were added), so a callback placed where one tween ends and the next starts runs between them.
-// Yoyo sequences play their children backwards and run callbacks when they are passed again.
+// Yoyo sequences play their children backwards and run their callbacks when they are passed
+// again; a sequence rewound by the sequence holding it only re-arms its callbacks.
 class SequenceTween final : public Tween {
 public:
     SequenceTween() : Tween(0.0) {}

@@ -167,6 +167,11 @@ void Tween::Goto(double time) {
         return;
     }
     finished_ = false;
+    struct RestoreScope {
+        bool& flag;
+        explicit RestoreScope(bool& f) : flag(f) { flag = true; }
+        ~RestoreScope() { flag = false; }
+    } restoring(restoring_);
     time = std::max(time, 0.0);
     if (time < delay_ || !begun_) {
         delayElapsed_ = std::min(time, delay_);

@@ -96,6 +96,9 @@ protected:
     virtual void Apply(double loopPosition, int loopIndex) = 0;
     // Called when a Restart loop begins again at its start (sequences rewind their children).
     virtual void LoopRestarted() {}
+    // True while a backward Goto restores an earlier state: nothing the timeline passes on the
+    // way back may run (a sequence rewound by its parent re-arms its callbacks instead).
+    bool Restoring() const { return restoring_; }
 
     // Eased progress for a point of a loop, with Yoyo's odd loops reversed.
     float Progress(double loopPosition, int loopIndex) const;
@@ -131,6 +134,7 @@ private:
     bool finished_ = false;
     bool begun_ = false;
     bool ownedBySequence_ = false;
+    bool restoring_ = false;
     double delayElapsed_ = 0.0;
     double loopPosition_ = 0.0;
     int completedLoops_ = 0;

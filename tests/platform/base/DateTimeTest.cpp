@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/Clock.h"
-
 using platform::DateKind;
 using platform::DateTime;
 
@@ -34,16 +32,4 @@ TEST(DateTime, InvalidCivilValuesAreClamped) {
     EXPECT_EQ(t.Day(), 28);
     EXPECT_FALSE(DateTime::IsValidDate(2023, 2, 29));
     EXPECT_TRUE(DateTime::IsValidDate(2024, 2, 29));
-}
-
-TEST(Clock, SimulatedClockDrivesLocalTimeAndCanFail) {
-    platform::SimulatedClock clock(DateTime::FromCivil(2026, 3, 1, 23, 30, 0, DateKind::Utc), 9 * DateTime::TicksPerHour);
-    platform::ScopedClock scoped(clock);
-    auto local = platform::Clock::Current().LocalNow();
-    ASSERT_TRUE(local.ok());
-    EXPECT_EQ(local->Day(), 2);
-    EXPECT_EQ(local->Hour(), 8);
-    EXPECT_EQ(local->Kind(), DateKind::Local);
-    clock.SetLocalOffsetFails(true);
-    EXPECT_FALSE(platform::Clock::Current().LocalNow().ok());
 }

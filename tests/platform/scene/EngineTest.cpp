@@ -64,6 +64,13 @@ TEST(Engine, OneStepRunsThePhasesInFrameOrder) {
     // Half of 0.02 s of game time: no fixed step yet.
     EXPECT_EQ(log, (std::vector<std::string>{"posted", "input", "Start", "Update", "tween", "render", "OnGUI",
                                              "OnDisable", "OnDestroy"}));
+
+    // The second half step completes 0.02 s of game time: the fixed step comes before Update.
+    log.clear();
+    probe.destroyInUpdate = nullptr;
+    platform::MainThread::Post([&] { log.push_back("posted"); });
+    engine.Step(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"posted", "input", "FixedUpdate", "Update", "tween", "render", "OnGUI"}));
 }
 
 TEST(Engine, FixedStepsFollowScaledTime) {

@@ -11,8 +11,10 @@ using namespace platform::scene;
 namespace sound {
 
 struct SoundManager : SceneSingleton<SoundManager> {
+    static inline int destroyCount = 0;
     int awakeCount = 0;
     void Awake() override { ++awakeCount; }
+    void OnDestroy() override { ++destroyCount; }
 };
 
 }  // namespace sound
@@ -39,8 +41,10 @@ TEST(SceneSingleton, FirstToWakeWinsAndADuplicateDestroysItself) {
     EXPECT_TRUE(second.IsDestroyed());
     EXPECT_TRUE(first.CheckInstance());
 
+    sound::SoundManager::destroyCount = 0;
     engine.Step(0.02f);
     EXPECT_EQ(secondNode.GetComponent<sound::SoundManager>(), nullptr);
+    EXPECT_EQ(sound::SoundManager::destroyCount, 0) << "a duplicate that never woke does not tear down";
     EXPECT_EQ(sound::SoundManager::Instance(), &first);
     // The registration survives the duplicate even when the live manager is out of search reach.
     first.GetNode().SetActive(false);

@@ -157,6 +157,20 @@ TEST_F(SequenceTest, NestedSequencesAndUnscaledTime) {
     EXPECT_FLOAT_EQ(b, 0.5f);
 }
 
+TEST_F(SequenceTest, RestartingANestedSequenceRunsItsCallbacksOncePerLoop) {
+    int calls = 0;
+    Sequence inner = Tweens::CreateSequence();
+    inner.Append(Move(b, 1.0f, 0.5f)).InsertCallback(0.25f, [&] { ++calls; });
+    Sequence outer = Tweens::CreateSequence();
+    outer.Append(inner).Append(Move(a, 1.0f, 0.5f));
+    outer.SetLoops(2);
+    Step(0.1f, 10);  // one loop, rewound at its end
+    EXPECT_EQ(calls, 1);
+    Step(0.1f, 10);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(outer.IsActive());
+}
+
 TEST_F(SequenceTest, RefusesWhatCannotBePlaced) {
     LogCapture log;
     TweenHandle running = Move(b, 1.0f, 2.0f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/base/LogCapture.h"
@@ -34,6 +35,14 @@ TEST_F(TweenManagerTest, ScaledTweensFollowGameTimeAndUnscaledOnesRealTime) {
     manager.Step(0.5f, 0.25f);
     EXPECT_FLOAT_EQ(scaled, 0.5f);
     EXPECT_FLOAT_EQ(unscaled, 0.5f);
+}
+
+TEST_F(TweenManagerTest, ScaledTweensStepBeforeUnscaledOnes) {
+    std::vector<std::string> order;
+    Tweens::DelayedCall(0.1f, [&] { order.push_back("unscaled"); }, /*unscaled=*/true);
+    Tweens::DelayedCall(0.1f, [&] { order.push_back("scaled"); });
+    manager.Step(0.1f, 0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"scaled", "unscaled"}));
 }
 
 TEST_F(TweenManagerTest, ATweenKilledByACallbackDuringTheStepDoesNotRunAgain) {
