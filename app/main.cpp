@@ -51,7 +51,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--frames" && (v = value())) {
-            options.frames = std::strtol(v, nullptr, 10);
+            char* end = nullptr;
+            options.frames = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || options.frames < 0) {
+                Log::Error("--frames takes a whole number of frames, not \"" + std::string(v) + "\"");
+                return std::nullopt;
+            }
         } else if (arg == "--demo" && (v = value())) {
             options.demo = v;
         } else if (arg == "--data-dir" && (v = value())) {
@@ -123,6 +128,9 @@ int main(int argc, char** argv) {
             if (event.type == SDL_QUIT) device::Application::Quit();
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
+            // A minimised window is the desktop's app in the background.
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SendApplicationPause(true);
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED) engine.SendApplicationPause(false);
             else events.HandleSdlEvent(event);
         }
         if (device::Application::QuitRequested()) break;
