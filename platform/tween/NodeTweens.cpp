@@ -12,12 +12,22 @@ namespace platform::tween {
 namespace {
 
 using scene::Node;
+using scene::RectTransform;
 
 // The node guards every setter: the tween is killed before a step once the node is gone.
 TweenHandle Bind(TweenHandle handle, const Node& node) {
     handle.SetTarget(node);
     if (auto tween = handle.Get()) tween->LockTarget();
     return handle;
+}
+
+// Tweens one field of the node's rect transform; `field` maps the transform to that field.
+template <typename T, typename Field>
+TweenHandle ToRectField(Node& node, Field field, T end, float duration) {
+    Node* n = &node;
+    return Bind(Tweens::To<T>([n, field] { return field(n->Rect()); },
+                              [n, field](const T& v) { field(n->Rect()) = v; }, end, duration),
+                node);
 }
 
 // Turns the short way round: the start becomes the equivalent angle at most 180 degrees from
@@ -32,24 +42,15 @@ void Shortest(float& start, float& end) {
 }  // namespace
 
 TweenHandle NodeTweens::DOAnchorPos(Node& node, Vec2 end, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::To<Vec2>([n] { return n->Rect().anchoredPosition; },
-                                 [n](const Vec2& v) { n->Rect().anchoredPosition = v; }, end, duration),
-                node);
+    return ToRectField<Vec2>(node, [](RectTransform& r) -> Vec2& { return r.anchoredPosition; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOAnchorPosX(Node& node, float end, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::To<float>([n] { return n->Rect().anchoredPosition.x; },
-                                  [n](const float& v) { n->Rect().anchoredPosition.x = v; }, end, duration),
-                node);
+    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.anchoredPosition.x; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOAnchorPosY(Node& node, float end, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::To<float>([n] { return n->Rect().anchoredPosition.y; },
-                                  [n](const float& v) { n->Rect().anchoredPosition.y = v; }, end, duration),
-                node);
+    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.anchoredPosition.y; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOMove(Node& node, Vec2 end, float duration) {
@@ -84,24 +85,15 @@ TweenHandle NodeTweens::DOMoveY(Node& node, float end, float duration) {
 }
 
 TweenHandle NodeTweens::DOSizeDelta(Node& node, Vec2 end, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::To<Vec2>([n] { return n->Rect().sizeDelta; }, [n](const Vec2& v) { n->Rect().sizeDelta = v; },
-                                 end, duration),
-                node);
+    return ToRectField<Vec2>(node, [](RectTransform& r) -> Vec2& { return r.sizeDelta; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOWidth(Node& node, float end, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::To<float>([n] { return n->Rect().sizeDelta.x; },
-                                  [n](const float& v) { n->Rect().sizeDelta.x = v; }, end, duration),
-                node);
+    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.sizeDelta.x; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOHeight(Node& node, float end, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::To<float>([n] { return n->Rect().sizeDelta.y; },
-                                  [n](const float& v) { n->Rect().sizeDelta.y = v; }, end, duration),
-                node);
+    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.sizeDelta.y; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOScale(Node& node, float end, float duration) {
@@ -109,24 +101,15 @@ TweenHandle NodeTweens::DOScale(Node& node, float end, float duration) {
 }
 
 TweenHandle NodeTweens::DOScale(Node& node, Vec3 end, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::To<Vec3>([n] { return n->Rect().localScale; },
-                                 [n](const Vec3& v) { n->Rect().localScale = v; }, end, duration),
-                node);
+    return ToRectField<Vec3>(node, [](RectTransform& r) -> Vec3& { return r.localScale; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOScaleX(Node& node, float end, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::To<float>([n] { return n->Rect().localScale.x; },
-                                  [n](const float& v) { n->Rect().localScale.x = v; }, end, duration),
-                node);
+    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.localScale.x; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOScaleY(Node& node, float end, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::To<float>([n] { return n->Rect().localScale.y; },
-                                  [n](const float& v) { n->Rect().localScale.y = v; }, end, duration),
-                node);
+    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.localScale.y; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOLocalRotateZ(Node& node, float degrees, float duration, RotateMode mode) {
