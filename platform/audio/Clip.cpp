@@ -16,19 +16,19 @@ Result<std::shared_ptr<const Clip>> DecodeWav(std::string name, std::span<const 
         return Error{"sound \"" + name + "\" is too large"};
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return Error{std::string("cannot read sound \"") + name + "\": " + SDL_GetError()};
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length))
+    if (!SDL_LoadWAV_RW(source, 1, &wav, &buffer, &length))
         return Error{"sound \"" + name + "\" is not a readable WAV file: " + SDL_GetError()};
     if (length == 0) {
         SDL_FreeWAV(buffer);
         return Error{"sound \"" + name + "\" has no samples"};
     }
 
-    const int channels = std::min<int>(spec.channels, 2);
+    const int channels = std::min<int>(wav.channels, 2);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, channels, wav.freq) < 0) {
         SDL_FreeWAV(buffer);
         return Error{"sound \"" + name + "\" has an unsupported sample format: " + SDL_GetError()};
     }
@@ -42,7 +42,7 @@ Result<std::shared_ptr<const Clip>> DecodeWav(std::string name, std::span<const 
     const size_t converted = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
     std::vector<float> samples(converted / sizeof(float));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    return Clip::Create(std::move(name), spec.freq, channels, std::move(samples));
+    return Clip::Create(std::move(name), wav.freq, channels, std::move(samples));
 }
 
 struct MemoryStream {
