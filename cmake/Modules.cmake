@@ -33,3 +33,16 @@ function(bb_test name)
   gtest_discover_tests(test_${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen\\;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# bb_existing_targets(OUT target...)
+# Sets OUT to those of the named targets that this build defines, so that fuzz and benchmark
+# programs link whatever libraries the tree has so far.
+function(bb_existing_targets out)
+  set(found)
+  foreach(target IN LISTS ARGN)
+    if(TARGET ${target})
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
