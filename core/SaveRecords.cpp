@@ -33,6 +33,9 @@ PlayerData SaveRecords::GetPlayerData(const SaveData& store, int slot) {
     PlayerData player = store.GetClass(key, PlayerData{});
     player.index = slot;
     if (!ValidPlayMin(player.playMin)) player.playMin = PlayerData::DefaultPlayMin;
+    // The album indexes its per-collection lists with this value.
+    if (player.collectionCritterIndex < 1 || player.collectionCritterIndex >= Catalogue::CollectionCount)
+        player.collectionCritterIndex = 1;
     return player;
 }
 

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(SaveRecordsTest, ReadRecordsAreNormalised) {
     SaveData store = Store();
-    store.SetValue("player_1", R"({"index":-1,"playMin":7})");
+    store.SetValue("player_1", R"({"index":-1,"playMin":7,"collectionCritterIndex":9})");
     store.SetValue("global", R"({"currentPlayerIndex":2,"notificationHours":[1,2,3,4],"isRollbackables":[true]})");
     const GlobalData global = SaveRecords::GetGlobalData(store);
     EXPECT_EQ(global.currentPlayerIndex, -1) << "slot 2 is empty";
@@ -51,6 +51,7 @@ TEST_F(SaveRecordsTest, ReadRecordsAreNormalised) {
     const PlayerData player = SaveRecords::GetPlayerData(store, 1);
     EXPECT_EQ(player.index, 1);
     EXPECT_EQ(player.playMin, 2);
+    EXPECT_EQ(player.collectionCritterIndex, 1);
 
     store.SetValue("global", R"({"currentPlayerIndex":1})");
     EXPECT_EQ(SaveRecords::GetGlobalData(store).currentPlayerIndex, 1);
