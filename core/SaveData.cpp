@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "core/Crypt.h"
-#include "platform/device/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/device/Paths.h"
 
 namespace core {
@@ -27,11 +27,11 @@ bool FileExists(const fs::path& path) {
 Status WriteFile(const fs::path& path, std::string_view bytes) {
     std::error_code error;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
-    return platform::device::AtomicFile::Write(path, bytes);
+    return platform::AtomicFile::Write(path, bytes);
 }
 
 Status CopyFile(const fs::path& from, const fs::path& to) {
-    Result<std::string> bytes = platform::device::AtomicFile::Read(from);
+    Result<std::string> bytes = platform::AtomicFile::Read(from);
     if (!bytes) return Error{bytes.error()};
     return WriteFile(to, *bytes);
 }
@@ -121,7 +121,7 @@ Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) {
 Result<SaveData::Map> SaveData::ReadFile(bool isBackUp) const {
     std::optional<fs::path> path = GetLoadPath(isBackUp);
     if (!path) return Error{"no file"};
-    Result<std::string> bytes = platform::device::AtomicFile::Read(*path);
+    Result<std::string> bytes = platform::AtomicFile::Read(*path);
     if (!bytes) return Error{bytes.error()};
     Result<Map> map = ParseFileText(*bytes);
     if (!map) return Error{path->string() + ": " + map.error()};
@@ -157,7 +157,7 @@ Status SaveData::Save() {
 std::string SaveData::GetEncryptedData() const {
     std::optional<fs::path> path = GetLoadPath(false);
     if (!path) return {};
-    Result<std::string> bytes = platform::device::AtomicFile::Read(*path);
+    Result<std::string> bytes = platform::AtomicFile::Read(*path);
     if (!bytes) return {};
     std::string_view text = *bytes;
     if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());

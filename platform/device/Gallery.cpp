@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/device/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/device/Paths.h"
 
 namespace platform::device {

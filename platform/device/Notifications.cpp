@@ -7,7 +7,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
-#include "platform/device/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Process.h"
 

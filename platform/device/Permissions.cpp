@@ -7,7 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/MainThread.h"
-#include "platform/device/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/device/Paths.h"
 
 namespace platform::device {

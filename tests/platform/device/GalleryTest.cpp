@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/device/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace platform::device {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/device/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <system_error>
 
-namespace platform::device {
+namespace platform {
 namespace {
 
 std::atomic<unsigned> tempCounter{0};
@@ -69,4 +69,4 @@ Status AtomicFile::SetAside(const std::filesystem::path& path) {
     return Status::Ok();
 }
 
-}  // namespace platform::device
+}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/base/Result.h"
 
-namespace platform::device {
+namespace platform {
 
 // Whole-file reads and replacements. A write goes to a temporary file beside the target, is
 // flushed to the disk and then renamed over the target, so a crash or a full disk leaves either
@@ -20,4 +20,4 @@ public:
     static Status SetAside(const std::filesystem::path& path);
 };
 
-}  // namespace platform::device
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "platform/device/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
-namespace platform::device {
+namespace platform {
 namespace {
 
 TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaries) {
@@ -27,4 +27,4 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaries) {
 }
 
 }  // namespace
-}  // namespace platform::device
+}  // namespace platform
