@@ -243,12 +243,14 @@ std::optional<Vec2> ScriptRunner::TouchPoint(const ScriptStep& step) {
         Fail(step, "no node " + step.path);
         return std::nullopt;
     }
+    platform::ui::EventSystem& events = *target_.events;
+    const Vec2 point = events.CanvasToScreen(events.NodeToCanvas(*node).Apply(node->Rect().LocalRect().Center()));
+    // A finger lifts wherever it is, whatever has opened above it during a long press.
+    if (step.kind == Kind::RELEASE) return point;
     if (!node->ActiveInHierarchy()) {
         Fail(step, step.path + " is inactive");
         return std::nullopt;
     }
-    platform::ui::EventSystem& events = *target_.events;
-    const Vec2 point = events.CanvasToScreen(events.NodeToCanvas(*node).Apply(node->Rect().LocalRect().Center()));
     if (const auto* canvas = target_.scene->FindComponent<platform::ui::Canvas>()) {
         const Vec2 screen = canvas->ScreenSize();
         if (!(point.x >= 0 && point.y >= 0 && point.x < screen.x && point.y < screen.y)) {

@@ -106,7 +106,8 @@ private:
     bool UntilMet(const ScriptStep& step) const;
 
     // Where a person would put a finger on the node: the centre of its rect, in screen pixels.
-    // Fails (and reports) when the node is missing, inactive, off the screen or covered there.
+    // Fails (and reports) when the node is missing or, except for a release, inactive, off the
+    // screen or covered there.
     std::optional<platform::Vec2> TouchPoint(const ScriptStep& step);
     platform::scene::Node* Find(const std::string& path) const;
     std::string Describe(const platform::scene::Node& node) const;

@@ -145,13 +145,8 @@ int main(int argc, char** argv) {
     engine.SetRenderHook(drawFrame);
     device::Permissions::Shared().SetFocusHook([&engine](bool focused) { engine.SendApplicationFocus(focused); });
 
-    if (options->demo == "ui") {
-        platform::ui::BuildDemoScene(engine.GetScene());
-    } else if (!options->demo.empty()) {
-        Log::Error("unknown demo: " + options->demo);
-        return 2;
-    }
-
+    // Made before the scene fills, so that the app starts on the script's clock; its first steps
+    // (clock, free space, camera) run before the first frame.
     std::unique_ptr<app::ScriptRunner> runner;
     if (script) {
         runner = std::make_unique<app::ScriptRunner>(
@@ -161,6 +156,13 @@ int main(int argc, char** argv) {
                                                   .drawFrame = drawFrame,
                                                   .headless = options->headless,
                                                   .outputDir = options->outputDir});
+    }
+
+    if (options->demo == "ui") {
+        platform::ui::BuildDemoScene(engine.GetScene());
+    } else if (!options->demo.empty()) {
+        Log::Error("unknown demo: " + options->demo);
+        return 2;
     }
 
     using Clock = std::chrono::steady_clock;

@@ -163,6 +163,13 @@ TEST_F(ScriptRunnerTest, DrivesTheScreenThroughTheEventSystemAsAPersonWould) {
     for (float dt : frames) EXPECT_FLOAT_EQ(dt, ScriptRunner::GestureFrameSeconds);
 }
 
+TEST_F(ScriptRunnerTest, ALongPressIsAPressAWaitAndARelease) {
+    std::unique_ptr<ScriptRunner> runner = Runner("press Panel/Ok\nwait 0.5\nexpect-text Panel/Status idle\nrelease Panel/Ok\n");
+    EXPECT_EQ(Play(*runner), 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(events->IsPointerDown());
+}
+
 TEST_F(ScriptRunnerTest, AFailedStepReportsItsLineTheReasonAndTheParentsNodesAndSavesTheScreen) {
     platform::LogCapture log;
     EXPECT_EQ(Play("expect Panel/Ok active\n"
