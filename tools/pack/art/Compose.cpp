@@ -80,8 +80,18 @@ platform::Result<Image> Source(const json& layer, int width, int height, const A
         return Copy(**image);
     }
     if (layer.contains("layers")) {
+        // A sheet draws the same group in every frame; the last few groups of this thread are
+        // kept so that only the first frame composes it.
+        thread_local std::map<std::string, std::shared_ptr<const Image>> groups;
         const int canvas = static_cast<int>(Number(layer, "canvas", std::max(256, side)));
-        return Compose(layer["layers"], canvas, canvas, sources);
+        const std::string key = std::to_string(canvas) + layer["layers"].dump();
+        if (auto it = groups.find(key); it != groups.end()) return Copy(*it->second);
+        auto group = Compose(layer["layers"], canvas, canvas, sources);
+        if (!group) return group;
+        if (groups.size() >= 8) groups.clear();
+        auto shared = std::make_shared<const Image>(std::move(*group));
+        groups.emplace(key, shared);
+        return Copy(*shared);
     }
     return platform::Error{"a layer needs \"svg\", \"emoji\" or \"layers\": " + layer.dump()};
 }
