@@ -243,9 +243,9 @@ platform::Status RunArt(const std::vector<std::string_view>& args) {
             }
         }
     };
+    // Workers only: the main thread keeps no drawing caches alive for the contact sheets.
     std::vector<std::thread> workers;
-    for (int i = 1; i < options.jobs; ++i) workers.emplace_back(work);
-    work();
+    for (int i = 0; i < options.jobs; ++i) workers.emplace_back(work);
     for (auto& worker : workers) worker.join();
     if (!failure.empty()) return platform::Error{failure};
 
