@@ -52,9 +52,14 @@ struct RendererConfig {
     bool vsync = true;
 };
 
-// The SDL2 renderer. Everything is drawn as triangles (SDL_RenderGeometry), so rotated and scaled
-// quads cost the same as plain ones. Textures are uploaded on first use and kept while their
-// Texture lives; the cache is purged of dead textures at the end of each frame.
+// The SDL2 renderer. Callers hand it triangles; two triangles that make one screen-aligned
+// rectangle of one colour (a plain picture, a glyph strip, a flat panel) are drawn with SDL's fill
+// and copy calls, which the software renderer runs many times faster than its triangle
+// rasteriser, and without blending when nothing in them is translucent. Everything else (turned,
+// skewed or flipped quads, gradients, wipes) stays triangles. Pictures and the screen are kept as
+// ARGB8888 / RGB888, the formats SDL's software blitters are fastest at. Textures are uploaded on
+// first use and kept while their Texture lives; the cache is purged of dead textures at the end
+// of each frame.
 class Renderer {
 public:
     using CaptureCallback = std::function<void(Result<PixelBuffer>)>;
@@ -126,6 +131,7 @@ private:
     std::vector<CaptureCallback> captures_;
     std::unordered_map<uint64_t, CacheEntry> cache_;
     std::vector<uint8_t> scratch_;
+    std::vector<int> pending_;
 };
 
 }  // namespace platform::render
