@@ -74,9 +74,9 @@ std::optional<ScreenRect> AsScreenRect(const Vertex* const (&corners)[6]) {
     return ScreenRect{x0, y0, x1, y1, u[0], v[0], u[1], v[1]};
 }
 
-// The first pixel whose centre lies at or past `edge`: triangles cover the pixels whose centres
-// they contain, and a rectangle drawn as one must cover the same ones.
-int PixelEdge(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
+// The software rasteriser cuts triangle corners to whole pixels toward zero; a rectangle drawn in
+// their place covers the same pixels.
+int PixelEdge(float edge) { return static_cast<int>(edge); }
 
 // A texture coordinate as a whole texel, when it is one (sprite frames and glyph strips are).
 std::optional<int> WholeTexel(float coordinate, int size) {
@@ -171,6 +171,8 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
         if (!self->renderer_) return Error{SdlError("cannot create software renderer")};
     }
     SDL_SetRenderDrawBlendMode(self->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    self->software_ = SDL_GetRendererInfo(self->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return self;
 }
 
@@ -299,7 +301,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
     // rectangle and at the end.
     pending_.clear();
     for (size_t t = 0; t + 3 <= count;) {
-        if (t + 6 <= count) {
+        if (software_ && t + 6 <= count) {
             const Vertex* corners[6];
             for (size_t k = 0; k < 6; ++k) corners[k] = &vertices[size_t(vertexAt(t + k))];
             if (const std::optional<ScreenRect> rect = AsScreenRect(corners)) {

@@ -52,14 +52,15 @@ struct RendererConfig {
     bool vsync = true;
 };
 
-// The SDL2 renderer. Callers hand it triangles; two triangles that make one screen-aligned
-// rectangle of one colour (a plain picture, a glyph strip, a flat panel) are drawn with SDL's fill
-// and copy calls, which the software renderer runs many times faster than its triangle
-// rasteriser, and without blending when nothing in them is translucent. Everything else (turned,
-// skewed or flipped quads, gradients, wipes) stays triangles. Pictures and the screen are kept as
-// ARGB8888 / RGB888, the formats SDL's software blitters are fastest at. Textures are uploaded on
-// first use and kept while their Texture lives; the cache is purged of dead textures at the end
-// of each frame.
+// The SDL2 renderer: accelerated with vsync in a window where the machine has a GPU, software
+// otherwise and without a window. Callers hand it triangles. On the software renderer, two
+// triangles that make one screen-aligned rectangle of one colour (a plain picture, a glyph strip,
+// a flat panel) are drawn with SDL's fill and copy calls, which it runs many times faster than
+// its triangle rasteriser; everything else (turned, skewed or mirrored quads, gradients, wipes)
+// stays triangles. Whatever has nothing translucent in it is drawn without blending. Pictures
+// are kept as ARGB8888 and the screen as RGB888, the formats SDL's blitters are fastest at.
+// Textures are uploaded on first use and kept while their Texture lives; the cache is purged of
+// dead textures at the end of each frame.
 class Renderer {
 public:
     using CaptureCallback = std::function<void(Result<PixelBuffer>)>;
@@ -125,6 +126,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
     RenderTarget* target_ = nullptr;
     std::vector<RenderTarget*> targets_;
     std::vector<PixelRect> clipStack_;
