@@ -207,8 +207,25 @@ void Renderer::BeginFrame(uint8_t r, uint8_t g, uint8_t b) {
     SetTarget(nullptr, false);
     clipStack_.clear();
     ApplyClip();
-    SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+    // Screens mostly start with an opaque full-screen picture or colour, which makes clearing a
+    // wasted pass over every pixel: the clear waits for the first draw and is dropped when that
+    // draw hides all of it.
+    clearColour_ = {r, g, b};
+    clearPending_ = true;
+}
+
+void Renderer::ClearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, clearColour_[0], clearColour_[1], clearColour_[2], 255);
     SDL_RenderClear(renderer_);
+}
+
+bool Renderer::HidesPendingClear(float x0, float y0, float x1, float y1, bool opaque) const {
+    if (!clearPending_ || !opaque || target_ || !clipStack_.empty()) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return PixelEdge(x0) <= 0 && PixelEdge(y0) <= 0 && PixelEdge(x1) >= w && PixelEdge(y1) >= h;
 }
 
 void Renderer::CaptureAtEndOfFrame(CaptureCallback callback) {
@@ -305,6 +322,11 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
             const Vertex* corners[6];
             for (size_t k = 0; k < 6; ++k) corners[k] = &vertices[size_t(vertexAt(t + k))];
             if (const std::optional<ScreenRect> rect = AsScreenRect(corners)) {
+                if (pending_.empty() &&
+                    HidesPendingClear(rect->x0, rect->y0, rect->x1, rect->y1,
+                                      blend == BlendMode::Alpha && opaquePicture && corners[0]->a == 255))
+                    clearPending_ = false;
+                ClearIfPending();
                 DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
                 pending_.clear();
                 if (DrawScreenRect(renderer_, sdlTexture, texture.get(), *rect, *corners[0], blend, opaquePicture)) {
@@ -316,6 +338,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
         for (size_t k = 0; k < 3; ++k) pending_.push_back(vertexAt(t + k));
         t += 3;
     }
+    if (!pending_.empty()) ClearIfPending();
     DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
 }
 
@@ -370,6 +393,7 @@ void Renderer::ForgetTarget(RenderTarget* target) {
 }
 
 void Renderer::SetTarget(RenderTarget* target, bool clear) {
+    ClearIfPending();
     if (target && !target->texture_) target = nullptr;
     target_ = target;
     SDL_SetRenderTarget(renderer_, target ? target->texture_ : nullptr);
@@ -384,6 +408,7 @@ void Renderer::SetTarget(RenderTarget* target, bool clear) {
 }
 
 Result<PixelBuffer> Renderer::ReadPixels() {
+    ClearIfPending();
     int w = 0, h = 0;
     if (target_) {
         w = target_->width_;

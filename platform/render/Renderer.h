@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -120,6 +121,9 @@ private:
 
     Renderer() = default;
     SDL_Texture* Upload(const TextureRef& texture, TextureVariant variant);
+    void ClearIfPending();
+    // Whether an opaque draw of that rectangle (target pixels) covers all of a pending clear.
+    bool HidesPendingClear(float x0, float y0, float x1, float y1, bool opaque) const;
     void ApplyClip();
     void ForgetTarget(RenderTarget* target);
 
@@ -127,6 +131,8 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
+    bool clearPending_ = false;
+    std::array<uint8_t, 3> clearColour_{};
     RenderTarget* target_ = nullptr;
     std::vector<RenderTarget*> targets_;
     std::vector<PixelRect> clipStack_;

@@ -117,6 +117,44 @@ TEST_P(RendererTest, TexturesAreUploadedOnceAndDroppedWithTheirLastOwner) {
     EXPECT_EQ(renderer->CachedTextureCount(), 0u);
 }
 
+TEST_P(RendererTest, FrameClearShowsWhereverTheFirstDrawLeavesItVisible) {
+    const auto frame = [&](auto&& draw) {
+        renderer->BeginFrame(0, 0, 200);
+        draw();
+        PixelBuffer pixels = renderer->ReadPixels().value();
+        renderer->EndFrame();
+        return pixels;
+    };
+    const std::array<int, 4> clear{0, 0, 200, 255}, green{0, 255, 0, 255};
+    EXPECT_EQ(At(frame([] {}), 10, 10), clear);
+
+    const PixelBuffer translucent = frame([&] { FillQuad(*renderer, 0, 0, 64, 48, 255, 0, 0, 128); });
+    EXPECT_NEAR(At(translucent, 10, 10)[0], 128, 2);
+    EXPECT_NEAR(At(translucent, 10, 10)[2], 100, 2);
+
+    EXPECT_EQ(At(frame([&] { FillQuad(*renderer, -4, -4, 70, 50, 0, 255, 0); }), 63, 47), green);
+
+    const PixelBuffer clipped = frame([&] {
+        renderer->PushClip({0, 0, 32, 48});
+        FillQuad(*renderer, 0, 0, 64, 48, 0, 255, 0);
+        renderer->PopClip();
+    });
+    EXPECT_EQ(At(clipped, 10, 10), green);
+    EXPECT_EQ(At(clipped, 40, 10), clear);
+
+    const PixelBuffer shortOfTheEdge = frame([&] { FillQuad(*renderer, 0, 0, 64, 47, 0, 255, 0); });
+    EXPECT_EQ(At(shortOfTheEdge, 10, 46), green);
+    EXPECT_EQ(At(shortOfTheEdge, 10, 47), clear);
+
+    auto target = renderer->CreateRenderTarget(64, 48).value();
+    const PixelBuffer afterTarget = frame([&] {
+        renderer->SetTarget(target.get());
+        FillQuad(*renderer, 0, 0, 64, 48, 0, 255, 0);
+        renderer->SetTarget(nullptr);
+    });
+    EXPECT_EQ(At(afterTarget, 10, 10), clear);
+}
+
 INSTANTIATE_TEST_SUITE_P(SurfaceAndWindow, RendererTest, ::testing::Values(false, true));
 
 // The software renderer draws screen-aligned quads with fill and copy calls. Each case draws one
