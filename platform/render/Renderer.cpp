@@ -98,7 +98,7 @@ bool DrawScreenRect(SDL_Renderer* renderer, SDL_Texture* texture, const Texture*
                           PixelEdge(rect.y1) - PixelEdge(rect.y0)};
     const SDL_BlendMode mode = SdlBlend(blend, opaquePicture && colour.a == 255);
     if (!texture) {
-        // Narrower than a pixel centre: the triangles would have covered nothing either.
+        // Thinner than a pixel once cut to whole pixels: its triangles would cover nothing either.
         if (target.w <= 0 || target.h <= 0) return true;
         SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
         SDL_SetRenderDrawBlendMode(renderer, mode);
