@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "platform/base/Log.h"
 
@@ -21,6 +24,117 @@ std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_G
 bool VideoDriverIsOffscreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
+// Pictures and render targets keep alpha; the screen does not need it (reads make it opaque).
+constexpr Uint32 PictureFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr Uint32 ScreenFormat = SDL_PIXELFORMAT_RGB888;
+
+// A screen-aligned rectangle in target pixels with a texture region mapped onto it unturned.
+struct ScreenRect {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+};
+
+bool SameColour(const Vertex& a, const Vertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The rectangle that two triangles cover when they are exactly one rectangle of one colour
+// whose texture coordinates change along x and y alone (no turn, no skew).
+std::optional<ScreenRect> AsScreenRect(const Vertex* const (&corners)[6]) {
+    float x0 = corners[0]->x, x1 = x0, y0 = corners[0]->y, y1 = y0;
+    for (const Vertex* p : corners) {
+        x0 = std::min(x0, p->x), x1 = std::max(x1, p->x);
+        y0 = std::min(y0, p->y), y1 = std::max(y1, p->y);
+    }
+    if (!(x0 < x1 && y0 < y1)) return std::nullopt;
+    float u[2] = {}, v[2] = {};
+    bool seenU[2] = {}, seenV[2] = {};
+    int missing[2] = {};
+    for (int t = 0; t < 2; ++t) {
+        unsigned covered = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& p = *corners[t * 3 + k];
+            const int cx = p.x == x0 ? 0 : p.x == x1 ? 1 : -1;
+            const int cy = p.y == y0 ? 0 : p.y == y1 ? 1 : -1;
+            if (cx < 0 || cy < 0 || !SameColour(p, *corners[0])) return std::nullopt;
+            if (seenU[cx] && u[cx] != p.u) return std::nullopt;
+            if (seenV[cy] && v[cy] != p.v) return std::nullopt;
+            u[cx] = p.u, v[cy] = p.v;
+            seenU[cx] = seenV[cy] = true;
+            covered |= 1u << (cx + 2 * cy);
+        }
+        if (std::popcount(covered) != 3) return std::nullopt;
+        missing[t] = std::countr_zero(~covered & 0xFu);
+    }
+    // Corners 0..3 are top-left, top-right, bottom-left, bottom-right: the triangles tile the
+    // rectangle only when each leaves out the corner opposite the other's.
+    if (missing[0] + missing[1] != 3) return std::nullopt;
+    return ScreenRect{x0, y0, x1, y1, u[0], v[0], u[1], v[1]};
+}
+
+// The software rasteriser cuts triangle corners to whole pixels toward zero; a rectangle drawn in
+// their place covers the same pixels.
+int PixelEdge(float edge) { return static_cast<int>(edge); }
+
+// A texture coordinate as a whole texel, when it is one (sprite frames and glyph strips are).
+std::optional<int> WholeTexel(float coordinate, int size) {
+    const float texel = coordinate * static_cast<float>(size);
+    const float whole = std::round(texel);
+    if (std::abs(texel - whole) > 1e-3f || whole < 0 || whole > static_cast<float>(size)) return std::nullopt;
+    return static_cast<int>(whole);
+}
+
+SDL_BlendMode SdlBlend(BlendMode blend, bool opaque) {
+    if (blend == BlendMode::Additive) return SDL_BLENDMODE_ADD;
+    return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+// Fills or copies the rectangle; false when a copy cannot show its texture region exactly.
+bool DrawScreenRect(SDL_Renderer* renderer, SDL_Texture* texture, const Texture* picture, const ScreenRect& rect,
+                    const Vertex& colour, BlendMode blend, bool opaquePicture) {
+    const SDL_Rect target{PixelEdge(rect.x0), PixelEdge(rect.y0), PixelEdge(rect.x1) - PixelEdge(rect.x0),
+                          PixelEdge(rect.y1) - PixelEdge(rect.y0)};
+    const SDL_BlendMode mode = SdlBlend(blend, opaquePicture && colour.a == 255);
+    if (!texture) {
+        // Thinner than a pixel once cut to whole pixels: its triangles would cover nothing either.
+        if (target.w <= 0 || target.h <= 0) return true;
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+        SDL_SetRenderDrawBlendMode(renderer, mode);
+        SDL_RenderFillRect(renderer, &target);
+        return true;
+    }
+    // A copy samples whole texels; a region between texels, or a mirrored one, stays triangles.
+    const int w = picture->Width(), h = picture->Height();
+    const std::optional<int> sx0 = WholeTexel(rect.u0, w), sx1 = WholeTexel(rect.u1, w);
+    const std::optional<int> sy0 = WholeTexel(rect.v0, h), sy1 = WholeTexel(rect.v1, h);
+    if (!sx0 || !sx1 || !sy0 || !sy1 || *sx1 <= *sx0 || *sy1 <= *sy0) return false;
+    if (target.w <= 0 || target.h <= 0) return true;
+    const SDL_Rect source{*sx0, *sy0, *sx1 - *sx0, *sy1 - *sy0};
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_RenderCopy(renderer, texture, &source, &target);
+    return true;
+}
+
+void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const Vertex> vertices,
+                  std::span<const int> indices, BlendMode blend, bool opaquePicture) {
+    if (indices.empty()) return;
+    bool opaque = opaquePicture;
+    for (size_t i = 0; opaque && i < indices.size(); ++i) opaque = vertices[size_t(indices[i])].a == 255;
+    const SDL_BlendMode mode = SdlBlend(blend, opaque);
+    if (texture) {
+        // Triangles take their colour from the vertices alone.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, mode);
+    }
+    SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                       static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
 }
 
 }  // namespace
@@ -51,13 +165,14 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
         }
         if (!self->renderer_) return Error{SdlError("cannot create renderer")};
     } else {
-        self->surface_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32,
-                                                        SDL_PIXELFORMAT_RGBA32);
+        self->surface_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, ScreenFormat);
         if (!self->surface_) return Error{SdlError("cannot create drawing surface")};
         self->renderer_ = SDL_CreateSoftwareRenderer(self->surface_);
         if (!self->renderer_) return Error{SdlError("cannot create software renderer")};
     }
     SDL_SetRenderDrawBlendMode(self->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    self->software_ = SDL_GetRendererInfo(self->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return self;
 }
 
@@ -92,8 +207,25 @@ void Renderer::BeginFrame(uint8_t r, uint8_t g, uint8_t b) {
     SetTarget(nullptr, false);
     clipStack_.clear();
     ApplyClip();
-    SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+    // Screens mostly start with an opaque full-screen picture or colour, which makes clearing a
+    // wasted pass over every pixel: the clear waits for the first draw and is dropped when that
+    // draw hides all of it.
+    clearColour_ = {r, g, b};
+    clearPending_ = true;
+}
+
+void Renderer::ClearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, clearColour_[0], clearColour_[1], clearColour_[2], 255);
     SDL_RenderClear(renderer_);
+}
+
+bool Renderer::HidesPendingClear(float x0, float y0, float x1, float y1, bool opaque) const {
+    if (!clearPending_ || !opaque || target_ || !clipStack_.empty()) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return PixelEdge(x0) <= 0 && PixelEdge(y0) <= 0 && PixelEdge(x1) >= w && PixelEdge(y1) >= h;
 }
 
 void Renderer::CaptureAtEndOfFrame(CaptureCallback callback) {
@@ -139,7 +271,7 @@ SDL_Texture* Renderer::Upload(const TextureRef& texture, TextureVariant variant)
         other = nullptr;
     }
     if (!slot) {
-        slot = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        slot = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!slot) {
             Log::Error(SdlError("cannot upload texture"));
             return nullptr;
@@ -148,15 +280,16 @@ SDL_Texture* Renderer::Upload(const TextureRef& texture, TextureVariant variant)
     }
     SDL_SetTextureScaleMode(slot, texture->linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const uint8_t* pixels = texture->Pixels().data();
+    scratch_.resize(texture->Pixels().size());
     if (wantMask) {
-        scratch_.resize(texture->Pixels().size());
         for (size_t i = 0; i < scratch_.size(); i += 4) {
-            scratch_[i] = scratch_[i + 1] = scratch_[i + 2] = 255;
-            scratch_[i + 3] = pixels[i + 3];
+            const Uint32 texel = (Uint32(pixels[i + 3]) << 24) | 0xFFFFFFu;
+            std::memcpy(&scratch_[i], &texel, 4);
         }
-        pixels = scratch_.data();
+    } else {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels, w * 4, PictureFormat, scratch_.data(), w * 4);
     }
-    SDL_UpdateTexture(slot, nullptr, pixels, w * 4);
+    SDL_UpdateTexture(slot, nullptr, scratch_.data(), w * 4);
     entry.width = w;
     entry.height = h;
     version = texture->Version();
@@ -166,19 +299,47 @@ SDL_Texture* Renderer::Upload(const TextureRef& texture, TextureVariant variant)
 void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices,
                              std::span<const int> indices, BlendMode blend, TextureVariant variant) {
     if (vertices.empty()) return;
+    for (int index : indices)
+        if (index < 0 || size_t(index) >= vertices.size()) {
+            Log::Error("Renderer::DrawTriangles: vertex index " + std::to_string(index) + " out of range");
+            return;
+        }
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
         sdlTexture = Upload(texture, variant);
         if (!sdlTexture) return;
     }
-    const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, mode);
-    else SDL_SetRenderDrawBlendMode(renderer_, mode);
-    SDL_RenderGeometry(renderer_, sdlTexture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
-                       static_cast<int>(vertices.size()), indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
-    if (sdlTexture && blend != BlendMode::Alpha) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
-    if (!sdlTexture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // An alpha mask is translucent wherever its picture is; it is only ever added anyway.
+    const bool opaquePicture = !texture || (variant == TextureVariant::Normal && texture->Opaque());
+    const size_t count = indices.empty() ? vertices.size() : indices.size();
+    const auto vertexAt = [&](size_t i) { return indices.empty() ? int(i) : indices[i]; };
+
+    // Triangles that are not rectangles wait here and are drawn, in order, before the next
+    // rectangle and at the end.
+    pending_.clear();
+    for (size_t t = 0; t + 3 <= count;) {
+        if (software_ && t + 6 <= count) {
+            const Vertex* corners[6];
+            for (size_t k = 0; k < 6; ++k) corners[k] = &vertices[size_t(vertexAt(t + k))];
+            if (const std::optional<ScreenRect> rect = AsScreenRect(corners)) {
+                if (pending_.empty() &&
+                    HidesPendingClear(rect->x0, rect->y0, rect->x1, rect->y1,
+                                      blend == BlendMode::Alpha && opaquePicture && corners[0]->a == 255))
+                    clearPending_ = false;
+                ClearIfPending();
+                DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
+                pending_.clear();
+                if (DrawScreenRect(renderer_, sdlTexture, texture.get(), *rect, *corners[0], blend, opaquePicture)) {
+                    t += 6;
+                    continue;
+                }
+            }
+        }
+        for (size_t k = 0; k < 3; ++k) pending_.push_back(vertexAt(t + k));
+        t += 3;
+    }
+    if (!pending_.empty()) ClearIfPending();
+    DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
 }
 
 void Renderer::PushClip(const PixelRect& rect) {
@@ -218,8 +379,7 @@ void Renderer::ApplyClip() {
 
 Result<std::unique_ptr<RenderTarget>> Renderer::CreateRenderTarget(int width, int height) {
     if (width <= 0 || height <= 0) return Error{"render target size must be positive"};
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!texture) return Error{SdlError("cannot create render target")};
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     std::unique_ptr<RenderTarget> target(new RenderTarget(this, texture, width, height));
@@ -233,6 +393,7 @@ void Renderer::ForgetTarget(RenderTarget* target) {
 }
 
 void Renderer::SetTarget(RenderTarget* target, bool clear) {
+    ClearIfPending();
     if (target && !target->texture_) target = nullptr;
     target_ = target;
     SDL_SetRenderTarget(renderer_, target ? target->texture_ : nullptr);
@@ -247,6 +408,7 @@ void Renderer::SetTarget(RenderTarget* target, bool clear) {
 }
 
 Result<PixelBuffer> Renderer::ReadPixels() {
+    ClearIfPending();
     int w = 0, h = 0;
     if (target_) {
         w = target_->width_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,9 +53,15 @@ struct RendererConfig {
     bool vsync = true;
 };
 
-// The SDL2 renderer. Everything is drawn as triangles (SDL_RenderGeometry), so rotated and scaled
-// quads cost the same as plain ones. Textures are uploaded on first use and kept while their
-// Texture lives; the cache is purged of dead textures at the end of each frame.
+// The SDL2 renderer: accelerated with vsync in a window where the machine has a GPU, software
+// otherwise and without a window. Callers hand it triangles. On the software renderer, two
+// triangles that make one screen-aligned rectangle of one colour (a plain picture, a glyph strip,
+// a flat panel) are drawn with SDL's fill and copy calls, which it runs many times faster than
+// its triangle rasteriser; everything else (turned, skewed or mirrored quads, gradients, wipes)
+// stays triangles. Whatever has nothing translucent in it is drawn without blending. Pictures
+// are kept as ARGB8888 and the screen as RGB888, the formats SDL's blitters are fastest at.
+// Textures are uploaded on first use and kept while their Texture lives; the cache is purged of
+// dead textures at the end of each frame.
 class Renderer {
 public:
     using CaptureCallback = std::function<void(Result<PixelBuffer>)>;
@@ -114,18 +121,25 @@ private:
 
     Renderer() = default;
     SDL_Texture* Upload(const TextureRef& texture, TextureVariant variant);
+    void ClearIfPending();
+    // Whether an opaque draw of that rectangle (target pixels) covers all of a pending clear.
+    bool HidesPendingClear(float x0, float y0, float x1, float y1, bool opaque) const;
     void ApplyClip();
     void ForgetTarget(RenderTarget* target);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    bool clearPending_ = false;
+    std::array<uint8_t, 3> clearColour_{};
     RenderTarget* target_ = nullptr;
     std::vector<RenderTarget*> targets_;
     std::vector<PixelRect> clipStack_;
     std::vector<CaptureCallback> captures_;
     std::unordered_map<uint64_t, CacheEntry> cache_;
     std::vector<uint8_t> scratch_;
+    std::vector<int> pending_;
 };
 
 }  // namespace platform::render

@@ -26,6 +26,12 @@ Status CheckSize(int width, int height, size_t bytes) {
     return Status::Ok();
 }
 
+bool AllOpaque(std::span<const uint8_t> rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
 Result<PixelBuffer> SurfaceToPixels(SDL_Surface* loaded) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -45,7 +51,7 @@ Result<PixelBuffer> SurfaceToPixels(SDL_Surface* loaded) {
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
-    : width_(width), height_(height), pixels_(std::move(rgba)), id_(nextTextureId++) {}
+    : width_(width), height_(height), pixels_(std::move(rgba)), id_(nextTextureId++), opaque_(AllOpaque(pixels_)) {}
 
 Result<std::shared_ptr<Texture>> Texture::Create(int width, int height, std::vector<uint8_t> rgba) {
     if (Status status = CheckSize(width, height, rgba.size()); !status) return Error{status.error()};
@@ -87,6 +93,7 @@ Status Texture::Replace(int width, int height, std::span<const uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_.assign(rgba.begin(), rgba.end());
+    opaque_ = AllOpaque(pixels_);
     ++version_;
     return Status::Ok();
 }

@@ -44,6 +44,9 @@ public:
     // Unique for the life of the process; the renderer's cache key.
     uint64_t Id() const { return id_; }
     uint32_t Version() const { return version_; }
+    // Every pixel has alpha 255: the renderer draws such a picture without blending. Found once
+    // when the pixels are set.
+    bool Opaque() const { return opaque_; }
 
     // New content, possibly of a new size (a camera's first real frame replaces its 16 x 16
     // stand-in).
@@ -60,6 +63,7 @@ private:
     std::vector<uint8_t> pixels_;
     uint64_t id_;
     uint32_t version_ = 0;
+    bool opaque_;
 };
 
 using TextureRef = std::shared_ptr<Texture>;

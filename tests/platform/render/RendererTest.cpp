@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/base/LogCapture.h"
@@ -115,13 +117,212 @@ TEST_P(RendererTest, TexturesAreUploadedOnceAndDroppedWithTheirLastOwner) {
     EXPECT_EQ(renderer->CachedTextureCount(), 0u);
 }
 
+TEST_P(RendererTest, FrameClearShowsWhereverTheFirstDrawLeavesItVisible) {
+    const auto frame = [&](auto&& draw) {
+        renderer->BeginFrame(0, 0, 200);
+        draw();
+        PixelBuffer pixels = renderer->ReadPixels().value();
+        renderer->EndFrame();
+        return pixels;
+    };
+    const std::array<int, 4> clear{0, 0, 200, 255}, green{0, 255, 0, 255};
+    EXPECT_EQ(At(frame([] {}), 10, 10), clear);
+
+    const PixelBuffer translucent = frame([&] { FillQuad(*renderer, 0, 0, 64, 48, 255, 0, 0, 128); });
+    EXPECT_NEAR(At(translucent, 10, 10)[0], 128, 2);
+    EXPECT_NEAR(At(translucent, 10, 10)[2], 100, 2);
+
+    EXPECT_EQ(At(frame([&] { FillQuad(*renderer, -4, -4, 70, 50, 0, 255, 0); }), 63, 47), green);
+
+    const PixelBuffer clipped = frame([&] {
+        renderer->PushClip({0, 0, 32, 48});
+        FillQuad(*renderer, 0, 0, 64, 48, 0, 255, 0);
+        renderer->PopClip();
+    });
+    EXPECT_EQ(At(clipped, 10, 10), green);
+    EXPECT_EQ(At(clipped, 40, 10), clear);
+
+    const PixelBuffer shortOfTheEdge = frame([&] { FillQuad(*renderer, 0, 0, 64, 47, 0, 255, 0); });
+    EXPECT_EQ(At(shortOfTheEdge, 10, 46), green);
+    EXPECT_EQ(At(shortOfTheEdge, 10, 47), clear);
+
+    auto target = renderer->CreateRenderTarget(64, 48).value();
+    const PixelBuffer afterTarget = frame([&] {
+        renderer->SetTarget(target.get());
+        FillQuad(*renderer, 0, 0, 64, 48, 0, 255, 0);
+        renderer->SetTarget(nullptr);
+    });
+    EXPECT_EQ(At(afterTarget, 10, 10), clear);
+}
+
 INSTANTIATE_TEST_SUITE_P(SurfaceAndWindow, RendererTest, ::testing::Values(false, true));
 
-TEST(Renderer, RenderTargetOutlivingItsRendererIsHarmless) {
+// The software renderer draws screen-aligned quads with fill and copy calls. Each case draws one
+// over a translucent backdrop, on the screen and into a render target, and compares it with what
+// triangles give (flat colours: the same quad as two triangles drawn apart, which never take
+// that path) or with the texels blended by hand (pictures: copies place texel i on pixel i, which
+// the triangle rasteriser only comes near).
+struct QuadCase {
+    const char* name;
+    float x0, y0, x1, y1;
+    Vertex colour;
+    bool textured;
+    bool translucentPicture;
+    float u0, v0, u1, v1;
+    BlendMode blend;
+};
+
+void PrintTo(const QuadCase& quad, std::ostream* out) { *out << quad.name; }
+
+class ScreenAlignedQuad : public ::testing::TestWithParam<std::tuple<QuadCase, bool>> {
+protected:
+    static constexpr int Size = 16;
+    static constexpr std::array<int, 4> Backdrop{200, 100, 50, 160};
+
+    void SetUp() override {
+        renderer = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+        target = renderer->CreateRenderTarget(64, 48).value();
+        std::vector<uint8_t> rgba(Size * Size * 4);
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x) {
+                uint8_t* p = &rgba[size_t(y * Size + x) * 4];
+                p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = (x + y) % 2 ? 230 : 20;
+                p[3] = std::get<0>(GetParam()).translucentPicture ? uint8_t(60 + x * 12) : 255;
+            }
+        picture = Texture::Create(Size, Size, rgba).value();
+        picture->linearFilter = false;
+    }
+
+    enum class Drawn { BackdropOnly, OneQuad, TrianglesApart };
+
+    PixelBuffer Draw(Drawn drawn) {
+        const auto& [quad, intoTarget] = GetParam();
+        renderer->BeginFrame(10, 20, 30);
+        if (intoTarget) renderer->SetTarget(target.get());
+        FillQuad(*renderer, 0, 0, 64, 48, Backdrop[0], Backdrop[1], Backdrop[2], Backdrop[3]);
+        Vertex v[4] = {quad.colour, quad.colour, quad.colour, quad.colour};
+        const float xs[4] = {quad.x0, quad.x1, quad.x1, quad.x0}, ys[4] = {quad.y0, quad.y0, quad.y1, quad.y1};
+        const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0}, vs[4] = {quad.v0, quad.v0, quad.v1, quad.v1};
+        for (int i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+        const TextureRef texture = quad.textured ? picture : nullptr;
+        const int both[6] = {0, 1, 2, 0, 2, 3};
+        if (drawn == Drawn::TrianglesApart) {
+            renderer->DrawTriangles(texture, v, std::span(both, 3), quad.blend);
+            renderer->DrawTriangles(texture, v, std::span(both + 3, 3), quad.blend);
+        } else if (drawn == Drawn::OneQuad) {
+            renderer->DrawTriangles(texture, v, both, quad.blend);
+        }
+        PixelBuffer pixels = renderer->ReadPixels().value();
+        renderer->EndFrame();
+        return pixels;
+    }
+
+    // The quad's texels blended by hand over the backdrop as drawn.
+    PixelBuffer BlendedByHand(PixelBuffer out) const {
+        const QuadCase& quad = std::get<0>(GetParam());
+        const int x0 = int(quad.x0), y0 = int(quad.y0), x1 = int(quad.x1), y1 = int(quad.y1);
+        const float sx0 = quad.u0 * Size, sy0 = quad.v0 * Size;
+        const float sx = (quad.u1 - quad.u0) * Size / float(x1 - x0), sy = (quad.v1 - quad.v0) * Size / float(y1 - y0);
+        const uint8_t tint[3] = {quad.colour.r, quad.colour.g, quad.colour.b};
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int tx = int(sx0 + float(x - x0) * sx), ty = int(sy0 + float(y - y0) * sy);
+                const uint8_t* texel = &picture->Pixels()[size_t(ty * Size + tx) * 4];
+                uint8_t* p = &out.pixels[size_t(y * 64 + x) * 4];
+                const float a = texel[3] / 255.0f * quad.colour.a / 255.0f;
+                const float keep = quad.blend == BlendMode::Additive ? 1.0f : 1 - a;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = uint8_t(std::min(255.0f, std::round(texel[c] * tint[c] / 255.0f * a + p[c] * keep)));
+                if (quad.blend == BlendMode::Alpha) p[3] = uint8_t(std::round(a * 255 + p[3] * (1 - a)));
+            }
+        return out;
+    }
+
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<RenderTarget> target;
+    TextureRef picture;
+};
+
+TEST_P(ScreenAlignedQuad, LooksAsTrianglesWouldDrawIt) {
+    const QuadCase& quad = std::get<0>(GetParam());
+    const PixelBuffer whole = Draw(Drawn::OneQuad);
+    const PixelBuffer reference =
+        quad.textured ? BlendedByHand(Draw(Drawn::BackdropOnly)) : Draw(Drawn::TrianglesApart);
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (size_t c = 0; c < 4; ++c) {
+                const int d = std::abs(At(whole, x, y)[c] - At(reference, x, y)[c]);
+                if (d > worst) worst = d, worstX = x, worstY = y;
+            }
+    // SDL's blitters round blends a little differently.
+    EXPECT_LE(worst, 2) << quad.name << " differs most at (" << worstX << ", " << worstY << "): "
+                        << ::testing::PrintToString(At(whole, worstX, worstY)) << " drawn, "
+                        << ::testing::PrintToString(At(reference, worstX, worstY)) << " expected";
+}
+
+const QuadCase quadCases[] = {
+    {"opaque colour", 4, 4, 40, 30, {0, 0, 0, 0, 255, 255, 255}, false, false, 0, 0, 0, 0, BlendMode::Alpha},
+    {"translucent colour on fractions", 4.3f, 3.6f, 40.8f, 30.5f, {0, 0, 90, 200, 30, 128}, false, false, 0, 0, 0, 0,
+     BlendMode::Alpha},
+    {"colour off the edge", -6.5f, 40.2f, 12.7f, 60, {0, 0, 90, 200, 30, 128}, false, false, 0, 0, 0, 0,
+     BlendMode::Alpha},
+    {"added colour", 4, 4, 40, 30, {0, 0, 90, 60, 30, 200}, false, false, 0, 0, 0, 0, BlendMode::Additive},
+    {"opaque picture, tinted", 8, 8, 24, 24, {0, 0, 128, 255, 200, 255}, true, false, 0, 0, 1, 1, BlendMode::Alpha},
+    {"translucent picture, faded", 8, 20, 24, 36, {0, 0, 255, 255, 255, 200}, true, true, 0, 0, 1, 1,
+     BlendMode::Alpha},
+    {"part of a picture, doubled", 4, 4, 20, 20, {0, 0, 255, 255, 255, 255}, true, false, 0.25f, 0.25f, 0.75f,
+     0.75f, BlendMode::Alpha},
+    {"added picture", 30, 20, 46, 36, {0, 0, 255, 128, 255, 180}, true, true, 0, 0, 1, 1, BlendMode::Additive},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenAlignedQuad, ::testing::Combine(::testing::ValuesIn(quadCases), ::testing::Bool()));
+
+TEST(Renderer, GradientsOverlapsAndMirrorsAreNotTakenForPlainRectangles) {
+    auto renderer = Renderer::Create({.width = 32, .height = 32, .window = false}).value();
+    std::vector<uint8_t> rgba(4 * 4 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = i % 4 == 3 ? 255 : uint8_t(i * 37 % 256);
+    auto picture = Texture::Create(4, 4, rgba).value();
+    picture->linearFilter = false;
+    const auto quad = [](float u0, float u1, uint8_t redAtRight) {
+        return std::array<Vertex, 4>{Vertex{4, 4, 255, 255, 255, 255, u0, 0}, Vertex{32, 4, redAtRight, 255, 255, 255, u1, 0},
+                                     Vertex{32, 32, redAtRight, 255, 255, 255, u1, 1}, Vertex{4, 32, 255, 255, 255, 255, u0, 1}};
+    };
+    const auto draw = [&](const std::array<Vertex, 4>& vertices, const int* indices, bool apart) {
+        renderer->BeginFrame(10, 20, 30);
+        if (apart) {
+            renderer->DrawTriangles(picture, vertices, std::span(indices, 3));
+            renderer->DrawTriangles(picture, vertices, std::span(indices + 3, 3));
+        } else {
+            renderer->DrawTriangles(picture, vertices, std::span(indices, 6));
+        }
+        PixelBuffer pixels = renderer->ReadPixels().value();
+        renderer->EndFrame();
+        return pixels;
+    };
+    // Colours that change across the quad, and two triangles that overlap rather than tile,
+    // look exactly as their triangles drawn one at a time.
+    const int tiles[6] = {0, 1, 2, 0, 2, 3}, overlaps[6] = {0, 1, 2, 0, 1, 3};
+    EXPECT_EQ(draw(quad(0, 1, 0), tiles, false).pixels, draw(quad(0, 1, 0), tiles, true).pixels);
+    EXPECT_EQ(draw(quad(0, 1, 255), overlaps, false).pixels, draw(quad(0, 1, 255), overlaps, true).pixels);
+    // A mirrored picture shows its last column first.
+    const PixelBuffer mirrored = draw(quad(1, 0, 255), tiles, false);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(At(mirrored, 5, 5)[size_t(c)], rgba[size_t(12 + c)], 2);
+        EXPECT_NEAR(At(mirrored, 30, 5)[size_t(c)], rgba[size_t(c)], 2);
+    }
+}
+
+TEST(Renderer, VertexIndicesOutOfRangeDrawNothing) {
+    LogCapture logged;
     auto renderer = Renderer::Create({.width = 8, .height = 8, .window = false}).value();
-    auto target = renderer->CreateRenderTarget(4, 4).value();
-    renderer.reset();
-    target.reset();
+    const Vertex v[3] = {{0, 0, 255, 0, 0, 255}, {8, 0, 255, 0, 0, 255}, {0, 8, 255, 0, 0, 255}};
+    const int indices[3] = {0, 1, 3};
+    renderer->BeginFrame();
+    renderer->DrawTriangles(nullptr, v, indices);
+    EXPECT_EQ(At(renderer->ReadPixels().value(), 1, 1)[0], 0);
+    renderer->EndFrame();
+    EXPECT_TRUE(logged.Contains("out of range"));
 }
 
 }  // namespace

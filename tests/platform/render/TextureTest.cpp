@@ -25,6 +25,18 @@ TEST(Texture, ReplaceBumpsVersionAndRejectsWrongSizes) {
     EXPECT_EQ(texture->Width(), 2);
 }
 
+TEST(Texture, KnowsWhetherEveryPixelIsOpaque) {
+    std::vector<uint8_t> rgba(4 * 4 * 4, 255);
+    auto texture = Texture::Create(4, 4, rgba).value();
+    EXPECT_TRUE(texture->Opaque());
+    rgba[4 * 9 + 3] = 254;
+    ASSERT_TRUE(texture->Replace(4, 4, rgba).ok());
+    EXPECT_FALSE(texture->Opaque());
+    ASSERT_TRUE(texture->Replace(1, 1, std::vector<uint8_t>{0, 0, 0, 255}).ok());
+    EXPECT_TRUE(texture->Opaque());
+    EXPECT_FALSE(Texture::Create(1, 1, std::vector<uint8_t>{255, 255, 255, 0}).value()->Opaque());
+}
+
 TEST(Texture, UndecodableOrMissingPicturesAreErrors) {
     const std::vector<uint8_t> junk = {1, 2, 3, 4};
     EXPECT_FALSE(Texture::Decode(junk).ok());
