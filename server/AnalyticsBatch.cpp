@@ -26,8 +26,8 @@ bool IsScreenName(const std::string& name) {
     return true;
 }
 
-bool IsInstallId(const std::string& id) {
-    if (id.empty() || id.size() > AnalyticsLimits::MaxInstallIdLength) return false;
+bool IsClientId(const std::string& id) {
+    if (id.empty() || id.size() > AnalyticsLimits::MaxClientIdLength) return false;
     for (unsigned char c : id)
         if (!std::isalnum(c) && c != '-') return false;
     return true;
@@ -59,9 +59,9 @@ platform::Status CheckParams(const json& params, size_t index) {
 platform::Result<std::vector<AnalyticsEvent>> ParseAnalyticsBatch(std::string_view body) {
     const json root = json::parse(body, nullptr, false);
     if (root.is_discarded() || !root.is_object()) return platform::Error{"body is not a JSON object"};
-    const auto installId = root.find("installId");
-    if (installId == root.end() || !installId->is_string() || !IsInstallId(installId->get<std::string>()))
-        return platform::Error{"installId must be 1 to 64 letters, digits or dashes"};
+    const auto clientId = root.find("clientId");
+    if (clientId == root.end() || !clientId->is_string() || !IsClientId(clientId->get<std::string>()))
+        return platform::Error{"clientId must be 1 to 64 letters, digits or dashes"};
     const auto events = root.find("events");
     if (events == root.end() || !events->is_array() || events->empty())
         return platform::Error{"events must be a non-empty array"};
@@ -76,7 +76,7 @@ platform::Result<std::vector<AnalyticsEvent>> ParseAnalyticsBatch(std::string_vi
         const auto name = item.find("name");
         if (type == item.end() || !type->is_string()) return Refuse(i, "type missing");
         if (name == item.end() || !name->is_string()) return Refuse(i, "name missing");
-        AnalyticsEvent event{installId->get<std::string>(), type->get<std::string>(), name->get<std::string>(), "{}", 0};
+        AnalyticsEvent event{clientId->get<std::string>(), type->get<std::string>(), name->get<std::string>(), "{}", 0};
         if (event.type == "screen_view") {
             if (!IsScreenName(event.name)) return Refuse(i, "bad screen name");
         } else if (event.type == "event" || event.type == "user_property") {

@@ -10,7 +10,7 @@ namespace server {
 
 // The analytics ingestion body, as the app sends it:
 //
-//   { "installId": "3f2a...", "events": [
+//   { "clientId": "3f2a...", "events": [
 //       { "type": "event", "name": "qd_game_over", "params": { "value": 1 }, "timeMs": 1766000000000 },
 //       { "type": "screen_view", "name": "Home" },
 //       { "type": "user_property", "name": "qd_language", "params": { "value": "English" } } ] }
@@ -22,7 +22,7 @@ struct AnalyticsLimits {
     static constexpr size_t MaxParams = 25;
     static constexpr size_t MaxNameLength = 40;
     static constexpr size_t MaxStringValue = 100;
-    static constexpr size_t MaxInstallIdLength = 64;
+    static constexpr size_t MaxClientIdLength = 64;
 };
 
 platform::Result<std::vector<AnalyticsEvent>> ParseAnalyticsBatch(std::string_view body);

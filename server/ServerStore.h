@@ -11,10 +11,11 @@
 
 namespace server {
 
-// One analytics record as the app reports it: an event with its parameters, a screen view, or a
+// One analytics record as the app reports it (the client id is drawn afresh at every start of
+// the app, so reports group by run without naming a device): an event with its parameters, a screen view, or a
 // user property. `paramsJson` is the validated parameter object, stored as sent.
 struct AnalyticsEvent {
-    std::string installId;
+    std::string clientId;
     std::string type;
     std::string name;
     std::string paramsJson;

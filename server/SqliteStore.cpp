@@ -22,7 +22,7 @@ CREATE TABLE IF NOT EXISTS documents (
   updated_at INTEGER NOT NULL DEFAULT (strftime('%s','now')));
 CREATE TABLE IF NOT EXISTS analytics_events (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
-  install_id TEXT NOT NULL,
+  client_id TEXT NOT NULL,
   type TEXT NOT NULL,
   name TEXT NOT NULL,
   params TEXT NOT NULL,
@@ -103,12 +103,12 @@ platform::Status SqliteStore::AppendEvents(const std::vector<AnalyticsEvent>& ev
     if (auto status = Exec("BEGIN IMMEDIATE"); !status) return status;
     Statement statement;
     const char* sql =
-        "INSERT INTO analytics_events (install_id, type, name, params, client_time_ms) VALUES (?1, ?2, ?3, ?4, ?5)";
+        "INSERT INTO analytics_events (client_id, type, name, params, client_time_ms) VALUES (?1, ?2, ?3, ?4, ?5)";
     bool ok = sqlite3_prepare_v2(db_, sql, -1, &statement.handle, nullptr) == SQLITE_OK;
     for (size_t i = 0; ok && i < events.size(); ++i) {
         const AnalyticsEvent& event = events[i];
         sqlite3_reset(statement.handle);
-        BindText(statement.handle, 1, event.installId);
+        BindText(statement.handle, 1, event.clientId);
         BindText(statement.handle, 2, event.type);
         BindText(statement.handle, 3, event.name);
         BindText(statement.handle, 4, event.paramsJson);

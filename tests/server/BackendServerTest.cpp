@@ -42,7 +42,7 @@ protected:
     std::int64_t Count() const { return store->CountEvents().value(); }
 
     static std::string Batch(int events, const std::string& name = "qd_game_over") {
-        nlohmann::json batch{{"installId", "device-1"}, {"events", nlohmann::json::array()}};
+        nlohmann::json batch{{"clientId", "device-1"}, {"events", nlohmann::json::array()}};
         for (int i = 0; i < events; ++i)
             batch["events"].push_back({{"type", "event"}, {"name", name}, {"params", {{"value", 1}}}, {"timeMs", 1000 + i}});
         return batch.dump();
@@ -97,20 +97,20 @@ TEST_F(BackendServerTest, RefusesMalformedBatchesAndStoresNothing) {
     };
     const std::string longText(101, 'x');
     const std::vector<Case> cases = {
-        {"not JSON", "{\"installId\":", "application/json", 400},
+        {"not JSON", "{\"clientId\":", "application/json", 400},
         {"an array", "[]", "application/json", 400},
         {"no install id", R"({"events":[{"type":"event","name":"qd_a"}]})", "application/json", 400},
-        {"install id with a quote", R"({"installId":"a'b","events":[{"type":"event","name":"qd_a"}]})", "application/json", 400},
-        {"no events", R"({"installId":"d","events":[]})", "application/json", 400},
-        {"unknown type", R"({"installId":"d","events":[{"type":"drop","name":"qd_a"}]})", "application/json", 400},
-        {"name with SQL", R"({"installId":"d","events":[{"type":"event","name":"x'); DROP TABLE analytics_events;--"}]})",
+        {"install id with a quote", R"({"clientId":"a'b","events":[{"type":"event","name":"qd_a"}]})", "application/json", 400},
+        {"no events", R"({"clientId":"d","events":[]})", "application/json", 400},
+        {"unknown type", R"({"clientId":"d","events":[{"type":"drop","name":"qd_a"}]})", "application/json", 400},
+        {"name with SQL", R"({"clientId":"d","events":[{"type":"event","name":"x'); DROP TABLE analytics_events;--"}]})",
          "application/json", 400},
-        {"object parameter", R"({"installId":"d","events":[{"type":"event","name":"qd_a","params":{"v":{}}}]})", "application/json", 400},
+        {"object parameter", R"({"clientId":"d","events":[{"type":"event","name":"qd_a","params":{"v":{}}}]})", "application/json", 400},
         {"long string parameter",
-         R"({"installId":"d","events":[{"type":"event","name":"qd_a","params":{"v":")" + longText + R"("}}]})", "application/json", 400},
-        {"fractional time", R"({"installId":"d","events":[{"type":"event","name":"qd_a","timeMs":1.5}]})", "application/json", 400},
+         R"({"clientId":"d","events":[{"type":"event","name":"qd_a","params":{"v":")" + longText + R"("}}]})", "application/json", 400},
+        {"fractional time", R"({"clientId":"d","events":[{"type":"event","name":"qd_a","timeMs":1.5}]})", "application/json", 400},
         {"one bad event among good ones",
-         R"({"installId":"d","events":[{"type":"event","name":"qd_a"},{"type":"event","name":""}]})", "application/json", 400},
+         R"({"clientId":"d","events":[{"type":"event","name":"qd_a"},{"type":"event","name":""}]})", "application/json", 400},
         {"too many events", Batch(501), "application/json", 400},
         {"form body", Batch(1), "application/x-www-form-urlencoded", 415},
         {"oversized body", std::string(300 * 1024, ' ') + Batch(1), "application/json", 413},
