@@ -3,11 +3,14 @@
 // closes or the app quits.
 //
 //   brightbrush [--headless] [--frames N] [--demo ui] [--data-dir DIR] [--assets DIR]
+//               [--camera auto|/dev/videoN|FILE|DIR] [--script FILE] [--output DIR]
 //
 // --headless runs without a window on simulated 1/60 s frames; --frames N stops after N frames.
+// --script plays a scripted run (see app/Script.h) and exits 0 when every step passed.
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -15,9 +18,13 @@
 #include <string_view>
 #include <thread>
 
+#include "app/CameraChoice.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/camera/CameraRegistry.h"
 #include "platform/device/Application.h"
 #include "platform/device/Notifications.h"
 #include "platform/device/Paths.h"
@@ -40,6 +47,9 @@ struct Options {
     std::string demo;
     std::string dataDir;
     std::string assetDir;
+    std::string camera = "auto";
+    std::string script;
+    std::string outputDir = ".";
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -63,6 +73,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.dataDir = v;
         } else if (arg == "--assets" && (v = value())) {
             options.assetDir = v;
+        } else if (arg == "--camera" && (v = value())) {
+            options.camera = v;
+        } else if (arg == "--script" && (v = value())) {
+            options.script = v;
+        } else if (arg == "--output" && (v = value())) {
+            options.outputDir = v;
         } else {
             Log::Error("unknown or incomplete option: " + std::string(arg));
             return std::nullopt;
@@ -91,6 +107,21 @@ int main(int argc, char** argv) {
     platform::assets::AssetStore::SetSharedRoot(options->assetDir.empty() ? BB_ASSET_PACK_DIR : options->assetDir);
     if (!options->dataDir.empty()) device::Paths::SetDataRoot(options->dataDir);
     platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (platform::Status chosen =
+            app::CameraChoice::Apply(options->camera, platform::camera::CameraRegistry::Shared(), options->headless);
+        !chosen) {
+        Log::Error("--camera: " + chosen.error());
+        return 2;
+    }
+    std::optional<app::Script> script;
+    if (!options->script.empty()) {
+        platform::Result<app::Script> loaded = app::Script::Load(options->script);
+        if (!loaded) {
+            Log::Error(loaded.error());
+            return 2;
+        }
+        script = std::move(loaded).value();
+    }
 
     auto created = platform::render::Renderer::Create({.title = "Brightbrush", .window = !options->headless});
     if (!created) {
@@ -106,12 +137,26 @@ int main(int argc, char** argv) {
     auto& canvas = root.AddComponent<platform::ui::Canvas>();
     auto& events = root.AddComponent<platform::ui::EventSystem>();
     platform::ui::EventSystem::InstallInputHook(engine);
-    engine.SetRenderHook([&] {
+    const std::function<void()> drawFrame = [&] {
         renderer->BeginFrame(255, 255, 255);
         canvas.Render(*renderer);
         renderer->EndFrame();
-    });
+    };
+    engine.SetRenderHook(drawFrame);
     device::Permissions::Shared().SetFocusHook([&engine](bool focused) { engine.SendApplicationFocus(focused); });
+
+    // Made before the scene fills, so that the app starts on the script's clock; its first steps
+    // (clock, free space, camera) run before the first frame.
+    std::unique_ptr<app::ScriptRunner> runner;
+    if (script) {
+        runner = std::make_unique<app::ScriptRunner>(
+            std::move(*script), app::ScriptTarget{.scene = &engine.GetScene(),
+                                                  .events = &events,
+                                                  .renderer = renderer.get(),
+                                                  .drawFrame = drawFrame,
+                                                  .headless = options->headless,
+                                                  .outputDir = options->outputDir});
+    }
 
     if (options->demo == "ui") {
         platform::ui::BuildDemoScene(engine.GetScene());
@@ -122,6 +167,7 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
+    std::string stopped = "the frame limit was reached";
     for (long frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -133,7 +179,10 @@ int main(int argc, char** argv) {
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED) engine.SendApplicationPause(false);
             else events.HandleSdlEvent(event);
         }
-        if (device::Application::QuitRequested()) break;
+        if (device::Application::QuitRequested()) {
+            stopped = "the app quit";
+            break;
+        }
 
         const int fps = device::Application::TargetFrameRate();
         const auto framePeriod = std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 0.0);
@@ -144,8 +193,18 @@ int main(int argc, char** argv) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (runner) {
+            dt = runner->BeforeFrame(dt);
+            if (runner->Finished()) break;
+        }
         engine.Step(dt);
         device::Notifications::Shared().Tick();
+        if (runner) {
+            runner->AfterFrame(dt);
+            if (runner->Finished()) break;
+        }
     }
-    return 0;
+    if (!runner) return 0;
+    runner->Stop(stopped);
+    return runner->ExitCode();
 }

@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -23,11 +24,19 @@ std::string Trim(std::string text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+// Negative while the disk is read; gallery saving may ask from a worker thread.
+std::atomic<int64_t> freeSpaceOverrideMB{-1};
+
 }  // namespace
+
+void DeviceInfo::OverrideFreeDiskSpaceMB(std::optional<int64_t> megabytes) {
+    freeSpaceOverrideMB = megabytes && *megabytes >= 0 ? *megabytes : -1;
+}
 
 Result<int64_t> DeviceInfo::FreeDiskSpaceMB() { return FreeDiskSpaceMB(Paths::DataRoot()); }
 
 Result<int64_t> DeviceInfo::FreeDiskSpaceMB(const std::filesystem::path& path) {
+    if (const int64_t overridden = freeSpaceOverrideMB; overridden >= 0) return overridden;
     struct statvfs info {};
     if (::statvfs(path.c_str(), &info) != 0)
         return Error{"cannot read the free space of " + path.string() + ": " + std::strerror(errno)};

@@ -22,5 +22,13 @@ TEST(DeviceInfo, FreeSpaceAndModelAreReported) {
     EXPECT_FALSE(DeviceInfo::DeviceModel().empty());
 }
 
+TEST(DeviceInfo, OverriddenFreeSpaceAnswersEveryPathUntilCleared) {
+    DeviceInfo::OverrideFreeDiskSpaceMB(42);
+    EXPECT_EQ(DeviceInfo::FreeDiskSpaceMB("/no/such/directory").value_or(-1), 42);
+    EXPECT_EQ(DeviceInfo::FreeDiskSpaceMB().value_or(-1), 42);
+    DeviceInfo::OverrideFreeDiskSpaceMB(std::nullopt);
+    EXPECT_FALSE(DeviceInfo::FreeDiskSpaceMB("/no/such/directory").ok());
+}
+
 }  // namespace
 }  // namespace platform::device
