@@ -3,6 +3,7 @@
 // The documents folder (version.json, kiyaku/<locale>/terms.txt|privacy.txt) is put into the
 // store at start, so editing the files and restarting publishes them. Stops on SIGINT or SIGTERM.
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,6 +13,18 @@
 
 namespace {
 
+// The documents installed beside the program (<prefix>/share/brightbrush/assets/Support for
+// <prefix>/bin/brightbrush-server), else those of the pack built with it.
+std::string DefaultDocuments() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "brightbrush" / "assets" / "Support";
+        if (std::filesystem::is_directory(installed, error)) return installed.string();
+    }
+    return BB_SERVER_DOCUMENTS_DIR;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: brightbrush-server --listen ADDR:PORT --db FILE [--documents DIR] [--host-path PATH]\n");
     return 2;
@@ -20,7 +33,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string listen, db, documents = BB_SERVER_DOCUMENTS_DIR;
+    std::string listen, db, documents = DefaultDocuments();
     server::BackendServer::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 namespace server {
 namespace {
 
@@ -48,6 +50,12 @@ platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const std::stri
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db));
     sqlite3_busy_timeout(db, 5000);
+    // Owner-only, like every file the app keeps; SQLite gives its log files the same mode.
+    if (path != ":memory:") {
+        std::error_code ignored;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ignored);
+    }
     // WAL lets readers go on while a batch is written; NORMAL keeps commits durable across a
     // crash of the process (only a power loss can drop the last transactions).
     for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
