@@ -21,9 +21,29 @@ public:
     platform::Status AppendEvents(const std::vector<AnalyticsEvent>& events) override;
     platform::Result<std::int64_t> CountEvents() override;
 
+    platform::Status CreateUser(std::string_view uid, std::int64_t now) override;
+    platform::Result<std::optional<UserRecord>> GetUser(std::string_view uid) override;
+    platform::Status SetDisplayName(std::string_view uid, std::string_view name) override;
+    platform::Status DeleteUser(std::string_view uid) override;
+    platform::Status PutToken(std::string_view tokenHash, std::string_view uid, TokenKind kind, std::int64_t expiresAt) override;
+    platform::Result<std::optional<std::string>> FindTokenUser(std::string_view tokenHash, TokenKind kind,
+                                                               std::int64_t now) override;
+    platform::Status DeleteToken(std::string_view tokenHash) override;
+
+    platform::Result<bool> PutTransfer(const TransferRecord& transfer, std::int64_t now) override;
+    platform::Result<std::optional<TransferRecord>> GetTransfer(std::string_view id, std::int64_t now) override;
+    platform::Result<int> AddWrongAttempt(std::string_view id) override;
+    platform::Result<bool> TakeTransfer(std::string_view id, std::string_view uploaderUid) override;
+    platform::Status AddCallerFailure(std::string_view uid, std::int64_t now) override;
+    platform::Result<int> CountCallerFailures(std::string_view uid, std::int64_t since) override;
+
 private:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
+    class Query;
     platform::Status Exec(const char* sql);
+    // Runs one statement that returns no rows.
+    template <class... Values>
+    platform::Status Run(const char* sql, const Values&... values);
     platform::Error LastError(std::string_view what) const;
 
     sqlite3* db_;
