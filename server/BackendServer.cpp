@@ -55,7 +55,10 @@ void BackendServer::InstallRoutes() {
     http_->set_tcp_nodelay(true);
     // The app keeps one connection for its batches; closing it every few requests only makes
     // clients race the close.
-    http_->set_keep_alive_max_count(100);
+    http_->set_keep_alive_max_count(1000);
+    // A kept-alive connection holds a worker while it waits for its next request, so the pool is
+    // sized for many devices at once rather than for the cores.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(64); };
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
 

@@ -83,7 +83,8 @@ public:
     virtual platform::Result<int> CountCallerFailures(std::string_view uid, std::int64_t since) = 0;
 };
 
-// Opens the store a `--db` value names: a file path (created when missing) or ":memory:".
+// Opens the store a `--db` value names: "postgresql://..." (or "postgres://...") for a shared
+// PostgreSQL database, otherwise a SQLite file path (created when missing) or ":memory:".
 platform::Result<std::unique_ptr<ServerStore>> OpenServerStore(const std::string& spec);
 
 }  // namespace server

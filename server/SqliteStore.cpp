@@ -1,5 +1,7 @@
 #include "server/SqliteStore.h"
 
+#include "server/PostgresStore.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -84,6 +86,11 @@ private:
 };
 
 platform::Result<std::unique_ptr<ServerStore>> OpenServerStore(const std::string& spec) {
+    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) {
+        auto store = PostgresStore::Open(spec);
+        if (!store) return platform::Error{store.error()};
+        return std::unique_ptr<ServerStore>(std::move(store.value()));
+    }
     auto store = SqliteStore::Open(spec);
     if (!store) return platform::Error{store.error()};
     return std::unique_ptr<ServerStore>(std::move(store.value()));

@@ -12,19 +12,19 @@
 
 #include "platform/base/LogCapture.h"
 #include "server/SupportDocuments.h"
+#include "tests/server/TestStore.h"
 
 namespace server {
 namespace {
 
-class BackendServerTest : public ::testing::Test {
+// Each case runs against every store kind (a real SQLite file, so the figures include its
+// write-ahead log, and PostgreSQL where the test run has one).
+class BackendServerTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        // A real file, so the figures include the write-ahead log.
-        dbPath = testing::TempDir() + "/bb_backend_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((dbPath + suffix).c_str());
-        auto opened = OpenServerStore(dbPath);
-        ASSERT_TRUE(opened) << opened.error();
-        store = std::shared_ptr<ServerStore>(std::move(opened.value()));
+        testStore = std::make_unique<TestStore>(GetParam());
+        store = testStore->Store();
+        ASSERT_TRUE(store);
         backend = std::make_unique<BackendServer>(store, BackendServer::Options{});
         auto port = backend->Start("127.0.0.1", 0);
         ASSERT_TRUE(port) << port.error();
@@ -48,13 +48,13 @@ protected:
         return batch.dump();
     }
 
-    std::string dbPath;
+    std::unique_ptr<TestStore> testStore;
     std::shared_ptr<ServerStore> store;
     std::unique_ptr<BackendServer> backend;
     int port = 0;
 };
 
-TEST_F(BackendServerTest, ServesTheDocumentsItIsGivenAndTheirUpdates) {
+TEST_P(BackendServerTest, ServesTheDocumentsItIsGivenAndTheirUpdates) {
     auto documents = LoadSupportDocuments(BB_SOURCE_DIR "/server/documents");
     ASSERT_TRUE(documents) << documents.error();
     for (const auto& [name, body] : documents.value()) ASSERT_TRUE(store->PutDocument(name, body));
@@ -80,7 +80,7 @@ TEST_F(BackendServerTest, ServesTheDocumentsItIsGivenAndTheirUpdates) {
     EXPECT_EQ(client.Get("/bxp/missing.json")->status, 404);
 }
 
-TEST_F(BackendServerTest, StoresAWellFormedBatchWhole) {
+TEST_P(BackendServerTest, StoresAWellFormedBatchWhole) {
     auto response = Client().Post("/v1/analytics/events", Batch(3), "application/json");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 202);
@@ -88,7 +88,7 @@ TEST_F(BackendServerTest, StoresAWellFormedBatchWhole) {
     EXPECT_EQ(Count(), 3);
 }
 
-TEST_F(BackendServerTest, RefusesMalformedBatchesAndStoresNothing) {
+TEST_P(BackendServerTest, RefusesMalformedBatchesAndStoresNothing) {
     struct Case {
         const char* what;
         std::string body;
@@ -126,7 +126,7 @@ TEST_F(BackendServerTest, RefusesMalformedBatchesAndStoresNothing) {
 
 // Many clients at once: every event the server answered 202 for is stored exactly once.
 // BB_LOAD_SECONDS lengthens the run for a throughput figure (the suite keeps it short).
-TEST_F(BackendServerTest, IngestionUnderLoadLosesNoAcceptedEvent) {
+TEST_P(BackendServerTest, IngestionUnderLoadLosesNoAcceptedEvent) {
     const char* configured = std::getenv("BB_LOAD_SECONDS");
     const double seconds = configured ? std::atof(configured) : 1.0;
     constexpr int Clients = 50, EventsPerBatch = 10;
@@ -135,7 +135,10 @@ TEST_F(BackendServerTest, IngestionUnderLoadLosesNoAcceptedEvent) {
     const std::string body = Batch(EventsPerBatch);
     std::vector<std::thread> clients;
     for (int i = 0; i < Clients; ++i) {
-        clients.emplace_back([&] {
+        clients.emplace_back([&, i] {
+            // cpp-httplib listens with a backlog of 5: fifty connections opened in the same instant
+            // would overflow it and see resets, which says nothing about ingestion.
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * i));
             auto client = Client();
             client.set_keep_alive(true);
             while (std::chrono::steady_clock::now() < until) {
@@ -148,10 +151,13 @@ TEST_F(BackendServerTest, IngestionUnderLoadLosesNoAcceptedEvent) {
     for (auto& client : clients) client.join();
     EXPECT_GT(accepted.load(), 0);
     EXPECT_EQ(Count(), accepted.load());
-    std::printf("ingested %lld events in %.1f s from %d clients: %.0f events/s, %lld failed requests\n",
+    std::printf("%s: ingested %lld events in %.1f s from %d clients: %.0f events/s, %lld failed requests\n", GetParam().c_str(),
                 static_cast<long long>(accepted.load()), seconds, Clients, accepted.load() / seconds,
                 static_cast<long long>(failed.load()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackendServerTest, ::testing::ValuesIn(TestStoreKinds()),
+                         [](const auto& info) { return info.param; });
 
 TEST(SqliteStore, KeepsDocumentsAndEventsAcrossReopening) {
     const std::string path = testing::TempDir() + "/bb_server_store.db";

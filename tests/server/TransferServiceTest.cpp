@@ -8,6 +8,7 @@
 
 #include "platform/base/LogCapture.h"
 #include "server/BackendServer.h"
+#include "tests/server/TestStore.h"
 
 namespace server {
 namespace {
@@ -21,10 +22,12 @@ struct Reply {
     json body;
 };
 
-class TransferServiceTest : public ::testing::Test {
+class TransferServiceTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        store = std::shared_ptr<ServerStore>(OpenServerStore(":memory:").value());
+        testStore = std::make_unique<TestStore>(GetParam());
+        store = testStore->Store();
+        ASSERT_TRUE(store);
         BackendServer::Options options;
         options.now = [this] { return now.load(); };
         backend = std::make_unique<BackendServer>(store, options);
@@ -76,12 +79,13 @@ protected:
     static std::string Wrong(const std::string& password) { return password == "000000" ? "000001" : "000000"; }
 
     std::atomic<std::int64_t> now{1'800'000'000};
+    std::unique_ptr<TestStore> testStore;
     std::shared_ptr<ServerStore> store;
     std::unique_ptr<BackendServer> backend;
     int port = 0;
 };
 
-TEST_F(TransferServiceTest, MovesSaveDataAndMarksTheSenderMoved) {
+TEST_P(TransferServiceTest, MovesSaveDataAndMarksTheSenderMoved) {
     const Session sender = SignIn(), receiver = SignIn();
     const auto [id, password] = Upload(sender);
     EXPECT_EQ(id.size(), 16u);
@@ -104,7 +108,7 @@ TEST_F(TransferServiceTest, MovesSaveDataAndMarksTheSenderMoved) {
     EXPECT_TRUE(Download(receiver, id, password).body["result"].is_null());
 }
 
-TEST_F(TransferServiceTest, IdentityComesFromTheTokenOnly) {
+TEST_P(TransferServiceTest, IdentityComesFromTheTokenOnly) {
     const Session a = SignIn(), b = SignIn();
     platform::LogCapture quiet;
     EXPECT_EQ(Call(a.idToken, "generateMigrationId", {{"uid", b.uid}, {"data", SaveText}, {"dataVersion", 4}}).status, 403);
@@ -121,7 +125,7 @@ TEST_F(TransferServiceTest, IdentityComesFromTheTokenOnly) {
     EXPECT_EQ(DisplayName(a), "");
 }
 
-TEST_F(TransferServiceTest, RefusesMalformedCalls) {
+TEST_P(TransferServiceTest, RefusesMalformedCalls) {
     const Session a = SignIn();
     struct Case {
         const char* what;
@@ -145,7 +149,7 @@ TEST_F(TransferServiceTest, RefusesMalformedCalls) {
     EXPECT_TRUE(reply.body["result"].is_null());
 }
 
-TEST_F(TransferServiceTest, WrongPasswordsLockTheTransferAndThenTheCaller) {
+TEST_P(TransferServiceTest, WrongPasswordsLockTheTransferAndThenTheCaller) {
     const Session sender = SignIn(), guesser = SignIn();
     const auto [id, password] = Upload(sender);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(Download(guesser, id, Wrong(password)).body["result"].is_null());
@@ -164,7 +168,7 @@ TEST_F(TransferServiceTest, WrongPasswordsLockTheTransferAndThenTheCaller) {
     EXPECT_EQ(Download({guesser.uid, refreshed.body["idToken"], "", 0}, freshId, freshPassword).body["result"]["uid"], other.uid);
 }
 
-TEST_F(TransferServiceTest, UploadsExpireAndANewUploadReplacesTheOld) {
+TEST_P(TransferServiceTest, UploadsExpireAndANewUploadReplacesTheOld) {
     const Session sender = SignIn(), receiver = SignIn();
     const auto [first, firstPassword] = Upload(sender);
     const auto [second, secondPassword] = Upload(sender);
@@ -174,7 +178,7 @@ TEST_F(TransferServiceTest, UploadsExpireAndANewUploadReplacesTheOld) {
     EXPECT_TRUE(Download(receiver, second, secondPassword).body["result"].is_null());
 }
 
-TEST_F(TransferServiceTest, TokensRefreshOnceAndDieWithTheAccount) {
+TEST_P(TransferServiceTest, TokensRefreshOnceAndDieWithTheAccount) {
     const Session a = SignIn();
     httplib::Client client = Client();
     now += AuthService::IdTokenSeconds;
@@ -191,7 +195,7 @@ TEST_F(TransferServiceTest, TokensRefreshOnceAndDieWithTheAccount) {
 
 // Many devices moving data at once, each receiver also racing a second completion of its
 // transfer: every transfer arrives exactly once and none is left behind.
-TEST_F(TransferServiceTest, ConcurrentTransfersLoseAndDuplicateNothing) {
+TEST_P(TransferServiceTest, ConcurrentTransfersLoseAndDuplicateNothing) {
     const char* configured = std::getenv("BB_LOAD_SECONDS");
     const double seconds = configured ? std::atof(configured) : 1.0;
     constexpr int Clients = 16;
@@ -220,9 +224,12 @@ TEST_F(TransferServiceTest, ConcurrentTransfersLoseAndDuplicateNothing) {
     EXPECT_GT(completed.load(), 0);
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(duplicates.load(), 0);
-    std::printf("%d transfers in %.1f s from %d clients: %.0f requests/s\n", completed.load(), seconds, Clients,
+    std::printf("%s: %d transfers in %.1f s from %d clients: %.0f requests/s\n", GetParam().c_str(), completed.load(), seconds, Clients,
                 requests.load() / seconds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, TransferServiceTest, ::testing::ValuesIn(TestStoreKinds()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace server
