@@ -4,12 +4,16 @@
 //
 //   brightbrush [--headless] [--frames N] [--demo ui] [--data-dir DIR] [--assets DIR]
 //               [--camera auto|/dev/videoN|FILE|DIR] [--script FILE] [--output DIR]
+//               [--backend URL] [--analytics backend|off|FILE.jsonl]
 //
 // --headless runs without a window on simulated 1/60 s frames; --frames N stops after N frames.
 // --script plays a scripted run (see app/Script.h) and exits 0 when every step passed.
+// --backend names a deployed backend (default: $BRIGHTBRUSH_BACKEND_URL, else one started in
+// this process); --analytics says where usage reports go once the household has consented.
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +22,7 @@
 #include <string_view>
 #include <thread>
 
+#include "app/Backend.h"
 #include "app/CameraChoice.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -29,6 +34,8 @@
 #include "platform/device/Notifications.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Permissions.h"
+#include "platform/net/HttpClient.h"
+#include "players/AnalyticsEventManager.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/TweenManager.h"
@@ -50,6 +57,8 @@ struct Options {
     std::string camera = "auto";
     std::string script;
     std::string outputDir = ".";
+    std::string backend;
+    std::string analytics = "backend";
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -79,12 +88,28 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.script = v;
         } else if (arg == "--output" && (v = value())) {
             options.outputDir = v;
+        } else if (arg == "--backend" && (v = value())) {
+            options.backend = v;
+        } else if (arg == "--analytics" && (v = value())) {
+            options.analytics = v;
         } else {
             Log::Error("unknown or incomplete option: " + std::string(arg));
             return std::nullopt;
         }
     }
     return options;
+}
+
+// The pack installed beside the program (<prefix>/share/brightbrush/assets for
+// <prefix>/bin/brightbrush), else the one built with it.
+std::filesystem::path DefaultAssetRoot() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "brightbrush" / "assets";
+        if (std::filesystem::is_directory(installed, error)) return installed;
+    }
+    return BB_ASSET_PACK_DIR;
 }
 
 bool HasDisplay() {
@@ -104,8 +129,25 @@ int main(int argc, char** argv) {
     }
     if (options->headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
-    platform::assets::AssetStore::SetSharedRoot(options->assetDir.empty() ? BB_ASSET_PACK_DIR : options->assetDir);
+    platform::assets::AssetStore::SetSharedRoot(options->assetDir.empty() ? DefaultAssetRoot()
+                                                                          : std::filesystem::path(options->assetDir));
     if (!options->dataDir.empty()) device::Paths::SetDataRoot(options->dataDir);
+    if (options->backend.empty()) {
+        const char* configured = std::getenv("BRIGHTBRUSH_BACKEND_URL");
+        options->backend = configured ? configured : "";
+    }
+    auto backend = app::Backend::Start(options->backend, device::Paths::DataRoot(),
+                                       platform::assets::AssetStore::Shared().Root());
+    if (!backend) {
+        Log::Error("cannot start the backend: " + backend.error());
+        return 1;
+    }
+    platform::net::HttpClient http;
+    if (options->analytics == "backend") {
+        players::AnalyticsEventManager::SetSink(std::make_unique<players::BackendAnalyticsSink>(http, backend.value()->BaseUrl()));
+    } else if (options->analytics != "off") {
+        players::AnalyticsEventManager::SetSink(std::make_unique<players::JsonLinesAnalyticsSink>(options->analytics));
+    }
     platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (platform::Status chosen =
             app::CameraChoice::Apply(options->camera, platform::camera::CameraRegistry::Shared(), options->headless);

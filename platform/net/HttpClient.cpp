@@ -192,6 +192,7 @@ bool HttpClient::Core::Configure(Transfer& t) {
         set(curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.data()));
     } else {
         set(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
+        if (t.request.method == HttpMethod::DELETE) set(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE"));
     }
     t.response = {};
     return ok;

@@ -7,7 +7,8 @@
 
 namespace platform::net {
 
-enum class HttpMethod { GET, POST };
+// DELETE sends no body.
+enum class HttpMethod { GET, POST, DELETE };
 
 struct HttpRequest {
     HttpMethod method = HttpMethod::GET;

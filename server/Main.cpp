@@ -1,0 +1,84 @@
+// brightbrush-server: the backend and support site as its own process.
+//   brightbrush-server --listen ADDR:PORT --db FILE [--documents DIR] [--host-path /bxp]
+// The documents folder (version.json, kiyaku/<locale>/terms.txt|privacy.txt) is put into the
+// store at start, so editing the files and restarting publishes them. Stops on SIGINT or SIGTERM.
+#include <csignal>
+#include <filesystem>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "server/BackendServer.h"
+#include "server/SupportDocuments.h"
+
+namespace {
+
+// The documents installed beside the program (<prefix>/share/brightbrush/assets/Support for
+// <prefix>/bin/brightbrush-server), else those of the pack built with it.
+std::string DefaultDocuments() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "brightbrush" / "assets" / "Support";
+        if (std::filesystem::is_directory(installed, error)) return installed.string();
+    }
+    return BB_SERVER_DOCUMENTS_DIR;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: brightbrush-server --listen ADDR:PORT --db FILE [--documents DIR] [--host-path PATH]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string listen, db, documents = DefaultDocuments();
+    server::BackendServer::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const char* value = argv[++i];
+        if (arg == "--listen") listen = value;
+        else if (arg == "--db") db = value;
+        else if (arg == "--documents") documents = value;
+        else if (arg == "--host-path") options.hostPath = value;
+        else return Usage();
+    }
+    const size_t colon = listen.rfind(':');
+    if (listen.empty() || db.empty() || colon == std::string::npos) return Usage();
+    std::string address = listen.substr(0, colon);
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']') address = address.substr(1, address.size() - 2);
+    int port = 0;
+    try {
+        port = std::stoi(listen.substr(colon + 1));
+    } catch (const std::exception&) {
+        return Usage();
+    }
+
+    auto store = server::OpenServerStore(db);
+    if (!store) return std::fprintf(stderr, "%s\n", store.error().c_str()), 1;
+    auto pages = server::LoadSupportDocuments(documents);
+    if (!pages) return std::fprintf(stderr, "%s\n", pages.error().c_str()), 1;
+    for (const auto& [name, body] : pages.value()) {
+        if (auto status = store.value()->PutDocument(name, body); !status)
+            return std::fprintf(stderr, "%s\n", status.error().c_str()), 1;
+    }
+
+    // Block the stop signals before any thread starts, so only sigwait below receives them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    server::BackendServer backend(std::move(store.value()), options);
+    auto bound = backend.Start(address, port);
+    if (!bound) return std::fprintf(stderr, "%s\n", bound.error().c_str()), 1;
+    std::printf("listening on %s (support documents at %s)\n", backend.BaseUrl().c_str(), backend.SupportUrl().c_str());
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&signals, &received);
+    backend.Stop();
+    return 0;
+}
