@@ -232,7 +232,7 @@ Result<AudioBuffer> RenderEffect(const nlohmann::json& recipe, int rate, uint64_
         if (recipe.contains("loop")) {
             FoldTail(out, out.FrameAt(recipe["loop"].get<double>()));
         } else {
-            TrimTail(out, 3e-4f, 0.004);
+            TrimTail(out, 3e-4f * Peak(out), 0.004);
         }
         return out;
     } catch (const std::exception& error) {

@@ -126,8 +126,8 @@ Result<std::vector<Written>> ParseMelody(std::string_view text, int meter, int b
             notes.push_back({key, bar * meter + at, *beats});
             at += *beats;
         }
-        // A tie may carry the last note of a bar into the next, but no bar may come up short.
-        if (at + 1e-9 < meter || (at > meter + 1e-9 && !notes.empty() && notes.back().start + 1e-9 >= bar * meter + meter))
+        // Every bar is whole: a slip in the note data shows here, not as a melody out of step.
+        if (std::fabs(at - meter) > 1e-6)
             return Error{"melody bar " + std::to_string(bar + 1) + " holds " + std::to_string(at) + " beats"};
     }
     return notes;

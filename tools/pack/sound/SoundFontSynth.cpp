@@ -16,17 +16,10 @@ std::mutex& CreateMutex() {
     return mutex;
 }
 
-fluid_synth_t* AsSynth(void* synth) { return static_cast<fluid_synth_t*>(synth); }
-
-}  // namespace
-
-platform::Result<std::unique_ptr<SoundFontSynth>> SoundFontSynth::Load(const std::string& soundfont, int rate) {
-    std::lock_guard lock(CreateMutex());
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+// Settings for one synthesiser: the output rate, headroom for chords, and a small bright room.
+fluid_settings_t* NewSettings(int rate) {
     fluid_settings_t* settings = new_fluid_settings();
-    if (!settings) return platform::Error{"cannot create synthesiser settings"};
+    if (!settings) return nullptr;
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_settings_setnum(settings, "synth.gain", 0.4);
     fluid_settings_setint(settings, "synth.polyphony", 256);
@@ -35,33 +28,67 @@ platform::Result<std::unique_ptr<SoundFontSynth>> SoundFontSynth::Load(const std
     fluid_settings_setnum(settings, "synth.reverb.damp", 0.4);
     fluid_settings_setnum(settings, "synth.reverb.width", 0.8);
     fluid_settings_setnum(settings, "synth.reverb.level", 0.7);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    if (!synth) {
-        delete_fluid_settings(settings);
-        return platform::Error{"cannot create the synthesiser"};
-    }
-    const int font = fluid_synth_sfload(synth, soundfont.c_str(), 1);
-    if (font == FLUID_FAILED) {
-        delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
-        return platform::Error{"cannot load the soundfont " + soundfont};
-    }
-    return std::unique_ptr<SoundFontSynth>(new SoundFontSynth(settings, synth, font, rate));
+    return settings;
 }
 
-SoundFontSynth::~SoundFontSynth() {
-    std::lock_guard lock(CreateMutex());
-    delete_fluid_synth(AsSynth(synth_));
-    delete_fluid_settings(static_cast<fluid_settings_t*>(settings_));
+// A synthesiser with its settings, freed together.
+struct Instance {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+
+    explicit Instance(int rate) {
+        std::lock_guard lock(CreateMutex());
+        settings = NewSettings(rate);
+        if (settings) synth = new_fluid_synth(settings);
+    }
+    ~Instance() {
+        std::lock_guard lock(CreateMutex());
+        if (synth) delete_fluid_synth(synth);
+        if (settings) delete_fluid_settings(settings);
+    }
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+};
+
+}  // namespace
+
+struct SoundFontSynth::Loaded {
+    Instance owner;  // holds the soundfont; renders borrow it
+    fluid_sfont_t* font = nullptr;
+    explicit Loaded(int rate) : owner(rate) {}
+};
+
+platform::Result<std::unique_ptr<SoundFontSynth>> SoundFontSynth::Load(const std::string& soundfont, int rate) {
+    {
+        std::lock_guard lock(CreateMutex());
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    }
+    auto loaded = std::make_unique<Loaded>(rate);
+    if (!loaded->owner.synth) return platform::Error{"cannot create the synthesiser"};
+    const int id = fluid_synth_sfload(loaded->owner.synth, soundfont.c_str(), 0);
+    if (id == FLUID_FAILED) return platform::Error{"cannot load the soundfont " + soundfont};
+    loaded->font = fluid_synth_get_sfont_by_id(loaded->owner.synth, id);
+    return std::unique_ptr<SoundFontSynth>(new SoundFontSynth(std::move(loaded), rate));
 }
+
+SoundFontSynth::SoundFontSynth(std::unique_ptr<Loaded> loaded, int rate) : loaded_(std::move(loaded)), rate_(rate) {}
+
+SoundFontSynth::~SoundFontSynth() = default;
 
 AudioBuffer SoundFontSynth::Render(const Performance& performance, double tailSeconds) {
-    fluid_synth_t* synth = AsSynth(synth_);
-    fluid_synth_system_reset(synth);
+    // A fresh synthesiser per sound: nothing of the last sound (voices, reverb, chorus) can
+    // sound into this one, and the same recipe always renders the same samples.
+    Instance instance(rate_);
+    AudioBuffer out(rate_, 0);
+    if (!instance.synth) return out;
+    fluid_synth_t* synth = instance.synth;
+    const int font = fluid_synth_add_sfont(synth, loaded_->font);
     for (const ChannelSetup& channel : performance.channels) {
         if (channel.bank == 128) fluid_synth_set_channel_type(synth, channel.channel, CHANNEL_TYPE_DRUM);
         else fluid_synth_set_channel_type(synth, channel.channel, CHANNEL_TYPE_MELODIC);
-        fluid_synth_program_select(synth, channel.channel, font_, channel.bank, channel.program);
+        fluid_synth_program_select(synth, channel.channel, font, channel.bank, channel.program);
         fluid_synth_cc(synth, channel.channel, 7, channel.volume);
         fluid_synth_cc(synth, channel.channel, 10, channel.pan);
         fluid_synth_cc(synth, channel.channel, 91, channel.reverb);
@@ -73,7 +100,6 @@ AudioBuffer SoundFontSynth::Render(const Performance& performance, double tailSe
         bool on;
         const NoteEvent* note;
     };
-    AudioBuffer out(rate_, 0);
     std::vector<Change> changes;
     changes.reserve(performance.notes.size() * 2);
     const size_t lengthFrames = out.FrameAt(performance.length);
@@ -107,7 +133,8 @@ AudioBuffer SoundFontSynth::Render(const Performance& performance, double tailSe
         else fluid_synth_noteoff(synth, change.note->channel, change.note->key);
     }
     renderTo(total);
-    fluid_synth_all_sounds_off(synth, -1);
+    // The soundfont belongs to the loading synthesiser; this one only borrowed it.
+    fluid_synth_remove_sfont(synth, loaded_->font);
     return out;
 }
 

@@ -24,12 +24,10 @@ public:
     AudioBuffer Render(const Performance& performance, double tailSeconds);
 
 private:
-    SoundFontSynth(void* settings, void* synth, int font, int rate)
-        : settings_(settings), synth_(synth), font_(font), rate_(rate) {}
+    struct Loaded;
+    SoundFontSynth(std::unique_ptr<Loaded> loaded, int rate);
 
-    void* settings_;
-    void* synth_;
-    int font_;
+    std::unique_ptr<Loaded> loaded_;
     int rate_;
 };
 

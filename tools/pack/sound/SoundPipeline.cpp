@@ -33,7 +33,7 @@ using namespace sound;
 namespace {
 
 // Bump when a change to the renderers changes what the same recipe sounds like.
-constexpr const char* kRendererVersion = "sound-renderer 1";
+constexpr const char* kRendererVersion = "sound-renderer 3";
 
 struct Options {
     fs::path recipes = "assets/sound";
@@ -134,7 +134,7 @@ Result<AudioBuffer> Render(const Job& job, const FamilySettings& settings, const
     if (!synth) return Error{synth.error()};
     AudioBuffer buffer = (*synth)->Render(*performance, settings.tail);
     if (job.family == "Bgm") FoldTail(buffer, buffer.FrameAt(performance->length));
-    else TrimTail(buffer, 2e-4f, 0.05);
+    else TrimTail(buffer, 1e-3f * Peak(buffer), 0.05);
     return buffer;
 }
 
