@@ -60,6 +60,10 @@ Result<Options> ParseOptions(const std::vector<std::string_view>& args) {
     }
     // The cache sits beside the pack, never inside it: the pack is what the app ships.
     if (options.cache.empty()) options.cache = options.out.string() + "-cache";
+    // Cache stamps are named by output path: one pack has one name however it is reached.
+    std::error_code error;
+    options.out = fs::weakly_canonical(fs::absolute(options.out), error);
+    if (error) return Error{"cannot resolve the output folder: " + error.message()};
     return options;
 }
 
