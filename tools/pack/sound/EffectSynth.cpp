@@ -223,13 +223,6 @@ Result<AudioBuffer> RenderEffect(const nlohmann::json& recipe, int rate, uint64_
                 gain *= repeat.value("gmul", 1.0);
             }
         }
-        if (recipe.contains("echo")) {
-            // A few bounces off the walls of a small room: delay, feedback.
-            const size_t delay = std::max<size_t>(1, out.FrameAt(recipe["echo"].at(0).get<double>()));
-            const float feedback = recipe["echo"].at(1).get<float>();
-            out.samples.resize(out.samples.size() + delay * 2 * 6, 0.0f);
-            for (size_t i = delay * 2; i < out.samples.size(); ++i) out.samples[i] += feedback * out.samples[i - delay * 2];
-        }
         if (out.samples.empty()) return Error{"effect has no layers"};
         if (recipe.contains("loop")) {
             FoldTail(out, out.FrameAt(recipe["loop"].get<double>()));
