@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Copyable.h"
 
 namespace platform::ui {
 
@@ -10,7 +11,7 @@ namespace platform::ui {
 // the event system skips subtrees whose group does not block raycasts, and selectables under a
 // non-interactable group ignore input. A group with ignoreParentGroups stops the walk upward.
 // The root group of the app's canvas is its input lock.
-class CanvasGroup : public scene::Component {
+class CanvasGroup : public scene::Copyable<CanvasGroup> {
 public:
     float alpha = 1.0f;
     bool interactable = true;
@@ -24,7 +25,6 @@ public:
     // False when a group on this node or an ancestor does not block raycasts.
     static bool AllowsRaycasts(const scene::Node& node);
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<CanvasGroup>(*this); }
 };
 
 }  // namespace platform::ui

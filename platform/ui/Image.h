@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Sprite.h"
+#include "platform/scene/Copyable.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform::ui {
@@ -9,7 +10,7 @@ namespace platform::ui {
 // effect. Without a sprite it fills the rect with the colour. The override sprite, when set,
 // is shown in place of the sprite (frame animation, dialog thumbnails). The image holds its
 // sprites (and so their textures) until it is given others.
-class Image : public Graphic {
+class Image : public scene::Copyable<Image, Graphic> {
 public:
     bool preserveAspect = false;
 
@@ -25,7 +26,6 @@ public:
     void SetNativeSize();
 
     void Draw(DrawContext& context) override;
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<Image>(*this); }
 
 private:
     render::SpriteRef sprite_;
