@@ -15,14 +15,14 @@ constexpr const char* kLandmarkOutput = "output";
 constexpr int kLandmarkValues = FaceModels::LandmarkCount * 2;
 }  // namespace
 
-platform::Status FaceModelManager::Init(const std::filesystem::path& modelFolder) {
+platform::Status FaceModelManager::Init(const ModelFiles& files) {
     std::optional<std::string> firstError;
     auto fail = [&](const std::string& message) {
         platform::Log::Error(message);
         if (!firstError) firstError = message;
     };
 
-    if (auto net = DnnNetwork::Load(modelFolder / LandmarkFile)) {
+    if (auto net = DnnNetwork::Load(files.landmarks)) {
         const cv::Mat blank(FaceLandmarkNetSize, CV_8UC3, cv::Scalar::all(0));
         auto out = (*net)->Forward(LandmarkInput(blank), {kLandmarkOutput});
         if (out && out->size() == 1 && (*out)[0].total() >= static_cast<size_t>(kLandmarkValues) && (*out)[0].depth() == CV_32F)
@@ -36,12 +36,12 @@ platform::Status FaceModelManager::Init(const std::filesystem::path& modelFolder
     DnnObjectDetector::Settings face;
     face.inputWidth = FaceDetectionNetSize.width;
     face.inputHeight = FaceDetectionNetSize.height;
-    if (auto detector = DnnObjectDetector::Create(modelFolder / FaceDetectorFile, face))
+    if (auto detector = DnnObjectDetector::Create(files.faceDetector, face))
         _faceDetector = std::move(*detector);
     else
         fail(detector.error());
 
-    if (auto activity = DnnActivityDetector::Create(modelFolder / ActivityFile, {}))
+    if (auto activity = DnnActivityDetector::Create(files.activity, {}))
         _activityDetector = std::move(*activity);
     else
         fail(activity.error());

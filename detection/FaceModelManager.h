@@ -21,10 +21,18 @@ public:
     static inline const cv::Size FaceDetectionNetSize{160, 120};
     static inline const cv::Size FaceLandmarkNetSize{56, 56};
 
-    // Loads the three networks from the folder, landmark network first. A network that cannot be
-    // read or has the wrong shape is logged and left out, so IsConfigured stays false and the
-    // camera still shows its picture. Returns the first error, if any.
-    platform::Status Init(const std::filesystem::path& modelFolder);
+    struct ModelFiles {
+        std::filesystem::path faceDetector, landmarks, activity;
+        // The shipped file names inside a folder.
+        static ModelFiles In(const std::filesystem::path& folder) {
+            return {folder / FaceDetectorFile, folder / LandmarkFile, folder / ActivityFile};
+        }
+    };
+
+    // Loads the three networks, landmark network first. A network that cannot be read or has the
+    // wrong shape is logged and left out, so IsConfigured stays false and the camera still shows
+    // its picture. Returns the first error, if any.
+    platform::Status Init(const ModelFiles& files);
 
     bool IsConfigured() const override { return _faceLandmarkNet && _faceDetector && _activityDetector; }
     std::vector<cv::Rect> DetectFace(const cv::Mat& rgbFrame) override;

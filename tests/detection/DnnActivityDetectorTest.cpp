@@ -1,6 +1,7 @@
 #include "detection/DnnActivityDetector.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +52,17 @@ TEST(DnnActivityDetectorTest, ClipIsLaidOutChannelMajorAndANaNScoreKeepsTheRank)
     EXPECT_EQ(detector.BrushRank(), 600);
     EXPECT_TRUE(detector.IsNeedMoreFrame());
     EXPECT_FALSE(detector.IsBusy());
+}
+
+TEST(DnnActivityDetectorTest, TheRealNetworkSeesEachFramePlaneInChannelMajorOrder) {
+    auto detector = DnnActivityDetector::Create(std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures/activity_fixture.onnx", {});
+    ASSERT_TRUE(detector.ok()) << detector.error();
+    for (int t = 0; t < 16; ++t) ASSERT_TRUE((*detector)->AddFrame(cv::Mat(30, 30, CV_8UC3, cv::Scalar(t, 100 + t, 200 + 3 * t))));
+    // The fixture scores plane j (channel j / 16, frame j % 16) by its mean; class 53 repeats
+    // plane 47, the red plane of the last frame, which is the lowest of the red planes.
+    (*detector)->DetectIsBrushing();
+    EXPECT_NEAR((*detector)->BrushScore(), 15 - 99.475, 0.05);
+    // Above it: the 551 classes the fixture leaves at 0 and every blue (200 + 3t - 114.8) and
+    // green (100 + t - 107.7) plane; the other red planes (t - 99.5) are lower.
+    EXPECT_EQ((*detector)->BrushRank(), 1 + 551 + 16 + 16);
 }

@@ -1,5 +1,8 @@
 #include "detection/DnnObjectDetector.h"
 
+#include <cmath>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 using namespace BrushDetection;
@@ -19,5 +22,36 @@ TEST(DnnObjectDetectorTest, PriorTableForTheDetectorInput) {
 
 TEST(DnnObjectDetectorTest, AMissingModelIsAnError) {
     auto detector = DnnObjectDetector::Create("/nonexistent/model.onnx", {});
+    EXPECT_FALSE(detector.ok());
+}
+
+namespace {
+std::filesystem::path Fixture(const char* name) { return std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures" / name; }
+}  // namespace
+
+TEST(DnnObjectDetectorTest, DecodesAgainstThePriorsAndSuppressesOverlaps) {
+    auto detector = DnnObjectDetector::Create(Fixture("face_fixture.onnx"), {});
+    ASSERT_TRUE(detector.ok()) << detector.error();
+    const cv::Mat frame(240, 320, CV_8UC3, cv::Scalar::all(90));
+    const auto faces = (*detector)->Detect(frame);
+    // Scripted: 0.9 (decoded with offsets), 0.8 overlapping it, 0.75 elsewhere, 0.69 and NaN.
+    ASSERT_EQ(faces.size(), 2u);
+    const cv::Mat& p = (*detector)->Priors();
+    const int a = 900 + (3 * 10 + 4) * 2 + 1;
+    const float cx = 1 * 0.1f * p.at<float>(a, 2) + p.at<float>(a, 0);
+    const float cy = -1 * 0.1f * p.at<float>(a, 3) + p.at<float>(a, 1);
+    const float w = std::exp(0.5f * 0.2f) * p.at<float>(a, 2), h = p.at<float>(a, 3);
+    const float x1 = (cx - w / 2) * 320, y1 = (cy - h / 2) * 240;
+    EXPECT_EQ(faces[0], cv::Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>((cx + w / 2) * 320 - x1 + 1),
+                                 static_cast<int>((cy + h / 2) * 240 - y1 + 1)));
+    // The 64 px prior centred at (0.1, 0.4): boxes may reach past the frame's edge.
+    EXPECT_NEAR(faces[1].x, -32, 1);
+    EXPECT_NEAR(faces[1].y, 32, 1);
+    EXPECT_NEAR(faces[1].width, 129, 1);
+    EXPECT_NEAR(faces[1].height, 129, 1);
+}
+
+TEST(DnnObjectDetectorTest, AnotherNetworkShapeIsRefusedAtLoad) {
+    auto detector = DnnObjectDetector::Create(Fixture("landmark_fixture.onnx"), {});
     EXPECT_FALSE(detector.ok());
 }
