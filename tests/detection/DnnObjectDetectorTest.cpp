@@ -3,7 +3,14 @@
 #include <cmath>
 #include <filesystem>
 
+#include <cstdio>
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
 
 using namespace BrushDetection;
 
@@ -54,4 +61,68 @@ TEST(DnnObjectDetectorTest, DecodesAgainstThePriorsAndSuppressesOverlaps) {
 TEST(DnnObjectDetectorTest, AnotherNetworkShapeIsRefusedAtLoad) {
     auto detector = DnnObjectDetector::Create(Fixture("landmark_fixture.onnx"), {});
     EXPECT_FALSE(detector.ok());
+}
+
+namespace {
+const std::filesystem::path kSampleRoot = "/usr/share/doc/opencv-doc";
+
+// A labelled picture: a photo path, or "video@frame".
+cv::Mat LoadSample(const std::string& key) {
+    const auto at = key.find('@');
+    if (at == std::string::npos) return cv::imread((kSampleRoot / key).string(), cv::IMREAD_COLOR);
+    cv::VideoCapture video((kSampleRoot / key.substr(0, at)).string());
+    video.set(cv::CAP_PROP_POS_FRAMES, std::stoi(key.substr(at + 1)));
+    cv::Mat frame;
+    video.read(frame);
+    return frame;
+}
+
+double Iou(const cv::Rect& a, const cv::Rect& b) {
+    const double inter = (a & b).area();
+    return inter / (a.area() + b.area() - inter);
+}
+}  // namespace
+
+// The shipped face detector on the labelled faces of OpenCV's sample photos and video frames.
+TEST(DnnObjectDetectorTest, TheShippedDetectorFindsRealFaces) {
+    const auto model = std::filesystem::path(BB_SOURCE_DIR) / "assets/models/htK63w9vGAQHUMC6.bin";
+    const auto labelsPath = std::filesystem::path(BB_SOURCE_DIR) / "tools/models/face_labels.json";
+    if (!std::filesystem::exists(kSampleRoot / "examples/data/messi5.jpg")) GTEST_SKIP() << "opencv-doc is not installed";
+    auto detector = DnnObjectDetector::Create(model, {});
+    ASSERT_TRUE(detector.ok()) << detector.error();
+    std::ifstream in(labelsPath);
+    const auto labels = nlohmann::json::parse(in);
+    int faces = 0, found = 0, falsePositives = 0;
+    for (const auto& [key, entry] : labels.items()) {
+        const cv::Mat bgr = LoadSample(key);
+        ASSERT_FALSE(bgr.empty()) << key;
+        cv::Mat rgb;
+        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+        const auto boxes = (*detector)->Detect(rgb);
+        std::vector<cv::Rect> truth, ignore;
+        for (const auto& f : entry["faces"]) truth.emplace_back(f[0], f[1], f[2], f[3]);
+        if (entry.contains("ignore"))
+            for (const auto& f : entry["ignore"]) ignore.emplace_back(f[0], f[1], f[2], f[3]);
+        std::vector<bool> matched(boxes.size(), false);
+        for (const auto& t : truth) {
+            ++faces;
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (Iou(t, boxes[i]) >= 0.3) {
+                    matched[i] = true;
+                    ++found;
+                    break;
+                }
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (matched[i]) continue;
+            bool ignored = false;
+            for (const auto& g : ignore) ignored = ignored || (boxes[i] & g).area() * 2 > boxes[i].area();
+            if (!ignored) {
+                ++falsePositives;
+                ADD_FAILURE() << "false positive in " << key << " at " << boxes[i];
+            }
+        }
+    }
+    std::printf("face detector at 0.7: %d of %d labelled faces, %d false positives\n", found, faces, falsePositives);
+    EXPECT_GE(found, faces * 8 / 10);
 }
