@@ -43,7 +43,9 @@ bool Brush::IsAttackable() {
             interval = 1 - _minAttackSpeed;
         }
     }
-    if (_brushingTime - _attackTime >= interval) {
+    // Fixed steps add up in single precision: ten steps of 0.02 s come to a hair under 0.2 s,
+    // which would make every stroke wait an extra step.
+    if (_brushingTime - _attackTime >= interval - IntervalTolerance) {
         _attackTime = _brushingTime;
         return true;
     }

@@ -10,6 +10,8 @@ namespace BrushDetection {
 // 1 - _maxAttackSpeed seconds of brushing time. Fields are public tuning values with defaults.
 class Brush {
 public:
+    static constexpr float IntervalTolerance = 1e-4f;
+
     float _minAttackSpeed = 0.2f;
     float _maxAttackSpeed = 0.8f;
     float ResetBrushTime = 1;

@@ -66,6 +66,8 @@ public:
     const std::shared_ptr<ARConfig>& GetARConfig() const { return _arConfig; }
     platform::camera::Resolution UsingResolution() const { return _usingResolution; }
     bool NeedsResize() const { return _isNeedResizeMat; }
+    // The running camera's texture; none while stopped.
+    platform::camera::CameraTexture* Texture() { return _deviceCamera ? _deviceCamera->texture() : nullptr; }
     // The portrait RGBA picture on screen.
     const cv::Mat& DisplayImage() const { return _texture; }
     float VerticalOffset() const { return _verticalOffset; }

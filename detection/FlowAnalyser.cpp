@@ -21,6 +21,9 @@ void FlowAnalyser::Detect(const cv::Mat& rgbCrop, bool skip) {
     if (skip || _vMatBuffer.empty()) {
         _distanceQueue.Enqueue(0.0);
     } else {
+        // DIS takes a flow of the image's size as its starting guess; start every step from rest
+        // rather than from whatever the buffer holds.
+        _flow.setTo(cv::Scalar::all(0));
         _opticalFlow->calc(_vMatBuffer, _grayMouthMat, _flow);
         cv::split(_flow, _flows);
         float peak = 0;

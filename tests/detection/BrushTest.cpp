@@ -21,9 +21,9 @@ TEST(BrushTest, SteadySpeedStrokesEveryTwoTenthsAfterAQuietFirstCheck) {
     Brush brush;
     brush.Init();
     const auto fired = Steps(brush, 101, 5);
-    ASSERT_GE(fired.size(), 9u);
-    EXPECT_NEAR(fired.front(), 10, 1);
-    for (size_t i = 1; i < fired.size(); ++i) EXPECT_NEAR(fired[i] - fired[i - 1], 10, 1);
+    ASSERT_EQ(fired.size(), 10u);
+    EXPECT_EQ(fired.front(), 10);
+    for (size_t i = 1; i < fired.size(); ++i) EXPECT_EQ(fired[i] - fired[i - 1], 10);
 }
 
 TEST(BrushTest, ASecondWithoutSpeedResetsAndTheNextRunStartsOver) {
@@ -34,7 +34,7 @@ TEST(BrushTest, ASecondWithoutSpeedResetsAndTheNextRunStartsOver) {
     EXPECT_FLOAT_EQ(brush.SmoothedSpeed(), 0);
     const auto fired = Steps(brush, 30, 5, 0);
     ASSERT_FALSE(fired.empty());
-    EXPECT_NEAR(fired.front(), 10, 1);
+    EXPECT_EQ(fired.front(), 10);
 }
 
 TEST(BrushTest, WithoutAClockRestartTheIntervalIsAlwaysTheMaximum) {
@@ -43,5 +43,5 @@ TEST(BrushTest, WithoutAClockRestartTheIntervalIsAlwaysTheMaximum) {
     brush.Init();
     const auto fired = Steps(brush, 25, 5);
     ASSERT_FALSE(fired.empty());
-    EXPECT_NEAR(fired.front(), 9, 1);
+    EXPECT_EQ(fired.front(), 9);
 }
