@@ -29,7 +29,7 @@ struct BrushProcessDispatcher::Core {
 
     FaceDetector faceDetector;
 
-    // Serialises the motion worker's use of the flow analysers (a late worker and its successor).
+    // Serialises motion workers (a late one and its successor): the flow analysers and the clip.
     std::mutex workerMutex;
     HandDetector handDetector;
     HandDetector headFlowDetector;
@@ -266,6 +266,9 @@ void BrushProcessDispatcher::Core::MotionWorker(uint64_t gen, BusyGuard::Ticket 
         brushSemaphore.Release(ticket);
         return;
     }
+    // A worker started after a forced release waits for the late one: both would step the same
+    // analysers and feed the same clip.
+    std::lock_guard workerLock(workerMutex);
     if (!isBrushMotionActivityDetected) ProcessBrushingMotion(gen, d, crops);
     DnnActivityDetector* activity = models.ActivityDetector();
     if (activity && !activity->IsBusy() && !isMotionDetected) {
@@ -286,7 +289,6 @@ void BrushProcessDispatcher::Core::MotionWorker(uint64_t gen, BusyGuard::Ticket 
 }
 
 void BrushProcessDispatcher::Core::ProcessBrushingMotion(uint64_t gen, float d, const Crops& crops) {
-    std::lock_guard workerLock(workerMutex);
     if (workerAnalyserGeneration != gen) {
         // A face reset happened since these analysers last ran (the head-flow one is kept).
         handDetector.Reset();

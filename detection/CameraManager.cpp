@@ -105,6 +105,18 @@ void CameraManager::Update(float deltaTime) {
     _deltaTime = deltaTime;
     if (_permissionFlow) _permissionFlow->Update(deltaTime);
     if (_deviceCamera) _deviceCamera->Update(deltaTime);
+    RunWaitCameraAction();
+}
+
+bool CameraManager::UpdateWaitingForFrame(float deltaTime, std::chrono::steady_clock::time_point deadline) {
+    _deltaTime = deltaTime;
+    if (_permissionFlow) _permissionFlow->Update(deltaTime);
+    const bool arrived = _deviceCamera && _deviceCamera->UpdateWaitingForFrame(deltaTime, deadline);
+    RunWaitCameraAction();
+    return arrived;
+}
+
+void CameraManager::RunWaitCameraAction() {
     if (_isConfigured && _waitCameraAction) {
         auto action = std::move(_waitCameraAction);
         _waitCameraAction = nullptr;
@@ -164,8 +176,23 @@ void CameraManager::OnWebCamFrame(CameraTexture& texture) {
         rotate(_cameraMat, _rgbaMat);
     }
     cv::flip(_rgbaMat, _rgbaMat, texture.videoVerticallyMirrored() ? 0 : 1);
-    if (_rgbaMat.size() == _texture.size()) _rgbaMat.copyTo(_texture);
-    else cv::resize(_rgbaMat, _texture, _texture.size());
+    if (_rgbaMat.size() != _texture.size()) {
+        // A camera that reports its frames upright (angle 0, as desktop webcams do) gives a
+        // landscape picture: show and analyse its centre at the portrait size instead.
+        const double aspect = static_cast<double>(_texture.cols) / _texture.rows;
+        cv::Rect centre(0, 0, _rgbaMat.cols, _rgbaMat.rows);
+        if (static_cast<double>(_rgbaMat.cols) / _rgbaMat.rows > aspect) {
+            centre.width = static_cast<int>(_rgbaMat.rows * aspect);
+            centre.x = (_rgbaMat.cols - centre.width) / 2;
+        } else {
+            centre.height = static_cast<int>(_rgbaMat.cols / aspect);
+            centre.y = (_rgbaMat.rows - centre.height) / 2;
+        }
+        cv::Mat fitted;
+        cv::resize(_rgbaMat(centre), fitted, _texture.size(), 0, 0, cv::INTER_LINEAR);
+        _rgbaMat = fitted;
+    }
+    _rgbaMat.copyTo(_texture);
     cv::cvtColor(_rgbaMat, _rgbMat, cv::COLOR_RGBA2RGB);
     if (!_isGameOver && _dispatcher) _dispatcher->Dispatch(_rgbMat, _deltaTime);
 }

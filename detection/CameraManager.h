@@ -49,6 +49,9 @@ public:
 
     // Once per rendered frame: camera intake, dispatch and the waits.
     void Update(float deltaTime);
+    // For tools and tests that play a recording without a frame loop: Update on the next camera
+    // frame, waiting for it until the deadline. False when none came (the recording ended).
+    bool UpdateWaitingForFrame(float deltaTime, std::chrono::steady_clock::time_point deadline);
     // The stroke step, once per fixed time step.
     void FixedUpdate(float fixedDeltaTime);
 
@@ -66,8 +69,6 @@ public:
     const std::shared_ptr<ARConfig>& GetARConfig() const { return _arConfig; }
     platform::camera::Resolution UsingResolution() const { return _usingResolution; }
     bool NeedsResize() const { return _isNeedResizeMat; }
-    // The running camera's texture; none while stopped.
-    platform::camera::CameraTexture* Texture() { return _deviceCamera ? _deviceCamera->texture() : nullptr; }
     // The portrait RGBA picture on screen.
     const cv::Mat& DisplayImage() const { return _texture; }
     float VerticalOffset() const { return _verticalOffset; }
@@ -81,6 +82,7 @@ public:
     int CandidateCount() const { return _candidateCameraQueue.Count(); }
 
 private:
+    void RunWaitCameraAction();
     void OnStart(platform::camera::CameraTexture& texture);
     void OnWebCamFrame(platform::camera::CameraTexture& texture);
     void ToggleCostumeActive(bool faceDetected);

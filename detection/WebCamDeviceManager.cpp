@@ -64,6 +64,17 @@ void WebCamDeviceManager::Update(float deltaTime) {
     }
     if (!_webCamTexture) return;
     _webCamTexture->BeginFrame();
+    Intake(deltaTime);
+}
+
+bool WebCamDeviceManager::UpdateWaitingForFrame(float deltaTime, std::chrono::steady_clock::time_point deadline) {
+    if (!_webCamTexture) return false;
+    const bool arrived = _webCamTexture->WaitForFrame(deadline);
+    Intake(deltaTime);
+    return arrived;
+}
+
+void WebCamDeviceManager::Intake(float deltaTime) {
     const int size = platform::camera::CameraTexture::PlaceholderSize;
     if (_webCamTexture->width() == size || _webCamTexture->height() == size) return;
     if (_webCamTexture->didUpdateThisFrame()) {

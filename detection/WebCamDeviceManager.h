@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,13 +41,16 @@ public:
     void StopRunning();
     // The intake step, once per rendered frame with the frame's delta time.
     void Update(float deltaTime);
+    // For tools and tests without a frame loop: waits for the next camera frame (or the
+    // deadline), then runs the intake step on it. False when no frame came.
+    bool UpdateWaitingForFrame(float deltaTime, std::chrono::steady_clock::time_point deadline);
 
     bool running() const { return _webCamTexture && _webCamTexture->IsPlaying(); }
     bool isStarting() const { return _webCamTexture && !_isConfigured; }
-    platform::camera::CameraTexture* texture() { return _webCamTexture.get(); }
 
 private:
     void StartLowFrameRateFix();
+    void Intake(float deltaTime);
 
     platform::camera::CameraRegistry& _registry;
     std::optional<platform::camera::CameraDevice> _device;

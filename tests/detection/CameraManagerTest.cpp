@@ -4,6 +4,7 @@
 
 #include "FakeFace.h"
 #include "detection/CameraPermissionFlow.h"
+#include "platform/camera/PushedFrameSource.h"
 
 using namespace BrushDetection;
 using platform::camera::Resolution;
@@ -98,4 +99,64 @@ TEST(CameraManagerTest, PermissionFlowExplainsAsksAndFallsBackToSettings) {
     again.dialogs[0].onCancel();
     EXPECT_EQ(again.home, 1);
     EXPECT_EQ(started, 1);
+}
+
+namespace {
+// A registry with one front camera whose frames the test pushes.
+struct PushedCamera {
+    platform::camera::CameraRegistry registry;
+    platform::camera::PushedFrameSource* source = nullptr;
+    PushedCamera() {
+        platform::camera::CameraDevice device;
+        device.name = "pushed";
+        device.availableResolutions = {{352, 288}};
+        EXPECT_TRUE(registry
+                        .Add(device,
+                             [this] {
+                                 platform::camera::SourceOptions options;
+                                 options.rotationAngle = 90;
+                                 auto made = std::make_unique<platform::camera::PushedFrameSource>(options);
+                                 source = made.get();
+                                 return made;
+                             })
+                        .ok());
+    }
+    void Push(double t) { ASSERT_TRUE(source->Push(cv::Mat(288, 352, CV_8UC4, cv::Scalar(10, 20, 30, 255)), t).ok()); }
+};
+}  // namespace
+
+TEST(CameraManagerTest, AFirstFrameConfiguresAndAStopWhileStartingCancelsTheStart) {
+    fakes::FakeFaceModels models;
+    models.configured = false;
+    {
+        PushedCamera camera;
+        CameraManager manager(models, camera.registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+        bool active = false;
+        manager.WaitCameraActive([&] { active = true; }, false, nullptr);
+        EXPECT_TRUE(manager.IsRunning());
+        manager.Update(0.03f);  // placeholder texture: still starting
+        EXPECT_FALSE(manager.IsConfigured());
+        manager.StopCamera();
+        EXPECT_FALSE(manager.IsRunning());
+        manager.Update(0.03f);
+        EXPECT_FALSE(manager.IsConfigured());
+        EXPECT_FALSE(active);
+    }
+    PushedCamera camera;
+    CameraManager manager(models, camera.registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+    bool active = false;
+    manager.WaitCameraActive([&] { active = true; }, false, nullptr);
+    camera.Push(0);
+    ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    EXPECT_TRUE(manager.IsConfigured());
+    EXPECT_TRUE(active);
+    camera.Push(0.033);
+    ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    // A 90-degree sensor frame becomes the portrait picture, mirrored.
+    EXPECT_EQ(manager.DisplayImage().size(), cv::Size(288, 352));
+    EXPECT_EQ(manager.DisplayImage().at<cv::Vec4b>(0, 0), cv::Vec4b(10, 20, 30, 255));
+    bool stopped = false;
+    manager.StopCamera([&] { stopped = true; });
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(manager.IsConfigured());
 }

@@ -50,11 +50,7 @@ Outcome Play(const std::filesystem::path& folder, FaceModels& models) {
     Outcome out;
     double accumulated = 0;
     for (int guard = 0; guard < 10000; ++guard) {
-        auto* texture = manager.Texture();
-        if (!texture) break;
-        const uint64_t last = texture->CurrentFrame() ? texture->CurrentFrame()->Sequence() : 0;
-        if (!texture->Source().Slot().WaitNewer(last, std::chrono::steady_clock::now() + std::chrono::seconds(5))) break;
-        manager.Update(static_cast<float>(1 / kFps));
+        if (!manager.UpdateWaitingForFrame(static_cast<float>(1 / kFps), std::chrono::steady_clock::now() + std::chrono::seconds(5))) break;
         while (!tasks.empty()) {
             auto task = std::move(tasks.front());
             tasks.pop_front();
