@@ -112,7 +112,7 @@ void FaceDetector::FollowMotion(cv::Point2d c) {
 }
 
 void FaceDetector::Detect(const cv::Mat& rgbFrame) {
-    if (!_models.IsConfigured() || rgbFrame.empty()) return;
+    if (!_models.IsConfigured() || rgbFrame.empty() || rgbFrame.type() != CV_8UC3) return;
     std::lock_guard lock(_mutex);
     UpdateFaceState();
     const auto faces = _models.DetectFace(rgbFrame);
@@ -173,7 +173,7 @@ cv::Rect FaceDetector::FailLocked() {
 
 cv::Rect FaceDetector::FaceTracking(const cv::Mat& rgbFrame) {
     std::unique_lock lock(_mutex, std::try_to_lock);
-    if (!lock.owns_lock() || rgbFrame.empty()) return {};
+    if (!lock.owns_lock() || rgbFrame.empty() || rgbFrame.type() != CV_8UC3) return {};
     UpdateFaceState();
     if (!_isFaceTracking || !_templateTracker || !_landmarkManager) return {};
     if (_landmarkManager->IsInvalid()) return EstimateFaceTracking(rgbFrame);

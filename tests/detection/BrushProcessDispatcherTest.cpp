@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeFace.h"
+#include "detection/DnnActivityDetector.h"
 #include "platform/base/LogCapture.h"
 
 using namespace BrushDetection;
@@ -91,4 +92,31 @@ TEST(BrushProcessDispatcherTest, CropsArePaddedWithBlackOutsideTheFrame) {
     EXPECT_EQ(crops.mouth.size(), cv::Size(30, 48));
     ASSERT_EQ(crops.head.size(), cv::Size(60, 80));
     EXPECT_FALSE(BrushProcessDispatcher::CutClipCrop(frame, {100, 100, 40, 40}).empty());
+}
+
+TEST(BrushProcessDispatcherTest, AWorkerStartedBeforeAResetDoesNotPublishItsVerdict) {
+    Rig rig;
+    rig.models.activity = std::make_unique<DnnActivityDetector>(
+        [](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> { return std::vector<cv::Mat>{cv::Mat::zeros(1, 600, CV_32F)}; },
+        DnnActivityDetector::Settings{});
+    auto track = [&] {
+        for (int i = 0; i < 2; ++i) {
+            rig.dispatcher->Dispatch(rig.frame, 0.033f);
+            rig.workers.RunAll();
+        }
+        ASSERT_TRUE(rig.dispatcher->IsFaceTracking());
+    };
+    track();
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);  // starts the motion/activity worker
+    ASSERT_EQ(rig.workers.tasks.size(), 1u);
+    rig.dispatcher->Reset();
+    rig.models.activity->SetBrushRank(1);  // what the late worker will read
+    rig.workers.RunAll();
+    EXPECT_FALSE(rig.dispatcher->IsActivityDetected());
+
+    // The same verdict from a worker of the current face is taken.
+    track();
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);
+    rig.workers.RunAll();
+    EXPECT_TRUE(rig.dispatcher->IsActivityDetected());
 }

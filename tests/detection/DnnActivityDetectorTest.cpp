@@ -66,3 +66,19 @@ TEST(DnnActivityDetectorTest, TheRealNetworkSeesEachFramePlaneInChannelMajorOrde
     // green (100 + t - 107.7) plane; the other red planes (t - 99.5) are lower.
     EXPECT_EQ((*detector)->BrushRank(), 1 + 551 + 16 + 16);
 }
+
+TEST(DnnActivityDetectorTest, AnswersOfAnotherShapeLeaveTheRankAndEmptyTheClip) {
+    for (int outputs : {0, 1, 2}) {
+        DnnActivityDetector detector(
+            [outputs](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> {
+                std::vector<cv::Mat> out(static_cast<size_t>(outputs), cv::Mat::ones(1, outputs == 1 ? 10 : 600, CV_32F));
+                return out;
+            },
+            {});
+        detector.SetBrushRank(7);
+        for (int t = 0; t < 16; ++t) detector.AddFrame(cv::Mat(8, 8, CV_8UC3, cv::Scalar::all(50)));
+        detector.DetectIsBrushing();
+        EXPECT_EQ(detector.BrushRank(), 7) << outputs;
+        EXPECT_EQ(detector.ClipLength(), 0);
+    }
+}

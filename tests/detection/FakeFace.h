@@ -2,11 +2,13 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include <opencv2/calib3d.hpp>
 
+#include "detection/DnnActivityDetector.h"
 #include "detection/FaceAngleSolver.h"
 #include "detection/FaceModels.h"
 
@@ -36,8 +38,11 @@ public:
     bool configured = true;
     std::vector<cv::Rect> faces;
     std::vector<cv::Point2f> landmarks;
+    // When set, answers each landmark request in place of `landmarks`.
+    std::function<std::vector<cv::Point2f>()> landmarkScript;
     bool throwOnDetect = false;
     int detectCalls = 0;
+    std::unique_ptr<DnnActivityDetector> activity;
 
     bool IsConfigured() const override { return configured; }
     std::vector<cv::Rect> DetectFace(const cv::Mat&) override {
@@ -45,8 +50,10 @@ public:
         if (throwOnDetect) throw std::runtime_error("scripted failure");
         return faces;
     }
-    std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat&, const cv::Rect&) override { return landmarks; }
-    DnnActivityDetector* ActivityDetector() override { return nullptr; }
+    std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat&, const cv::Rect&) override {
+        return landmarkScript ? landmarkScript() : landmarks;
+    }
+    DnnActivityDetector* ActivityDetector() override { return activity.get(); }
 };
 
 // Worker tasks that run only when the test says so.
