@@ -82,12 +82,24 @@ bool Ready(benchmark::State& state) {
     return true;
 }
 
+// The real networks without the activity network: the motion rules alone decide, so the worker
+// runs the three flow analysers on every tracked frame.
+class WithoutActivity final : public FaceModels {
+public:
+    bool IsConfigured() const override { return Models().IsConfigured(); }
+    std::vector<cv::Rect> DetectFace(const cv::Mat& frame) override { return Models().DetectFace(frame); }
+    std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat& frame, const cv::Rect& face) override {
+        return Models().CreateRawLandmarks(frame, face);
+    }
+    DnnActivityDetector* ActivityDetector() override { return nullptr; }
+};
+
 // The main thread's part of a tracked frame (tracking with its landmark run, pose, crops,
 // activity-mode fusion) and, timed apart, the motion/activity worker it starts.
-void RunTracked(benchmark::State& state, bool timeWorker) {
+void RunTracked(benchmark::State& state, bool timeWorker, FaceModels& models) {
     if (!Ready(state)) return;
     std::deque<std::function<void()>> tasks;
-    BrushProcessDispatcher dispatcher(Config(), Models(), [](bool) {}, [](bool) {}, [&](std::function<void()> t) { tasks.push_back(std::move(t)); });
+    BrushProcessDispatcher dispatcher(Config(), models, [](bool) {}, [](bool) {}, [&](std::function<void()> t) { tasks.push_back(std::move(t)); });
     const auto& frames = Frames();
     size_t i = 0;
     std::vector<double> ms;
@@ -115,27 +127,38 @@ void RunTracked(benchmark::State& state, bool timeWorker) {
     state.counters["tracked_share"] = static_cast<double>(ms.size()) / static_cast<double>(state.iterations());
 }
 
-void BM_MainThreadStep(benchmark::State& state) { RunTracked(state, false); }
-void BM_MotionWorkerStep(benchmark::State& state) { RunTracked(state, true); }
+void BM_MainThreadStep(benchmark::State& state) { RunTracked(state, false, Models()); }
+void BM_MotionWorkerStep(benchmark::State& state) { RunTracked(state, true, Models()); }
+void BM_MotionWorkerStepRulesOnly(benchmark::State& state) {
+    WithoutActivity models;
+    RunTracked(state, true, models);
+}
 
-// One face-search worker step (the face network on the whole frame, then landmarks and pose
-// when the face is where it was).
+// One face-search worker step: the face network on the whole frame and, when the face is where
+// the previous step saw it, landmarks and pose ("full_ms": those steps alone).
 void BM_FaceSearchStep(benchmark::State& state) {
     if (!Ready(state)) return;
     auto config = Config();
     FaceDetector detector(*config, Models());
     const auto& frames = Frames();
     size_t i = 0;
-    std::vector<double> ms;
+    std::vector<double> ms, full;
     for (auto _ : state) {
         const auto start = Clock::now();
         detector.Detect(frames[i++ % frames.size()]);
         const double t = Ms(Clock::now() - start);
         ms.push_back(t);
         state.SetIterationTime(t / 1000);
-        if (detector.IsFaceTracking()) detector.Reset();
+        if (detector.IsFaceTracking()) {
+            full.push_back(t);
+            detector.Reset();
+        }
     }
     Report(state, ms);
+    if (!full.empty()) {
+        std::nth_element(full.begin(), full.begin() + full.size() / 2, full.end());
+        state.counters["full_ms"] = full[full.size() / 2];
+    }
 }
 
 // Bare forward passes of the three networks on inputs prepared as the detection prepares them.
@@ -179,5 +202,6 @@ BENCHMARK(BM_ActivityForward)->UseManualTime()->Iterations(40)->Unit(benchmark::
 BENCHMARK(BM_FaceSearchStep)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainThreadStep)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MotionWorkerStep)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MotionWorkerStepRulesOnly)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
