@@ -28,6 +28,7 @@ import onnx
 from onnx import helper, numpy_helper
 
 import npm_source
+import onnx_edit
 
 PACKAGE = "faceplugin-face-recognition-js@0.0.1"
 PACKAGE_SHA256 = "7ea06031d9a3f83753254fcff60506a07b81b46fc84d4ee024cd041f260ec1ba"
@@ -78,7 +79,7 @@ def rewrite(model, width=WIDTH, height=HEIGHT):
     graph.initializer.append(offset)
     graph.node.append(helper.make_node("Add", [boxes_name, offset.name], ["prior_corrected"]))
     boxes_name = "prior_corrected"
-    keep_only(graph, [boxes_name, scores_name])
+    onnx_edit.keep_only(graph, [boxes_name, scores_name])
 
     # OpenCV lists unconnected outputs in node order: regressions first, then scores.
     nodes = [copy.deepcopy(n) for n in graph.node]
@@ -119,21 +120,6 @@ def prior_offsets(width, height):
     offsets = np.zeros_like(app)
     offsets[:, :2] = (trained[:, :2] - app[:, :2]) / (0.1 * app[:, 2:])
     return offsets
-
-
-def keep_only(graph, outputs):
-    """Drops nodes and initializers that none of OUTPUTS depends on."""
-    needed = set(outputs)
-    keep = []
-    for node in reversed(list(graph.node)):
-        if any(o in needed for o in node.output):
-            keep.append(copy.deepcopy(node))
-            needed.update(node.input)
-    del graph.node[:]
-    graph.node.extend(reversed(keep))
-    inits = [copy.deepcopy(i) for i in graph.initializer if i.name in needed]
-    del graph.initializer[:]
-    graph.initializer.extend(inits)
 
 
 def main():

@@ -19,6 +19,8 @@ import torch
 import torch.nn.functional as F
 from onnx import numpy_helper
 
+import onnx_edit
+
 MEAN_RGB = (122.782, 117.001, 104.298)
 APP_SIZE = 56
 
@@ -219,19 +221,4 @@ def fold_pads(model):
             node.input[1] = init.name
         if node.op_type == "Pad" and len(node.input) == 3 and not node.input[2]:
             del node.input[2]  # an empty constant_value: OpenCV looks it up by its empty name
-    prune(graph)
-
-
-def prune(graph):
-    needed = {o.name for o in graph.output}
-    keep = []
-    for node in reversed(list(graph.node)):
-        if any(o in needed for o in node.output):
-            keep.append(onnx.NodeProto.FromString(node.SerializeToString()))
-            needed.update(node.input)
-    del graph.node[:]
-    graph.node.extend(reversed(keep))
-    inits = [onnx.TensorProto.FromString(i.SerializeToString())
-             for i in graph.initializer if i.name in needed]
-    del graph.initializer[:]
-    graph.initializer.extend(inits)
+    onnx_edit.keep_only(graph)
