@@ -29,7 +29,7 @@ using namespace BrushDetection;
 using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kModels = std::filesystem::path(BB_SOURCE_DIR) / "assets/models";
-const std::filesystem::path kPhoto = "/usr/share/doc/opencv-doc/opencv4/html/julia_facedetect_sample.jpg";
+const std::filesystem::path kPhoto = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
 
 // Portrait RGB frames of a brushing clip.
 const std::vector<cv::Mat>& Frames() {
@@ -41,7 +41,7 @@ const std::vector<cv::Mat>& Frames() {
         cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
         brushclip::ClipSettings settings;
         settings.frames = 120;
-        for (const auto& rgba : brushclip::MakeFrames(rgb, {187, 125, 124, 174}, settings)) {
+        for (const auto& rgba : brushclip::MakeFrames(rgb, {145, 78, 146, 209}, settings)) {
             cv::Mat frame;
             cv::cvtColor(rgba, frame, cv::COLOR_RGBA2RGB);
             out.push_back(frame);

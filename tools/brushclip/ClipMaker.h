@@ -24,7 +24,7 @@ struct ClipSettings {
     cv::Size size{288, 352};
     double brushHz = 3;
     // Sideways travel of the brush head, pixels each way.
-    double brushAmplitude = 14;
+    double brushAmplitude = 20;
     // Head sway, pixels each way (none for a still clip).
     double swayAmplitude = 3;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -15,8 +16,8 @@
 using namespace BrushDetection;
 
 namespace {
-const std::filesystem::path kPhoto = "/usr/share/doc/opencv-doc/opencv4/html/julia_facedetect_sample.jpg";
-const cv::Rect kFace(187, 125, 124, 174);  // the labelled face of that photo
+const std::filesystem::path kPhoto = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
+const cv::Rect kFace(145, 78, 146, 209);  // the labelled face of that photo
 constexpr double kFps = 30;
 constexpr float kFixedStep = 0.02f;
 
@@ -31,6 +32,8 @@ struct Outcome {
     int brushingFrames = 0;
     int trackedFrames = 0;
     std::vector<double> strokes;
+    // One letter a frame: B brushing, . tracked, _ searching.
+    std::string pattern;
 };
 
 // Plays the clip folder as a camera through the whole pipeline: intake, dispatch, workers (run
@@ -65,6 +68,7 @@ Outcome Play(const std::filesystem::path& folder, FaceModels& models) {
         }
         ++out.frames;
         out.brushingFrames += manager.IsBrushing();
+        out.pattern += manager.IsBrushing() ? 'B' : (manager.IsFaceTracking() ? '.' : '_');
         out.trackedFrames += manager.IsFaceTracking();
     }
     out.strokes = strokes.times;
@@ -87,6 +91,7 @@ protected:
         std::filesystem::remove_all(folder);
         EXPECT_TRUE(brushclip::WriteFrames(brushclip::MakeFrames(photo, kFace, settings), folder).ok());
         const Outcome o = Play(folder, models);
+        std::printf("%s\n", o.pattern.c_str());
         std::printf("%s: %d frames, %d tracked, %d brushing, %zu strokes\n", name, o.frames, o.trackedFrames, o.brushingFrames, o.strokes.size());
         return o;
     }
@@ -98,7 +103,7 @@ protected:
 TEST_F(ClipMakerTest, ABrushingClipIsRecognisedAndStrokesComeEveryTwoTenths) {
     const Outcome o = Run(brushclip::ClipKind::BRUSHING, "brushing");
     EXPECT_GT(o.trackedFrames, o.frames * 3 / 4);
-    EXPECT_GT(o.brushingFrames, o.frames / 2);
+    EXPECT_GT(o.brushingFrames, o.frames * 2 / 3);
     ASSERT_GE(o.strokes.size(), 8u);
     std::vector<double> gaps;
     for (size_t i = 1; i < o.strokes.size(); ++i) gaps.push_back(o.strokes[i] - o.strokes[i - 1]);
