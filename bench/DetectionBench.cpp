@@ -1,0 +1,207 @@
+// Per-frame cost of the brushing detection at the 288 x 352 camera frame, next to the bare
+// forward times of its three networks in the same run. The frames are a brushing clip made from
+// OpenCV's sample face photo (opencv-doc). Each benchmark reports the median per frame as
+// "median_ms"; run a release build:
+//   build/rel/bench/bench_Detection --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "detection/BrushProcessDispatcher.h"
+#include "detection/DnnActivityDetector.h"
+#include "detection/DnnNetwork.h"
+#include "detection/FaceDetector.h"
+#include "detection/FaceModelManager.h"
+#include "tools/brushclip/ClipMaker.h"
+
+namespace {
+
+using namespace BrushDetection;
+using Clock = std::chrono::steady_clock;
+
+const std::filesystem::path kModels = std::filesystem::path(BB_SOURCE_DIR) / "assets/models";
+const std::filesystem::path kPhoto = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
+
+// Portrait RGB frames of a brushing clip.
+const std::vector<cv::Mat>& Frames() {
+    static const std::vector<cv::Mat> frames = [] {
+        std::vector<cv::Mat> out;
+        const cv::Mat bgr = cv::imread(kPhoto.string());
+        if (bgr.empty()) return out;
+        cv::Mat rgb;
+        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+        brushclip::ClipSettings settings;
+        settings.frames = 120;
+        for (const auto& rgba : brushclip::MakeFrames(rgb, {145, 78, 146, 209}, settings)) {
+            cv::Mat frame;
+            cv::cvtColor(rgba, frame, cv::COLOR_RGBA2RGB);
+            out.push_back(frame);
+        }
+        return out;
+    }();
+    return frames;
+}
+
+FaceModelManager& Models() {
+    static FaceModelManager models = [] {
+        FaceModelManager m;
+        (void)m.Init(FaceModelManager::ModelFiles::In(kModels));
+        return m;
+    }();
+    return models;
+}
+
+std::shared_ptr<ARConfig> Config() {
+    // The camera manager's offset for a 1080 x 1920 screen.
+    const float a = static_cast<float>(1920.0 / (1080.0 / 288) / 9.1);
+    return std::make_shared<ARConfig>(cv::Size2f(288, 352), cv::Point2f(0, -a), cv::Size(1080, 1920));
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void Report(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+}
+
+bool Ready(benchmark::State& state) {
+    if (Frames().empty() || !Models().IsConfigured()) {
+        state.SkipWithError("needs opencv-doc and the shipped models");
+        return false;
+    }
+    return true;
+}
+
+// The real networks without the activity network: the motion rules alone decide, so the worker
+// runs the three flow analysers on every tracked frame.
+class WithoutActivity final : public FaceModels {
+public:
+    bool IsConfigured() const override { return Models().IsConfigured(); }
+    std::vector<cv::Rect> DetectFace(const cv::Mat& frame) override { return Models().DetectFace(frame); }
+    std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat& frame, const cv::Rect& face) override {
+        return Models().CreateRawLandmarks(frame, face);
+    }
+    DnnActivityDetector* ActivityDetector() override { return nullptr; }
+};
+
+// The main thread's part of a tracked frame (tracking with its landmark run, pose, crops,
+// activity-mode fusion) and, timed apart, the motion/activity worker it starts.
+void RunTracked(benchmark::State& state, bool timeWorker, FaceModels& models) {
+    if (!Ready(state)) return;
+    std::deque<std::function<void()>> tasks;
+    BrushProcessDispatcher dispatcher(Config(), models, [](bool) {}, [](bool) {}, [&](std::function<void()> t) { tasks.push_back(std::move(t)); });
+    const auto& frames = Frames();
+    size_t i = 0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const cv::Mat& frame = frames[i++ % frames.size()];
+        const bool tracking = dispatcher.IsFaceTracking();
+        const auto start = Clock::now();
+        dispatcher.Dispatch(frame, 1.0f / 30);
+        dispatcher.GetBrushSpeed();
+        const auto mainDone = Clock::now();
+        double workerMs = 0;
+        while (!tasks.empty()) {
+            auto task = std::move(tasks.front());
+            tasks.pop_front();
+            const auto t0 = Clock::now();
+            task();
+            workerMs += Ms(Clock::now() - t0);
+        }
+        const double mainMs = Ms(mainDone - start);
+        // Only tracked frames count: searching frames are the face-search worker's.
+        if (tracking) ms.push_back(timeWorker ? workerMs : mainMs);
+        state.SetIterationTime((timeWorker ? workerMs : mainMs) / 1000);
+    }
+    Report(state, ms);
+    state.counters["tracked_share"] = static_cast<double>(ms.size()) / static_cast<double>(state.iterations());
+}
+
+void BM_MainThreadStep(benchmark::State& state) { RunTracked(state, false, Models()); }
+void BM_MotionWorkerStep(benchmark::State& state) { RunTracked(state, true, Models()); }
+void BM_MotionWorkerStepRulesOnly(benchmark::State& state) {
+    WithoutActivity models;
+    RunTracked(state, true, models);
+}
+
+// One face-search worker step: the face network on the whole frame and, when the face is where
+// the previous step saw it, landmarks and pose ("full_ms": those steps alone).
+void BM_FaceSearchStep(benchmark::State& state) {
+    if (!Ready(state)) return;
+    auto config = Config();
+    FaceDetector detector(*config, Models());
+    const auto& frames = Frames();
+    size_t i = 0;
+    std::vector<double> ms, full;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        detector.Detect(frames[i++ % frames.size()]);
+        const double t = Ms(Clock::now() - start);
+        ms.push_back(t);
+        state.SetIterationTime(t / 1000);
+        if (detector.IsFaceTracking()) {
+            full.push_back(t);
+            detector.Reset();
+        }
+    }
+    Report(state, ms);
+    if (!full.empty()) {
+        std::nth_element(full.begin(), full.begin() + full.size() / 2, full.end());
+        state.counters["full_ms"] = full[full.size() / 2];
+    }
+}
+
+// Bare forward passes of the three networks on inputs prepared as the detection prepares them.
+void Forward(benchmark::State& state, const char* file, const cv::Mat& input) {
+    auto net = DnnNetwork::Load(kModels / file);
+    if (!net) {
+        state.SkipWithError(net.error().c_str());
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto out = (*net)->Forward(input);
+        benchmark::DoNotOptimize(out);
+        const double t = Ms(Clock::now() - start);
+        ms.push_back(t);
+        state.SetIterationTime(t / 1000);
+    }
+    Report(state, ms);
+}
+
+void BM_FaceDetectorForward(benchmark::State& state) {
+    cv::Mat small;
+    cv::resize(Frames().empty() ? cv::Mat(352, 288, CV_8UC3, cv::Scalar::all(90)) : Frames()[0], small, {160, 120});
+    Forward(state, FaceModelManager::FaceDetectorFile, cv::dnn::blobFromImage(small, 1.0 / 128, small.size(), cv::Scalar::all(127)));
+}
+
+void BM_LandmarkForward(benchmark::State& state) {
+    Forward(state, FaceModelManager::LandmarkFile, FaceModelManager::LandmarkInput(cv::Mat(120, 120, CV_8UC3, cv::Scalar::all(120))));
+}
+
+void BM_ActivityForward(benchmark::State& state) {
+    DnnActivityDetector layout([](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> { return std::vector<cv::Mat>{}; }, {});
+    const std::vector<cv::Mat> clip(16, cv::Mat(112, 112, CV_8UC3, cv::Scalar::all(100)));
+    Forward(state, FaceModelManager::ActivityFile, layout.BuildInput(clip).clone());
+}
+
+BENCHMARK(BM_FaceDetectorForward)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandmarkForward)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivityForward)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSearchStep)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainThreadStep)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MotionWorkerStep)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MotionWorkerStepRulesOnly)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include "detection/CameraManager.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
+
+namespace BrushDetection {
+
+using platform::camera::CameraTexture;
+
+CameraManager::CameraManager(FaceModels& models, platform::camera::CameraRegistry& registry, cv::Size screenSize,
+                             BrushProcessDispatcher::Executor executor)
+    : _models(models), _registry(registry), _screenSize(screenSize), _executor(std::move(executor)) {}
+
+CameraManager::~CameraManager() {
+    if (_deviceCamera) _deviceCamera->StopRunning();
+    if (_dispatcher) _dispatcher->Dispose();
+}
+
+void CameraManager::Init(StrokeSink* gameController) {
+    _gameController = gameController;
+    _brush.Init();
+}
+
+platform::camera::Resolution CameraManager::ChooseResolution(const std::vector<platform::camera::Resolution>& listed, bool& needResize) {
+    needResize = false;
+    platform::camera::Resolution taken{0, 0};
+    bool found = false;
+    for (const auto& r : listed)
+        if (r.width == Resolution.width && r.height == Resolution.height) {
+            taken = r;
+            found = true;
+            break;
+        }
+    if (!found) {
+        for (const auto& r : listed)
+            if (r.width < Resolution.width && r.height < Resolution.height) {
+                taken = r;
+                found = true;
+                break;
+            }
+        if (!found && !listed.empty()) taken = listed.back();
+    }
+    if (taken.width > Resolution.width || taken.height > Resolution.height) {
+        needResize = true;
+        taken = Resolution;
+    }
+    return taken;
+}
+
+void CameraManager::StartCamera() {
+    if (_isConfigured) {
+        if (_deviceCamera && _deviceCamera->running()) return;
+    } else {
+        if (_deviceCamera && _deviceCamera->isStarting()) return;
+        _deviceCamera = std::make_unique<WebCamDeviceManager>(_registry);
+        _deviceCamera->frameRate = 30;
+        _deviceCamera->previewResolution = Resolution;
+        _usingResolution = ChooseResolution(_deviceCamera->availableResolutions(), _isNeedResizeMat);
+        _deviceCamera->previewResolution = _usingResolution;
+        _deviceCamera->onWebCamFrameCallback = [this](CameraTexture& t) { OnWebCamFrame(t); };
+    }
+    if (_usingResolution.width <= 0 || _usingResolution.height <= 0) {
+        platform::Log::Error("camera: the device lists no usable size");
+        return;
+    }
+    if (auto started = _deviceCamera->StartRunning([this](CameraTexture& t) { OnStart(t); }); !started)
+        platform::Log::Error("camera does not start: " + started.error());
+}
+
+void CameraManager::StopCamera(const std::function<void()>& onStopped) {
+    if (_isConfigured) {
+        if (_deviceCamera && _deviceCamera->running()) _deviceCamera->StopRunning();
+        _isConfigured = false;
+        if (_dispatcher) _dispatcher->Reset();
+        _brush.Reset();
+        _isBrushing = false;
+        if (_arConfig) _arConfig->SetPose({});
+    } else if (_deviceCamera) {
+        // A stop while the camera is still starting: the device stops and the pending start
+        // (and whatever waited for it) is dropped, so the camera does not come on afterwards.
+        _deviceCamera->StopRunning();
+        _waitCameraAction = nullptr;
+    }
+    if (_permissionFlow) _permissionFlow->Cancel();
+    if (onStopped) onStopped();
+}
+
+void CameraManager::WaitCameraActive(std::function<void()> action, bool isCostumePreview, PermissionHost* permissions) {
+    auto start = [this, action = std::move(action)]() mutable {
+        _waitCameraAction = std::move(action);
+        StartCamera();
+    };
+    if (!permissions) return start();
+    _permissionFlow = std::make_unique<CameraPermissionFlow>(*permissions);
+    _permissionFlow->Begin(isCostumePreview, std::move(start));
+}
+
+void CameraManager::OnApplicationFocus(bool focused) {
+    if (_permissionFlow) _permissionFlow->OnApplicationFocus(focused);
+}
+
+void CameraManager::Update(float deltaTime) {
+    _deltaTime = deltaTime;
+    if (_permissionFlow) _permissionFlow->Update(deltaTime);
+    if (_deviceCamera) _deviceCamera->Update(deltaTime);
+    RunWaitCameraAction();
+}
+
+bool CameraManager::UpdateWaitingForFrame(float deltaTime, std::chrono::steady_clock::time_point deadline) {
+    _deltaTime = deltaTime;
+    if (_permissionFlow) _permissionFlow->Update(deltaTime);
+    const bool arrived = _deviceCamera && _deviceCamera->UpdateWaitingForFrame(deltaTime, deadline);
+    RunWaitCameraAction();
+    return arrived;
+}
+
+void CameraManager::RunWaitCameraAction() {
+    if (_isConfigured && _waitCameraAction) {
+        auto action = std::move(_waitCameraAction);
+        _waitCameraAction = nullptr;
+        action();
+    }
+}
+
+void CameraManager::OnStart(CameraTexture& texture) {
+    const int w = _usingResolution.width, h = _usingResolution.height;
+    if (_cameraMat.empty()) {
+        _rgbaMat.create(h, w, CV_8UC4);
+        _rgbMat.create(h, w, CV_8UC3);
+    }
+    texture.Rgba().copyTo(_cameraMat);
+    const cv::Size textureSize(h, w);
+    if (_texture.empty()) _texture = cv::Mat(textureSize, CV_8UC4, cv::Scalar::all(0));
+    const double a = static_cast<double>(_screenSize.height) / (static_cast<double>(_screenSize.width) / textureSize.width) / 9.1;
+    if (!_arConfig)
+        _arConfig = std::make_shared<ARConfig>(cv::Size2f(static_cast<float>(h), static_cast<float>(w)), cv::Point2f(0, static_cast<float>(-a)),
+                                               _screenSize);
+    if (_dispatcher) _dispatcher->Dispose();
+    std::weak_ptr<bool> alive = _alive;
+    auto face = [this, alive](bool found) {
+        platform::MainThread::Post([this, alive, found] {
+            if (alive.lock()) ToggleCostumeActive(found);
+        });
+    };
+    _dispatcher = std::make_unique<BrushProcessDispatcher>(_arConfig, _models, face, [this](bool b) { UpdateBrush(b); }, _executor);
+    const float ratio = _arConfig->OrthographicRatio.load();
+    _verticalOffset = ratio > 0 ? static_cast<float>(a / ratio / 10) : 0.0f;
+    _dispatcher->Reset();
+    _brush.Init();
+    _isBrushing = false;
+    _isGameOver = false;
+    _isConfigured = true;
+    _isAttackable = true;
+}
+
+void CameraManager::OnWebCamFrame(CameraTexture& texture) {
+    if (!_isConfigured || !texture.didUpdateThisFrame()) return;
+    const cv::Mat rgba = texture.Rgba();
+    if (rgba.empty() || rgba.type() != CV_8UC4) return;
+    // The frame header shares the immutable camera frame; the working images are our own.
+    _cameraMat = rgba;
+    const int angle = texture.videoRotationAngle();
+    auto rotate = [angle](const cv::Mat& src, cv::Mat& dst) {
+        if (angle == 270) cv::rotate(src, dst, cv::ROTATE_90_COUNTERCLOCKWISE);
+        else if (angle == 180) cv::rotate(src, dst, cv::ROTATE_180);
+        else if (angle == 90) cv::rotate(src, dst, cv::ROTATE_90_CLOCKWISE);
+        else src.copyTo(dst);
+    };
+    if (_isNeedResizeMat) {
+        cv::Mat resized;
+        cv::resize(_cameraMat, resized, cv::Size(Resolution.width, Resolution.height), 0, 0, cv::INTER_LINEAR);
+        rotate(resized, _rgbaMat);
+    } else {
+        rotate(_cameraMat, _rgbaMat);
+    }
+    cv::flip(_rgbaMat, _rgbaMat, texture.videoVerticallyMirrored() ? 0 : 1);
+    if (_rgbaMat.size() != _texture.size()) {
+        // A camera that reports its frames upright (angle 0, as desktop webcams do) gives a
+        // landscape picture: show and analyse its centre at the portrait size instead.
+        const double aspect = static_cast<double>(_texture.cols) / _texture.rows;
+        cv::Rect centre(0, 0, _rgbaMat.cols, _rgbaMat.rows);
+        if (static_cast<double>(_rgbaMat.cols) / _rgbaMat.rows > aspect) {
+            centre.width = static_cast<int>(_rgbaMat.rows * aspect);
+            centre.x = (_rgbaMat.cols - centre.width) / 2;
+        } else {
+            centre.height = static_cast<int>(_rgbaMat.cols / aspect);
+            centre.y = (_rgbaMat.rows - centre.height) / 2;
+        }
+        cv::Mat fitted;
+        cv::resize(_rgbaMat(centre), fitted, _texture.size(), 0, 0, cv::INTER_LINEAR);
+        _rgbaMat = fitted;
+    }
+    _rgbaMat.copyTo(_texture);
+    cv::cvtColor(_rgbaMat, _rgbMat, cv::COLOR_RGBA2RGB);
+    if (!_isGameOver && _dispatcher) _dispatcher->Dispatch(_rgbMat, _deltaTime);
+}
+
+void CameraManager::ToggleCostumeActive(bool faceDetected) {
+    if (!faceDetected) {
+        _isBrushing = false;
+        _brush.Reset();
+    }
+    _costumeActive = faceDetected;
+}
+
+void CameraManager::SetGameOver() {
+    if (!_isConfigured) return;
+    _isGameOver = true;
+    _costumeActive = false;
+}
+
+bool CameraManager::IsRunning() const { return _deviceCamera && _deviceCamera->running(); }
+bool CameraManager::IsFaceTracking() const { return _dispatcher && _dispatcher->IsFaceTracking(); }
+float CameraManager::GetFaceSize() const { return _dispatcher ? _dispatcher->GetFaceSize() : 0.0f; }
+float CameraManager::GetBrushSpeed() { return _dispatcher ? _dispatcher->GetBrushSpeed() : 0.0f; }
+
+void CameraManager::FixedUpdate(float fixedDeltaTime) {
+    _brush.AdvanceClock(fixedDeltaTime);
+    if (!_isConfigured || !_isAttackable) return;
+    const float speed = _isBrushing && _dispatcher ? _dispatcher->GetBrushSpeed() : 0.0f;
+    _brush.UpdateNonZeroSpeed(speed, fixedDeltaTime);
+    if (_brush.SmoothedSpeed() != 0 && _brush.IsAttackable() && _gameController) _gameController->ShootPower();
+}
+
+cv::Mat CameraManager::ReadARLayer() const {
+    cv::Mat layer = _arLayerSource ? _arLayerSource() : cv::Mat();
+    return layer.empty() ? cv::Mat() : layer.clone();
+}
+
+Photo CameraManager::Blend(const cv::Mat& camera, const cv::Mat& arLayer) const {
+    const cv::Size size = (camera.empty() ? cv::Size(288, 352) : camera.size()) * PhotoScale;
+    auto photo = std::make_shared<cv::Mat>(size, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+    if (!camera.empty()) cv::resize(camera, *photo, size, 0, 0, cv::INTER_LINEAR);
+    if (!arLayer.empty() && arLayer.type() == CV_8UC4) {
+        cv::Mat layer;
+        cv::resize(arLayer, layer, size, 0, 0, cv::INTER_LINEAR);
+        // The AR layer's alpha lays it over the camera picture.
+        for (int r = 0; r < size.height; ++r) {
+            cv::Vec4b* dst = photo->ptr<cv::Vec4b>(r);
+            const cv::Vec4b* src = layer.ptr<cv::Vec4b>(r);
+            for (int c = 0; c < size.width; ++c) {
+                const int alpha = src[c][3];
+                for (int k = 0; k < 3; ++k) dst[c][k] = static_cast<uchar>((src[c][k] * alpha + dst[c][k] * (255 - alpha)) / 255);
+                dst[c][3] = 255;
+            }
+        }
+    }
+    return photo;
+}
+
+void CameraManager::CapturePhoto(const std::function<void(Photo)>& callback) {
+    if (callback) callback(Blend(_texture, ReadARLayer()));
+}
+
+void CameraManager::CaptureCandidatePhoto() {
+    _candidateARQueue.Enqueue(std::make_shared<const cv::Mat>(ReadARLayer()));
+    _candidateCameraQueue.Enqueue(std::make_shared<const cv::Mat>(_texture.clone()));
+}
+
+std::vector<Photo> CameraManager::GetPhotoList() {
+    std::vector<Photo> photos;
+    photos.reserve(CandidatePhotoQueueSize);
+    const int n = _candidateCameraQueue.Count();
+    for (int i = 0; i < CandidatePhotoQueueSize; ++i) {
+        if (i < n) {
+            const Photo camera = _candidateCameraQueue.Dequeue();
+            const Photo ar = _candidateARQueue.Dequeue();
+            photos.push_back(Blend(*camera, *ar));
+        } else {
+            photos.push_back(photos.empty() ? nullptr : photos.back());
+        }
+    }
+    _candidateCameraQueue.Clear();
+    _candidateARQueue.Clear();
+    return photos;
+}
+
+}  // namespace BrushDetection

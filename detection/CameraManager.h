@@ -1,0 +1,124 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "detection/ARConfig.h"
+#include "detection/Brush.h"
+#include "detection/BrushProcessDispatcher.h"
+#include "detection/CameraPermissionFlow.h"
+#include "detection/FaceModels.h"
+#include "detection/FixedSizeQueue.h"
+#include "detection/StrokeSink.h"
+#include "detection/WebCamDeviceManager.h"
+
+namespace BrushDetection {
+
+// A finished picture: RGBA, shared and never changed once made, so a list may hold one photo
+// several times without anyone freeing it twice.
+using Photo = std::shared_ptr<const cv::Mat>;
+
+// Owns the camera, the working images, the AR pose record, the dispatcher and the stroke timer:
+// turns each new camera frame into the upright, mirrored portrait picture, shows it and hands it
+// to the detection; fires strokes from the fixed step. Main thread only.
+class CameraManager {
+public:
+    static constexpr platform::camera::Resolution Resolution{352, 288};
+    static constexpr int CandidatePhotoQueueSize = 4;
+    static constexpr int PhotoScale = 3;
+
+    // The AR layer read back from its render target: RGBA at photo size (3 x the portrait
+    // frame), or empty when there is no AR layer.
+    using ARLayerSource = std::function<cv::Mat()>;
+
+    CameraManager(FaceModels& models, platform::camera::CameraRegistry& registry, cv::Size screenSize,
+                  BrushProcessDispatcher::Executor executor = {});
+    ~CameraManager();
+
+    void Init(StrokeSink* gameController);
+    void SetARLayerSource(ARLayerSource source) { _arLayerSource = std::move(source); }
+
+    void StartCamera();
+    void StopCamera(const std::function<void()>& onStopped = {});
+    // Permission flow (when a host is given), then the start; `action` runs once configured.
+    void WaitCameraActive(std::function<void()> action, bool isCostumePreview, PermissionHost* permissions);
+    void OnApplicationFocus(bool focused);
+
+    // Once per rendered frame: camera intake, dispatch and the waits.
+    void Update(float deltaTime);
+    // For tools and tests that play a recording without a frame loop: Update on the next camera
+    // frame, waiting for it until the deadline. False when none came (the recording ended).
+    bool UpdateWaitingForFrame(float deltaTime, std::chrono::steady_clock::time_point deadline);
+    // The stroke step, once per fixed time step.
+    void FixedUpdate(float fixedDeltaTime);
+
+    bool IsRunning() const;
+    bool IsFaceTracking() const;
+    bool IsConfigured() const { return _isConfigured; }
+    bool IsBrushing() const { return _isBrushing; }
+    bool IsCostumeActive() const { return _costumeActive; }
+    bool IsGameOver() const { return _isGameOver; }
+    void SetGameOver();
+    float GetFaceSize() const;
+    float GetBrushSpeed();
+    Brush& GetBrush() { return _brush; }
+    BrushProcessDispatcher* Dispatcher() { return _dispatcher.get(); }
+    const std::shared_ptr<ARConfig>& GetARConfig() const { return _arConfig; }
+    platform::camera::Resolution UsingResolution() const { return _usingResolution; }
+    bool NeedsResize() const { return _isNeedResizeMat; }
+    // The portrait RGBA picture on screen.
+    const cv::Mat& DisplayImage() const { return _texture; }
+    float VerticalOffset() const { return _verticalOffset; }
+
+    // The camera size to use from a device's list (see the .cpp); sets whether frames are resized.
+    static platform::camera::Resolution ChooseResolution(const std::vector<platform::camera::Resolution>& listed, bool& needResize);
+
+    void CapturePhoto(const std::function<void(Photo)>& callback);
+    void CaptureCandidatePhoto();
+    std::vector<Photo> GetPhotoList();
+    int CandidateCount() const { return _candidateCameraQueue.Count(); }
+
+private:
+    void RunWaitCameraAction();
+    void OnStart(platform::camera::CameraTexture& texture);
+    void OnWebCamFrame(platform::camera::CameraTexture& texture);
+    void ToggleCostumeActive(bool faceDetected);
+    void UpdateBrush(bool brushing) { _isBrushing = brushing; }
+    Photo Blend(const cv::Mat& camera, const cv::Mat& arLayer) const;
+    cv::Mat ReadARLayer() const;
+
+    FaceModels& _models;
+    platform::camera::CameraRegistry& _registry;
+    cv::Size _screenSize;
+    BrushProcessDispatcher::Executor _executor;
+    StrokeSink* _gameController = nullptr;
+    Brush _brush;
+    cv::Mat _texture;
+    cv::Mat _cameraMat;
+    cv::Mat _rgbaMat;
+    cv::Mat _rgbMat;
+    bool _isConfigured = false;
+    platform::camera::Resolution _usingResolution{0, 0};
+    std::unique_ptr<BrushProcessDispatcher> _dispatcher;
+    bool _isAttackable = false;
+    std::function<void()> _waitCameraAction;
+    std::shared_ptr<ARConfig> _arConfig;
+    bool _isBrushing = false;
+    bool _isGameOver = false;
+    bool _isNeedResizeMat = false;
+    bool _costumeActive = false;
+    std::unique_ptr<WebCamDeviceManager> _deviceCamera;
+    std::unique_ptr<CameraPermissionFlow> _permissionFlow;
+    float _deltaTime = 0;
+    float _verticalOffset = 0;
+    ARLayerSource _arLayerSource;
+    FixedSizeQueue<Photo> _candidateCameraQueue{CandidatePhotoQueueSize};
+    FixedSizeQueue<Photo> _candidateARQueue{CandidatePhotoQueueSize};
+    // Posted face events check it, so none runs after the manager is gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace BrushDetection

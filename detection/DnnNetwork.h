@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <opencv2/dnn.hpp>
+
+#include "platform/base/Result.h"
+
+namespace BrushDetection {
+
+// One loaded ONNX network. Forward is serialised: an OpenCV network keeps its blobs inside and
+// must never run twice at once, and searching (worker) and tracking (main thread) may overlap
+// when a guard was freed under a late worker.
+class DnnNetwork {
+public:
+    // Fails with the reason when the file is missing or OpenCV cannot read it.
+    static platform::Result<std::unique_ptr<DnnNetwork>> Load(const std::filesystem::path& path);
+
+    // The network's unconnected outputs, in its own order.
+    const std::vector<std::string>& OutputNames() const { return _outBlobNames; }
+
+    // Sets the input and runs to the named outputs (all unconnected outputs when empty). An
+    // OpenCV failure becomes an error; no exception leaves.
+    platform::Result<std::vector<cv::Mat>> Forward(const cv::Mat& input, const std::vector<std::string>& names = {});
+
+private:
+    explicit DnnNetwork(cv::dnn::Net net);
+
+    cv::dnn::Net _net;
+    std::vector<std::string> _outBlobNames;
+    std::mutex _forwardMutex;
+};
+
+}  // namespace BrushDetection

@@ -1,0 +1,73 @@
+#include "detection/FlowAnalyser.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace BrushDetection {
+
+FlowAnalyser::FlowAnalyser(int disPreset)
+    : _opticalFlow(cv::DISOpticalFlow::create(disPreset)),
+      _flow(MouthSize, MouthSize, CV_32FC2),
+      _grayMouthMat(MouthSize, MouthSize, CV_8UC1) {}
+
+void FlowAnalyser::Detect(const cv::Mat& rgbCrop, bool skip) {
+    if (rgbCrop.empty() || rgbCrop.channels() != 3) {
+        skip = true;
+        _grayMouthMat.setTo(0);
+    } else {
+        cv::resize(rgbCrop, _resizedMouthMat, cv::Size(MouthSize, MouthSize), 0, 0, cv::INTER_LINEAR);
+        cv::cvtColor(_resizedMouthMat, _grayMouthMat, cv::COLOR_RGB2GRAY);
+        cv::equalizeHist(_grayMouthMat, _grayMouthMat);
+    }
+    if (skip || _vMatBuffer.empty()) {
+        _distanceQueue.Enqueue(0.0);
+    } else {
+        // DIS takes a flow of the image's size as its starting guess; start every step from rest
+        // rather than from whatever the buffer holds.
+        _flow.setTo(cv::Scalar::all(0));
+        _opticalFlow->calc(_vMatBuffer, _grayMouthMat, _flow);
+        cv::split(_flow, _flows);
+        float peak = 0;
+        for (int r = 0; r < MouthSize; ++r) {
+            const float* fx = _flows[0].ptr<float>(r);
+            const float* fy = _flows[1].ptr<float>(r);
+            for (int c = 0; c < MouthSize; ++c) {
+                const float d = fx[c] * fx[c] + fy[c] * fy[c];
+                if (d > peak) peak = d;
+            }
+        }
+        _distanceQueue.Enqueue(peak);
+    }
+    _distanceAverage.store(static_cast<float>(QueueMean()), std::memory_order_relaxed);
+    _grayMouthMat.copyTo(_vMatBuffer);
+}
+
+double FlowAnalyser::QueueMean() const {
+    if (_distanceQueue.Empty()) return 0;
+    double sum = 0;
+    for (double v : _distanceQueue) sum += v;
+    return sum / _distanceQueue.Count();
+}
+
+void FlowAnalyser::Reset() {
+    _vMatBuffer.release();
+    _distanceQueue.Clear();
+}
+
+void FlowAnalyser::Dispose() {
+    Reset();
+    _flow.release();
+    _flows[0].release();
+    _flows[1].release();
+    _resizedMouthMat.release();
+    _grayMouthMat.release();
+    _grayMouthMat.create(MouthSize, MouthSize, CV_8UC1);
+    _flow.create(MouthSize, MouthSize, CV_32FC2);
+}
+
+bool MouthDetector::IsBrushing() const {
+    if (QueueEmpty()) return false;
+    const double mean = QueueMean();
+    return mean > 3.5 && mean < 150;
+}
+
+}  // namespace BrushDetection

@@ -1,0 +1,122 @@
+#include "detection/BrushProcessDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "FakeFace.h"
+#include "detection/DnnActivityDetector.h"
+#include "platform/base/LogCapture.h"
+
+using namespace BrushDetection;
+using BrushDetection::fakes::FakeFaceModels;
+using BrushDetection::fakes::ManualExecutor;
+
+namespace {
+struct Rig {
+    FakeFaceModels models;
+    ManualExecutor workers;
+    std::shared_ptr<ARConfig> config = std::make_shared<ARConfig>(cv::Size2f(288, 352), cv::Point2f(0, 0), cv::Size(1080, 1920));
+    std::vector<bool> faceEvents;
+    std::vector<bool> brushReports;
+    std::unique_ptr<BrushProcessDispatcher> dispatcher = std::make_unique<BrushProcessDispatcher>(
+        config, models, [this](bool f) { faceEvents.push_back(f); }, [this](bool b) { brushReports.push_back(b); }, workers.Executor());
+    cv::Mat frame;
+    Rig() {
+        frame = cv::Mat(352, 288, CV_8UC3);
+        cv::randu(frame, 0, 255);
+        models.landmarks = fakes::FrontalLandmarks({288, 352}, 400);
+        models.faces = {cv::Rect(84, 40, 120, 150)};
+    }
+};
+}  // namespace
+
+TEST(BrushProcessDispatcherTest, AnOverrunningSearchIsCutLooseAndItsLateReleaseIsHarmless) {
+    Rig rig;
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);
+    ASSERT_EQ(rig.workers.tasks.size(), 1u);
+    for (int i = 0; i < 14; ++i) rig.dispatcher->Dispatch(rig.frame, 0.033f);
+    EXPECT_TRUE(rig.dispatcher->IsFrameGuardBusy());
+    EXPECT_EQ(rig.workers.tasks.size(), 1u);
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);  // 15th busy frame frees the guard and starts anew
+    ASSERT_EQ(rig.workers.tasks.size(), 2u);
+    rig.workers.RunOne();  // the late one
+    EXPECT_TRUE(rig.dispatcher->IsFrameGuardBusy());
+    rig.workers.RunOne();
+    EXPECT_FALSE(rig.dispatcher->IsFrameGuardBusy());
+}
+
+TEST(BrushProcessDispatcherTest, AThrowingWorkerIsLoggedAndFreesItsGuard) {
+    Rig rig;
+    rig.models.throwOnDetect = true;
+    platform::LogCapture log;
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);
+    rig.workers.RunAll();
+    EXPECT_TRUE(log.Contains("scripted failure"));
+    EXPECT_FALSE(rig.dispatcher->IsFrameGuardBusy());
+}
+
+TEST(BrushProcessDispatcherTest, DisposingUnderARunningWorkerIsSafeAndSilent) {
+    Rig rig;
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);
+    rig.dispatcher.reset();
+    rig.workers.RunAll();
+    EXPECT_TRUE(rig.faceEvents.empty());
+}
+
+TEST(BrushProcessDispatcherTest, TwoMatchingSearchesStartTrackingAndTheMotionWorker) {
+    Rig rig;
+    for (int i = 0; i < 2; ++i) {
+        rig.dispatcher->Dispatch(rig.frame, 0.033f);
+        rig.workers.RunAll();
+    }
+    ASSERT_TRUE(rig.dispatcher->IsFaceTracking());
+    EXPECT_GT(rig.dispatcher->GetFaceSize(), 0.2f);
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);
+    EXPECT_EQ(rig.faceEvents, std::vector<bool>{true});
+    EXPECT_TRUE(rig.dispatcher->IsBrushGuardBusy());
+    ASSERT_EQ(rig.brushReports.size(), 1u);
+    EXPECT_FALSE(rig.brushReports[0]);
+    rig.workers.RunAll();
+    EXPECT_FALSE(rig.dispatcher->IsBrushGuardBusy());
+    // A reset while tracking drops the face; a still picture never reads as brushing.
+    rig.dispatcher->Reset();
+    EXPECT_FALSE(rig.dispatcher->IsFaceTracking());
+    EXPECT_FALSE(rig.dispatcher->IsMotionDetected());
+}
+
+TEST(BrushProcessDispatcherTest, CropsArePaddedWithBlackOutsideTheFrame) {
+    cv::Mat frame(352, 288, CV_8UC3, cv::Scalar::all(200));
+    const auto crops = BrushProcessDispatcher::CutCrops(frame, {250, 300, 60, 80});
+    ASSERT_EQ(crops.hand.size(), cv::Size(60, 80));
+    EXPECT_EQ(crops.hand.at<cv::Vec3b>(79, 59), cv::Vec3b(0, 0, 0));
+    EXPECT_EQ(crops.hand.at<cv::Vec3b>(0, 0), cv::Vec3b(200, 200, 200));
+    EXPECT_EQ(crops.mouth.size(), cv::Size(30, 48));
+    ASSERT_EQ(crops.head.size(), cv::Size(60, 80));
+    EXPECT_FALSE(BrushProcessDispatcher::CutClipCrop(frame, {100, 100, 40, 40}).empty());
+}
+
+TEST(BrushProcessDispatcherTest, AWorkerStartedBeforeAResetDoesNotPublishItsVerdict) {
+    Rig rig;
+    rig.models.activity = std::make_unique<DnnActivityDetector>(
+        [](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> { return std::vector<cv::Mat>{cv::Mat::zeros(1, 600, CV_32F)}; },
+        DnnActivityDetector::Settings{});
+    auto track = [&] {
+        for (int i = 0; i < 2; ++i) {
+            rig.dispatcher->Dispatch(rig.frame, 0.033f);
+            rig.workers.RunAll();
+        }
+        ASSERT_TRUE(rig.dispatcher->IsFaceTracking());
+    };
+    track();
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);  // starts the motion/activity worker
+    ASSERT_EQ(rig.workers.tasks.size(), 1u);
+    rig.dispatcher->Reset();
+    rig.models.activity->SetBrushRank(1);  // what the late worker will read
+    rig.workers.RunAll();
+    EXPECT_FALSE(rig.dispatcher->IsActivityDetected());
+
+    // The same verdict from a worker of the current face is taken.
+    track();
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);
+    rig.workers.RunAll();
+    EXPECT_TRUE(rig.dispatcher->IsActivityDetected());
+}

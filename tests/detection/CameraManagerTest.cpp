@@ -1,0 +1,162 @@
+#include "detection/CameraManager.h"
+
+#include <gtest/gtest.h>
+
+#include "FakeFace.h"
+#include "detection/CameraPermissionFlow.h"
+#include "platform/camera/PushedFrameSource.h"
+
+using namespace BrushDetection;
+using platform::camera::Resolution;
+
+TEST(CameraManagerTest, ChoosesTheCameraSize) {
+    struct Case {
+        std::vector<Resolution> listed;
+        Resolution used;
+        bool resized;
+    } cases[] = {
+        {{{1280, 720}, {352, 288}, {176, 144}}, {352, 288}, false},
+        {{{1920, 1080}, {320, 240}}, {320, 240}, false},
+        {{{1920, 1080}, {1280, 720}}, {352, 288}, true},
+        {{}, {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        bool resized = !c.resized;
+        EXPECT_EQ(CameraManager::ChooseResolution(c.listed, resized), c.used);
+        EXPECT_EQ(resized, c.resized);
+    }
+}
+
+TEST(CameraManagerTest, StopCallsBackEvenUnconfiguredAndPhotosAreShared) {
+    fakes::FakeFaceModels models;
+    platform::camera::CameraRegistry registry;
+    CameraManager manager(models, registry, {1080, 1920});
+    bool stopped = false;
+    manager.StopCamera([&] { stopped = true; });
+    EXPECT_TRUE(stopped);
+
+    EXPECT_EQ(manager.GetPhotoList(), std::vector<Photo>(4, nullptr));
+    manager.CaptureCandidatePhoto();
+    manager.CaptureCandidatePhoto();
+    const auto photos = manager.GetPhotoList();
+    ASSERT_EQ(photos.size(), 4u);
+    EXPECT_NE(photos[0], photos[1]);
+    EXPECT_EQ(photos[1], photos[2]);
+    EXPECT_EQ(photos[1], photos[3]);
+    EXPECT_EQ(photos[0]->size(), cv::Size(864, 1056));
+    for (int i = 0; i < 5; ++i) manager.CaptureCandidatePhoto();
+    EXPECT_EQ(manager.CandidateCount(), 4);
+}
+
+namespace {
+struct FakePermissions final : PermissionHost {
+    bool granted = false, rationale = true, askedBefore = false;
+    std::vector<Dialog> dialogs;
+    int requests = 0, settings = 0, home = 0;
+    bool IsGranted() override { return granted; }
+    bool ShouldShowRequestPermissionRationale() override { return rationale; }
+    void RequestPermission() override { ++requests; }
+    void OpenSettings() override { ++settings; }
+    void ShowMessageDialog(Dialog d) override { dialogs.push_back(std::move(d)); }
+    void BackToHome() override { ++home; }
+    bool IsFirstCameraPermissionRequested() override { return askedBefore; }
+    void SetFirstCameraPermissionRequested(bool r) override { askedBefore = r; }
+    std::string GetLocalizeText(const std::string& doc, const std::string& label) override { return doc + "/" + label; }
+};
+}  // namespace
+
+TEST(CameraManagerTest, PermissionFlowExplainsAsksAndFallsBackToSettings) {
+    FakePermissions host;
+    CameraPermissionFlow flow(host);
+    int started = 0;
+    flow.Begin(false, [&] { ++started; });
+    flow.Update(0.1f);
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_EQ(host.dialogs[0].text, "Play/Camera_01");
+    host.dialogs[0].onOk();
+    EXPECT_EQ(host.requests, 1);
+    host.rationale = false;  // refused for good
+    flow.OnApplicationFocus(true);
+    EXPECT_TRUE(host.askedBefore);
+    ASSERT_EQ(host.dialogs.size(), 2u);
+    EXPECT_EQ(host.dialogs[1].buttonMode, 2);
+    EXPECT_EQ(host.dialogs[1].okLabel, "Play/Camera_01_Settings");
+    host.dialogs[1].onOk();
+    host.granted = true;
+    flow.OnApplicationFocus(true);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(host.askedBefore);
+
+    // Refused for good before: straight to the settings prompt, whose back button goes home.
+    FakePermissions again;
+    again.rationale = false;
+    again.askedBefore = true;
+    CameraPermissionFlow second(again);
+    second.Begin(true, [&] { ++started; });
+    second.Update(0.2f);
+    ASSERT_EQ(again.dialogs.size(), 1u);
+    EXPECT_EQ(again.dialogs[0].text, "Costume_Main/Costume_Main_06");
+    again.dialogs[0].onCancel();
+    EXPECT_EQ(again.home, 1);
+    EXPECT_EQ(started, 1);
+}
+
+namespace {
+// A registry with one front camera whose frames the test pushes.
+struct PushedCamera {
+    platform::camera::CameraRegistry registry;
+    platform::camera::PushedFrameSource* source = nullptr;
+    PushedCamera() {
+        platform::camera::CameraDevice device;
+        device.name = "pushed";
+        device.availableResolutions = {{352, 288}};
+        EXPECT_TRUE(registry
+                        .Add(device,
+                             [this] {
+                                 platform::camera::SourceOptions options;
+                                 options.rotationAngle = 90;
+                                 auto made = std::make_unique<platform::camera::PushedFrameSource>(options);
+                                 source = made.get();
+                                 return made;
+                             })
+                        .ok());
+    }
+    void Push(double t) { ASSERT_TRUE(source->Push(cv::Mat(288, 352, CV_8UC4, cv::Scalar(10, 20, 30, 255)), t).ok()); }
+};
+}  // namespace
+
+TEST(CameraManagerTest, AFirstFrameConfiguresAndAStopWhileStartingCancelsTheStart) {
+    fakes::FakeFaceModels models;
+    models.configured = false;
+    {
+        PushedCamera camera;
+        CameraManager manager(models, camera.registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+        bool active = false;
+        manager.WaitCameraActive([&] { active = true; }, false, nullptr);
+        EXPECT_TRUE(manager.IsRunning());
+        manager.Update(0.03f);  // placeholder texture: still starting
+        EXPECT_FALSE(manager.IsConfigured());
+        manager.StopCamera();
+        EXPECT_FALSE(manager.IsRunning());
+        manager.Update(0.03f);
+        EXPECT_FALSE(manager.IsConfigured());
+        EXPECT_FALSE(active);
+    }
+    PushedCamera camera;
+    CameraManager manager(models, camera.registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+    bool active = false;
+    manager.WaitCameraActive([&] { active = true; }, false, nullptr);
+    camera.Push(0);
+    ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    EXPECT_TRUE(manager.IsConfigured());
+    EXPECT_TRUE(active);
+    camera.Push(0.033);
+    ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    // A 90-degree sensor frame becomes the portrait picture, mirrored.
+    EXPECT_EQ(manager.DisplayImage().size(), cv::Size(288, 352));
+    EXPECT_EQ(manager.DisplayImage().at<cv::Vec4b>(0, 0), cv::Vec4b(10, 20, 30, 255));
+    bool stopped = false;
+    manager.StopCamera([&] { stopped = true; });
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(manager.IsConfigured());
+}

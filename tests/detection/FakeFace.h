@@ -1,0 +1,75 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <opencv2/calib3d.hpp>
+
+#include "detection/DnnActivityDetector.h"
+#include "detection/FaceAngleSolver.h"
+#include "detection/FaceModels.h"
+
+namespace BrushDetection::fakes {
+
+// 68 landmarks of the head model seen frontally at `depth` millimetres by the solver's camera
+// for a frame of the given size; the points the tracking reads sit where a real face's would.
+inline std::vector<cv::Point2f> FrontalLandmarks(cv::Size frame, double depth, cv::Point2f shift = {0, 0}) {
+    const double f = std::max(frame.width, frame.height);
+    const cv::Matx33d camera(f, 0, frame.width / 2.0, 0, f, frame.height / 2.0, 0, 0, 1);
+    const cv::Vec3d rvec(CV_PI, 0, 0);  // model y up and z toward the camera
+    const cv::Vec3d tvec(0, 0, depth);
+    std::vector<cv::Point3f> model(68, cv::Point3f(0, 60, 90));
+    auto set = [&](int i, float x, float y, float z) { model[i] = {x, y, z}; };
+    set(36, -50, 90, 83), set(39, -18, 90, 83), set(38, -34, 90, 83), set(41, -34, 90, 83);
+    set(42, 18, 90, 83), set(45, 50, 90, 83), set(43, 34, 90, 83), set(46, 34, 90, 83);
+    set(27, 0, 90, 100), set(30, 0, 50, 117), set(33, 0, 32, 97), set(0, -79, 90, 10), set(16, 79, 90, 10);
+    std::vector<cv::Point2f> image;
+    cv::projectPoints(model, rvec, tvec, camera, cv::noArray(), image);
+    for (auto& p : image) p += shift;
+    return image;
+}
+
+// Scripted face networks.
+class FakeFaceModels final : public FaceModels {
+public:
+    bool configured = true;
+    std::vector<cv::Rect> faces;
+    std::vector<cv::Point2f> landmarks;
+    // When set, answers each landmark request in place of `landmarks`.
+    std::function<std::vector<cv::Point2f>()> landmarkScript;
+    bool throwOnDetect = false;
+    int detectCalls = 0;
+    std::unique_ptr<DnnActivityDetector> activity;
+
+    bool IsConfigured() const override { return configured; }
+    std::vector<cv::Rect> DetectFace(const cv::Mat&) override {
+        ++detectCalls;
+        if (throwOnDetect) throw std::runtime_error("scripted failure");
+        return faces;
+    }
+    std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat&, const cv::Rect&) override {
+        return landmarkScript ? landmarkScript() : landmarks;
+    }
+    DnnActivityDetector* ActivityDetector() override { return activity.get(); }
+};
+
+// Worker tasks that run only when the test says so.
+struct ManualExecutor {
+    std::deque<std::function<void()>> tasks;
+    std::function<void(std::function<void()>)> Executor() {
+        return [this](std::function<void()> task) { tasks.push_back(std::move(task)); };
+    }
+    void RunOne() {
+        auto task = std::move(tasks.front());
+        tasks.pop_front();
+        task();
+    }
+    void RunAll() {
+        while (!tasks.empty()) RunOne();
+    }
+};
+
+}  // namespace BrushDetection::fakes

@@ -1,0 +1,79 @@
+// brushclip: makes a test clip for the brushing detection from a face photo.
+//
+//   brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking] [--frames N]
+//             [--face X,Y,W,H] [--models DIR]
+//
+// Without --face the face is found with the shipped face detector. The clip is a folder of
+// PNG frames at 30 fps, which `brightbrush --camera DIR` plays as a camera.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "detection/DnnObjectDetector.h"
+#include "tools/brushclip/ClipMaker.h"
+
+int main(int argc, char** argv) {
+    std::string photo, out, kind = "brushing", models = "assets/models", faceText;
+    int frames = 150;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i], value = argv[i + 1];
+        if (key == "--photo") photo = value;
+        else if (key == "--out") out = value;
+        else if (key == "--kind") kind = value;
+        else if (key == "--frames") frames = std::atoi(value.c_str());
+        else if (key == "--face") faceText = value;
+        else if (key == "--models") models = value;
+        else {
+            std::fprintf(stderr, "unknown option %s\n", key.c_str());
+            return 2;
+        }
+    }
+    if (photo.empty() || out.empty() || frames <= 0) {
+        std::fprintf(stderr, "usage: brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking] [--frames N] [--face X,Y,W,H] [--models DIR]\n");
+        return 2;
+    }
+    brushclip::ClipSettings settings;
+    settings.frames = frames;
+    if (kind == "brushing") settings.kind = brushclip::ClipKind::BRUSHING;
+    else if (kind == "still") settings.kind = brushclip::ClipKind::STILL;
+    else if (kind == "talking") settings.kind = brushclip::ClipKind::TALKING;
+    else {
+        std::fprintf(stderr, "unknown kind %s\n", kind.c_str());
+        return 2;
+    }
+    const cv::Mat bgr = cv::imread(photo, cv::IMREAD_COLOR);
+    if (bgr.empty()) {
+        std::fprintf(stderr, "cannot read %s\n", photo.c_str());
+        return 1;
+    }
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    cv::Rect face;
+    if (!faceText.empty()) {
+        if (std::sscanf(faceText.c_str(), "%d,%d,%d,%d", &face.x, &face.y, &face.width, &face.height) != 4 || face.width <= 0 || face.height <= 0) {
+            std::fprintf(stderr, "--face wants X,Y,W,H\n");
+            return 2;
+        }
+    } else {
+        auto detector = BrushDetection::DnnObjectDetector::Create(std::string(models) + "/htK63w9vGAQHUMC6.bin", {});
+        if (!detector) {
+            std::fprintf(stderr, "%s\n", detector.error().c_str());
+            return 1;
+        }
+        const auto faces = (*detector)->Detect(rgb);
+        if (faces.empty()) {
+            std::fprintf(stderr, "no face found in %s; give --face\n", photo.c_str());
+            return 1;
+        }
+        face = faces.front();
+    }
+    if (auto written = brushclip::WriteFrames(brushclip::MakeFrames(rgb, face, settings), out); !written) {
+        std::fprintf(stderr, "%s\n", written.error().c_str());
+        return 1;
+    }
+    std::printf("%d frames in %s\n", frames, out.c_str());
+    return 0;
+}
