@@ -57,10 +57,11 @@ TEST_F(DefaultCatalogueTest, CatalogueLoadsAndHoldsBothCollections) {
 
     // Every partner has its own costume.
     for (const CritterData& c : t.critterDataList)
-        if (c.player > 0)
+        if (c.player > 0) {
             EXPECT_TRUE(std::any_of(t.costumeDataList.begin(), t.costumeDataList.end(),
                                     [&](const CostumeData& costume) { return costume.player == c.player; }))
                 << "partner " << c.id;
+        }
 
     // Unlock rules stay within the creature's own collection, so each collection can be completed.
     for (const CritterData& c : t.critterDataList) {
@@ -112,8 +113,9 @@ TEST_F(DefaultCatalogueTest, LandsListTheSameSevenLandsForBothCollections) {
         EXPECT_LE(c.page, land->page) << "creature " << c.id;
         // The special creature is shown at (-430, 180) on land 6, page 1 while the second
         // collection is locked; that place stays free.
-        if (c.collectionId == 1 && c.landId == 6 && c.page == 1)
+        if (c.collectionId == 1 && c.landId == 6 && c.page == 1) {
             EXPECT_GT(std::hypot(c.pageX + 430, c.pageY - 180), 150) << "creature " << c.id;
+        }
     }
 }
 

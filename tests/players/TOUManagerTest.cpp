@@ -92,7 +92,9 @@ TEST_F(TOUManagerTest, DownloadsTheListOnlyWhenTheTermsChangedOrNoneIsCached) {
         EXPECT_EQ(manager->GetNextTOUVersion(), c.published);
         EXPECT_EQ(manager->IsNeedTOUUpdate(), c.needUpdate);
         EXPECT_EQ(manager->_isFetchSuccessTou, c.downloads);
-        if (c.downloads || c.cacheFirst) EXPECT_EQ(manager->GetTerms("en"), "Terms text");
+        if (c.downloads || c.cacheFirst) {
+            EXPECT_EQ(manager->GetTerms("en"), "Terms text");
+        }
     }
 }
 
