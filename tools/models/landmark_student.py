@@ -16,6 +16,9 @@ NME (normalised mean error): the mean over the 68 points of the distance between
 and the teacher's point, divided by the teacher's outer-eye-corner distance (points 36 and 45),
 in percent, averaged over the held-out crops.
 
+The student is written (over the teacher, under the app's file name by default) only when its
+held-out NME is at most MAX_NME.
+
 Usage: /usr/bin/python3 tools/models/landmark_student.py [--out FILE] [--epochs N]
 """
 import argparse
@@ -36,6 +39,8 @@ HELD_OUT = {"opencv4/html/facereg.jpg", "opencv4/html/227943776_1.jpg",
             "opencv4/html/julia_facedetect_sample.jpg", "opencv4/html/example.jpg"}
 HELD_OUT_FRAMES = 220
 AUGMENT_TRAIN, AUGMENT_TEST = 24, 8
+# The student replaces the teacher only if its points stay this close to the teacher's.
+MAX_NME = 1.0
 DOC = ("68-point face landmarks distilled from face-api's 68-point net (MIT, "
        "vladmandic/face-api); input 1x3x56x56 BGR (v-127)/127; output 136 values, 68 (x, y) "
        "pairs normalised to the crop")
@@ -102,6 +107,13 @@ def dataset(face_list, count, rng):
     return torch.from_numpy(np.stack(blobs))
 
 
+def batched(module, x, size=256):
+    """Outputs of MODULE on X in batches, so the teacher's 112x112 maps stay small."""
+    module.eval()
+    with torch.no_grad():
+        return torch.cat([module(x[i:i + size]) for i in range(0, len(x), size)])
+
+
 def nme(pred, target):
     p, t = pred.reshape(-1, 68, 2), target.reshape(-1, 68, 2)
     iod = (t[:, 36] - t[:, 45]).norm(dim=1)
@@ -135,10 +147,12 @@ def train(student, x, y, epochs, log):
 
 def main():
     torch.set_num_threads(4)
+    # Fine-tuning drives many activations towards zero; subnormal floats slow the CPU tenfold.
+    torch.set_flush_denormal(True)
     torch.manual_seed(0)
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=str(OUTPUT))
-    parser.add_argument("--epochs", type=int, default=30)
+    parser.add_argument("--epochs", type=int, default=12)
     args = parser.parse_args()
     start = time.time()
 
@@ -149,18 +163,17 @@ def main():
     rng = np.random.default_rng(0)
     train_faces, test_faces = faces(face_check.Detector())
     x_train, x_test = dataset(train_faces, AUGMENT_TRAIN, rng), dataset(test_faces, AUGMENT_TEST, rng)
-    with torch.no_grad():
-        y_train, y_test = teacher(x_train), teacher(x_test)
+    y_train, y_test = batched(teacher, x_train), batched(teacher, x_test)
     log(f"{len(train_faces)} training faces ({len(x_train)} crops), "
         f"{len(test_faces)} held-out faces ({len(x_test)} crops)")
-    student = student_from(teacher.net)
-    with torch.no_grad():
-        log(f"held-out NME before training {nme(student(x_test), y_test):.2f} %")
+    student = student_from(teacher.net).eval()
+    log(f"held-out NME before training {nme(batched(student, x_test), y_test):.2f} %")
     train(student, x_train, y_train, args.epochs, log)
     student.eval()
-    with torch.no_grad():
-        log(f"held-out NME {nme(student(x_test), y_test):.2f} %, training NME "
-            f"{nme(student(x_train), y_train):.2f} %")
+    held_out_nme = nme(batched(student, x_test), y_test)
+    log(f"held-out NME {held_out_nme:.2f} %, training NME {nme(batched(student, x_train), y_train):.2f} %")
+    if held_out_nme > MAX_NME:
+        raise SystemExit(f"the student misses the bar of {MAX_NME} % NME; {args.out} is left as it is")
     landmark_net.export(student, args.out, DOC)
     log(f"{args.out}: {npm_source.sha256(args.out)}, OpenCV vs PyTorch "
         f"{landmarks.check_export(student, args.out):.2e}")

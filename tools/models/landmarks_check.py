@@ -7,6 +7,11 @@ normalised to the crop, mapped back as (x * w + x0, y * h + y0).
 
 Usage:
   /usr/bin/python3 tools/models/landmarks_check.py [--model FILE] [--draw FILE] [--fixture FILE]
+                                                   [--against FILE]
+
+NME (normalised mean error) of one model against another: the mean over the 68 points of the
+distance between their points, over the reference's outer-eye-corner distance (36 to 45), in
+percent, averaged over the faces the detector finds on the labelled images.
 """
 import argparse
 import json
@@ -52,6 +57,7 @@ def main():
     parser.add_argument("--model", default=str(MODEL))
     parser.add_argument("--draw", help="write the detected faces with their points to this PNG")
     parser.add_argument("--fixture", help="write one face's blob and output to this .npz")
+    parser.add_argument("--against", help="report the NME of --model against this model file")
     args = parser.parse_args()
     cv2.setNumThreads(4)
     net = cv2.dnn.readNetFromONNX(args.model)
@@ -72,6 +78,13 @@ def main():
             tiles.append(tile)
         tiles += [np.zeros_like(tiles[0])] * (-len(tiles) % 8)
         cv2.imwrite(args.draw, np.vstack([np.hstack(tiles[i:i + 8]) for i in range(0, len(tiles), 8)]))
+    if args.against:
+        reference = cv2.dnn.readNetFromONNX(args.against)
+        errors = []
+        for key, rgb, box in faces:
+            want, got = landmarks(reference, rgb, box), landmarks(net, rgb, box)
+            errors.append(np.linalg.norm(got - want, axis=1).mean() / np.linalg.norm(want[36] - want[45]) * 100)
+        print(f"NME against {args.against}: mean {np.mean(errors):.2f} %, median {np.median(errors):.2f} %")
     key, rgb, (x, y, w, h) = faces[0]
     ms = forward_time.median_ms(net, app_blob(rgb[y:y + h, x:x + w]), "output")
     print(f"{len(faces)} faces; forward {ms:.2f} ms (median of 200, OpenCV {cv2.__version__}, 4 threads)")
