@@ -41,6 +41,8 @@ public:
     bool IsActiveAndEnabled() const;
     // True from the moment Destroy is asked for this component or its node.
     bool IsDestroyed() const { return destroyed_; }
+    // Expires when the component is freed (with its node, or alone after Destroy).
+    std::weak_ptr<const void> LifeToken() const { return life_; }
 
     template <typename T>
     T* GetComponent() const;
@@ -83,6 +85,7 @@ private:
     friend class Scene;
 
     Node* node_ = nullptr;
+    std::shared_ptr<const void> life_ = std::make_shared<char>();
     bool enabled_ = true;
     bool awoken_ = false;
     bool refusedAwake_ = false;

@@ -226,7 +226,7 @@ void BuildScrollAndList(scene::Node& demo) {
     auto& rows = listNode.AddComponent<DemoRows>();
     rows.prefab = &row.AddComponent<ListCell>();
     row.SetActive(false);
-    list.dataSource = &rows;
+    list.SetDataSource(&rows);
     list.ReloadData(0.0f);
 }
 

@@ -69,18 +69,6 @@ bool PointerEventData::PressToLocal(const scene::Node& node, Vec2& local) const 
     return eventSystem != nullptr && eventSystem->ScreenToLocal(node, pressPosition, local);
 }
 
-scene::Node* EventSystem::Tracked::Get() const {
-    if (node == nullptr || token.expired() || node->IsDestroyed()) return nullptr;
-    return node;
-}
-
-EventSystem::Tracked EventSystem::Track(scene::Node* node) {
-    Tracked tracked;
-    tracked.node = node;
-    if (node != nullptr) tracked.token = node->LifeToken();
-    return tracked;
-}
-
 EventSystem* EventSystem::Current() {
     auto& systems = Systems();
     return systems.empty() ? nullptr : systems.back();
@@ -201,15 +189,13 @@ void EventSystem::ReleaseBackKey(BackKeyCaptureId id) {
 }
 
 scene::Component* EventSystem::Selected() const {
-    if (selected_ == nullptr || selectedToken_.expired() || selected_->IsDestroyed()) return nullptr;
-    return selected_;
+    return selected_.Get();
 }
 
 void EventSystem::SetSelected(scene::Component* component) {
     scene::Component* previous = Selected();
     if (previous == component) return;
     selected_ = component;
-    selectedToken_ = component != nullptr ? component->GetNode().LifeToken() : std::weak_ptr<const void>{};
     if (auto* handler = dynamic_cast<KeyboardHandler*>(previous)) handler->OnDeselect();
     if (auto* handler = dynamic_cast<KeyboardHandler*>(component)) handler->OnSelect();
 }
@@ -304,9 +290,9 @@ void EventSystem::Send(scene::Node* node, PointerEvent event) {
 
 void EventSystem::UpdateHover(scene::Node* hit) {
     std::vector<Tracked> chain;
-    for (scene::Node* node = hit; node != nullptr; node = node->Parent()) chain.push_back(Track(node));
+    for (scene::Node* node = hit; node != nullptr; node = node->Parent()) chain.emplace_back(node);
     auto inChain = [](const std::vector<Tracked>& list, const scene::Node* node) {
-        return std::any_of(list.begin(), list.end(), [node](const Tracked& t) { return t.node == node; });
+        return std::any_of(list.begin(), list.end(), [node](const Tracked& t) { return t.Get() == node; });
     };
     // Exits go deepest first, as the pointer leaves the innermost node before its parents.
     const std::vector<Tracked> previous = hovered_;
@@ -351,10 +337,10 @@ void EventSystem::HandleDown(Vec2 position) {
         if (press == nullptr || &selected->GetNode() != press) SetSelected(nullptr);
     }
 
-    press_ = Track(press);
-    rawPress_ = Track(hit);
-    clickTarget_ = Track(clickTarget);
-    drag_ = Track(drag);
+    press_ = press;
+    rawPress_ = hit;
+    clickTarget_ = clickTarget;
+    drag_ = drag;
     data_.pointerPress = press;
     data_.pointerDrag = drag;
     data_.used = false;

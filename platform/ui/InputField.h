@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/KeyboardHandler.h"
-#include "platform/ui/NodeRef.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
@@ -25,10 +25,10 @@ public:
     std::function<char32_t(const std::string& text, int caret, char32_t added)> onValidateInput;
     Signal<const std::string&> onValueChanged;
     Signal<const std::string&> onEndEdit;
-    NodeRef<Label> textComponent;
-    NodeRef<scene::Node> placeholder;
+    scene::NodeRef<Label> textComponent;
+    scene::NodeRef<scene::Node> placeholder;
     // A thin mark, a child of the text label's node; it blinks at the caret while focused.
-    NodeRef<scene::Node> caret;
+    scene::NodeRef<scene::Node> caret;
     // 0 = no limit.
     int characterLimit = 0;
 

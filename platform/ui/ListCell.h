@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/NodeRef.h"
 
 namespace platform::ui {
 
@@ -20,7 +21,7 @@ public:
 private:
     friend class RecyclingListView;
     // The template this cell was made from; cells go back to its pool.
-    const ListCell* prefab_ = nullptr;
+    scene::NodeRef<const ListCell> prefab_;
 };
 
 }  // namespace platform::ui

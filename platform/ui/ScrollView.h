@@ -4,7 +4,7 @@
 
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
-#include "platform/ui/NodeRef.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/Signal.h"
 
@@ -98,8 +98,8 @@ protected:
 private:
     void ReportIfMoved();
 
-    NodeRef<scene::Node> content_;
-    NodeRef<scene::Node> viewport_;
+    scene::NodeRef<scene::Node> content_;
+    scene::NodeRef<scene::Node> viewport_;
     Vec2 velocity_;
     Vec2 pointerStartLocal_;
     Vec2 contentStartPosition_;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/NodeRef.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
@@ -15,9 +15,9 @@ namespace platform::ui {
 class Slider : public Selectable {
 public:
     Signal<float> onValueChanged;
-    NodeRef<scene::Node> fillRect;
-    NodeRef<scene::Node> handleRect;
-    NodeRef<scene::Node> handleSlideArea;
+    scene::NodeRef<scene::Node> fillRect;
+    scene::NodeRef<scene::Node> handleRect;
+    scene::NodeRef<scene::Node> handleSlideArea;
 
     float MinValue() const { return minValue_; }
     float MaxValue() const { return maxValue_; }

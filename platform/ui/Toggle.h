@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/NodeRef.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
@@ -17,7 +17,7 @@ class ToggleGroup;
 class Toggle : public Selectable {
 public:
     Signal<bool> onValueChanged;
-    NodeRef<scene::Node> graphic;
+    scene::NodeRef<scene::Node> graphic;
 
     ~Toggle() override;
 
