@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Copyable.h"
 #include "platform/tween/AlphaTarget.h"
 
 namespace platform::ui {
@@ -12,7 +13,7 @@ namespace platform::ui {
 // non-interactable group ignore input. A group with ignoreParentGroups stops the walk upward.
 // The root group of the app's canvas is its input lock. Its alpha is what alpha tweens of kind
 // CanvasGroup animate.
-class CanvasGroup : public scene::Component, public tween::AlphaTarget {
+class CanvasGroup : public scene::Copyable<CanvasGroup>, public tween::AlphaTarget {
 public:
     float alpha = 1.0f;
     bool interactable = true;
@@ -30,7 +31,6 @@ public:
     // False when a group on this node or an ancestor does not block raycasts.
     static bool AllowsRaycasts(const scene::Node& node);
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<CanvasGroup>(*this); }
 };
 
 }  // namespace platform::ui

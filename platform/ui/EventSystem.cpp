@@ -3,8 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <exception>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Node.h"
@@ -268,7 +268,7 @@ void EventSystem::Send(scene::Node* node, PointerEvent event) {
         if (component != nullptr && (component->IsDestroyed() || !component->IsActiveAndEnabled())) continue;
         // A handler that throws must not leave the gesture half-done (the pointer would stay
         // pressed and the next lift would click again): it is logged and the gesture goes on.
-        try {
+        const auto failure = Catch([&] {
             switch (event) {
                 case PointerEvent::Enter: handler->OnPointerEnter(data_); break;
                 case PointerEvent::Exit: handler->OnPointerExit(data_); break;
@@ -280,11 +280,8 @@ void EventSystem::Send(scene::Node* node, PointerEvent event) {
                 case PointerEvent::Drag: handler->OnDrag(data_); break;
                 case PointerEvent::EndDrag: handler->OnEndDrag(data_); break;
             }
-        } catch (const std::exception& error) {
-            Log::Error("pointer handler on " + NodeLabel(*node, token) + " failed: " + error.what());
-        } catch (...) {
-            Log::Error("pointer handler on " + NodeLabel(*node, token) + " failed");
-        }
+        });
+        if (failure) LogThrow("pointer handler on " + NodeLabel(*node, token), *failure);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Sprite.h"
+#include "platform/scene/Copyable.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ImageMesh.h"
 
@@ -15,7 +16,7 @@ namespace platform::ui {
 // sprite's border (a sprite without one is stretched), or filled to `fillAmount` (gauges,
 // counters). preserveAspect shrinks simple and filled images to the sprite's proportions,
 // centred in the rect.
-class Image : public Graphic {
+class Image : public scene::Copyable<Image, Graphic> {
 public:
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
@@ -39,7 +40,6 @@ public:
     ImageMesh Mesh() const;
 
     void Draw(DrawContext& context) override;
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<Image>(*this); }
 
 private:
     // Canvas units per texture pixel of the active sprite.

@@ -14,7 +14,7 @@ RecyclingListView::RecyclingListView() { horizontal = false; }
 
 // A copy keeps the settings; cells and data belong to the original.
 RecyclingListView::RecyclingListView(const RecyclingListView& other)
-    : ScrollView(other),
+    : Copyable(other),
       direction(other.direction),
       spacing(other.spacing),
       paddingStart(other.paddingStart),

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/scene/Copyable.h"
 #include "platform/scene/NodeRef.h"
 #include "platform/ui/RecyclingListDataSource.h"
 #include "platform/ui/ScrollView.h"
@@ -21,7 +22,7 @@ class ListCell;
 // the start and 1 the end (the opposite of ScrollView's y). The data source is a component that the
 // list does not own: once it (or its node) is destroyed the list reads as empty. Cells and their
 // templates are held the same way, so a screen may destroy either at any time.
-class RecyclingListView : public ScrollView {
+class RecyclingListView : public scene::Copyable<RecyclingListView, ScrollView> {
 public:
     enum class Direction { Vertical, Horizontal };
 
@@ -69,7 +70,6 @@ public:
     // Where a (possibly fractional) row starts, from the list's start.
     float PositionOfIndex(float index) const;
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<RecyclingListView>(*this); }
     void RemapReferences(const scene::CloneMap& map) override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/scene/Copyable.h"
 #include "platform/scene/NodeRef.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
@@ -12,7 +13,7 @@ namespace platform::ui {
 // slider (or its handleSlideArea when given). With wholeNumbers the value snaps to integers.
 // The fill rect's right anchor and the handle's anchors follow the normalised value.
 // onValueChanged fires only when the value really changes; SetValueWithoutNotify is silent.
-class Slider : public Selectable {
+class Slider : public scene::Copyable<Slider, Selectable> {
 public:
     Signal<float> onValueChanged;
     scene::NodeRef<scene::Node> fillRect;
@@ -40,7 +41,6 @@ public:
     void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<Slider>(*this); }
     void RemapReferences(const scene::CloneMap& map) override;
 
 protected:
