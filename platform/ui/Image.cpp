@@ -41,7 +41,7 @@ ImageMesh Image::Mesh() const {
             if (sprite != nullptr) return ImageMesh::Sliced(rect, *sprite, UnitsPerPixel());
             break;
         case ImageType::Filled:
-            return ImageMesh::Filled(rect, sprite, fillMethod, fillOrigin, fillAmount, fillClockwise);
+            return ImageMesh::Filled(rect, sprite, fillMethod, fillOrigin, fillAmount, fillClockwise, UnitsPerPixel());
         case ImageType::Simple:
             break;
     }

@@ -27,6 +27,18 @@ void FitBorders(float length, float& a, float& b) {
     }
 }
 
+// Cuts a quad down to the part inside `keep`, its texture coordinates cut in proportion.
+bool ClipQuad(ImageMesh::Quad& quad, const Rect& keep) {
+    const float x0 = std::max(quad.rect.XMin(), keep.XMin()), x1 = std::min(quad.rect.XMax(), keep.XMax());
+    const float y0 = std::max(quad.rect.YMin(), keep.YMin()), y1 = std::min(quad.rect.YMax(), keep.YMax());
+    if (x1 <= x0 || y1 <= y0) return false;
+    const Rect& r = quad.rect;
+    const auto u = [&](float x) { return quad.u0 + (quad.u1 - quad.u0) * (x - r.x) / r.width; };
+    const auto v = [&](float y) { return quad.vBottom + (quad.vTop - quad.vBottom) * (y - r.y) / r.height; };
+    quad = {Rect::FromMinMax({x0, y0}, {x1, y1}), u(x0), v(y1), u(x1), v(y0)};
+    return true;
+}
+
 float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
 }  // namespace
@@ -65,42 +77,34 @@ ImageMesh ImageMesh::Sliced(const Rect& rect, const render::Sprite& sprite, floa
 }
 
 ImageMesh ImageMesh::Filled(const Rect& rect, const render::Sprite* sprite, FillMethod method, FillOrigin origin,
-                            float amount, bool clockwise) {
+                            float amount, bool clockwise, float unitsPerPixel) {
     amount = Clamp01(amount);
     ImageMesh mesh;
     if (amount <= 0) return mesh;
-    const Uv uv = SpriteUv(sprite);
     switch (method) {
-        case FillMethod::Horizontal: {
-            Quad quad{rect, uv.u0, uv.vTop, uv.u1, uv.vBottom};
-            quad.rect.width = rect.width * amount;
-            const float du = (uv.u1 - uv.u0) * amount;
-            if (origin == FillOrigin::Right) {
-                quad.rect.x = rect.XMax() - quad.rect.width;
-                quad.u0 = uv.u1 - du;
-            } else {
-                quad.u1 = uv.u0 + du;
-            }
-            mesh.quads.push_back(quad);
-            return mesh;
-        }
+        case FillMethod::Horizontal:
         case FillMethod::Vertical: {
-            Quad quad{rect, uv.u0, uv.vTop, uv.u1, uv.vBottom};
-            quad.rect.height = rect.height * amount;
-            const float dv = (uv.vBottom - uv.vTop) * amount;
-            if (origin == FillOrigin::Top) {
-                quad.rect.y = rect.YMax() - quad.rect.height;
-                quad.vBottom = uv.vTop + dv;
+            // The part of the rect that stays; a bordered sprite keeps its rounded start and
+            // is cut flat at the fill's edge.
+            Rect keep = rect;
+            if (method == FillMethod::Horizontal) {
+                keep.width = rect.width * amount;
+                if (origin == FillOrigin::Right) keep.x = rect.XMax() - keep.width;
             } else {
-                quad.vTop = uv.vBottom - dv;
+                keep.height = rect.height * amount;
+                if (origin == FillOrigin::Top) keep.y = rect.YMax() - keep.height;
             }
-            mesh.quads.push_back(quad);
+            const bool sliced = sprite != nullptr && !sprite->GetBorder().IsZero();
+            ImageMesh whole = sliced ? Sliced(rect, *sprite, unitsPerPixel) : Simple(rect, sprite);
+            for (Quad& quad : whole.quads)
+                if (ClipQuad(quad, keep)) mesh.quads.push_back(quad);
             return mesh;
         }
         case FillMethod::Radial360:
             break;
     }
 
+    const Uv uv = SpriteUv(sprite);
     // Sweep in the unit square [-1, 1]^2, then map to the rect and the sprite's uv. The rim
     // starts at the middle of the origin's edge and meets a corner every 90 degrees from 45.
     constexpr float Pi = 3.14159265358979f;

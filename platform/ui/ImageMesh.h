@@ -44,10 +44,12 @@ struct ImageMesh {
     // Nine quads; the border is scaled down evenly on an axis where the rect is smaller than
     // the two borders together. `unitsPerPixel` converts texture pixels to node units.
     static ImageMesh Sliced(const Rect& rect, const render::Sprite& sprite, float unitsPerPixel);
-    // `amount` 0..1 of the sprite; radial fills sweep clockwise or counter-clockwise around the
-    // rect's centre, the angle measured in the rect's own proportions (0.125 reaches a corner).
+    // `amount` 0..1 of the sprite. A bar fill of a bordered sprite is the sliced sprite cut at
+    // the fill's edge, so a rounded bar keeps its rounded start. Radial fills sweep clockwise or
+    // counter-clockwise around the rect's centre over the whole sprite, the angle measured in
+    // the rect's own proportions (0.125 reaches a corner).
     static ImageMesh Filled(const Rect& rect, const render::Sprite* sprite, FillMethod method, FillOrigin origin,
-                            float amount, bool clockwise);
+                            float amount, bool clockwise, float unitsPerPixel = 1.0f);
 
     // Whether a point of node space lies on the drawn geometry (edges included).
     bool Covers(Vec2 point) const;

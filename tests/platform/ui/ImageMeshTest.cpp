@@ -89,6 +89,16 @@ TEST(ImageMesh, FillsCutTheSpriteWhereTheyCutTheRect) {
     EXPECT_EQ(bar.quads[0].rect, (Rect{0, 0, 50, 20}));
     EXPECT_FLOAT_EQ(bar.quads[0].u1, 0.25f);
 
+    // A rounded bar keeps its left cap whole and is cut flat inside its middle.
+    const auto rounded = BorderedSprite({8, 0, 8, 0});
+    const ImageMesh capped = ImageMesh::Filled({0, 0, 200, 20}, rounded.get(), FillMethod::Horizontal,
+                                               FillOrigin::Left, 0.5f, true, 1.0f);
+    ASSERT_EQ(capped.quads.size(), 2u);
+    EXPECT_EQ(capped.quads[0].rect, (Rect{0, 0, 8, 20}));
+    EXPECT_FLOAT_EQ(capped.quads[0].u1, 0.25f);
+    EXPECT_EQ(capped.quads[1].rect, (Rect{8, 0, 92, 20}));
+    EXPECT_FLOAT_EQ(capped.quads[1].u1, 0.25f + 0.5f * 92.0f / 184.0f);
+
     const ImageMesh up = ImageMesh::Filled({0, 0, 20, 200}, sprite.get(), FillMethod::Vertical, FillOrigin::Bottom,
                                            0.25f, true);
     EXPECT_FLOAT_EQ(up.quads[0].vBottom, 1.0f);
