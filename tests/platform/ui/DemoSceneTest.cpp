@@ -169,6 +169,8 @@ TEST_F(DemoSceneTest, PickerButtonOpensADatePickerThatAnswersOnCancel) {
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(picker->IsShowing());
     engine.Step(1.0f / 60.0f);
+    Render();
+    SaveScreenshot("demo-ui-date-picker.png");
     const Vec2 cancel = picker->CancelButton()->GetNode().Rect().WorldPosition();
     Tap(cancel.x, cancel.y);
     EXPECT_FALSE(picker->IsShowing());
