@@ -95,10 +95,10 @@ void BuildButtons(UiBuilder demo) {
     UiBuilder row = Place(demo, "Buttons", {360, 1105}, {680, 90}).HorizontalLayout(20, 20);
     const std::pair<const char*, Color> buttons[] = {{"Blue", Normal}, {"Yellow", Sub}, {"Red", Caution}};
     for (const auto& [name, color] : buttons) {
-        scene::Node* node = nullptr;
-        RoundButton(row, name, {}, {200, 80}, color, name).Keep(node);
-        node->GetComponent<Button>()->onClick.AddListener([node] {
-            node->Rect().localScale = node->Rect().localScale.x < 1.0f ? Vec3::One() : Vec3(0.9f, 0.9f, 1.0f);
+        UiBuilder button = RoundButton(row, name, {}, {200, 80}, color, name);
+        scene::Node& node = button.Node();
+        button.Get<Button>()->onClick.AddListener([&node] {
+            node.Rect().localScale = node.Rect().localScale.x < 1.0f ? Vec3::One() : Vec3(0.9f, 0.9f, 1.0f);
         });
     }
     row.Get<HorizontalLayoutGroup>()->Arrange();
