@@ -10,9 +10,8 @@ namespace platform::ui {
 // pieces: a heading, buttons, toggles in a group, a slider, a text field, a scroll view, a
 // recycling list, paged views, a grid, rich-text labels, an image, a rotated image, a mask,
 // particles, a radial dial, a bar fill, a fading canvas group and date and time picker buttons.
-// The page fades in with its "Show" set. Adds a Canvas and an EventSystem to the scene when it
-// has none. Nodes are named so that tests and tools can find them ("Demo/Buttons/Blue",
-// "Demo/Mask", ...).
+// Adds a Canvas and an EventSystem to the scene when it has none. Nodes are named so that tests
+// and tools can find them ("Demo/Buttons/Blue", "Demo/Mask", ...).
 void BuildDemoScene(scene::Scene& scene);
 
 }  // namespace platform::ui
