@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace platform::ui {
 
@@ -93,6 +94,19 @@ void DrawContext::DrawTexture(const Rect& rect, const render::TextureRef& textur
             break;
     }
     Quad(rect, texture, u0, v0, u1, v1, color, BlendMode::Alpha, TextureVariant::Normal);
+}
+
+void DrawContext::DrawFan(const render::TextureRef& texture, std::span<const ImageMesh::Vertex> fan,
+                          Color color) const {
+    color.a *= alpha_;
+    if (color.a <= 0 || fan.size() < 3) return;
+    std::vector<Vertex> vertices;
+    vertices.reserve(fan.size());
+    for (const ImageMesh::Vertex& v : fan) vertices.push_back(MakeVertex(ToScreen(v.position), color, v.uv.x, v.uv.y));
+    std::vector<int> indices;
+    indices.reserve((fan.size() - 2) * 3);
+    for (int i = 1; i + 1 < int(fan.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    renderer_.DrawTriangles(texture, vertices, indices);
 }
 
 void DrawContext::Wipe(const Rect& rect, const Material& material, Color color) const {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/Utf8.h"
 #include "platform/tf/MessageFileWriter.h"
 #include "platform/tf/ProjectFileWriter.h"
 #include "platform/tf/TfFormat.h"
@@ -46,34 +47,6 @@ bool ParseNumber(std::string_view text, uint16_t& value) {
     if (number > 0xFFFF) return false;
     value = static_cast<uint16_t>(number);
     return true;
-}
-
-// Decodes one UTF-8 code point at text[i]; returns its byte count, 0 when the bytes are not
-// well-formed UTF-8 (overlong forms and surrogates included).
-size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& codePoint) {
-    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-    const uint8_t lead = byte(i);
-    size_t length;
-    uint32_t minimum;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, minimum = 0x80, codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, minimum = 0x800, codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, minimum = 0x10000, codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-    return length;
 }
 
 class StreamBuilder {
@@ -235,11 +208,10 @@ TfCompiler::Document TfCompiler::CompileDocument(std::string_view source, std::s
                     const std::string_view readingText = tag.substr(5);
                     bool readable = true;
                     for (size_t k = 0; k < readingText.size() && readable;) {
-                        uint32_t codePoint = 0;
-                        const size_t length = DecodeUtf8(readingText, k, codePoint);
-                        readable = length > 0;
-                        reading.CodePoint(codePoint);
-                        k += length;
+                        const platform::Utf8::Step step = platform::Utf8::Next(readingText, k);
+                        readable = step.valid;
+                        reading.CodePoint(step.codePoint);
+                        k += step.length;
                     }
                     if (!readable) {
                         error = "text is not valid UTF-8";
@@ -277,9 +249,10 @@ TfCompiler::Document TfCompiler::CompileDocument(std::string_view source, std::s
                 if (error.empty() && rubyOpen && !tag.starts_with("ruby=")) error = "a ruby base holds only plain text";
                 i = close + 1;
             } else {
-                uint32_t codePoint = 0;
-                const size_t length = DecodeUtf8(text, i, codePoint);
-                if (length == 0) {
+                const platform::Utf8::Step step = platform::Utf8::Next(text, i);
+                const uint32_t codePoint = step.codePoint;
+                const size_t length = step.length;
+                if (!step.valid) {
                     error = "text is not valid UTF-8";
                 } else if (codePoint == 0x0000 || codePoint == 0x000E || codePoint == 0x000F) {
                     char name[16];

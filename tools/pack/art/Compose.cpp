@@ -1,0 +1,180 @@
+#include "tools/pack/art/Compose.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/AtomicFile.h"
+
+namespace tools::pack {
+
+namespace {
+
+using nlohmann::json;
+
+// Decoded emoji pictures, shared by every recipe of a run (many creatures share a base).
+class EmojiCache {
+public:
+    static platform::Result<std::shared_ptr<const Image>> Get(const std::filesystem::path& path) {
+        static std::mutex mutex;
+        static std::map<std::string, std::shared_ptr<const Image>> cache;
+        std::lock_guard lock(mutex);
+        if (auto it = cache.find(path.string()); it != cache.end()) return it->second;
+        auto image = Image::LoadWebp(path);
+        if (!image) return platform::Error{image.error()};
+        auto shared = std::make_shared<const Image>(std::move(*image));
+        cache.emplace(path.string(), shared);
+        return shared;
+    }
+};
+
+double Number(const json& object, const char* name, double fallback) {
+    auto it = object.find(name);
+    return it != object.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+std::string Text(const json& object, const char* name) {
+    auto it = object.find(name);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string ReplaceVars(std::string text, const json& vars) {
+    if (!vars.is_object()) return text;
+    for (auto it = vars.begin(); it != vars.end(); ++it) {
+        const std::string token = "{{" + it.key() + "}}";
+        const std::string value = it->is_string() ? it->get<std::string>() : it->dump();
+        for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    }
+    return text;
+}
+
+Image Copy(const Image& source) {
+    Image copy(source.width(), source.height());
+    cairo_t* cr = cairo_create(copy.surface());
+    cairo_set_source_surface(cr, source.surface(), 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy.surface());
+    return copy;
+}
+
+bool Placed(const json& layer) { return layer.contains("at") || layer.contains("scale") || layer.contains("stretch"); }
+
+// The layer's own picture before placement, at roughly the pixel size it will be drawn.
+platform::Result<Image> Source(const json& layer, int width, int height, const ArtSources& sources) {
+    const int side = std::max(8, static_cast<int>(std::lround(Number(layer, "scale", 1) * std::min(width, height))));
+    if (layer.contains("svg")) {
+        auto text = platform::AtomicFile::Read(sources.recipes / Text(layer, "svg"));
+        if (!text) return platform::Error{text.error()};
+        const std::string svg = ReplaceVars(*text, layer.value("vars", json::object()));
+        if (!Placed(layer)) return Image::RenderSvg(svg, width, height);
+        return Image::RenderSvg(svg, side, side);
+    }
+    if (layer.contains("emoji")) {
+        auto image = EmojiCache::Get(sources.emoji / (Text(layer, "emoji") + ".webp"));
+        if (!image) return platform::Error{image.error()};
+        return Copy(**image);
+    }
+    if (layer.contains("layers")) {
+        const int canvas = static_cast<int>(Number(layer, "canvas", std::max(256, side)));
+        return Compose(layer["layers"], canvas, canvas, sources);
+    }
+    return platform::Error{"a layer needs \"svg\", \"emoji\" or \"layers\": " + layer.dump()};
+}
+
+platform::Status Grade(const json& layer, Image& image) {
+    Image::Grade grade;
+    grade.hue = Number(layer, "hue", 0);
+    grade.saturation = Number(layer, "saturation", 1);
+    grade.brightness = Number(layer, "brightness", 1);
+    grade.tintAmount = Number(layer, "tintAmount", layer.contains("tint") ? 0.5 : 0);
+    if (layer.contains("tint")) {
+        auto tint = ParseColour(Text(layer, "tint"));
+        if (!tint) return platform::Error{tint.error()};
+        grade.tint = *tint;
+    }
+    image.ApplyGrade(grade);
+    if (layer.contains("silhouette")) {
+        auto colour = ParseColour(Text(layer, "silhouette"));
+        if (!colour) return platform::Error{colour.error()};
+        image.Fill(*colour, 1);
+    }
+    return platform::Status::Ok();
+}
+
+void Draw(cairo_t* cr, const json& layer, const Image& source, int width, int height) {
+    cairo_save(cr);
+    if (!Placed(layer) && source.width() == width && source.height() == height && !layer.contains("rotate") &&
+        !layer.value("flip", false)) {
+        cairo_set_source_surface(cr, source.surface(), 0, 0);
+    } else {
+        const json at = layer.value("at", json::array({0.5, 0.5}));
+        const json stretch = layer.value("stretch", json::array({1.0, 1.0}));
+        const bool bottom = Text(layer, "anchor") == "bottom";
+        const double target = Number(layer, "scale", 1) * std::min(width, height);
+        const double factor = target / source.width();
+        cairo_translate(cr, at[0].get<double>() * width, at[1].get<double>() * height);
+        cairo_rotate(cr, Number(layer, "rotate", 0) * M_PI / 180);
+        cairo_scale(cr, factor * stretch[0].get<double>() * (layer.value("flip", false) ? -1 : 1),
+                    factor * stretch[1].get<double>());
+        cairo_set_source_surface(cr, source.surface(), -source.width() / 2.0, bottom ? -source.height() : -source.height() / 2.0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    }
+    cairo_paint_with_alpha(cr, Number(layer, "opacity", 1));
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+platform::Result<Image> Compose(const json& layers, int width, int height, const ArtSources& sources) {
+    if (!layers.is_array()) return platform::Error{"\"layers\" must be a list"};
+    Image canvas(width, height);
+    cairo_t* cr = cairo_create(canvas.surface());
+    for (const json& layer : layers) {
+        auto source = Source(layer, width, height, sources);
+        if (source) {
+            if (auto graded = Grade(layer, *source); !graded) source = platform::Error{graded.error()};
+        }
+        if (!source) {
+            cairo_destroy(cr);
+            return platform::Error{source.error()};
+        }
+        Draw(cr, layer, *source, width, height);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(canvas.surface());
+    return canvas;
+}
+
+json Substitute(const json& value, const json& vars) {
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        // A string that is exactly one variable takes the variable's own type (a number stays one).
+        if (text.size() > 4 && text.starts_with("{{") && text.ends_with("}}") && text.find("{{", 2) == std::string::npos) {
+            auto it = vars.find(text.substr(2, text.size() - 4));
+            if (it != vars.end()) return *it;
+        }
+        return ReplaceVars(text, vars);
+    }
+    if (value.is_array() || value.is_object()) {
+        json out = value;
+        for (auto it = out.begin(); it != out.end(); ++it) *it = Substitute(*it, vars);
+        return out;
+    }
+    return value;
+}
+
+void ListInputs(const json& layers, const ArtSources& sources, std::vector<std::filesystem::path>& out) {
+    if (!layers.is_array()) return;
+    for (const json& layer : layers) {
+        if (layer.contains("svg")) out.push_back(sources.recipes / Text(layer, "svg"));
+        if (layer.contains("emoji")) out.push_back(sources.emoji / (Text(layer, "emoji") + ".webp"));
+        if (layer.contains("layers")) ListInputs(layer["layers"], sources, out);
+    }
+}
+
+}  // namespace tools::pack
