@@ -11,7 +11,7 @@
 //   "frames": [ vars, ... ], "columns": c  a sheet: the layers drawn once per frame with the
 //                                          frame's vars, cells in reading order
 //   "when": false                          skipped (a template's condition after substitution)
-//   "contact": true                        shown on the family's contact sheet
+//   "contact": true                        shown on the family's contact sheet ("name": on that one)
 // Outputs whose recipe and inputs hash as before are left alone.
 #include <algorithm>
 #include <atomic>
@@ -243,17 +243,20 @@ platform::Status RunArt(const std::vector<std::string_view>& args) {
             }
         }
     };
+    // Workers only: the main thread keeps no drawing caches alive for the contact sheets.
     std::vector<std::thread> workers;
-    for (int i = 1; i < options.jobs; ++i) workers.emplace_back(work);
-    work();
+    for (int i = 0; i < options.jobs; ++i) workers.emplace_back(work);
     for (auto& worker : workers) worker.join();
     if (!failure.empty()) return platform::Error{failure};
 
     int sheets = 0;
     if (!options.contact.empty()) {
         std::map<std::string, std::vector<std::size_t>> families;
-        for (std::size_t i = 0; i < jobs.size(); ++i)
-            if (jobs[i].picture.value("contact", false)) families[jobs[i].family].push_back(i);
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            const json contact = jobs[i].picture.value("contact", json(false));
+            if (contact.is_string()) families[contact.get<std::string>()].push_back(i);
+            else if (contact == true) families[jobs[i].family].push_back(i);
+        }
         for (const auto& [family, members] : families) {
             std::string parts;
             bool any = false;

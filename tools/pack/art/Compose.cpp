@@ -80,8 +80,18 @@ platform::Result<Image> Source(const json& layer, int width, int height, const A
         return Copy(**image);
     }
     if (layer.contains("layers")) {
+        // A sheet draws the same group in every frame; the last few groups of this thread are
+        // kept so that only the first frame composes it.
+        thread_local std::map<std::string, std::shared_ptr<const Image>> groups;
         const int canvas = static_cast<int>(Number(layer, "canvas", std::max(256, side)));
-        return Compose(layer["layers"], canvas, canvas, sources);
+        const std::string key = std::to_string(canvas) + layer["layers"].dump();
+        if (auto it = groups.find(key); it != groups.end()) return Copy(*it->second);
+        auto group = Compose(layer["layers"], canvas, canvas, sources);
+        if (!group) return group;
+        if (groups.size() >= 8) groups.clear();
+        auto shared = std::make_shared<const Image>(std::move(*group));
+        groups.emplace(key, shared);
+        return Copy(*shared);
     }
     return platform::Error{"a layer needs \"svg\", \"emoji\" or \"layers\": " + layer.dump()};
 }
@@ -106,26 +116,88 @@ platform::Status Grade(const json& layer, Image& image) {
     return platform::Status::Ok();
 }
 
-void Draw(cairo_t* cr, const json& layer, const Image& source, int width, int height) {
-    cairo_save(cr);
-    if (!Placed(layer) && source.width() == width && source.height() == height && !layer.contains("rotate") &&
-        !layer.value("flip", false)) {
-        cairo_set_source_surface(cr, source.surface(), 0, 0);
-    } else {
-        const json at = layer.value("at", json::array({0.5, 0.5}));
-        const json stretch = layer.value("stretch", json::array({1.0, 1.0}));
-        const bool bottom = Text(layer, "anchor") == "bottom";
-        const double target = Number(layer, "scale", 1) * std::min(width, height);
-        const double factor = target / source.width();
-        cairo_translate(cr, at[0].get<double>() * width, at[1].get<double>() * height);
-        cairo_rotate(cr, Number(layer, "rotate", 0) * M_PI / 180);
-        cairo_scale(cr, factor * stretch[0].get<double>() * (layer.value("flip", false) ? -1 : 1),
-                    factor * stretch[1].get<double>());
-        cairo_set_source_surface(cr, source.surface(), -source.width() / 2.0, bottom ? -source.height() : -source.height() / 2.0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+// Closes the eyes of a picture: each lid [x, y, r] (fractions of the picture) is covered with
+// the colour of the skin around it and crossed by a soft downward arc, as a sleeping face.
+void DrawLids(const json& lids, Image& image) {
+    cairo_surface_flush(image.surface());
+    const std::uint8_t* pixels = cairo_image_surface_get_data(image.surface());
+    const int stride = cairo_image_surface_get_stride(image.surface());
+    const double size = image.width();
+    cairo_t* cr = cairo_create(image.surface());
+    for (const json& lid : lids) {
+        if (!lid.is_array() || lid.size() < 3) continue;
+        const double cx = lid[0].get<double>() * size, cy = lid[1].get<double>() * image.height(), r = lid[2].get<double>() * size;
+        // Skin colour: the mean of the opaque pixels on a ring just outside the eye.
+        double sum[3] = {0, 0, 0};
+        int count = 0;
+        for (int k = 0; k < 48; ++k) {
+            const double angle = k * M_PI / 24;
+            const int x = static_cast<int>(cx + std::cos(angle) * r * 1.45), y = static_cast<int>(cy + std::sin(angle) * r * 1.45);
+            if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+            const std::uint8_t* p = pixels + y * stride + x * 4;
+            if (p[3] < 200) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += p[2 - c] * 255.0 / p[3];
+            ++count;
+        }
+        if (count == 0) continue;
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, 1.15, 1.05);
+        cairo_arc(cr, 0, 0, r * 1.12, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_set_source_rgb(cr, sum[0] / count / 255, sum[1] / count / 255, sum[2] / count / 255);
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy - r * 0.55, r * 0.95, M_PI * 0.22, M_PI * 0.78);
+        cairo_set_line_width(cr, std::max(1.5, r * 0.3));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_source_rgba(cr, 0.24, 0.16, 0.16, 0.95);
+        cairo_stroke(cr);
     }
+    cairo_destroy(cr);
+    cairo_surface_flush(image.surface());
+}
+
+void Place(cairo_t* cr, const json& layer, const Image& source, int width, int height) {
+    const json at = layer.value("at", json::array({0.5, 0.5}));
+    const json stretch = layer.value("stretch", json::array({1.0, 1.0}));
+    const bool bottom = Text(layer, "anchor") == "bottom";
+    const double target = Number(layer, "scale", 1) * std::min(width, height);
+    const double factor = target / source.width();
+    cairo_translate(cr, at[0].get<double>() * width, at[1].get<double>() * height);
+    cairo_rotate(cr, Number(layer, "rotate", 0) * M_PI / 180);
+    cairo_scale(cr, factor * stretch[0].get<double>() * (layer.value("flip", false) ? -1 : 1), factor * stretch[1].get<double>());
+    cairo_translate(cr, -source.width() / 2.0, bottom ? -source.height() : -source.height() / 2.0);
+}
+
+void Paint(cairo_t* cr, const json& layer, const Image& source, int width, int height, double dx, double dy) {
+    cairo_save(cr);
+    cairo_translate(cr, dx, dy);
+    const bool whole = !Placed(layer) && source.width() == width && source.height() == height &&
+                       !layer.contains("rotate") && !layer.value("flip", false);
+    if (!whole) Place(cr, layer, source, width, height);
+    cairo_set_source_surface(cr, source.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint_with_alpha(cr, Number(layer, "opacity", 1));
     cairo_restore(cr);
+}
+
+// "outline": [pixels, "#rrggbb"] first draws the picture's silhouette around it, as the border
+// of a sticker.
+platform::Status Draw(cairo_t* cr, const json& layer, const Image& source, int width, int height) {
+    if (auto outline = layer.find("outline"); outline != layer.end() && outline->is_array() && outline->size() == 2) {
+        auto colour = ParseColour((*outline)[1].get<std::string>());
+        if (!colour) return platform::Error{colour.error()};
+        Image ring = Copy(source);
+        ring.Fill(*colour, 1);
+        const double radius = (*outline)[0].get<double>();
+        for (int k = 0; k < 16; ++k)
+            Paint(cr, layer, ring, width, height, std::cos(k * M_PI / 8) * radius, std::sin(k * M_PI / 8) * radius);
+        Paint(cr, layer, ring, width, height, 0, 0);
+    }
+    Paint(cr, layer, source, width, height, 0, 0);
+    return platform::Status::Ok();
 }
 
 }  // namespace
@@ -139,11 +211,12 @@ platform::Result<Image> Compose(const json& layers, int width, int height, const
         if (source) {
             if (auto graded = Grade(layer, *source); !graded) source = platform::Error{graded.error()};
         }
-        if (!source) {
+        if (source && layer.contains("lids")) DrawLids(layer["lids"], *source);
+        platform::Status drawn = source ? Draw(cr, layer, *source, width, height) : platform::Error{source.error()};
+        if (!drawn) {
             cairo_destroy(cr);
-            return platform::Error{source.error()};
+            return platform::Error{drawn.error()};
         }
-        Draw(cr, layer, *source, width, height);
     }
     cairo_destroy(cr);
     cairo_surface_flush(canvas.surface());

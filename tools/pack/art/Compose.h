@@ -27,6 +27,8 @@ struct ArtSources {
 //   "stretch": [sx, sy], "rotate": degrees, "flip": true, "opacity": 0..1
 //   "hue", "saturation", "brightness", "tint", "tintAmount"   (see Image::Grade)
 //   "silhouette": "#rrggbb"   every pixel that colour, alpha kept
+//   "lids": [[x, y, r], ...]  closed eyes drawn over the picture (fractions of its size)
+//   "outline": [px, "#rrggbb"] a sticker border of that width around the picture
 // Placement keeps an anchor: "anchor": "bottom" scales and turns about the bottom centre
 // (feet on the ground), otherwise about the centre.
 platform::Result<Image> Compose(const nlohmann::json& layers, int width, int height, const ArtSources& sources);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/AtomicFile.h"
@@ -33,7 +34,9 @@ Rect FirstFrame(const std::filesystem::path& picture, int width, int height) {
 
 }  // namespace
 
-platform::Status WriteContactSheet(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& out) {
+namespace {
+
+platform::Status DrawSheet(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& out) {
     const int count = static_cast<int>(pictures.size());
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * 1.6))));
     const int rows = (count + columns - 1) / columns;
@@ -70,6 +73,17 @@ platform::Status WriteContactSheet(const std::vector<std::filesystem::path>& pic
     cairo_destroy(cr);
     cairo_surface_flush(sheet.surface());
     return sheet.SavePng(out);
+}
+
+}  // namespace
+
+platform::Status WriteContactSheet(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& out) {
+    platform::Status status = DrawSheet(pictures, out);
+    // The labels' font lookup leaves caches in cairo and fontconfig; they are dropped once the
+    // sheet and its fonts are gone, so that a leak checker sees only real leaks.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return status;
 }
 
 }  // namespace tools::pack
