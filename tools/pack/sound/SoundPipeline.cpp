@@ -1,9 +1,262 @@
+// bbpack sound: the pack's music, jingles and sound effects, from the recipes under
+// assets/sound/ (formats in assets/sound/README.md). Every sound is cached by the hash of its own recipe, the
+// style it is arranged in, the soundfont and this renderer's version.
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/base/AtomicFile.h"
+#include "tools/pack/PackCache.h"
 #include "tools/pack/Sound.h"
+#include "tools/pack/sound/AudioBuffer.h"
+#include "tools/pack/sound/EffectSynth.h"
+#include "tools/pack/sound/Score.h"
+#include "tools/pack/sound/SoundFontSynth.h"
 
 namespace tools::pack {
 
-platform::Status RunSound(const std::vector<std::string_view>&) {
-    return platform::Error{"the sound recipes are not built yet"};
+namespace fs = std::filesystem;
+using platform::Error;
+using platform::Result;
+using platform::Status;
+using namespace sound;
+
+namespace {
+
+// Bump when a change to the renderers changes what the same recipe sounds like.
+constexpr const char* kRendererVersion = "sound-renderer 3";
+
+struct Options {
+    fs::path recipes = "assets/sound";
+    fs::path out = "build/assets";
+    fs::path cache;
+    fs::path stamp;
+    int jobs = 2;
+    std::string only;
+};
+
+Result<Options> ParseOptions(const std::vector<std::string_view>& args) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (i + 1 >= args.size()) return Error{"option " + std::string(arg) + " needs a value"};
+        const std::string value(args[++i]);
+        if (arg == "--recipes") options.recipes = value;
+        else if (arg == "--out") options.out = value;
+        else if (arg == "--cache") options.cache = value;
+        else if (arg == "--stamp") options.stamp = value;
+        else if (arg == "--only") options.only = value;
+        else if (arg == "--jobs") options.jobs = std::clamp(std::atoi(value.c_str()), 1, 16);
+        else return Error{"unknown option " + std::string(arg) + " (--recipes --out --cache --stamp --jobs --only)"};
+    }
+    // The cache sits beside the pack, never inside it: the pack is what the app ships.
+    if (options.cache.empty()) options.cache = options.out.string() + "-cache";
+    return options;
+}
+
+Result<nlohmann::json> ReadJson(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Error{"cannot read " + path.string()};
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false, true);
+    if (json.is_discarded()) return Error{path.string() + " is not valid JSON"};
+    return json;
+}
+
+std::vector<fs::path> JsonFiles(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string FamilyOf(const std::string& key) {
+    for (const char* family : {"Bgm", "Jingle", "Se"})
+        if (key.rfind(std::string(family) + "_", 0) == 0) return family;
+    return "";
+}
+
+struct Job {
+    std::string key;
+    std::string family;
+    nlohmann::json tune;    // music: the tune without its versions
+    nlohmann::json recipe;  // music: the version; effects: the effect
+    std::string hash;
+    fs::path output;
+};
+
+struct FamilySettings {
+    int rate = 48000;
+    double tail = 3.0;
+    float peak = 0.89f;
+    float rms = 0.25f;
+};
+
+// One render thread's synthesisers, loaded when a sound first needs one.
+class Worker {
+public:
+    Worker(std::string soundfont) : soundfont_(std::move(soundfont)) {}
+    Result<SoundFontSynth*> Synth(int rate) {
+        auto& synth = synths_[rate];
+        if (!synth) {
+            auto loaded = SoundFontSynth::Load(soundfont_, rate);
+            if (!loaded) return Error{loaded.error()};
+            synth = std::move(*loaded);
+        }
+        return synth.get();
+    }
+
+private:
+    std::string soundfont_;
+    std::map<int, std::unique_ptr<SoundFontSynth>> synths_;
+};
+
+Result<AudioBuffer> Render(const Job& job, const FamilySettings& settings, const nlohmann::json& styles, Worker& worker) {
+    if (job.family == "Se") {
+        const uint64_t seed = std::hash<std::string>{}(job.key);
+        return RenderEffect(job.recipe, settings.rate, seed, [&](int rate) { return worker.Synth(rate); });
+    }
+    auto performance = Arrange(job.tune, job.recipe, styles);
+    if (!performance) return Error{performance.error()};
+    auto synth = worker.Synth(settings.rate);
+    if (!synth) return Error{synth.error()};
+    AudioBuffer buffer = (*synth)->Render(*performance, settings.tail);
+    if (job.family == "Bgm") FoldTail(buffer, buffer.FrameAt(performance->length));
+    else TrimTail(buffer, 1e-3f * Peak(buffer), 0.05);
+    return buffer;
+}
+
+}  // namespace
+
+Status RunSound(const std::vector<std::string_view>& args) {
+    const auto began = std::chrono::steady_clock::now();
+    auto options = ParseOptions(args);
+    if (!options) return Error{options.error()};
+
+    auto pack = ReadJson(options->recipes / "pack.json");
+    if (!pack) return Error{pack.error()};
+    auto styles = ReadJson(options->recipes / "styles.json");
+    if (!styles) return Error{styles.error()};
+
+    std::map<std::string, FamilySettings> families;
+    std::string soundfont;
+    std::string shared;
+    try {
+        soundfont = pack->at("soundfont").get<std::string>();
+        for (const auto& [name, json] : pack->at("families").items()) {
+            FamilySettings& settings = families[name];
+            settings.rate = json.value("rate", 48000);
+            settings.tail = json.value("tail", 3.0);
+            settings.peak = json.value("peak", 0.89f);
+            settings.rms = json.value("rms", 0.25f);
+            if (settings.rate < 8000 || settings.rate > 96000) return Error{"sample rate of " + name + " out of range"};
+        }
+    } catch (const std::exception& error) {
+        return Error{std::string("pack.json: ") + error.what()};
+    }
+    std::error_code sizeError;
+    const auto fontSize = fs::file_size(soundfont, sizeError);
+    if (sizeError) return Error{"soundfont " + soundfont + " is missing (scripts/setup installs it)"};
+    const std::string fontIdentity = soundfont + ":" + std::to_string(fontSize);
+
+    std::vector<Job> jobs;
+    std::map<std::string, std::string> seen;  // key -> recipe file, to refuse a key made twice
+    auto addJob = [&](const std::string& key, const fs::path& file, Job job) -> Status {
+        job.family = FamilyOf(key);
+        if (job.family.empty() || !families.count(job.family)) return Error{file.string() + ": key " + key + " has no known family"};
+        if (auto [it, fresh] = seen.emplace(key, file.string()); !fresh)
+            return Error{"key " + key + " is made by both " + it->second + " and " + file.string()};
+        job.key = key;
+        job.output = options->out / "Audio" / job.family / (key + ".wav");
+        if (options->only.empty() || options->only == key) jobs.push_back(std::move(job));
+        return Status::Ok();
+    };
+    for (const fs::path& file : JsonFiles(options->recipes / "music")) {
+        auto tune = ReadJson(file);
+        if (!tune) return Error{tune.error()};
+        if (!tune->contains("versions") || !(*tune)["versions"].is_object()) return Error{file.string() + " has no versions"};
+        nlohmann::json bare = *tune;
+        bare.erase("versions");
+        for (const auto& [key, version] : (*tune)["versions"].items()) {
+            Job job;
+            job.tune = bare;
+            job.recipe = version;
+            const std::string style = version.value("style", "");
+            const nlohmann::json styleJson = styles->contains(style) ? (*styles)[style] : nlohmann::json();
+            job.hash = PackCache::Hash(kRendererVersion, fontIdentity, (*pack)["families"].dump(), bare.dump(),
+                                       version.dump(), styleJson.dump());
+            if (auto status = addJob(key, file, std::move(job)); !status) return status;
+        }
+    }
+    for (const fs::path& file : JsonFiles(options->recipes / "effects")) {
+        auto effects = ReadJson(file);
+        if (!effects) return Error{effects.error()};
+        for (const auto& [key, recipe] : effects->items()) {
+            Job job;
+            job.recipe = recipe;
+            job.hash = PackCache::Hash(kRendererVersion, fontIdentity, (*pack)["families"].dump(), key, recipe.dump());
+            if (auto status = addJob(key, file, std::move(job)); !status) return status;
+        }
+    }
+    if (!options->only.empty() && jobs.empty()) return Error{"no recipe makes " + options->only};
+
+    const PackCache cache(options->cache);
+    std::vector<const Job*> pending;
+    for (const Job& job : jobs)
+        if (!cache.UpToDate(job.output, job.hash)) pending.push_back(&job);
+
+    std::atomic<size_t> next{0};
+    std::mutex failureMutex;
+    std::string failure;
+    auto work = [&] {
+        Worker worker(soundfont);
+        for (size_t i = next++; i < pending.size(); i = next++) {
+            const Job& job = *pending[i];
+            const FamilySettings& settings = families[job.family];
+            auto buffer = Render(job, settings, *styles, worker);
+            Status status = Status::Ok();
+            if (!buffer) {
+                status = Error{buffer.error()};
+            } else {
+                Normalise(*buffer, settings.peak, settings.rms);
+                std::error_code error;
+                fs::create_directories(job.output.parent_path(), error);
+                status = platform::AtomicFile::Write(job.output, EncodeWav16(*buffer));
+                if (status) status = cache.Record(job.output, job.hash);
+            }
+            if (!status) {
+                std::lock_guard lock(failureMutex);
+                if (failure.empty()) failure = job.key + ": " + status.error();
+                next = pending.size();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const size_t count = std::min<size_t>(static_cast<size_t>(options->jobs), pending.size());
+    for (size_t i = 0; i < count; ++i) threads.emplace_back(work);
+    for (std::thread& thread : threads) thread.join();
+    if (!failure.empty()) return Error{failure};
+
+    if (!options->stamp.empty()) {
+        if (auto status = platform::AtomicFile::Write(options->stamp, std::to_string(jobs.size()) + " sounds\n"); !status)
+            return status;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("bbpack sound: %zu sounds, %zu rendered, %zu cached, %.1f s\n", jobs.size(), pending.size(),
+                jobs.size() - pending.size(), seconds);
+    return Status::Ok();
 }
 
 }  // namespace tools::pack
