@@ -87,7 +87,6 @@ void BuildCards(UiBuilder demo) {
 
 void BuildHeading(UiBuilder demo) {
     demo.Child("Heading").Anchor(Anchor::Top).Pos(0, -18).Size(690, 84).Image(HeadingPicture, Normal).NoRaycast()
-        .Animation("Show", TweenProperty::SizeWidth, {0, 0, 0}, {690, 0, 0}, 0.3f)
         .Label("Brightbrush widgets", 38.0f);
 }
 
@@ -95,10 +94,10 @@ void BuildButtons(UiBuilder demo) {
     UiBuilder row = Place(demo, "Buttons", {360, 1105}, {680, 90}).HorizontalLayout(20, 20);
     const std::pair<const char*, Color> buttons[] = {{"Blue", Normal}, {"Yellow", Sub}, {"Red", Caution}};
     for (const auto& [name, color] : buttons) {
-        scene::Node* node = nullptr;
-        RoundButton(row, name, {}, {200, 80}, color, name).Keep(node);
-        node->GetComponent<Button>()->onClick.AddListener([node] {
-            node->Rect().localScale = node->Rect().localScale.x < 1.0f ? Vec3::One() : Vec3(0.9f, 0.9f, 1.0f);
+        UiBuilder button = RoundButton(row, name, {}, {200, 80}, color, name);
+        scene::Node& node = button.Node();
+        button.Get<Button>()->onClick.AddListener([&node] {
+            node.Rect().localScale = node.Rect().localScale.x < 1.0f ? Vec3::One() : Vec3(0.9f, 0.9f, 1.0f);
         });
     }
     row.Get<HorizontalLayoutGroup>()->Arrange();
@@ -273,8 +272,8 @@ void BuildDemoScene(scene::Scene& scene) {
     if (root.GetComponentInChildren<Canvas>(true) == nullptr) root.AddComponent<Canvas>();
     if (root.GetComponentInChildren<EventSystem>(true) == nullptr) root.CreateChild("EventSystem").AddComponent<EventSystem>();
 
-    UiBuilder demo = UiBuilder(root).Child("Demo").Anchor(Anchor::Stretch).Image(Backdrop).NoRaycast().CanvasGroup()
-        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.25f);
+    // Drawn complete from the first frame, so tools that look at one frame see the whole page.
+    UiBuilder demo = UiBuilder(root).Child("Demo").Anchor(Anchor::Stretch).Image(Backdrop).NoRaycast();
     BuildCards(demo);
     BuildHeading(demo);
     BuildButtons(demo);
@@ -284,7 +283,6 @@ void BuildDemoScene(scene::Scene& scene) {
     BuildPagesAndGrid(demo);
     BuildPictures(demo);
     BuildTexts(demo);
-    tween::AnimationSet::Play(demo.Node(), "Show");
 }
 
 }  // namespace platform::ui

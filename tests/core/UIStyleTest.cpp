@@ -70,4 +70,32 @@ TEST(UIStyle, DialogFrameShowsAndHidesAsOneSet) {
     EXPECT_FALSE(frame.ActiveSelf());
 }
 
+TEST(UIStyle, AScreenWithTitleThreeButtonsAndAShowTakesADozenLines) {
+    platform::tween::TweenManager manager;
+    platform::tween::ScopedTweenManager scope(manager);
+    platform::scene::Scene scene;
+    std::vector<std::string> pressed;
+    bool shown = false;
+
+    using platform::ui::Anchor;
+    using platform::tween::TweenProperty;
+    platform::ui::UiBuilder screen = platform::ui::UiBuilder(scene.Root()).Child("Home").Anchor(Anchor::Stretch)
+        .Image(Color::FromRgba255(222, 238, 246)).CanvasGroup()
+        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.3f);
+    screen.Adopt(UIStyle::Heading("Heading", "Home", 690));
+    platform::ui::UiBuilder menu = screen.Child("Menu").Anchor(Anchor::Bottom).Pos(0, 120).Size(420, 400).VerticalLayout(24);
+    for (const auto& [name, color] : {std::pair{"Play", UIStyle::ColorIndexNormal},
+                                      std::pair{"Album", UIStyle::ColorIndexSub},
+                                      std::pair{"Settings", UIStyle::ColorIndexWhite}})
+        menu.Adopt(UIStyle::Button(name, name, color, {400, 110})).Get<platform::ui::Button>()->onClick.AddListener(
+            [&pressed, name] { pressed.push_back(name); });
+    platform::tween::AnimationSet::Play(screen.Node(), "Show", [&] { shown = true; });
+
+    for (int i = 0; i < 20; ++i) manager.Step(0.0f, 1.0f / 60.0f);
+    EXPECT_TRUE(shown);
+    scene.Find("Home/Menu/Album")->GetComponent<platform::ui::Button>()->Press();
+    EXPECT_EQ(pressed, std::vector<std::string>{"Album"});
+    EXPECT_EQ(scene.Find("Home/Heading/Label")->GetComponent<Label>()->GetText(), "Home");
+}
+
 }  // namespace

@@ -37,8 +37,8 @@ protected:
         ASSERT_NE(canvas, nullptr);
         ASSERT_NE(events, nullptr);
         EventSystem::InstallInputHook(engine);
-        // Past the page's show animation; drawn once at the end.
-        for (int i = 0; i < 24; ++i) engine.Step(1.0f / 60.0f);
+        // A few frames lay the page out and start its components; drawn once at the end.
+        for (int i = 0; i < 4; ++i) engine.Step(1.0f / 60.0f);
         Render();
     }
 

@@ -10,7 +10,7 @@
 //   "border": [left, bottom, right, top]   nine-slice border, written to the sidecar
 //   "frames": [ vars, ... ], "columns": c  a sheet: the layers drawn once per frame with the
 //                                          frame's vars, cells in reading order
-//   "when": false                          skipped (a template's condition after substitution)
+//   "when": false                          skipped (for templates: a condition on the item's vars)
 //   "contact": true                        shown on the family's contact sheet ("name": on that one)
 // Outputs whose recipe and inputs hash as before are left alone.
 #include <algorithm>
@@ -90,7 +90,10 @@ platform::Status CollectFamily(const std::filesystem::path& file, std::vector<Jo
     if (!doc.is_object()) return platform::Error{file.string() + ": not a JSON object"};
     const std::string family = doc.value("family", file.stem().string());
     const json shared = doc.value("vars", json::object());
-    for (const json& picture : doc.value("pictures", json::array())) jobs.push_back({Substitute(picture, shared), family});
+    for (const json& picture : doc.value("pictures", json::array())) {
+        json expanded = Substitute(picture, shared);
+        if (Wanted(expanded)) jobs.push_back({std::move(expanded), family});
+    }
     for (json item : doc.value("items", json::array())) {
         if (!item.is_object()) return platform::Error{file.string() + ": an item must be an object"};
         json vars = shared;

@@ -49,17 +49,19 @@ TYPE_LOOK = {
 
 # Name words that choose the overlay.
 NAME_OVERLAYS = [
-    ("sprout", "1f331"), ("bud", "1f331"), ("seed", "1f331"), ("pea", "1f331"), ("moss", "1f33f"),
+    # Whole names first where a shorter word inside them would mislead.
+    ("moonbeam", "1f319"), ("rockwick", "1faa8"), ("chill", "2744-fe0f"), ("snowdrop", "2744-fe0f"),
+    ("sprout", "1f331"), ("bud", "1f331"), ("seed", "1f331"), ("peapip", "1f331"), ("moss", "1f33f"),
     ("fern", "1f33f"), ("frond", "1f33f"), ("ivy", "1f33f"), ("vine", "1f33f"), ("leaf", "1f343"),
     ("clove", "1f340"), ("sage", "1f33f"), ("basil", "1f33f"), ("mint", "1f33f"), ("cress", "1f33f"),
     ("sorrel", "1f33f"), ("thistle", "1f338"), ("petal", "1f338"), ("bloom", "1f338"), ("tulip", "1f337"),
-    ("dandle", "1f33c"), ("acorn", "1f330"), ("oak", "1f330"), ("pine", "1f332"), ("stump", "1f333"),
+    ("dandle", "1f33c"), ("acorn", "1f330"), ("oaklet", "1f330"), ("pine", "1f332"), ("stump", "1f333"),
     ("shrub", "1f333"), ("twig", "1f333"), ("bramble", "1f347"), ("root", "1f955"), ("ember", "1f525"),
     ("cinder", "1f525"), ("blaz", "1f525"), ("flame", "1f525"), ("flare", "1f525"), ("fire", "1f525"),
     ("torch", "1f525"), ("kindle", "1f56f-fe0f"), ("candle", "1f56f-fe0f"), ("wick", "1f56f-fe0f"),
     ("scorch", "1f525"), ("bonf", "1f525"), ("hearth", "1f525"), ("toast", "1f35e"), ("roast", "1f35e"),
     ("pepper", "1f336-fe0f"), ("chili", "1f336-fe0f"), ("lava", "1f30b"), ("coal", "1faa8"),
-    ("cocoa", "2615"), ("ash", "1f32b-fe0f"), ("splish", "1f4a7"), ("drizzl", "1f4a7"), ("drop", "1f4a7"),
+    ("cocoa", "2615"), ("ashbun", "1f32b-fe0f"), ("splish", "1f4a7"), ("drizzl", "1f4a7"), ("drop", "1f4a7"),
     ("dew", "1f4a7"), ("puddle", "1f4a7"), ("rain", "1f327-fe0f"), ("bubbl", "1fae7"), ("ripple", "1f30a"),
     ("wave", "1f30a"), ("tide", "1f30a"), ("seafoam", "1f30a"), ("lagoon", "1f3dd-fe0f"), ("brook", "1f4a7"),
     ("stream", "1f4a7"), ("splat", "1f4a6"), ("spritz", "1f4a6"), ("soak", "1f4a6"), ("fizz", "1fae7"),
