@@ -92,7 +92,7 @@ struct Layer {
     double duration = 0.1;
     double attack = 0.002;
     double decay = 0.0;
-    double release = 0.005;
+    double release = 0.02;
     double gain = 0.5;
     double pan = 0.0;
     double duty = 0.5;
@@ -116,7 +116,9 @@ Result<Layer> ReadLayer(const nlohmann::json& json) {
     layer.duration = json.value("d", 0.1);
     layer.attack = json.value("a", 0.002);
     layer.decay = json.value("decay", 0.0);
-    layer.release = json.value("r", 0.005);
+    // Unless told otherwise a layer fades over its last quarter (at most 80 ms), so a layer
+    // that is still loud at its end does not stop on a cut.
+    layer.release = json.value("r", std::min(0.25 * layer.duration, 0.08));
     layer.gain = json.value("g", 0.5);
     layer.pan = std::clamp(json.value("pan", 0.0), -1.0, 1.0);
     layer.duty = json.value("duty", 0.5);
@@ -220,13 +222,6 @@ Result<AudioBuffer> RenderEffect(const nlohmann::json& recipe, int rate, uint64_
                 RenderLayer(*layer, semitones, gain * randomGain, shift, out, random);
                 gain *= repeat.value("gmul", 1.0);
             }
-        }
-        if (recipe.contains("echo")) {
-            // A few bounces off the walls of a small room: delay, feedback.
-            const size_t delay = std::max<size_t>(1, out.FrameAt(recipe["echo"].at(0).get<double>()));
-            const float feedback = recipe["echo"].at(1).get<float>();
-            out.samples.resize(out.samples.size() + delay * 2 * 6, 0.0f);
-            for (size_t i = delay * 2; i < out.samples.size(); ++i) out.samples[i] += feedback * out.samples[i - delay * 2];
         }
         if (out.samples.empty()) return Error{"effect has no layers"};
         if (recipe.contains("loop")) {

@@ -88,7 +88,6 @@ Result<double> ParseDuration(std::string_view text) {
         if (found == kBeats.end()) return Error{"unknown duration \"" + part + "\""};
         double beats = found->second;
         if (part.size() == 2 && part[1] == '.') beats *= 1.5;
-        else if (part.size() == 2 && part[1] == 't') beats *= 2.0 / 3.0;  // triplet
         else if (part.size() != 1) return Error{"unknown duration \"" + part + "\""};
         total += beats;
     }
@@ -284,10 +283,6 @@ Result<Performance> Arrange(const nlohmann::json& tune, const nlohmann::json& ve
                 if (json.contains("passes")) {
                     const auto& passes = json["passes"];
                     if (std::find(passes.begin(), passes.end(), static_cast<int>(pass)) == passes.end()) continue;
-                }
-                if (json.contains("sections")) {
-                    const auto& only = json["sections"];
-                    if (std::find(only.begin(), only.end(), name) == only.end()) continue;
                 }
                 const std::string role = json.at("role");
                 const int velocity = json.value("vel", 96);

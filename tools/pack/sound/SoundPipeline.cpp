@@ -33,7 +33,7 @@ using namespace sound;
 namespace {
 
 // Bump when a change to the renderers changes what the same recipe sounds like.
-constexpr const char* kRendererVersion = "sound-renderer 3";
+constexpr const char* kRendererVersion = "sound-renderer 4";
 
 struct Options {
     fs::path recipes = "assets/sound";
@@ -60,6 +60,10 @@ Result<Options> ParseOptions(const std::vector<std::string_view>& args) {
     }
     // The cache sits beside the pack, never inside it: the pack is what the app ships.
     if (options.cache.empty()) options.cache = options.out.string() + "-cache";
+    // Cache stamps are named by output path: one pack has one name however it is reached.
+    std::error_code error;
+    options.out = fs::weakly_canonical(fs::absolute(options.out), error);
+    if (error) return Error{"cannot resolve the output folder: " + error.message()};
     return options;
 }
 
@@ -248,6 +252,16 @@ Status RunSound(const std::vector<std::string_view>& args) {
     for (size_t i = 0; i < count; ++i) threads.emplace_back(work);
     for (std::thread& thread : threads) thread.join();
     if (!failure.empty()) return Error{failure};
+
+    // The sound folders hold only what the recipes make: a renamed key leaves no stale file.
+    if (options->only.empty()) {
+        for (const auto& [family, settings] : families) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(options->out / "Audio" / family, error))
+                if (entry.path().extension() == ".wav" && !seen.count(entry.path().stem().string()))
+                    fs::remove(entry.path(), error);
+        }
+    }
 
     if (!options->stamp.empty()) {
         if (auto status = platform::AtomicFile::Write(options->stamp, std::to_string(jobs.size()) + " sounds\n"); !status)

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "tools/pack/Sound.h"
+
+namespace tools::pack {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class SoundPipelineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(BB_BINARY_DIR) / "test-data" / "sound-pipeline" /
+                (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        std::ifstream in(std::string(BB_SOURCE_DIR) + "/assets/sound/pack.json");
+        json pack = json::parse(in);
+        Write("pack.json", pack);
+        Write("styles.json", json::parse(R"({"solo": {"parts": [{"role": "lead", "program": 0}]}})"));
+        Write("music/Tune.json", json::parse(R"({"tempo": 120,
+            "sections": {"A": {"chords": "C", "melody": "C5q E5q G5q C6q"}}, "form": ["A"],
+            "versions": {"Bgm_Tune": {"style": "solo"}, "Jingle_Tune": {"style": "solo", "tempo": 240}}})"));
+        Write("effects/a.json", json::parse(R"({
+            "Se_Beep": {"layers": [{"wave": "sine", "f": 880, "d": 0.1}]},
+            "Se_Boop": {"layers": [{"wave": "triangle", "f": 440, "d": 0.1}]}})"));
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(root_, error);
+    }
+
+    void Write(const std::string& name, const json& content) {
+        fs::create_directories((root_ / "recipes" / name).parent_path());
+        std::ofstream(root_ / "recipes" / name) << content.dump(2);
+    }
+    platform::Status Run() {
+        const std::string recipes = (root_ / "recipes").string(), out = (root_ / "pack").string();
+        return RunSound({"--recipes", recipes, "--out", out, "--jobs", "2"});
+    }
+    fs::path Sound(const std::string& family, const std::string& key) const {
+        return root_ / "pack" / "Audio" / family / (key + ".wav");
+    }
+    std::string Bytes(const fs::path& path) const {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path root_;
+};
+
+TEST_F(SoundPipelineTest, RendersEveryKeyAndRebuildsOnlyWhatChanged) {
+    ASSERT_TRUE(Run());
+    for (const auto& [family, key] : {std::pair{"Bgm", "Bgm_Tune"}, {"Jingle", "Jingle_Tune"}, {"Se", "Se_Beep"}, {"Se", "Se_Boop"}})
+        ASSERT_TRUE(fs::exists(Sound(family, key))) << key;
+    // The loop is exactly one pass of its bar (2 s at 120 beats a minute): 16-bit stereo frames
+    // after the 44-byte header.
+    const int rate = json::parse(Bytes(root_ / "recipes" / "pack.json"))["families"]["Bgm"]["rate"];
+    EXPECT_EQ(fs::file_size(Sound("Bgm", "Bgm_Tune")), 44u + 2u * 4u * static_cast<unsigned>(rate));
+
+    const auto tuneTime = fs::last_write_time(Sound("Bgm", "Bgm_Tune"));
+    const auto beepTime = fs::last_write_time(Sound("Se", "Se_Beep"));
+    const std::string boop = Bytes(Sound("Se", "Se_Boop"));
+    Write("effects/a.json", json::parse(R"({
+        "Se_Beep": {"layers": [{"wave": "sine", "f": 880, "d": 0.1}]},
+        "Se_Boop": {"layers": [{"wave": "triangle", "f": 330, "d": 0.2}]}})"));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(fs::last_write_time(Sound("Bgm", "Bgm_Tune")), tuneTime);
+    EXPECT_EQ(fs::last_write_time(Sound("Se", "Se_Beep")), beepTime);
+    EXPECT_NE(Bytes(Sound("Se", "Se_Boop")), boop);
+
+    // A file no recipe makes any more is removed.
+    Write("effects/a.json", json::parse(R"({"Se_Beep": {"layers": [{"wave": "sine", "f": 880, "d": 0.1}]}})"));
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(fs::exists(Sound("Se", "Se_Boop")));
+    EXPECT_EQ(fs::last_write_time(Sound("Se", "Se_Beep")), beepTime);
+}
+
+TEST_F(SoundPipelineTest, RefusesKeysMadeTwiceOrOfNoFamilyAndBadRecipes) {
+    Write("effects/b.json", json::parse(R"({"Se_Beep": {"layers": [{"wave": "sine", "d": 0.1}]}})"));
+    EXPECT_FALSE(Run());
+    fs::remove(root_ / "recipes" / "effects" / "b.json");
+    Write("effects/c.json", json::parse(R"({"Beep": {"layers": [{"wave": "sine", "d": 0.1}]}})"));
+    EXPECT_FALSE(Run());
+    fs::remove(root_ / "recipes" / "effects" / "c.json");
+    Write("music/Bad.json", json::parse(R"({"tempo": 120, "sections": {"A": {"chords": "C", "melody": "C5q"}},
+        "form": ["A"], "versions": {"Bgm_Bad": {"style": "solo"}}})"));
+    const platform::Status status = Run();
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.error().find("Bgm_Bad"), std::string::npos) << status.error();
+    fs::remove(root_ / "recipes" / "music" / "Bad.json");
+    EXPECT_TRUE(Run());
+    EXPECT_FALSE(RunSound({"--bogus", "1"}));
+    EXPECT_FALSE(RunSound({"--out"}));
+}
+
+}  // namespace
+}  // namespace tools::pack
