@@ -20,7 +20,7 @@ namespace {
 // Draw order of the shared overlays: the dialog stands above screens and the transition, below
 // the loading overlay.
 constexpr int DialogLayer = 500;
-constexpr platform::Vec2 ButtonSize{220.0f, 84.0f};
+constexpr platform::Vec2 ButtonSize{220.0f, 74.0f};
 
 }  // namespace
 
