@@ -27,6 +27,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/camera/CameraRegistry.h"
@@ -172,6 +173,8 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<platform::render::Renderer> renderer = std::move(created).value();
     device::Application::ApplyScreenSaver();
+    // Sound through SDL2_mixer; without a device the app runs silent.
+    platform::audio::AudioHost::Open();
 
     platform::scene::Engine engine;
     platform::tween::TweenManager::Instance().InstallInto(engine);

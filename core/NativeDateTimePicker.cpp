@@ -1,0 +1,103 @@
+#include "core/NativeDateTimePicker.h"
+
+#include <memory>
+#include <optional>
+
+#include "core/UtilText.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/TimePicker.h"
+
+using platform::DateKind;
+using platform::DateTime;
+
+namespace {
+
+template <typename Picker>
+Picker* EnsurePicker(platform::scene::NodeRef<Picker>& ref, const char* name) {
+    if (Picker* picker = ref.Get()) return picker;
+    platform::ui::Canvas* canvas = platform::ui::Canvas::Main();
+    if (canvas == nullptr) {
+        platform::Log::Warning(std::string("NativeDateTimePicker: no canvas for the ") + name);
+        return nullptr;
+    }
+    Picker& picker = canvas->GetNode().CreateChild(name).template AddComponent<Picker>();
+    picker.font = Util::fontAsset;
+    ref = &picker;
+    return &picker;
+}
+
+}  // namespace
+
+DateTime NativeDateTimePicker::LocalNow() {
+    const platform::Clock& clock = platform::Clock::Current();
+    platform::Result<DateTime> local = clock.LocalNow();
+    return local ? local.value() : clock.UtcNow().WithKind(DateKind::Local);
+}
+
+DateTime NativeDateTimePicker::ClampBirthDate(DateTime picked, DateTime now) { return picked > now ? now : picked; }
+
+platform::ui::DatePicker* NativeDateTimePicker::GetDatePicker() { return EnsurePicker(datePicker_, "DatePicker"); }
+platform::ui::TimePicker* NativeDateTimePicker::GetTimePicker() { return EnsurePicker(timePicker_, "TimePicker"); }
+
+template <typename Value>
+std::function<void(Value)> NativeDateTimePicker::Once(std::function<void(Value)> answer) {
+    auto answered = std::make_shared<bool>(false);
+    return [this, answered, answer = std::move(answer)](Value value) {
+        if (*answered) return;
+        *answered = true;
+        _isShowing = false;
+        answer(std::move(value));
+    };
+}
+
+void NativeDateTimePicker::ShowBirthSetting(int initYear, int initMonth, int initDay, DateCallback okCallback,
+                                            std::function<void()> cancelCallback) {
+    if (_isShowing) return;
+    platform::ui::DatePicker* picker = GetDatePicker();
+    if (picker == nullptr) return;
+    const DateTime now = LocalNow();
+    auto answer = Once<std::optional<DateTime>>(
+        [ok = std::move(okCallback), cancel = std::move(cancelCallback)](std::optional<DateTime> picked) {
+            if (!picked) {
+                if (cancel) cancel();
+                return;
+            }
+            if (ok) ok(ClampBirthDate(picked->Date().WithKind(DateKind::Local), LocalNow()));
+        });
+    _isShowing = true;
+    const platform::Status opened =
+        picker->Show(DateTime::FromCivil(initYear, initMonth, initDay, 0, 0, 0, DateKind::Local),
+                     DateTime::FromCivil(1900, 1, 1, 0, 0, 0, DateKind::Local), now.Date(), answer);
+    if (!opened) {
+        _isShowing = false;
+        platform::Log::Warning("NativeDateTimePicker: the date picker did not open: " + opened.error());
+    }
+}
+
+void NativeDateTimePicker::ShowNotificationTimeSetting(int initHour, int initMinute, DateCallback okCallback,
+                                                       std::function<void()> cancelCallback) {
+    using TimeOfDay = platform::ui::TimePicker::TimeOfDay;
+    if (_isShowing) return;
+    platform::ui::TimePicker* picker = GetTimePicker();
+    if (picker == nullptr) return;
+    picker->minuteInterval = MinuteInterval;
+    auto answer = Once<std::optional<TimeOfDay>>(
+        [ok = std::move(okCallback), cancel = std::move(cancelCallback)](std::optional<TimeOfDay> picked) {
+            if (!picked) {
+                if (cancel) cancel();
+                return;
+            }
+            const DateTime today = LocalNow().Date();
+            if (ok) ok(DateTime::FromCivil(today.Year(), today.Month(), today.Day(), picked->hour, picked->minute, 0,
+                                           DateKind::Local));
+        });
+    _isShowing = true;
+    const platform::Status opened = picker->Show(initHour, initMinute, answer);
+    if (!opened) {
+        _isShowing = false;
+        platform::Log::Warning("NativeDateTimePicker: the time picker did not open: " + opened.error());
+    }
+}

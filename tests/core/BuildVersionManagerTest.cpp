@@ -1,0 +1,14 @@
+#include "core/BuildVersionManager.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/device/DeviceInfo.h"
+
+namespace {
+
+TEST(BuildVersionManager, VersionTextsComeFromTheBuild) {
+    EXPECT_EQ(BuildVersionManager::GetVersion(), platform::device::DeviceInfo::VersionName());
+    EXPECT_EQ(BuildVersionManager::GetBuildVersion(), std::to_string(platform::device::DeviceInfo::VersionCode()));
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include "core/DiskManager.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/device/DeviceInfo.h"
+
+namespace {
+
+TEST(DiskManager, FreeSpaceInMegabytes) {
+    platform::device::DeviceInfo::OverrideFreeDiskSpaceMB(250);
+    EXPECT_EQ(DiskManager::Instance().GetFreeDiskSpaceMB(), 250);
+    platform::device::DeviceInfo::OverrideFreeDiskSpaceMB(std::nullopt);
+    EXPECT_GE(DiskManager::Instance().GetFreeDiskSpaceMB(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "core/NativeDateTimePicker.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/Clock.h"
+#include "platform/scene/Engine.h"
+#include "platform/tween/ScopedTweenManager.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/TimePicker.h"
+
+namespace {
+
+using platform::DateKind;
+using platform::DateTime;
+
+class NativeDateTimePickerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Clock::SetCurrent(&clock);
+        tweens.InstallInto(engine);
+        engine.GetScene().Root().AddComponent<platform::ui::Canvas>();
+        engine.Step(1.0f / 60.0f);
+    }
+    void TearDown() override { platform::Clock::SetCurrent(nullptr); }
+
+    platform::SimulatedClock clock{DateTime::FromCivil(2026, 6, 15, 18, 30, 0, DateKind::Utc)};
+    platform::tween::TweenManager tweens;
+    platform::tween::ScopedTweenManager scope{tweens};
+    platform::scene::Engine engine;
+    NativeDateTimePicker& pickers = NativeDateTimePicker::Instance();
+};
+
+TEST_F(NativeDateTimePickerTest, BirthdaysAreMidnightAndNeverAfterNow) {
+    std::vector<DateTime> picked;
+    int cancelled = 0, ignored = 0;
+    pickers.ShowBirthSetting(2020, 2, 29, [&](DateTime d) { picked.push_back(d); }, [&] { ++cancelled; });
+    ASSERT_TRUE(pickers.IsShowing());
+    // A second open while one shows is ignored, and its callbacks never run.
+    pickers.ShowNotificationTimeSetting(7, 0, [&](DateTime) { ++ignored; }, [&] { ++ignored; });
+    platform::ui::DatePicker* picker = pickers.GetDatePicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->Year(), 2020);
+    picker->StepYear(10);  // bounded by today
+    picker->Confirm();
+    EXPECT_FALSE(pickers.IsShowing());
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].ToString(), "2026-06-15 00:00:00");  // today, at midnight
+    EXPECT_EQ(ignored, 0);
+
+    pickers.ShowBirthSetting(2019, 5, 1, [&](DateTime d) { picked.push_back(d); }, [&] { ++cancelled; });
+    picker->Cancel();
+    picker->Cancel();  // only one answer per open
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(picked.size(), 1u);
+
+    const DateTime now = DateTime::FromCivil(2026, 6, 15, 18, 30, 0, DateKind::Local);
+    EXPECT_EQ(NativeDateTimePicker::ClampBirthDate(now.AddDays(3), now), now);
+    EXPECT_EQ(NativeDateTimePicker::ClampBirthDate(now.Date(), now), now.Date());
+}
+
+TEST_F(NativeDateTimePickerTest, ReminderTimesAreTodayAtThePickedMinute) {
+    std::vector<DateTime> picked;
+    pickers.ShowNotificationTimeSetting(7, 0, [&](DateTime d) { picked.push_back(d); });
+    platform::ui::TimePicker* picker = pickers.GetTimePicker();
+    ASSERT_NE(picker, nullptr);
+    picker->StepHour(1);
+    picker->StepMinute(-1);
+    picker->Confirm();
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].ToString(), "2026-06-15 08:59:00");
+    // A cancel without a cancel callback still closes.
+    pickers.ShowNotificationTimeSetting(7, 0, [&](DateTime d) { picked.push_back(d); });
+    picker->Cancel();
+    EXPECT_FALSE(pickers.IsShowing());
+    EXPECT_EQ(picked.size(), 1u);
+}
+
+}  // namespace
