@@ -2,25 +2,30 @@
 #
 # Every assets/text/<language>/<folder>/<Document>.txt is compiled by tfc into
 # TF/bin/<language>/<folder>/<Document>.tfbt.bytes, with the project file and the revision
-# text beside them. Fonts are copied from the Debian font packages into Fonts/; the font
-# assets (Fonts/*.font, under pack/) name the file and the face each language uses.
+# text beside them; tfc refuses any other file there and removes compiled files that no source
+# makes any more. Fonts are copied from the Debian font packages into Fonts/; the font assets
+# (Fonts/*.font, under pack/) name the file and the face each language uses.
 file(GLOB_RECURSE bb_text_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/text
-  ${CMAKE_CURRENT_SOURCE_DIR}/text/*.txt)
+  ${CMAKE_CURRENT_SOURCE_DIR}/text/*)
 set(bb_text_out ${BB_ASSET_PACK_DIR}/TF/bin)
 set(bb_text_outputs ${bb_text_out}/VQWRTZJD.tfbp.bytes ${bb_text_out}/tf_revision.txt)
 set(bb_text_inputs)
 foreach(source IN LISTS bb_text_sources)
+  list(APPEND bb_text_inputs ${CMAKE_CURRENT_SOURCE_DIR}/text/${source})
   string(REGEX MATCHALL "/" slashes ${source})
   list(LENGTH slashes depth)
-  if(depth EQUAL 2)
+  if(depth EQUAL 2 AND source MATCHES "\\.txt$")
     string(REGEX REPLACE "\\.txt$" ".tfbt.bytes" compiled ${source})
     list(APPEND bb_text_outputs ${bb_text_out}/${compiled})
-    list(APPEND bb_text_inputs ${CMAKE_CURRENT_SOURCE_DIR}/text/${source})
   endif()
 endforeach()
+# Deleting a source changes no remaining input's time, so the list of sources is an input too:
+# it is rewritten only when it changes, and then tfc runs again and removes the stale output.
+list(JOIN bb_text_sources "\n" bb_text_list)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CMakeFiles/bb_text_sources.txt CONTENT "${bb_text_list}\n" @ONLY)
 add_custom_command(OUTPUT ${bb_text_outputs}
   COMMAND tfc ${CMAKE_CURRENT_SOURCE_DIR}/text ${bb_text_out}
-  DEPENDS tfc ${bb_text_inputs}
+  DEPENDS tfc ${bb_text_inputs} ${CMAKE_BINARY_DIR}/CMakeFiles/bb_text_sources.txt
   COMMENT "Compiling message texts" VERBATIM)
 
 # Font files by the name the font assets use.

@@ -73,6 +73,13 @@ Status CheckReferences(const Catalogue::Tables& t) {
     for (size_t i = 0; i < t.photoFrameDataList.size(); ++i)
         if (!ValidCollection(t.photoFrameDataList[i].collectionId))
             return RowError("PhotoFrameData", i, t.photoFrameDataList[i].id, "collection does not exist");
+    for (size_t i = 0; i < t.landDataList.size(); ++i) {
+        const LandData& land = t.landDataList[i];
+        if (land.collectionId < 1 || land.collectionId >= Catalogue::CollectionCount)
+            return RowError("LandData", i, land.id, "collection " + std::to_string(land.collectionId) + " does not exist");
+        if (land.landId < 1) return RowError("LandData", i, land.id, "land ids start at 1");
+        if (land.page < 1) return RowError("LandData", i, land.id, "a land has at least one page");
+    }
     return {};
 }
 
@@ -83,7 +90,7 @@ Result<Catalogue> Catalogue::Load() {
     for (Status loaded : {LoadInto("RegionData", tables.regionDataList), LoadInto("TypeData", tables.typeDataList),
                           LoadInto("CritterData", tables.critterDataList), LoadInto("CostumeData", tables.costumeDataList),
                           LoadInto("TitleData", tables.titleDataList), LoadInto("StampData", tables.stampDataList),
-                          LoadInto("PhotoFrameData", tables.photoFrameDataList)})
+                          LoadInto("PhotoFrameData", tables.photoFrameDataList), LoadInto("LandData", tables.landDataList)})
         if (!loaded) return Error{loaded.error()};
     return Create(std::move(tables));
 }
@@ -104,6 +111,8 @@ Result<Catalogue> Catalogue::Create(Tables tables) {
         catalogue.rosterNumberLUT_[critter.rosterNumber] = critter.id;
         catalogue.collectionMaxId_ = std::max(catalogue.collectionMaxId_, critter.collectionId);
     }
+    for (const LandData& land : t.landDataList)
+        catalogue.landDataListByCollections_[static_cast<size_t>(land.collectionId)].push_back(land);
     catalogue.critterMaxId_ = MaxId(t.critterDataList);
     catalogue.costumeMaxId_ = MaxId(t.costumeDataList);
     catalogue.titleMaxId_ = MaxId(t.titleDataList);
@@ -114,6 +123,11 @@ Result<Catalogue> Catalogue::Create(Tables tables) {
 const std::vector<CritterData>& Catalogue::CritterDataListByGeneration(int32_t collectionId) const {
     static const std::vector<CritterData> none;
     return ValidCollection(collectionId) ? critterDataListByGenerations_[static_cast<size_t>(collectionId)] : none;
+}
+
+const std::vector<LandData>& Catalogue::LandDataListByCollection(int32_t collectionId) const {
+    static const std::vector<LandData> none;
+    return ValidCollection(collectionId) ? landDataListByCollections_[static_cast<size_t>(collectionId)] : none;
 }
 
 const CritterData* Catalogue::GetCritterData(int32_t critterId) const {
@@ -215,6 +229,12 @@ const std::vector<CritterData>& Catalogue::GetTargetCritterDataList(const Player
 }
 
 void Catalogue::UpdatePlayerData(PlayerData& p, int32_t adviceMaxId) const {
+    if (GetCritterData(p.critterId) == nullptr && !tables_.critterDataList.empty()) {
+        const auto partner = std::find_if(tables_.critterDataList.begin(), tables_.critterDataList.end(),
+                                          [](const CritterData& critter) { return critter.player > 0; });
+        p.critterId = partner != tables_.critterDataList.end() ? partner->id : tables_.critterDataList.front().id;
+    }
+    if (p.costumeId != 0 && GetCostumeData(p.costumeId) == nullptr) p.costumeId = 0;
     auto padTo = [](auto& list, int32_t maxId, auto valueAt) {
         while (static_cast<int64_t>(list.size()) <= maxId) list.push_back(valueAt(list.size()));
     };
@@ -229,6 +249,14 @@ void Catalogue::UpdatePlayerData(PlayerData& p, int32_t adviceMaxId) const {
     }
     padTo(p.landDataIndexList, collectionMaxId_, [](size_t) { return 0; });
     padTo(p.landDataPageList, collectionMaxId_, [](size_t) { return 1; });
+    const size_t collections = std::min(p.landDataIndexList.size(), p.landDataPageList.size());
+    for (size_t c = 1; c < collections && c < landDataListByCollections_.size(); ++c) {
+        const std::vector<LandData>& lands = landDataListByCollections_[c];
+        if (lands.empty()) continue;
+        int32_t& position = p.landDataIndexList[c];
+        if (position < 0 || static_cast<size_t>(position) >= lands.size()) position = 0;
+        p.landDataPageList[c] = std::clamp(p.landDataPageList[c], 1, lands[static_cast<size_t>(position)].page);
+    }
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 
 #include "core/CostumeData.h"
 #include "core/CritterData.h"
+#include "core/LandData.h"
 #include "core/PhotoFrameData.h"
 #include "core/PlayerData.h"
 #include "core/RegionData.h"
@@ -39,10 +40,11 @@ public:
         std::vector<TitleData> titleDataList;
         std::vector<StampData> stampDataList;
         std::vector<PhotoFrameData> photoFrameDataList;
+        std::vector<LandData> landDataList;
     };
 
     // Loads "Data/RegionData", "TypeData", "CritterData", "CostumeData", "TitleData",
-    // "StampData" and "PhotoFrameData" in that order, then checks them as Create does.
+    // "StampData", "PhotoFrameData" and "LandData" in that order, then checks them as Create does.
     static platform::Result<Catalogue> Load();
     // Checks the tables (ids running 1, 2, 3... where rows are found by position; every
     // reference naming a row that exists; collection ids below 3) and builds the lookups.
@@ -50,6 +52,8 @@ public:
 
     const Tables& GetTables() const { return tables_; }
     const std::vector<CritterData>& CritterDataListByGeneration(int32_t collectionId) const;
+    // The album's land rows of a collection, in table order (a player's land position indexes it).
+    const std::vector<LandData>& LandDataListByCollection(int32_t collectionId) const;
 
     int32_t critterMaxId() const { return critterMaxId_; }
     int32_t costumeMaxId() const { return costumeMaxId_; }
@@ -87,7 +91,10 @@ public:
     const std::vector<CritterData>& GetTargetCritterDataList(const PlayerData* player) const;
 
     // Pads the player's per-id lists to the table sizes (never shortens them); `adviceMaxId` is
-    // the number of advice labels minus 1. Stamps needing no play dates become owned.
+    // the number of advice labels minus 1. Stamps needing no play dates become owned. Ids that
+    // name no row are mended first: a creature becomes the first partner creature, a costume
+    // none (0); and the album's land position and page per collection are kept to lands and
+    // pages that exist.
     void UpdatePlayerData(PlayerData& player, int32_t adviceMaxId) const;
 
 private:
@@ -95,6 +102,7 @@ private:
 
     Tables tables_;
     std::array<std::vector<CritterData>, CollectionCount> critterDataListByGenerations_;
+    std::array<std::vector<LandData>, CollectionCount> landDataListByCollections_;
     std::unordered_map<int32_t, int32_t> rosterNumberLUT_;
     int32_t critterMaxId_ = 0;
     int32_t costumeMaxId_ = 0;

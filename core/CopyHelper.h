@@ -2,8 +2,10 @@
 
 namespace core {
 
-// Independent copies of records. Records are plain values whose lists are std::vector, so a copy
-// already owns every nested list; this names the intent where the original code relied on it.
+// Independent copies of records, for code that changes a row or record it did not build (the
+// album moving a creature row's placement). Records are plain values whose lists are
+// std::vector, so a copy owns every nested list; the call says at the call site that nothing is
+// shared with the original.
 class CopyHelper {
 public:
     template <class T>

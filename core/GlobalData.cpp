@@ -1,5 +1,7 @@
 #include "core/GlobalData.h"
 
+#include <algorithm>
+
 namespace core {
 namespace {
 
@@ -17,6 +19,14 @@ void GlobalData::Normalize() {
     FitToThree(notificationMinutes, defaults.notificationMinutes);
     FitToThree(notificationActives, defaults.notificationActives);
     FitToThree(isRollbackables, defaults.isRollbackables);
+    for (size_t i = 0; i < SlotCount; ++i) {
+        if (notificationHours[i] < 0 || notificationHours[i] > 23) notificationHours[i] = defaults.notificationHours[i];
+        if (notificationMinutes[i] < 0 || notificationMinutes[i] > 59) notificationMinutes[i] = defaults.notificationMinutes[i];
+    }
+    bgm = std::clamp(bgm, 0, MaxSoundLevel);
+    se = std::clamp(se, 0, MaxSoundLevel);
+    migrationCount = std::max(migrationCount, 0);
+    rollbackAppLaunchCount = std::max(rollbackAppLaunchCount, 0);
 }
 
 }  // namespace core

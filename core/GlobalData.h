@@ -43,9 +43,13 @@ struct GlobalData {
     bool isFirstCameraPermissionRequested = false;
     bool isFirstCameraRollPermissionRequested = false;
 
-    // Arrays of three are made three long again (missing entries take the defaults, surplus ones
-    // are dropped), so readers can index them by reminder or snapshot slot.
+    // Brings values read from a store back into their meaning. Arrays of three are made three long
+    // again (missing entries take the defaults, surplus ones are dropped), so readers can index
+    // them by reminder or snapshot slot; a reminder hour or minute outside the clock takes that
+    // slot's default; sound levels are kept inside 0 to MaxSoundLevel; counts are never negative.
     void Normalize();
+
+    static constexpr int32_t MaxSoundLevel = 5;
 
     template <class Self, class Visit>
     static void Fields(Self& self, Visit&& visit) {

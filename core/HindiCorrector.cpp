@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/Utf8.h"
+#include "platform/base/Utf8.h"
 
 namespace core {
 namespace {
@@ -25,7 +25,7 @@ void CorrectWord(char32_t* w, size_t length) {
 
 }  // namespace
 
-std::string HindiCorrector::Correct(std::string_view text) { return Utf8::Encode(Correct(Utf8::Decode(text))); }
+std::string HindiCorrector::Correct(std::string_view text) { return platform::Utf8::Encode(Correct(platform::Utf8::Decode(text))); }
 
 std::u32string HindiCorrector::Correct(std::u32string_view text) {
     std::u32string out(text);

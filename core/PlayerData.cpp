@@ -1,11 +1,14 @@
 #include "core/PlayerData.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 
 #include <openssl/rand.h>
 
+#include "core/Catalogue.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DateTime.h"
 
 namespace core {
 
@@ -13,6 +16,22 @@ PlayerData::PlayerData() : id(NewId()) {
     const platform::Clock& clock = platform::Clock::Current();
     platform::Result<platform::DateTime> local = clock.LocalNow();
     birthYear = (local ? local->Year() : clock.UtcNow().Year()) - 5;
+}
+
+void PlayerData::Normalize() {
+    const auto atLeastZero = [](int32_t& value) { value = std::max(value, 0); };
+    if (birthMonth < 1 || birthMonth > 12) birthMonth = 1;
+    birthDay = std::clamp(birthDay, 1, platform::DateTime::DaysInMonth(birthYear, birthMonth));
+    if (gender < GenderHide || gender > GenderOther) gender = GenderMale;
+    if (playMin < 1 || playMin > 3) playMin = DefaultPlayMin;
+    // The album indexes its per-collection lists with this value.
+    if (collectionCritterIndex < 1 || collectionCritterIndex >= Catalogue::CollectionCount) collectionCritterIndex = 1;
+    playNum = std::clamp(playNum, 0, MaxPlayNum);
+    atLeastZero(oneDaySnagNum);
+    atLeastZero(sureBallNum);
+    atLeastZero(advicePlayNum);
+    for (int32_t& count : critterNumList) count = std::clamp(count, -1, MaxCritterNum);
+    for (int32_t& shown : adviceList) atLeastZero(shown);
 }
 
 std::string PlayerData::NewId() {

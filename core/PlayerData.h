@@ -69,6 +69,16 @@ struct PlayerData {
     // A new random identifier: 32 lower-case hex digits of a version-4 GUID.
     static std::string NewId();
 
+    // Brings values read from a store back into their meaning: a birth month outside 1 to 12,
+    // an unknown gender, a playMin outside 1 to 3 and a collection that does not exist take their
+    // defaults; a birth day is kept inside its month; counts are never negative (playNum at most
+    // MaxPlayNum, creature counts -1 to 99). Rows named by id are checked against the tables by
+    // Catalogue::UpdatePlayerData.
+    void Normalize();
+
+    static constexpr int32_t MaxPlayNum = 1000000;
+    static constexpr int32_t MaxCritterNum = 99;
+
     template <class Self, class Visit>
     static void Fields(Self& self, Visit&& visit) {
         visit("version", self.version);

@@ -66,13 +66,18 @@ public:
         return problems;
     }
 
+    // Parses JSON text; a discarded value when it is not JSON. A number too large for a double
+    // (1e400) would make the parser refuse the whole text and so lose every good member with it;
+    // such a number reads as {} instead, which no field accepts, so only its own member is bad.
+    // Reading needs no member order, and the plain json type parses faster.
+    static nlohmann::json Parse(std::string_view text);
+
     // Parses one record from its text. Text that is not a JSON object is an error; members of the
     // wrong type keep their defaults and are written to `problems` when given.
     template <class T>
     static platform::Result<T> FromText(std::string_view text, T record = T{},
                                         std::vector<std::string>* problems = nullptr) {
-        // Reading needs no member order, and the plain json type parses faster.
-        const nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        const nlohmann::json json = Parse(text);
         if (json.is_discarded()) return platform::Error{"the record is not valid JSON"};
         if (!json.is_object()) return platform::Error{"the record is not a JSON object"};
         std::vector<std::string> found = Read(json, record);

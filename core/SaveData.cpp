@@ -30,10 +30,17 @@ Status WriteFile(const fs::path& path, std::string_view bytes) {
     return platform::AtomicFile::Write(path, bytes);
 }
 
-Status CopyFile(const fs::path& from, const fs::path& to) {
-    Result<std::string> bytes = platform::AtomicFile::Read(from);
-    if (!bytes) return Error{bytes.error()};
-    return WriteFile(to, *bytes);
+Error TooLarge(size_t bytes) {
+    return Error{"the save text is " + std::to_string(bytes) + " bytes, more than the " +
+                 std::to_string(SaveData::MaxFileBytes) + " a store may hold; refused unread"};
+}
+
+// Reads a store file; one far larger than any store is refused before it is read.
+Result<std::string> ReadStoreFile(const fs::path& path) {
+    std::error_code sizeError;
+    if (const auto size = fs::file_size(path, sizeError); !sizeError && size > SaveData::MaxFileBytes)
+        return Error{path.string() + ": " + TooLarge(static_cast<size_t>(size)).message};
+    return platform::AtomicFile::Read(path);
 }
 
 }  // namespace
@@ -94,6 +101,7 @@ Result<std::string> SaveData::BuildFileText(const Map& map) {
 }
 
 Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) {
+    if (fileText.size() > MaxFileBytes) return TooLarge(fileText.size());
     if (fileText.starts_with(ByteOrderMark)) fileText.remove_prefix(ByteOrderMark.size());
     Result<std::string> plain = Crypt::Decrypt(fileText);
     if (!plain) return Error{plain.error()};
@@ -121,7 +129,7 @@ Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) {
 Result<SaveData::Map> SaveData::ReadFile(bool isBackUp) const {
     std::optional<fs::path> path = GetLoadPath(isBackUp);
     if (!path) return Error{"no file"};
-    Result<std::string> bytes = platform::AtomicFile::Read(*path);
+    Result<std::string> bytes = ReadStoreFile(*path);
     if (!bytes) return Error{bytes.error()};
     Result<Map> map = ParseFileText(*bytes);
     if (!map) return Error{path->string() + ": " + map.error()};
@@ -157,14 +165,22 @@ Status SaveData::Save() {
 std::string SaveData::GetEncryptedData() const {
     std::optional<fs::path> path = GetLoadPath(false);
     if (!path) return {};
-    Result<std::string> bytes = platform::AtomicFile::Read(*path);
-    if (!bytes) return {};
+    Result<std::string> bytes = ReadStoreFile(*path);
+    if (!bytes) {
+        platform::Log::Error("save store \"" + fileName_ + "\": " + bytes.error());
+        return {};
+    }
     std::string_view text = *bytes;
     if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
     return std::string(text);
 }
 
 Status SaveData::SaveFromRawData(std::string_view encryptedText) {
+    if (encryptedText.size() > MaxFileBytes) {
+        const Error refused = TooLarge(encryptedText.size());
+        platform::Log::Error("save store \"" + fileName_ + "\": refused raw data: " + refused.message);
+        return refused;
+    }
     std::string text;
     text.reserve(ByteOrderMark.size() + encryptedText.size() + 1);
     text += ByteOrderMark;
@@ -183,16 +199,28 @@ Status SaveData::SaveFromRawData(std::string_view encryptedText) {
     return {};
 }
 
+Status SaveData::CopyCheckedFile(bool fromBackUp) const {
+    const char* what = fromBackUp ? "backup" : "main file";
+    std::optional<fs::path> source = GetLoadPath(fromBackUp);
+    if (!source) return Error{"save store \"" + fileName_ + "\" has no " + what + " to copy"};
+    // Copy the bytes that were checked, so nothing can change between the check and the copy.
+    Result<std::string> bytes = ReadStoreFile(*source);
+    if (!bytes) return Error{"save store \"" + fileName_ + "\": " + bytes.error()};
+    if (Result<Map> map = ParseFileText(*bytes); !map)
+        return Error{"save store \"" + fileName_ + "\": the " + what + " does not load (" + map.error() +
+                     "); nothing was replaced"};
+    return WriteFile(GetSavePath(!fromBackUp), *bytes);
+}
+
 Status SaveData::BackUp() {
-    std::optional<fs::path> main = GetLoadPath(false);
-    if (!main) return Error{"save store \"" + fileName_ + "\" has no main file to back up"};
-    return CopyFile(*main, GetSavePath(true));
+    Status copied = CopyCheckedFile(false);
+    if (!copied) platform::Log::Error("save store \"" + fileName_ + "\" was not backed up: " + copied.error());
+    return copied;
 }
 
 bool SaveData::Restore() {
-    std::optional<fs::path> backup = GetLoadPath(true);
-    if (!backup) return false;
-    if (Status copied = CopyFile(*backup, GetSavePath(false)); !copied) {
+    if (!GetLoadPath(true)) return false;
+    if (Status copied = CopyCheckedFile(true); !copied) {
         platform::Log::Error("save store \"" + fileName_ + "\" was not restored: " + copied.error());
         return false;
     }
@@ -201,8 +229,13 @@ bool SaveData::Restore() {
 
 void SaveData::Delete() {
     std::error_code error;
-    for (const fs::path& dir : {PrimaryDir(), LegacyDir()})
-        for (bool isBackUp : {false, true}) fs::remove(ToFilePath(dir, fileName_, isBackUp), error);
+    for (const fs::path& dir : {PrimaryDir(), LegacyDir()}) {
+        for (bool isBackUp : {false, true}) {
+            const fs::path path = ToFilePath(dir, fileName_, isBackUp);
+            fs::remove(path, error);
+            platform::AtomicFile::RemoveLeftovers(path);
+        }
+    }
 }
 
 void SaveData::Crash(bool isBackUp) {

@@ -30,6 +30,9 @@ public:
 
     static constexpr std::string_view Extension = ".txt";
     static constexpr std::string_view BackUpSuffix = "_backup";
+    // A real store is about 100 KB. Anything far larger is damage or a hostile import, and is
+    // refused before it is decrypted and parsed (a huge JSON array costs fifty times its size).
+    static constexpr size_t MaxFileBytes = size_t{2} << 20;
 
     // Directories come from platform::device::Paths, asked each time a path is built.
     explicit SaveData(std::string fileName);
@@ -55,31 +58,42 @@ public:
     // and reloads the map from it. Text that does not decrypt and parse is refused before
     // anything is written, so a bad import never replaces good data.
     platform::Status SaveFromRawData(std::string_view encryptedText);
-    // Copies the main file over the backup in the primary directory.
+    // Copies the main file over the backup in the primary directory. A main file that does not
+    // load is refused (logged and returned), so a damaged file never replaces a good backup.
     platform::Status BackUp();
     // Copies the backup over the main file in the primary directory. False when there is no
-    // backup or the copy fails (logged).
+    // backup, when the backup does not load (a damaged backup never replaces the main file), or
+    // when the copy fails; each is logged.
     bool Restore();
-    // Deletes main and backup files in both directories.
+    // Deletes main and backup files in both directories, with any temporary copies that an
+    // interrupted write left beside them.
     void Delete();
     // Overwrites the main (or backup) file where it is found with "Crash!", so that it no longer
     // loads. Developer tool for the restore path; does nothing when the file is absent.
     void Crash(bool isBackUp = false);
 
     // The record under the key, parsed into a new T (members missing from the JSON keep T's
-    // constructor defaults); `defaultRecord` when the key is absent or its value is not a record.
+    // constructor defaults; members of the wrong type are logged and keep them too). An error
+    // when the key is absent or its value is not a record (logged).
     template <class T>
-    T GetClass(std::string_view key, T defaultRecord) const {
+    platform::Result<T> ReadClass(std::string_view key) const {
         auto found = saveDictionary_.find(key);
-        if (found == saveDictionary_.end()) return defaultRecord;
+        if (found == saveDictionary_.end()) return platform::Error{LogPrefix(key) + "absent"};
         std::vector<std::string> problems;
         platform::Result<T> record = RecordJson::FromText<T>(found->second, T{}, &problems);
         if (!record) {
-            platform::Log::Error(LogPrefix(key) + record.error() + "; using the default");
-            return defaultRecord;
+            platform::Log::Error(LogPrefix(key) + record.error());
+            return platform::Error{LogPrefix(key) + record.error()};
         }
         for (const std::string& problem : problems) platform::Log::Warning(LogPrefix(key) + problem + "; kept its default");
-        return std::move(record).value();
+        return record;
+    }
+
+    // ReadClass, or `defaultRecord` when the key is absent or its value is not a record.
+    template <class T>
+    T GetClass(std::string_view key, T defaultRecord) const {
+        platform::Result<T> record = ReadClass<T>(key);
+        return record ? std::move(record).value() : std::move(defaultRecord);
     }
 
     template <class T>
@@ -92,8 +106,8 @@ public:
     std::vector<T> GetList(std::string_view key, std::vector<T> defaultList) const {
         auto found = saveDictionary_.find(key);
         if (found == saveDictionary_.end()) return defaultList;
-        const RecordJson::Json json = RecordJson::Json::parse(found->second, nullptr, false);
-        const RecordJson::Json* target = nullptr;
+        const nlohmann::json json = RecordJson::Parse(found->second);
+        const nlohmann::json* target = nullptr;
         if (json.is_object()) {
             auto member = json.find("target");
             if (member != json.end()) target = &*member;
@@ -144,6 +158,9 @@ private:
     std::filesystem::path PrimaryDir() const;
     std::filesystem::path LegacyDir() const;
     platform::Result<Map> ReadFile(bool isBackUp) const;
+    // Copies the main file over the backup, or the backup over the main file, when the source
+    // loads; a source that does not is refused before anything is written.
+    platform::Status CopyCheckedFile(bool fromBackUp) const;
 
     std::string fileName_;
     Map saveDictionary_;

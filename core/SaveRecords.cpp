@@ -18,25 +18,28 @@ std::string SaveRecords::PlayerKey(int slot) { return std::string(PlayerDataKey)
 GlobalData SaveRecords::GetGlobalData(const SaveData& store) {
     GlobalData global = store.GetClass(GlobalDataKey, GlobalData{});
     global.Normalize();
-    if (global.currentPlayerIndex != -1 &&
-        (!IsValidSlot(global.currentPlayerIndex) || !store.HasKey(PlayerKey(global.currentPlayerIndex)))) {
-        platform::Log::Warning("the current player " + std::to_string(global.currentPlayerIndex) + " has no record; none is current");
+    if (global.currentPlayerIndex != -1 && !ReadPlayer(store, global.currentPlayerIndex)) {
+        platform::Log::Warning("the current player " + std::to_string(global.currentPlayerIndex) + " has no readable record; none is current");
         global.currentPlayerIndex = -1;
     }
     return global;
 }
 
-PlayerData SaveRecords::GetPlayerData(const SaveData& store, int slot) {
-    if (!IsValidSlot(slot)) return PlayerData{};
+std::optional<PlayerData> SaveRecords::ReadPlayer(const SaveData& store, int slot) {
+    if (!IsValidSlot(slot)) return std::nullopt;
     const std::string key = PlayerKey(slot);
-    if (!store.HasKey(key)) return PlayerData{};
-    PlayerData player = store.GetClass(key, PlayerData{});
+    if (!store.HasKey(key)) return std::nullopt;
+    platform::Result<PlayerData> read = store.ReadClass<PlayerData>(key);
+    if (!read) return std::nullopt;  // logged; the text stays stored as it is
+    PlayerData player = std::move(read).value();
     player.index = slot;
-    if (!ValidPlayMin(player.playMin)) player.playMin = PlayerData::DefaultPlayMin;
-    // The album indexes its per-collection lists with this value.
-    if (player.collectionCritterIndex < 1 || player.collectionCritterIndex >= Catalogue::CollectionCount)
-        player.collectionCritterIndex = 1;
+    player.Normalize();
     return player;
+}
+
+PlayerData SaveRecords::GetPlayerData(const SaveData& store, int slot) {
+    std::optional<PlayerData> player = ReadPlayer(store, slot);
+    return player ? std::move(*player) : PlayerData{};
 }
 
 platform::Status SaveRecords::SetPlayerData(SaveData& store, const PlayerData& player) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,13 +29,16 @@ public:
     static std::string PlayerKey(int slot);
     static bool IsValidSlot(int slot) { return slot >= 0 && slot < PlayerNum; }
 
-    // The device record (defaults when absent), with its arrays three long and a
-    // currentPlayerIndex that names an empty or impossible slot turned into -1.
+    // The device record (defaults when absent), normalised (GlobalData::Normalize), and a
+    // currentPlayerIndex that names an empty, unreadable or impossible slot turned into -1.
     static GlobalData GetGlobalData(const SaveData& store);
-    // The record of a slot; a new record (index -1) when the slot is empty or impossible. A
-    // stored record's index becomes the slot it was read from, and a playMin outside 1 to 3
-    // becomes 2.
+    // The record of a slot; a new record (index -1) when the slot is empty or impossible, or
+    // holds text that is not a record: such a slot is empty, not a player. A stored record's
+    // index becomes the slot it was read from, and its values are normalised
+    // (PlayerData::Normalize).
     static PlayerData GetPlayerData(const SaveData& store, int slot);
+    // The same, with nothing for a slot that holds no readable record.
+    static std::optional<PlayerData> ReadPlayer(const SaveData& store, int slot);
     // Stores the record under its own slot; a record whose index names no slot is refused.
     static platform::Status SetPlayerData(SaveData& store, const PlayerData& player);
     // Stores the device record under "global", then writes the file.

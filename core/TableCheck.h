@@ -6,6 +6,7 @@
 
 #include "core/DarkData.h"
 #include "core/DataTable.h"
+#include "core/LanguageData.h"
 #include "core/StainData.h"
 #include "platform/base/Result.h"
 
@@ -30,6 +31,9 @@ public:
     static platform::Status DarkTable(const std::vector<DarkData>& rows, int stageCount);
     // Stains are spread across the width by their count minus one, so at least two are needed.
     static platform::Status StainTable(const std::vector<StainData>& rows);
+    // Each support entry is read as (label choice, language id): it must hold exactly two values
+    // and name a language row that exists.
+    static platform::Status LanguageTable(const std::vector<LanguageData>& rows);
 };
 
 }  // namespace core

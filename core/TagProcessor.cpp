@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/Utf8.h"
+#include "platform/base/Utf8.h"
 
 namespace core {
 
@@ -61,6 +61,6 @@ void TagProcessor::FlushPendingSurrogate() {
     AppendCodePoint(0xFFFD);
 }
 
-void TagProcessor::AppendCodePoint(char32_t codePoint) { Utf8::Append(text, codePoint); }
+void TagProcessor::AppendCodePoint(char32_t codePoint) { platform::Utf8::Append(text, codePoint); }
 
 }  // namespace core

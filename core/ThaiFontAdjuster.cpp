@@ -1,6 +1,6 @@
 #include "core/ThaiFontAdjuster.h"
 
-#include "core/Utf8.h"
+#include "platform/base/Utf8.h"
 
 namespace core {
 namespace {
@@ -26,7 +26,7 @@ char32_t ShiftedUpperVowel(char32_t c) {
 
 }  // namespace
 
-std::string ThaiFontAdjuster::Adjust(std::string_view text) { return Utf8::Encode(Adjust(Utf8::Decode(text))); }
+std::string ThaiFontAdjuster::Adjust(std::string_view text) { return platform::Utf8::Encode(Adjust(platform::Utf8::Decode(text))); }
 
 std::u32string ThaiFontAdjuster::Adjust(std::u32string_view t) {
     std::u32string out;

@@ -1,5 +1,6 @@
 #include "core/Util.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/PlayerData.h"
@@ -92,10 +93,14 @@ int32_t GetAge(const core::PlayerData& player) {
     const DateTime now = local ? *local : clock.UtcNow();
     const DateTime birth = DateTime::FromCivil(player.birthYear, player.birthMonth, player.birthDay);
     int32_t age = now.Year() - birth.Year();
-    // The birthday moved into the present year; a 29 February birthday falls on 28 February in
-    // other years.
-    const DateTime birthdayThisYear = DateTime::FromCivil(now.Year(), birth.Month(), birth.Day());
-    if (birthdayThisYear.Ticks() > now.Ticks()) --age;
+    // The present moved into the birth year: the birthday has not come yet when the birth lies
+    // after it. A present of 29 February has no day in a common birth year and counts as
+    // 28 February there, so someone born on 29 February turns a year older on 1 March in common
+    // years.
+    const int day = std::min(now.Day(), DateTime::DaysInMonth(birth.Year(), now.Month()));
+    const DateTime nowInBirthYear =
+        DateTime::FromCivil(birth.Year(), now.Month(), day, now.Hour(), now.Minute(), now.Second());
+    if (birth.Ticks() > nowInBirthYear.Ticks()) --age;
     return age < 0 ? 0 : age;
 }
 

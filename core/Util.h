@@ -40,7 +40,8 @@ platform::Result<platform::DateTime> BinaryToDateTime(std::string_view text);
 platform::DateTime UTCToLocal(platform::DateTime utc);
 platform::Result<platform::DateTime> ParseUTCBinaryToLocalDate(std::string_view text);
 
-// Whole years from the record's birth date (midnight) to the local present; never below 0.
+// Whole years from the record's birth date (midnight) to the local present; never below 0. The
+// birthday counts as come when the present, moved into the birth year, is not before the birth.
 int32_t GetAge(const core::PlayerData& player);
 
 struct Color {
@@ -56,8 +57,9 @@ struct Color {
 Color ParseHtmlColorString(std::string_view text);
 
 // Shuffles in place: for each index i in turn, j is drawn from the whole list (not only from i
-// on, so the result is not uniform, as the game has always drawn it) and the two are exchanged.
-// Draws come from the logic stream, so scripted tests see fixed orders.
+// on) and the two are exchanged. Orders are therefore not all equally likely; the game's picks
+// and their tuning are made with this draw, so it stays. Draws come from the logic stream, so
+// scripted tests see fixed orders.
 template <class T>
 std::vector<T>& Shuffle(std::vector<T>& list) {
     for (size_t i = 0; i < list.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "core/DataTable.h"
 #include "core/LocalizeManager.h"
+#include "core/TableCheck.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
 #include "platform/device/Locale.h"
@@ -28,10 +29,10 @@ const core::LanguageData* LookupLanguage(const core::LanguageData* forcedLanguag
 
 platform::Status InitLocalize() {
     auto rows = core::DataTable::Load<core::LanguageData>("LanguageData");
-    languageDataList = rows ? std::move(*rows) : std::vector<core::LanguageData>{};
+    platform::Status checked = rows ? core::TableCheck::LanguageTable(*rows) : platform::Status(platform::Error{rows.error()});
+    languageDataList = checked ? std::move(*rows) : std::vector<core::LanguageData>{};
     core::LocalizeManager::Init();
-    if (!rows) return platform::Error{rows.error()};
-    return platform::Status::Ok();
+    return checked;
 }
 
 void SetDefaultLanguageData(const core::LanguageData& row) {

@@ -1,10 +1,12 @@
 // Loads arbitrary bytes as a save store file, and the same bytes encrypted as the file's plain
 // text (random cipher text almost never decrypts to JSON, so only this reaches the outer object
-// and the records). Every record read is normalised, upgraded and stored back; a record must
-// never land under a key other than "global" and "player_0".."player_2".
+// and the records), and as the text of one record. Every record read is normalised, upgraded
+// and stored back; its values must lie inside their meaning, and a record must never land under
+// a key other than "global" and "player_0".."player_2".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 #include "core/Crypt.h"
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
+#include "core/RecordJson.h"
 #include "core/SaveData.h"
 #include "core/SaveRecords.h"
 #include "platform/base/Log.h"
@@ -39,6 +42,13 @@ const core::Catalogue& SmallCatalogue() {
     return catalogue;
 }
 
+void CheckNormalised(const core::PlayerData& player) {
+    if (player.playMin < 1 || player.playMin > 3 || player.birthMonth < 1 || player.birthMonth > 12 ||
+        player.birthDay < 1 || player.birthDay > 31 || player.gender < 0 || player.gender > 3 || player.playNum < 0 ||
+        player.playNum > core::PlayerData::MaxPlayNum || player.sureBallNum < 0 || player.oneDaySnagNum < 0)
+        std::abort();
+}
+
 bool AllowedKey(const std::string& key) {
     if (key == core::SaveRecords::GlobalDataKey) return true;
     for (int slot = 0; slot < core::SaveRecords::PlayerNum; ++slot)
@@ -53,16 +63,23 @@ void ReadRecords(const core::SaveData::Map& map) {
     if (global.notificationHours.size() != 3 || global.notificationMinutes.size() != 3 ||
         global.notificationActives.size() != 3 || global.isRollbackables.size() != 3)
         std::abort();
-    if (global.currentPlayerIndex != -1 && !store.HasKey(core::SaveRecords::PlayerKey(global.currentPlayerIndex))) std::abort();
+    if (global.currentPlayerIndex != -1 && !core::SaveRecords::ReadPlayer(store, global.currentPlayerIndex)) std::abort();
+    if (global.bgm < 0 || global.bgm > 5 || global.se < 0 || global.se > 5 || global.migrationCount < 0) std::abort();
 
     core::SaveData written("fuzz", "/nonexistent", "/nonexistent");
     for (int slot = 0; slot < core::SaveRecords::PlayerNum; ++slot) {
-        core::PlayerData player = core::SaveRecords::GetPlayerData(store, slot);
-        if (!store.HasKey(core::SaveRecords::PlayerKey(slot))) continue;
-        if (player.index != slot || player.playMin < 1 || player.playMin > 3) std::abort();
+        std::optional<core::PlayerData> read = core::SaveRecords::ReadPlayer(store, slot);
+        if (!read) continue;
+        core::PlayerData player = std::move(*read);
+        CheckNormalised(player);
+        if (player.index != slot) std::abort();
         if (player.version == 1) core::SaveRecords::UpgradeFrom1To2(player, global, SmallCatalogue(), AdviceLabels);
         if (player.version == 2) core::SaveRecords::UpgradeFrom2To3(player, SmallCatalogue(), AdviceLabels);
         if (player.version == 3) core::SaveRecords::UpgradeFrom3To4(player, SmallCatalogue(), AdviceLabels);
+        SmallCatalogue().UpdatePlayerData(player, AdviceLabels - 1);
+        if (!SmallCatalogue().GetCritterData(player.critterId) ||
+            (player.costumeId != 0 && !SmallCatalogue().GetCostumeData(player.costumeId)))
+            std::abort();
         (void)core::SaveRecords::SetPlayerData(written, player);
     }
     written.SetClass(core::SaveRecords::GlobalDataKey, global);
@@ -81,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (platform::Result<core::SaveData::Map> map = core::SaveData::ParseFileText(bytes)) ReadRecords(*map);
+    if (platform::Result<core::PlayerData> record = core::RecordJson::FromText<core::PlayerData>(bytes)) {
+        record->Normalize();
+        CheckNormalised(*record);
+    }
     if (platform::Result<std::string> cipher = core::Crypt::Encrypt(bytes)) {
         if (platform::Result<core::SaveData::Map> map = core::SaveData::ParseFileText(*cipher)) ReadRecords(*map);
     }

@@ -8,20 +8,93 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view TempMarker = ".tmp-";
 
 std::atomic<unsigned> tempCounter{0};
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+// Temporary files of writes running now in this process; RemoveLeftovers spares them.
+struct InFlight {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+InFlight& Writes() {
+    static InFlight writes;
+    return writes;
+}
+
+class InFlightWrite {
+public:
+    explicit InFlightWrite(std::string path) : path_(std::move(path)) {
+        std::lock_guard lock(Writes().mutex);
+        Writes().paths.insert(path_);
+    }
+    ~InFlightWrite() {
+        std::lock_guard lock(Writes().mutex);
+        Writes().paths.erase(path_);
+    }
+    InFlightWrite(const InFlightWrite&) = delete;
+    InFlightWrite& operator=(const InFlightWrite&) = delete;
+
+private:
+    std::string path_;
+};
+
+// "<name>.tmp-<pid>-<count>" beside `target`.
+bool IsTempOf(const fs::path& candidate, const fs::path& target) {
+    const std::string name = candidate.filename().string();
+    const std::string prefix = target.filename().string() + std::string(TempMarker);
+    if (!name.starts_with(prefix)) return false;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    const size_t dash = rest.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
+}
+
+// Makes a rename inside `directory` durable. File systems that cannot flush a directory say so
+// with EINVAL; the rename is then as durable as they make it.
+Status SyncDirectory(const fs::path& directory) {
+    const fs::path dir = directory.empty() ? fs::path(".") : directory;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Error{"cannot open " + dir.string() + " to flush it: " + ErrnoText()};
+    const int synced = ::fsync(fd);
+    const int syncError = errno;
+    ::close(fd);
+    if (synced != 0 && syncError != EINVAL) return Error{"cannot flush " + dir.string() + ": " + std::strerror(syncError)};
+    return Status::Ok();
+}
+
 }  // namespace
 
+void AtomicFile::RemoveLeftovers(const fs::path& path) {
+    std::error_code error;
+    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::vector<fs::path> leftovers;
+    for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (IsTempOf(it->path(), path)) leftovers.push_back(it->path());
+    std::lock_guard lock(Writes().mutex);
+    for (const fs::path& leftover : leftovers)
+        if (!Writes().paths.contains(leftover.string())) fs::remove(leftover, error);
+}
+
 Status AtomicFile::Write(const std::filesystem::path& path, std::string_view content) {
-    const std::filesystem::path temp =
-        path.string() + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter++);
+    RemoveLeftovers(path);
+    const std::filesystem::path temp = path.string() + std::string(TempMarker) + std::to_string(getpid()) + "-" +
+                                       std::to_string(tempCounter++);
+    const InFlightWrite running(temp.string());
     // The app's files are its private storage (save data, settings, reminders): owner only.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return Error{"cannot create " + temp.string() + ": " + ErrnoText()};
@@ -51,7 +124,7 @@ Status AtomicFile::Write(const std::filesystem::path& path, std::string_view con
         ::unlink(temp.c_str());
         return Error{message};
     }
-    return Status::Ok();
+    return SyncDirectory(path.parent_path());
 }
 
 Result<std::string> AtomicFile::Read(const std::filesystem::path& path) {

@@ -9,12 +9,18 @@
 namespace platform {
 
 // Whole-file reads and replacements. A write goes to a temporary file beside the target, is
-// flushed to the disk and then renamed over the target, so a crash or a full disk leaves either
-// the old file or the new one, never a torn mix. New files are readable by their owner only.
+// flushed to the disk, renamed over the target, and the directory is flushed too, so a crash or
+// a full disk leaves either the old file or the new one, never a torn mix, and a finished write
+// survives a power cut. New files are readable by their owner only. A temporary file that a crash
+// left behind is removed by the next write of its target.
 class AtomicFile {
 public:
     static Status Write(const std::filesystem::path& path, std::string_view content);
     static Result<std::string> Read(const std::filesystem::path& path);
+    // Removes the temporary files of earlier writes of `path` that never finished (a crash
+    // mid-write), so that deleting a file leaves no copy of its content behind. Writes still
+    // running in this process keep theirs.
+    static void RemoveLeftovers(const std::filesystem::path& path);
     // Moves a file that could not be understood to "<name>.damaged", replacing an older one, so
     // that writing fresh content does not destroy what was there.
     static Status SetAside(const std::filesystem::path& path);

@@ -1,12 +1,12 @@
 #include "platform/base/MainThread.h"
 
 #include <atomic>
-#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 
 namespace platform {
@@ -41,15 +41,7 @@ int MainThread::RunPending() {
         std::lock_guard lock(queue.mutex);
         batch.swap(queue.work);
     }
-    for (auto& work : batch) {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("main-thread work threw: ") + e.what());
-        } catch (...) {
-            Log::Error("main-thread work threw an unknown exception");
-        }
-    }
+    for (auto& work : batch) RunGuarded("main-thread work", work);
     return static_cast<int>(batch.size());
 }
 

@@ -1,9 +1,9 @@
 #include "platform/base/ThreadPool.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 
 namespace platform {
@@ -25,15 +25,7 @@ ThreadPool& ThreadPool::Shared() {
     return pool;
 }
 
-void ThreadPool::RunGuarded(const std::function<void()>& task) {
-    try {
-        task();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("worker task threw: ") + e.what());
-    } catch (...) {
-        Log::Error("worker task threw an unknown exception");
-    }
-}
+void ThreadPool::RunGuarded(const std::function<void()>& task) { platform::RunGuarded("a worker task", task); }
 
 void ThreadPool::StartWorkersLocked() {
     if (!workers_.empty()) return;

@@ -1,8 +1,8 @@
 #include "platform/camera/CaptureSource.h"
 
-#include <exception>
 #include <utility>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/camera/GeneratorReader.h"
 #include "platform/camera/ImageSequenceReader.h"
@@ -84,14 +84,12 @@ bool CaptureSource::WaitUntil(FrameSlot::Clock::time_point deadline) {
 
 FrameReader::Outcome CaptureSource::ReadGuarded(cv::Mat& rgba, double& timestamp, std::string& error) {
     // Decoders and generators may throw; the capture thread must not die of it.
-    try {
-        return reader_->Read(rgba, timestamp, error);
-    } catch (const std::exception& e) {
-        error = std::string("reading a frame failed: ") + e.what();
-    } catch (...) {
-        error = "reading a frame failed";
+    FrameReader::Outcome outcome = FrameReader::Outcome::FAILED;
+    if (auto failure = Catch([&] { outcome = reader_->Read(rgba, timestamp, error); })) {
+        error = "reading a frame failed: " + *failure;
+        return FrameReader::Outcome::FAILED;
     }
-    return FrameReader::Outcome::FAILED;
+    return outcome;
 }
 
 void CaptureSource::Run() {

@@ -6,9 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <optional>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 
 namespace platform::render {
@@ -240,15 +240,7 @@ void Renderer::EndFrame() {
         due.swap(captures_);
         Result<PixelBuffer> frame = ReadPixels();
         // Each asker gets its answer, and the frame is shown, whatever one callback does.
-        for (CaptureCallback& callback : due) {
-            try {
-                callback(frame);
-            } catch (const std::exception& error) {
-                Log::Error(std::string("screen capture callback failed: ") + error.what());
-            } catch (...) {
-                Log::Error("screen capture callback failed");
-            }
-        }
+        for (CaptureCallback& callback : due) RunGuarded("a screen capture callback", [&] { callback(frame); });
     }
     if (window_) SDL_RenderPresent(renderer_);
     PurgeUnusedTextures();

@@ -3,10 +3,10 @@
 namespace platform::render {
 
 std::shared_ptr<const Sprite> Sprite::Create(TextureRef texture, Frame frame, float pivotX,
-                                             float pivotY, std::string name, float pixelsPerUnit) {
+                                             float pivotY, std::string name, float pixelsPerUnit, Border border) {
     if (!texture) return nullptr;
     return std::shared_ptr<const Sprite>(
-        new Sprite(std::move(texture), frame, pivotX, pivotY, std::move(name), pixelsPerUnit));
+        new Sprite(std::move(texture), frame, pivotX, pivotY, std::move(name), pixelsPerUnit, border));
 }
 
 std::shared_ptr<const Sprite> Sprite::FromTexture(TextureRef texture, float pixelsPerUnit) {

@@ -8,6 +8,23 @@
 
 namespace platform::render {
 
+namespace {
+
+Result<Sprite::Border> ParseBorder(const nlohmann::json& entry, const Sprite::Frame& frame) {
+    auto it = entry.find("border");
+    if (it == entry.end()) return Sprite::Border{};
+    const auto valid = [](const nlohmann::json& v) { return v.is_number() && v.get<double>() >= 0.0; };
+    if (!it->is_array() || it->size() != 4 || !std::all_of(it->begin(), it->end(), valid))
+        return Error{"\"border\" is not four numbers [left, bottom, right, top] of 0 or more"};
+    const Sprite::Border border{(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+                                (*it)[3].get<float>()};
+    if (border.left + border.right > frame.width || border.bottom + border.top > frame.height)
+        return Error{"\"border\" is wider or taller than the sprite"};
+    return border;
+}
+
+}  // namespace
+
 std::string SpriteSheet::SidecarKey(std::string_view pictureKey) {
     return std::string(pictureKey) + ".sprites.json";
 }
@@ -55,8 +72,10 @@ Result<std::vector<SpriteRef>> SpriteSheet::Parse(const TextureRef& texture, std
                          " picture"};
         std::string name;
         if (auto it = entry.find("name"); it != entry.end() && it->is_string()) name = it->get<std::string>();
+        Result<Sprite::Border> border = ParseBorder(entry, frame);
+        if (!border) return Error{"sprite " + std::to_string(i) + ": " + border.error()};
         sprites.push_back(Sprite::Create(texture, frame, number(entry, "pivotX", 0.5f),
-                                         number(entry, "pivotY", 0.5f), std::move(name), ppu));
+                                         number(entry, "pivotY", 0.5f), std::move(name), ppu, *border));
     }
     return sprites;
 }

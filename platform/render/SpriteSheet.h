@@ -16,11 +16,12 @@ namespace platform::render {
 //
 //   { "pixelsPerUnit": 100,
 //     "sprites": [ { "name": "X_0", "x": 0, "y": 320, "width": 320, "height": 320,
-//                    "pivotX": 0.5, "pivotY": 0.5 }, ... ] }
+//                    "pivotX": 0.5, "pivotY": 0.5, "border": [24, 24, 24, 24] }, ... ] }
 //
 // Rectangles are in texture pixels with y growing upwards from the bottom edge; "name", the pivot
-// (default 0.5, 0.5) and "pixelsPerUnit" (default 100) are optional. A picture without a sidecar
-// is one frame covering the whole texture.
+// (default 0.5, 0.5), "pixelsPerUnit" (default 100) and "border" are optional. The border is the
+// nine-slice border [left, bottom, right, top] in texture pixels, each edge's pair fitting inside
+// the frame. A picture without a sidecar is one frame covering the whole texture, without border.
 class SpriteSheet {
 public:
     // The frames in sidecar order, all sharing one texture.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/base/Utf8.h"
+
 namespace platform::render {
 
 namespace {
@@ -34,21 +36,6 @@ struct Line {
 
 bool IsBreakableEverywhere(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
-}
-
-// Decodes one UTF-8 sequence at `i`; a bad byte comes out as U+FFFD and is skipped alone.
-char32_t NextCodepoint(const std::string& s, size_t i, size_t& length) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    length = 1;
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-    for (int k = 1; k <= extra; ++k) {
-        if (i + size_t(k) >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    length = size_t(extra) + 1;
-    return cp;
 }
 
 float TextWidth(TTF_Font* font, const std::string& text) {
@@ -191,11 +178,10 @@ private:
         };
         size_t i = 0;
         while (i < span.text.size()) {
-            size_t length = 1;
-            const char32_t cp = NextCodepoint(span.text, i, length);
-            const std::string bytes = cp == 0xFFFD && length == 1 ? std::string("\xEF\xBF\xBD")
-                                                                  : span.text.substr(i, length);
-            i += length;
+            const Utf8::Step step = Utf8::Next(span.text, i);
+            const char32_t cp = step.codePoint;
+            const std::string bytes = step.valid ? span.text.substr(i, step.length) : std::string("\xEF\xBF\xBD");
+            i += step.length;
             if (cp == '\r') continue;
             if (cp == '\n') {
                 flushWord();
@@ -219,8 +205,7 @@ private:
         std::string piece;
         size_t i = 0;
         while (i < text.size()) {
-            size_t length = 1;
-            NextCodepoint(text, i, length);
+            const size_t length = Utf8::Next(text, i).length;
             std::string candidate = piece + text.substr(i, length);
             if (!piece.empty() && TextWidth(font_, candidate) > wrapWidth) {
                 PlacePiece(piece, color, lines);

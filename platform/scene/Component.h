@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/scene/Routine.h"
 
@@ -25,9 +26,9 @@ class CloneMap;
 // is logged and does not stop the frame. Do not touch GetNode() in a constructor: the component
 // is attached after it is built.
 //
-// Copying for Scene::Instantiate: a component that should be copied overrides Clone (usually
-// `return std::make_unique<Foo>(*this);`) and, when it points at nodes or components of its own
-// template, RemapReferences. The copy constructor of Component copies only `enabled`.
+// Copying for Scene::Instantiate: a component that should be copied derives through
+// scene::Copyable (platform/scene/Copyable.h) and, when it points at nodes or components of its
+// own template, overrides RemapReferences. The copy constructor of Component copies only `enabled`.
 class Component {
 public:
     virtual ~Component();
@@ -41,6 +42,8 @@ public:
     bool IsActiveAndEnabled() const;
     // True from the moment Destroy is asked for this component or its node.
     bool IsDestroyed() const { return destroyed_; }
+    // Expires when the component is freed (with its node, or alone after Destroy).
+    std::weak_ptr<const void> LifeToken() const { return life_; }
 
     template <typename T>
     T* GetComponent() const;
@@ -78,11 +81,20 @@ protected:
     // component is destroyed and gets no further hook, not even OnDestroy, since it never woke.
     virtual bool PrepareAwake() { return true; }
 
+    // Called on a copy made by Scene::Instantiate right after it is built from `original`, before
+    // RemapReferences.
+    virtual void OnCopied(const Component& /*original*/) {}
+
+    // Logs that a component of type `actual` is not copied because only its base `copyable`
+    // knows how to copy itself.
+    static void RefuseClone(const std::type_info& actual, const std::type_info& copyable);
+
 private:
     friend class Node;
     friend class Scene;
 
     Node* node_ = nullptr;
+    std::shared_ptr<const void> life_ = std::make_shared<char>();
     bool enabled_ = true;
     bool awoken_ = false;
     bool refusedAwake_ = false;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <vector>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainThread.h"
 #include "platform/scene/Time.h"
@@ -23,13 +23,7 @@ constexpr double FixedStepTolerance = 1e-6;
 
 template <typename Fn>
 void RunHook(const char* name, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("the ") + name + " hook threw: " + e.what());
-    } catch (...) {
-        Log::Error(std::string("the ") + name + " hook threw an unknown exception");
-    }
+    if (auto failure = Catch(fn)) LogThrow(std::string("the ") + name + " hook", *failure);
 }
 
 }  // namespace

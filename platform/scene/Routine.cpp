@@ -1,8 +1,8 @@
 #include "platform/scene/Routine.h"
 
-#include <exception>
 #include <string>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Time.h"
 
@@ -12,15 +12,7 @@ Routine::promise_type::~promise_type() {
     if (child) child.destroy();
 }
 
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("a routine threw and ended: ") + e.what());
-    } catch (...) {
-        Log::Error("a routine threw an unknown exception and ended");
-    }
-}
+void Routine::promise_type::unhandled_exception() { LogThrow("a routine (now ended)", CurrentExceptionText()); }
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wait = NextFrame{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/base/TypeName.h"
 #include "platform/scene/CloneMap.h"
@@ -39,10 +40,11 @@ Scene* Scene::Current() {
     return scenes.empty() ? nullptr : scenes.back();
 }
 
-void Scene::ReportThrow(const Component& component, const char* hook, const char* what) {
+void Scene::ReportThrow(const Component& component, const char* hook, const std::string& what) {
     const Node* node = component.node_;
-    Log::Error(std::string(hook) + " of " + DemangledName(typeid(component)) + " on '" +
-               (node != nullptr ? node->Name() : std::string()) + "' threw: " + what);
+    LogThrow(std::string(hook) + " of " + DemangledName(typeid(component)) + " on '" +
+                 (node != nullptr ? node->Name() : std::string()) + "'",
+             what);
 }
 
 void Scene::Register(Component& component) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <vector>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
@@ -91,15 +91,9 @@ private:
 
     template <typename Fn>
     static void Guarded(const Component& component, const char* hook, Fn&& fn) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            ReportThrow(component, hook, e.what());
-        } catch (...) {
-            ReportThrow(component, hook, "an unknown exception");
-        }
+        if (auto failure = Catch(fn)) ReportThrow(component, hook, *failure);
     }
-    static void ReportThrow(const Component& component, const char* hook, const char* what);
+    static void ReportThrow(const Component& component, const char* hook, const std::string& what);
     template <typename Fn>
     void ForEachAwake(Fn&& fn);
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <string>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 
 namespace platform::tween {
@@ -200,14 +200,7 @@ float Tween::Progress(double loopPosition, int loopIndex) const {
 }
 
 void Tween::RunCallback(const std::function<void()>& callback) {
-    if (!callback) return;
-    try {
-        callback();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("tween: a callback threw: ") + e.what());
-    } catch (...) {
-        Log::Error("tween: a callback threw an unknown exception");
-    }
+    if (callback) RunGuarded("tween: a callback", callback);
 }
 
 }  // namespace platform::tween

@@ -45,10 +45,5 @@ void TweenAnimation::Complete() {
 
 void TweenAnimation::Kill() { running_.Kill(); }
 
-std::unique_ptr<scene::Component> TweenAnimation::Clone() const {
-    auto copy = std::make_unique<TweenAnimation>(*this);
-    copy->running_ = {};
-    return copy;
-}
 
 }  // namespace platform::tween

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/base/Math.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Copyable.h"
 #include "platform/tween/Easing.h"
 #include "platform/tween/NodeProperty.h"
 #include "platform/tween/Tween.h"
@@ -20,7 +20,7 @@ namespace platform::tween {
 // Values are Vec3; one-number properties use x (see TweenProperty). The animation's tween has
 // the node as its target, so it keeps running while the node is inactive, stops when the node
 // is destroyed, and Tweens::Kill(node) stops it too.
-class TweenAnimation : public scene::Component {
+class TweenAnimation : public scene::Copyable<TweenAnimation> {
 public:
     std::string id;
     float delay = 0.0f;
@@ -54,10 +54,10 @@ public:
     // The value the animation ends on (see Complete).
     Vec3 EndValue() const;
 
-    std::unique_ptr<scene::Component> Clone() const override;
-
 protected:
     void OnDestroy() override { Kill(); }
+    // A copy does not share the original's running tween.
+    void OnCopied(const scene::Component&) override { running_ = {}; }
 
 private:
     bool Write(Vec3 value);

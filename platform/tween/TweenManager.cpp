@@ -1,10 +1,10 @@
 #include "platform/tween/TweenManager.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <utility>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -63,15 +63,8 @@ void TweenManager::StepMode(bool unscaled, double dt) {
             continue;
         }
         if (tween->IsPaused()) continue;
-        try {
-            tween->Advance(dt);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("tween: stopped a tween whose setter threw: ") + e.what());
-            tween->Kill();
-        } catch (...) {
-            Log::Error("tween: stopped a tween whose setter threw an unknown exception");
-            tween->Kill();
-        }
+        // A tween whose setter throws is stopped.
+        if (!RunGuarded("tween: a setter (its tween is stopped)", [&] { tween->Advance(dt); })) tween->Kill();
     }
 }
 

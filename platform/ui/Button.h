@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/scene/Copyable.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
@@ -9,7 +10,7 @@ namespace platform::ui {
 
 // A clickable control: a click (press and lift over it without a drag taking over) raises
 // onClick while the button is interactable.
-class Button : public Selectable {
+class Button : public scene::Copyable<Button, Selectable> {
 public:
     Signal<> onClick;
 
@@ -19,7 +20,6 @@ public:
     // What a click does, for code that presses the button itself.
     void Press();
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<Button>(*this); }
 };
 
 }  // namespace platform::ui

@@ -14,15 +14,6 @@ namespace platform::ui {
 
 void Canvas::Awake() { SetScreenSize(int(screenSize_.x), int(screenSize_.y)); }
 
-std::unique_ptr<scene::Component> Canvas::Clone() const {
-    auto copy = std::make_unique<Canvas>();
-    copy->referenceResolution = referenceResolution;
-    copy->referencePixelsPerUnit = referencePixelsPerUnit;
-    copy->screenSize_ = screenSize_;
-    copy->canvasSize_ = canvasSize_;
-    copy->scale_ = scale_;
-    return copy;
-}
 
 void Canvas::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return;

@@ -4,7 +4,7 @@
 
 #include "platform/base/Math.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Copyable.h"
 
 namespace platform::ui {
 
@@ -17,7 +17,7 @@ class Graphic;
 // disabled graphics skipped, canvas-group alpha multiplied down the tree, masks clipping their
 // descendants, and nodes with a sortingOverride drawn as their own layer (lower values first;
 // the rest of the canvas is layer 0).
-class Canvas : public scene::Component {
+class Canvas : public scene::Copyable<Canvas> {
 public:
     Vec2 referenceResolution{720.0f, 1280.0f};
     float referencePixelsPerUnit = 100.0f;
@@ -45,7 +45,6 @@ public:
     static Canvas* Main();
 
     void Awake() override;
-    std::unique_ptr<scene::Component> Clone() const override;
 
 private:
     struct DrawItem {

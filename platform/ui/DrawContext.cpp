@@ -95,6 +95,25 @@ void DrawContext::DrawTexture(const Rect& rect, const render::TextureRef& textur
     Quad(rect, texture, u0, v0, u1, v1, color, BlendMode::Alpha, TextureVariant::Normal);
 }
 
+void DrawContext::DrawFan(const render::TextureRef& texture, std::span<const ImageMesh::Vertex> fan,
+                          Color color) const {
+    color.a *= alpha_;
+    // A radial fill's fan has at most 7 points: the hub, the start, four corners and the end.
+    constexpr size_t MaxFan = 8;
+    if (color.a <= 0 || fan.size() < 3 || fan.size() > MaxFan) return;
+    std::array<Vertex, MaxFan> vertices{};
+    std::array<int, (MaxFan - 2) * 3> indices{};
+    for (size_t i = 0; i < fan.size(); ++i)
+        vertices[i] = MakeVertex(ToScreen(fan[i].position), color, fan[i].uv.x, fan[i].uv.y);
+    size_t n = 0;
+    for (int i = 1; i + 1 < int(fan.size()); ++i) {
+        indices[n++] = 0;
+        indices[n++] = i;
+        indices[n++] = i + 1;
+    }
+    renderer_.DrawTriangles(texture, std::span(vertices.data(), fan.size()), std::span(indices.data(), n));
+}
+
 void DrawContext::Wipe(const Rect& rect, const Material& material, Color color) const {
     const float value = Clamp01(material.GetFloat(Material::WipeValue, 0.0f));
     const bool covering = material.GetFloat(Material::WipeInverse, 0.0f) >= 0.5f;

@@ -6,6 +6,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/ImageMesh.h"
 
 namespace platform::ui {
 
@@ -32,6 +33,8 @@ public:
     // A texture region (u0..u1, v0 top..v1 bottom) over a rectangle of node space.
     void DrawTexture(const Rect& rect, const render::TextureRef& texture, float u0, float v0, float u1,
                      float v1, Color color, const render::Material* material = nullptr) const;
+    // A triangle fan of node space (the first vertex is the hub), plain alpha blending.
+    void DrawFan(const render::TextureRef& texture, std::span<const ImageMesh::Vertex> fan, Color color) const;
     // Vertices already in target pixels.
     void DrawTriangles(const render::TextureRef& texture, std::span<const render::Vertex> vertices,
                        std::span<const int> indices,

@@ -3,8 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <exception>
 
+#include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Node.h"
@@ -67,18 +67,6 @@ bool PointerEventData::ToLocal(const scene::Node& node, Vec2& local) const {
 
 bool PointerEventData::PressToLocal(const scene::Node& node, Vec2& local) const {
     return eventSystem != nullptr && eventSystem->ScreenToLocal(node, pressPosition, local);
-}
-
-scene::Node* EventSystem::Tracked::Get() const {
-    if (node == nullptr || token.expired() || node->IsDestroyed()) return nullptr;
-    return node;
-}
-
-EventSystem::Tracked EventSystem::Track(scene::Node* node) {
-    Tracked tracked;
-    tracked.node = node;
-    if (node != nullptr) tracked.token = node->LifeToken();
-    return tracked;
 }
 
 EventSystem* EventSystem::Current() {
@@ -201,15 +189,13 @@ void EventSystem::ReleaseBackKey(BackKeyCaptureId id) {
 }
 
 scene::Component* EventSystem::Selected() const {
-    if (selected_ == nullptr || selectedToken_.expired() || selected_->IsDestroyed()) return nullptr;
-    return selected_;
+    return selected_.Get();
 }
 
 void EventSystem::SetSelected(scene::Component* component) {
     scene::Component* previous = Selected();
     if (previous == component) return;
     selected_ = component;
-    selectedToken_ = component != nullptr ? component->GetNode().LifeToken() : std::weak_ptr<const void>{};
     if (auto* handler = dynamic_cast<KeyboardHandler*>(previous)) handler->OnDeselect();
     if (auto* handler = dynamic_cast<KeyboardHandler*>(component)) handler->OnSelect();
 }
@@ -282,7 +268,7 @@ void EventSystem::Send(scene::Node* node, PointerEvent event) {
         if (component != nullptr && (component->IsDestroyed() || !component->IsActiveAndEnabled())) continue;
         // A handler that throws must not leave the gesture half-done (the pointer would stay
         // pressed and the next lift would click again): it is logged and the gesture goes on.
-        try {
+        const auto failure = Catch([&] {
             switch (event) {
                 case PointerEvent::Enter: handler->OnPointerEnter(data_); break;
                 case PointerEvent::Exit: handler->OnPointerExit(data_); break;
@@ -294,19 +280,16 @@ void EventSystem::Send(scene::Node* node, PointerEvent event) {
                 case PointerEvent::Drag: handler->OnDrag(data_); break;
                 case PointerEvent::EndDrag: handler->OnEndDrag(data_); break;
             }
-        } catch (const std::exception& error) {
-            Log::Error("pointer handler on " + NodeLabel(*node, token) + " failed: " + error.what());
-        } catch (...) {
-            Log::Error("pointer handler on " + NodeLabel(*node, token) + " failed");
-        }
+        });
+        if (failure) LogThrow("pointer handler on " + NodeLabel(*node, token), *failure);
     }
 }
 
 void EventSystem::UpdateHover(scene::Node* hit) {
     std::vector<Tracked> chain;
-    for (scene::Node* node = hit; node != nullptr; node = node->Parent()) chain.push_back(Track(node));
+    for (scene::Node* node = hit; node != nullptr; node = node->Parent()) chain.emplace_back(node);
     auto inChain = [](const std::vector<Tracked>& list, const scene::Node* node) {
-        return std::any_of(list.begin(), list.end(), [node](const Tracked& t) { return t.node == node; });
+        return std::any_of(list.begin(), list.end(), [node](const Tracked& t) { return t.Get() == node; });
     };
     // Exits go deepest first, as the pointer leaves the innermost node before its parents.
     const std::vector<Tracked> previous = hovered_;
@@ -351,10 +334,10 @@ void EventSystem::HandleDown(Vec2 position) {
         if (press == nullptr || &selected->GetNode() != press) SetSelected(nullptr);
     }
 
-    press_ = Track(press);
-    rawPress_ = Track(hit);
-    clickTarget_ = Track(clickTarget);
-    drag_ = Track(drag);
+    press_ = press;
+    rawPress_ = hit;
+    clickTarget_ = clickTarget;
+    drag_ = drag;
     data_.pointerPress = press;
     data_.pointerDrag = drag;
     data_.used = false;

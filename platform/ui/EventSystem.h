@@ -8,6 +8,7 @@
 
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/KeyboardHandler.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/PointerHandler.h"
@@ -107,11 +108,7 @@ private:
         EditKey key = EditKey::Submit;
         bool atLastPosition = false;
     };
-    struct Tracked {
-        scene::Node* node = nullptr;
-        std::weak_ptr<const void> token;
-        scene::Node* Get() const;
-    };
+    using Tracked = scene::NodeRef<scene::Node>;
 
     void HandleDown(Vec2 position);
     void HandleMove(Vec2 position);
@@ -122,7 +119,6 @@ private:
     void Send(scene::Node* node, PointerEvent event);
     bool ContainsScreenPoint(const scene::Node& node, Vec2 screen) const;
     static scene::Node* FindHandler(scene::Node* start, PointerEvent event);
-    static Tracked Track(scene::Node* node);
     Canvas* FindCanvas() const;
 
     std::vector<QueuedInput> queue_;
@@ -134,8 +130,7 @@ private:
     Tracked clickTarget_;
     Tracked drag_;
     std::vector<Tracked> hovered_;
-    scene::Component* selected_ = nullptr;
-    std::weak_ptr<const void> selectedToken_;
+    scene::NodeRef<scene::Component> selected_;
     struct BackCapture {
         BackKeyCaptureId id;
         std::function<void()> onBack;

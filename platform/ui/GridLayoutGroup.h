@@ -4,6 +4,7 @@
 
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Copyable.h"
 
 namespace platform::ui {
 
@@ -11,7 +12,7 @@ namespace platform::ui {
 // cellSize and stands `spacing` apart. `columns` fixes the number per row; 0 fits as many as the
 // rect's width allows. With fitHeight the node's height grows to hold every row (scroll content).
 // Layout runs every frame and on Arrange().
-class GridLayoutGroup : public scene::Component {
+class GridLayoutGroup : public scene::Copyable<GridLayoutGroup> {
 public:
     Vec2 cellSize{100.0f, 100.0f};
     Vec2 spacing{0.0f, 0.0f};
@@ -21,7 +22,6 @@ public:
     bool fitHeight = false;
 
     void Arrange();
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<GridLayoutGroup>(*this); }
 
 protected:
     void Update() override { Arrange(); }

@@ -4,30 +4,60 @@
 
 namespace platform::ui {
 
+namespace {
+
+// The largest rect of the sprite's proportions centred in `rect`.
+Rect FitAspect(Rect rect, const render::Sprite& sprite) {
+    if (sprite.Rect().width <= 0 || sprite.Rect().height <= 0 || rect.height <= 0) return rect;
+    const float aspect = sprite.Rect().width / sprite.Rect().height;
+    const Vec2 center = rect.Center();
+    if (rect.width / rect.height > aspect) rect.width = rect.height * aspect;
+    else rect.height = rect.width / aspect;
+    rect.x = center.x - rect.width * 0.5f;
+    rect.y = center.y - rect.height * 0.5f;
+    return rect;
+}
+
+}  // namespace
+
+float Image::UnitsPerPixel() const {
+    const render::SpriteRef& sprite = ActiveSprite();
+    return 100.0f / (sprite && sprite->PixelsPerUnit() > 0 ? sprite->PixelsPerUnit() : 100.0f);
+}
+
 void Image::SetNativeSize() {
     const render::SpriteRef& sprite = ActiveSprite();
     if (!sprite) return;
-    const float unitsPerPixel = 100.0f / (sprite->PixelsPerUnit() > 0 ? sprite->PixelsPerUnit() : 100.0f);
+    const float unitsPerPixel = UnitsPerPixel();
     GetNode().Rect().sizeDelta = {sprite->Rect().width * unitsPerPixel, sprite->Rect().height * unitsPerPixel};
 }
 
-void Image::Draw(DrawContext& context) {
+ImageMesh Image::Mesh() const {
     Rect rect = GetNode().Rect().LocalRect();
+    const render::Sprite* sprite = ActiveSprite().get();
+    if (sprite != nullptr && preserveAspect && type != ImageType::Sliced) rect = FitAspect(rect, *sprite);
+    switch (type) {
+        case ImageType::Sliced:
+            if (sprite != nullptr) return ImageMesh::Sliced(rect, *sprite, UnitsPerPixel());
+            break;
+        case ImageType::Filled:
+            return ImageMesh::Filled(rect, sprite, fillMethod, fillOrigin, fillAmount, fillClockwise, UnitsPerPixel());
+        case ImageType::Simple:
+            break;
+    }
+    return ImageMesh::Simple(rect, sprite);
+}
+
+void Image::Draw(DrawContext& context) {
     const render::SpriteRef& sprite = ActiveSprite();
+    const render::TextureRef noTexture;
+    const render::TextureRef& texture = sprite ? sprite->GetTexture() : noTexture;
     const render::Material* material = GetMaterial().get();
-    if (!sprite) {
-        context.DrawTexture(rect, nullptr, 0, 0, 0, 0, color, material);
-        return;
-    }
-    if (preserveAspect && sprite->Rect().width > 0 && sprite->Rect().height > 0 && rect.height > 0) {
-        const float aspect = sprite->Rect().width / sprite->Rect().height;
-        const Vec2 center = rect.Center();
-        if (rect.width / rect.height > aspect) rect.width = rect.height * aspect;
-        else rect.height = rect.width / aspect;
-        rect.x = center.x - rect.width * 0.5f;
-        rect.y = center.y - rect.height * 0.5f;
-    }
-    context.DrawSprite(rect, *sprite, color, material);
+    const ImageMesh mesh = Mesh();
+    // Each piece goes to the renderer as its own axis-aligned quad, which it draws fastest.
+    for (const ImageMesh::Quad& quad : mesh.quads)
+        context.DrawTexture(quad.rect, texture, quad.u0, quad.vTop, quad.u1, quad.vBottom, color, material);
+    if (mesh.fan.size() >= 3) context.DrawFan(texture, mesh.fan, color);
 }
 
 }  // namespace platform::ui

@@ -1,16 +1,28 @@
 #pragma once
 
 #include "platform/render/Sprite.h"
+#include "platform/scene/Copyable.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ImageMesh.h"
 
 namespace platform::ui {
 
-// A sprite stretched over its node's rect, tinted by `color` and drawn through its material's
-// effect. Without a sprite it fills the rect with the colour. The override sprite, when set,
-// is shown in place of the sprite (frame animation, dialog thumbnails). The image holds its
-// sprites (and so their textures) until it is given others.
-class Image : public Graphic {
+// A sprite over its node's rect, tinted by `color` and drawn through its material's effect.
+// Without a sprite it fills the rect (or the filled part of it) with the colour. The override
+// sprite, when set, is shown in place of the sprite (frame animation, dialog thumbnails). The
+// image holds its sprites (and so their textures) until it is given others.
+//
+// `type` says how the sprite covers the rect (see ImageType): stretched, nine-sliced by the
+// sprite's border (a sprite without one is stretched), or filled to `fillAmount` (gauges,
+// counters). preserveAspect shrinks simple and filled images to the sprite's proportions,
+// centred in the rect.
+class Image : public scene::Copyable<Image, Graphic> {
 public:
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    FillOrigin fillOrigin = FillOrigin::Bottom;
+    float fillAmount = 1.0f;
+    bool fillClockwise = true;
     bool preserveAspect = false;
 
     const render::SpriteRef& GetSprite() const { return sprite_; }
@@ -24,10 +36,15 @@ public:
     // reference 100 pixels per unit).
     void SetNativeSize();
 
+    // What Draw draws for the node's current rect, in node space.
+    ImageMesh Mesh() const;
+
     void Draw(DrawContext& context) override;
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<Image>(*this); }
 
 private:
+    // Canvas units per texture pixel of the active sprite.
+    float UnitsPerPixel() const;
+
     render::SpriteRef sprite_;
     render::SpriteRef overrideSprite_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
+#include "platform/base/Utf8.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/EventSystem.h"
@@ -16,65 +17,6 @@ namespace {
 // Listeners that keep rewriting the text would recurse without end; past this depth a rewrite
 // is kept but not reported again.
 constexpr int MaxNotifyDepth = 8;
-
-std::u32string Decode(std::string_view utf8) {
-    std::u32string out;
-    const size_t n = utf8.size();
-    for (size_t i = 0; i < n;) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        int extra;
-        char32_t cp;
-        if (c < 0x80) {
-            extra = 0;
-            cp = c;
-        } else if ((c >> 5) == 0x6) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c >> 4) == 0xE) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c >> 3) == 0x1E) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            ++i;  // a stray byte is dropped
-            continue;
-        }
-        bool valid = true;
-        for (int k = 1; k <= extra && valid; ++k) {
-            if (i + size_t(k) >= n || (static_cast<unsigned char>(utf8[i + size_t(k)]) & 0xC0) != 0x80) {
-                valid = false;
-            } else {
-                cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + size_t(k)]) & 0x3F);
-            }
-        }
-        if (valid) out.push_back(cp);
-        i += valid ? size_t(extra) + 1 : 1;
-    }
-    return out;
-}
-
-std::string Encode(std::u32string_view text) {
-    std::string out;
-    for (char32_t cp : text) {
-        if (cp < 0x80) {
-            out.push_back(char(cp));
-        } else if (cp < 0x800) {
-            out.push_back(char(0xC0 | (cp >> 6)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(char(0xE0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -90,16 +32,16 @@ void InputField::RemapReferences(const scene::CloneMap& map) {
     caret.Remap(map);
 }
 
-int InputField::Length() const { return static_cast<int>(Decode(text_).size()); }
+int InputField::Length() const { return static_cast<int>(Utf8::Decode(text_).size()); }
 
 void InputField::SetText(const std::string& text) { Assign(text, true); }
 
 void InputField::SetTextWithoutNotify(const std::string& text) { Assign(text, false); }
 
 void InputField::Assign(std::string text, bool notify) {
-    std::u32string chars = Decode(text);
+    std::u32string chars = Utf8::Decode(text);
     if (characterLimit > 0 && static_cast<int>(chars.size()) > characterLimit) chars.resize(characterLimit);
-    text = Encode(chars);
+    text = Utf8::Encode(chars);
     if (text == text_) return;
     text_ = std::move(text);
     caretPosition_ = std::min(caretPosition_, static_cast<int>(chars.size()));
@@ -160,12 +102,12 @@ void InputField::OnDeselect() {
 
 void InputField::OnTextInput(std::string_view typed) {
     if (!focused_ || !IsInteractable()) return;
-    std::u32string chars = Decode(text_);
+    std::u32string chars = Utf8::Decode(text_);
     bool changed = false;
-    for (char32_t c : Decode(typed)) {
+    for (char32_t c : Utf8::Decode(typed)) {
         if (characterLimit > 0 && static_cast<int>(chars.size()) >= characterLimit) break;
         if (onValidateInput) {
-            c = onValidateInput(Encode(chars), caretPosition_, c);
+            c = onValidateInput(Utf8::Encode(chars), caretPosition_, c);
             if (c == 0) continue;
         }
         caretPosition_ = std::clamp(caretPosition_, 0, static_cast<int>(chars.size()));
@@ -174,7 +116,7 @@ void InputField::OnTextInput(std::string_view typed) {
         changed = true;
     }
     if (!changed) return;
-    text_ = Encode(chars);
+    text_ = Utf8::Encode(chars);
     blink_ = 0.0f;
     UpdateDisplay();
     Changed();
@@ -182,7 +124,7 @@ void InputField::OnTextInput(std::string_view typed) {
 
 void InputField::OnEditKey(EditKey key) {
     if (!focused_) return;
-    std::u32string chars = Decode(text_);
+    std::u32string chars = Utf8::Decode(text_);
     const int length = static_cast<int>(chars.size());
     caretPosition_ = std::clamp(caretPosition_, 0, length);
     bool changed = false;
@@ -207,7 +149,7 @@ void InputField::OnEditKey(EditKey key) {
         case EditKey::Submit: DeactivateInputField(); return;
     }
     blink_ = 0.0f;
-    if (changed) text_ = Encode(chars);
+    if (changed) text_ = Utf8::Encode(chars);
     UpdateDisplay();
     if (changed) Changed();
 }

@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/scene/Copyable.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/KeyboardHandler.h"
-#include "platform/ui/NodeRef.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
@@ -19,16 +20,16 @@ class Label;
 // (SetText) and move the caret; onEndEdit fires when the field loses focus or Enter is pressed.
 // The placeholder shows while the text is empty. Caret and text positions count characters
 // (code points), not bytes.
-class InputField : public Selectable, public KeyboardHandler {
+class InputField : public scene::Copyable<InputField, Selectable>, public KeyboardHandler {
 public:
     // (text so far, caret position, typed character) -> the character to insert, or 0.
     std::function<char32_t(const std::string& text, int caret, char32_t added)> onValidateInput;
     Signal<const std::string&> onValueChanged;
     Signal<const std::string&> onEndEdit;
-    NodeRef<Label> textComponent;
-    NodeRef<scene::Node> placeholder;
+    scene::NodeRef<Label> textComponent;
+    scene::NodeRef<scene::Node> placeholder;
     // A thin mark, a child of the text label's node; it blinks at the caret while focused.
-    NodeRef<scene::Node> caret;
+    scene::NodeRef<scene::Node> caret;
     // 0 = no limit.
     int characterLimit = 0;
 
@@ -49,7 +50,6 @@ public:
     void OnTextInput(std::string_view text) override;
     void OnEditKey(EditKey key) override;
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<InputField>(*this); }
     void RemapReferences(const scene::CloneMap& map) override;
 
 protected:

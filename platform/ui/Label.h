@@ -7,6 +7,7 @@
 #include "platform/render/RichText.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextLayout.h"
+#include "platform/scene/Copyable.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform::ui {
@@ -23,7 +24,7 @@ enum class TextAnchor {
 // drawn as given: no shaping or reordering. A label without a font uses the system font.
 // The text is laid out and rasterised once per change of text, font, size, width or colour;
 // alpha changes (fades) cost nothing extra.
-class Label : public Graphic {
+class Label : public scene::Copyable<Label, Graphic> {
 public:
     Label();
 
@@ -57,7 +58,6 @@ public:
     float ResolvedFontSize() const;
 
     void Draw(DrawContext& context) override;
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<Label>(*this); }
 
 private:
     render::TextStyle Style(float size) const;

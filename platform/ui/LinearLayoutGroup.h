@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Copyable.h"
 
 namespace platform::ui {
 
@@ -11,7 +12,7 @@ namespace platform::ui {
 // each child is centred. With fitContent the node's length along the axis grows to hold them.
 // HorizontalLayoutGroup and VerticalLayoutGroup fix the axis. Layout runs every frame and on
 // Arrange().
-class LinearLayoutGroup : public scene::Component {
+class LinearLayoutGroup : public scene::Copyable<LinearLayoutGroup> {
 public:
     enum class Axis { Horizontal, Vertical };
 
@@ -22,7 +23,6 @@ public:
 
     Axis GetAxis() const { return axis_; }
     void Arrange();
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<LinearLayoutGroup>(*this); }
 
 protected:
     explicit LinearLayoutGroup(Axis axis) : axis_(axis) {}
@@ -33,16 +33,14 @@ private:
     Axis axis_;
 };
 
-class HorizontalLayoutGroup : public LinearLayoutGroup {
+class HorizontalLayoutGroup : public scene::Copyable<HorizontalLayoutGroup, LinearLayoutGroup> {
 public:
-    HorizontalLayoutGroup() : LinearLayoutGroup(Axis::Horizontal) {}
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<HorizontalLayoutGroup>(*this); }
+    HorizontalLayoutGroup() : Copyable(Axis::Horizontal) {}
 };
 
-class VerticalLayoutGroup : public LinearLayoutGroup {
+class VerticalLayoutGroup : public scene::Copyable<VerticalLayoutGroup, LinearLayoutGroup> {
 public:
-    VerticalLayoutGroup() : LinearLayoutGroup(Axis::Vertical) {}
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<VerticalLayoutGroup>(*this); }
+    VerticalLayoutGroup() : Copyable(Axis::Vertical) {}
 };
 
 }  // namespace platform::ui

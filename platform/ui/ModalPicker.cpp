@@ -3,8 +3,8 @@
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiBuilder.h"
 
 namespace platform::ui {
 
@@ -13,27 +13,17 @@ namespace {
 constexpr float ColumnWidth = 150.0f;
 constexpr float PanelHeight = 420.0f;
 
-scene::Node& Box(scene::Node& parent, const char* name, Vec2 center, Vec2 size, Color color) {
-    scene::Node& node = parent.CreateChild(name);
-    node.Rect().sizeDelta = size;
-    node.Rect().anchoredPosition = center;
-    node.AddComponent<Image>().color = color;
-    return node;
-}
+const Color Ink = Color::FromRgba255(60, 60, 60);
+const Color Accent = Color::FromRgba255(60, 200, 220);
+const Color Quiet = Color::FromRgba255(220, 226, 232);
 
-Label& Text(scene::Node& parent, const std::string& text, float size, const render::FontRef& font, Color color) {
-    scene::Node& node = parent.CreateChild("Text");
-    node.Rect().anchorMin = {0.0f, 0.0f};
-    node.Rect().anchorMax = {1.0f, 1.0f};
-    node.Rect().sizeDelta = {0.0f, 0.0f};
-    auto& label = node.AddComponent<Label>();
-    label.SetFont(font);
-    label.SetFontSize(size);
-    label.alignment = TextAnchor::MiddleCenter;
-    label.color = color;
-    label.raycastTarget = false;
-    label.SetText(text);
-    return label;
+// A rounded button from the pack with its text in the picker's font.
+UiBuilder PanelButton(UiBuilder parent, const char* name, Vec2 center, Vec2 size, Color color, std::string text,
+                      float textSize, const render::FontRef& font, Color ink) {
+    UiBuilder button = parent.Child(name).Pos(center.x, center.y).Size(size.x, size.y).Image("UI/Button.png", color)
+        .Button().Label(std::move(text), textSize, ink);
+    button.Made<Label>().SetFont(font);
+    return button;
 }
 
 }  // namespace
@@ -70,57 +60,37 @@ Status ModalPicker::Open(int columns) {
 }
 
 void ModalPicker::Build() {
-    scene::Node& root = GetNode().CreateChild("PickerPanel");
-    root.sortingOverride = sortingLayer;
-    root.Rect().anchorMin = {0.0f, 0.0f};
-    root.Rect().anchorMax = {1.0f, 1.0f};
-    root.Rect().sizeDelta = {0.0f, 0.0f};
-    root_ = &root;
-
+    UiBuilder root = UiBuilder(GetNode()).Child("PickerPanel").Anchor(Anchor::Stretch).Layer(sortingLayer);
+    root_ = &root.Node();
     // The backdrop takes every touch outside the panel.
-    scene::Node& backdrop = root.CreateChild("Backdrop");
-    backdrop.Rect().anchorMin = {0.0f, 0.0f};
-    backdrop.Rect().anchorMax = {1.0f, 1.0f};
-    backdrop.Rect().sizeDelta = {0.0f, 0.0f};
-    backdrop.AddComponent<Image>().color = Color(0.0f, 0.0f, 0.0f, 0.55f);
+    root.Child("Backdrop").Anchor(Anchor::Stretch).Image(Color(0.0f, 0.0f, 0.0f, 0.55f));
 
     const int count = static_cast<int>(columns_.size());
-    const float width = ColumnWidth * float(count) + 60.0f;
-    scene::Node& panel = Box(root, "Panel", {0.0f, 0.0f}, {std::max(width, 360.0f), PanelHeight}, Color::White());
-    const Color ink = Color::FromRgba255(60, 60, 60);
-    const Color accent = Color::FromRgba255(60, 200, 220);
+    const float width = std::max(ColumnWidth * float(count) + 60.0f, 360.0f);
+    UiBuilder panel = root.Child("Panel").Size(width, PanelHeight).Image("UI/Panel.png");
     for (int i = 0; i < count; ++i) {
         const float x = (float(i) - float(count - 1) * 0.5f) * ColumnWidth;
-        scene::Node& column = panel.CreateChild("Column" + std::to_string(i));
-        column.Rect().anchoredPosition = {x, 40.0f};
-        column.Rect().sizeDelta = {ColumnWidth - 10.0f, 300.0f};
+        UiBuilder column = panel.Child("Column" + std::to_string(i)).Pos(x, 40.0f).Size(ColumnWidth - 10.0f, 300.0f);
         Column& entry = columns_[i];
-        entry.node = &column;
-        scene::Node& up = Box(column, "Up", {0.0f, 105.0f}, {ColumnWidth - 30.0f, 70.0f}, accent);
-        Text(up, "+", 48.0f, font, Color::White());
-        scene::Node& value = column.CreateChild("Value");
-        value.Rect().sizeDelta = {ColumnWidth - 10.0f, 80.0f};
-        entry.value = &Text(value, "", 44.0f, font, ink);
-        scene::Node& down = Box(column, "Down", {0.0f, -105.0f}, {ColumnWidth - 30.0f, 70.0f}, accent);
-        Text(down, "-", 48.0f, font, Color::White());
-        auto& upButton = up.AddComponent<Button>();
-        auto& downButton = down.AddComponent<Button>();
-        upButton.onClick.AddListener([this, i] { Step(i, 1), RefreshLabels(); });
-        downButton.onClick.AddListener([this, i] { Step(i, -1), RefreshLabels(); });
-        entry.up = &upButton;
-        entry.down = &downButton;
+        entry.node = &column.Node();
+        const Vec2 stepSize{ColumnWidth - 30.0f, 70.0f};
+        UiBuilder up = PanelButton(column, "Up", {0.0f, 105.0f}, stepSize, Accent, "+", 48.0f, font, Color::White());
+        UiBuilder value = column.Child("Value").Size(ColumnWidth - 10.0f, 80.0f).Label("", 44.0f, Ink);
+        value.Made<Label>().SetFont(font);
+        UiBuilder down = PanelButton(column, "Down", {0.0f, -105.0f}, stepSize, Accent, "-", 48.0f, font, Color::White());
+        up.Get<Button>()->onClick.AddListener([this, i] { Step(i, 1), RefreshLabels(); });
+        down.Get<Button>()->onClick.AddListener([this, i] { Step(i, -1), RefreshLabels(); });
+        entry.value = value.Get<Label>();
+        entry.up = up.Get<Button>();
+        entry.down = down.Get<Button>();
     }
-    const float half = std::max(width, 360.0f) * 0.25f;
-    scene::Node& cancel = Box(panel, "Cancel", {-half, -160.0f}, {150.0f, 64.0f}, Color::FromRgba255(220, 220, 220));
-    Text(cancel, cancelText, 32.0f, font, ink);
-    scene::Node& ok = Box(panel, "Ok", {half, -160.0f}, {150.0f, 64.0f}, accent);
-    Text(ok, okText, 32.0f, font, Color::White());
-    auto& cancelButton = cancel.AddComponent<Button>();
-    cancelButton.onClick.AddListener([this] { Cancel(); });
-    auto& okButton = ok.AddComponent<Button>();
-    okButton.onClick.AddListener([this] { Confirm(); });
-    cancel_ = &cancelButton;
-    ok_ = &okButton;
+    const float half = width * 0.25f;
+    UiBuilder cancel = PanelButton(panel, "Cancel", {-half, -160.0f}, {150.0f, 64.0f}, Quiet, cancelText, 32.0f, font, Ink);
+    UiBuilder ok = PanelButton(panel, "Ok", {half, -160.0f}, {150.0f, 64.0f}, Accent, okText, 32.0f, font, Color::White());
+    cancel.Get<Button>()->onClick.AddListener([this] { Cancel(); });
+    ok.Get<Button>()->onClick.AddListener([this] { Confirm(); });
+    cancel_ = cancel.Get<Button>();
+    ok_ = ok.Get<Button>();
 }
 
 void ModalPicker::RefreshLabels() {

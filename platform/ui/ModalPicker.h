@@ -6,7 +6,7 @@
 #include "platform/base/Result.h"
 #include "platform/render/Font.h"
 #include "platform/scene/Component.h"
-#include "platform/ui/NodeRef.h"
+#include "platform/scene/NodeRef.h"
 
 namespace platform::ui {
 
@@ -60,16 +60,16 @@ private:
     void Close(bool confirmed);
 
     struct Column {
-        NodeRef<scene::Node> node;
-        NodeRef<Label> value;
-        NodeRef<Button> up;
-        NodeRef<Button> down;
+        scene::NodeRef<scene::Node> node;
+        scene::NodeRef<Label> value;
+        scene::NodeRef<Button> up;
+        scene::NodeRef<Button> down;
     };
 
     bool showing_ = false;
-    NodeRef<scene::Node> root_;
-    NodeRef<Button> ok_;
-    NodeRef<Button> cancel_;
+    scene::NodeRef<scene::Node> root_;
+    scene::NodeRef<Button> ok_;
+    scene::NodeRef<Button> cancel_;
     std::vector<Column> columns_;
     uint64_t backCapture_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/scene/Copyable.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Signal.h"
 
@@ -13,7 +14,7 @@ namespace platform::ui {
 // page. PreviousPage / NextPage / GoToPage animate there at snapSpeed (fraction of the remaining
 // distance covered per second, times the frame time); onPageCentred fires with the page index
 // each time a move settles. With swipeEnabled off, drags pass through to the parents.
-class PagedScrollView : public ScrollView {
+class PagedScrollView : public scene::Copyable<PagedScrollView, ScrollView> {
 public:
     float snapSpeed = 10.0f;
     bool swipeEnabled = true;
@@ -35,7 +36,6 @@ public:
     void OnBeginDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<PagedScrollView>(*this); }
 
 protected:
     void Start() override;

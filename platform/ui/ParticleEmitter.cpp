@@ -34,14 +34,13 @@ const render::TextureRef& DotTexture() {
 
 ParticleEmitter::ParticleEmitter() { raycastTarget = false; }
 
-std::unique_ptr<scene::Component> ParticleEmitter::Clone() const {
-    auto copy = std::make_unique<ParticleEmitter>(*this);
-    copy->Clear();
-    copy->playing_ = copy->emitting_ = false;
-    copy->time_ = 0;
-    copy->nextBurst_ = 0;
-    copy->emitCarry_ = 0;
-    return copy;
+// A copy has the settings and starts still, with no particles.
+void ParticleEmitter::OnCopied(const scene::Component&) {
+    Clear();
+    playing_ = emitting_ = false;
+    time_ = 0;
+    nextBurst_ = 0;
+    emitCarry_ = 0;
 }
 
 void ParticleEmitter::Awake() {

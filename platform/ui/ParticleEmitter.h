@@ -5,6 +5,7 @@
 #include "platform/base/Math.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/scene/Copyable.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform::ui {
@@ -19,7 +20,7 @@ namespace platform::ui {
 //
 // `color` (Graphic) tints every particle; the start colour of each particle is a random blend
 // between startColor and startColorMax.
-class ParticleEmitter : public Graphic {
+class ParticleEmitter : public scene::Copyable<ParticleEmitter, Graphic> {
 public:
     struct Range {
         float min = 0;
@@ -78,9 +79,9 @@ public:
 
     void Draw(DrawContext& context) override;
     bool RaycastHit(Vec2) const override { return false; }
-    std::unique_ptr<scene::Component> Clone() const override;
 
 protected:
+    void OnCopied(const scene::Component& original) override;
     void Awake() override;
     void Update() override;
 

@@ -14,12 +14,23 @@ RecyclingListView::RecyclingListView() { horizontal = false; }
 
 // A copy keeps the settings; cells and data belong to the original.
 RecyclingListView::RecyclingListView(const RecyclingListView& other)
-    : ScrollView(other),
+    : Copyable(other),
       direction(other.direction),
       spacing(other.spacing),
       paddingStart(other.paddingStart),
       paddingEnd(other.paddingEnd),
-      dataSource(other.dataSource) {}
+      dataSourceOwner_(other.dataSourceOwner_),
+      dataSource_(other.dataSource_) {}
+
+void RecyclingListView::RemapReferences(const scene::CloneMap& map) {
+    ScrollView::RemapReferences(map);
+    // A data source inside the copied subtree becomes the copy's; one outside stays shared.
+    scene::Component* owner = dataSourceOwner_.Get();
+    if (owner == nullptr) return;
+    scene::Component* mapped = map.MapComponent(owner);
+    dataSourceOwner_ = mapped;
+    dataSource_ = dynamic_cast<RecyclingListDataSource*>(mapped);
+}
 
 void RecyclingListView::Awake() {
     horizontal = !Vertical();
@@ -100,12 +111,13 @@ float RecyclingListView::PositionOfIndex(float index) const {
 }
 
 void RecyclingListView::ReloadData(float normalizedPosition) {
-    for (ListCell* cell : std::vector<ListCell*>(active_)) Recycle(*cell);
+    for (ListCell* cell : ActiveCells()) Recycle(*cell);
     active_.clear();
     sizes_.clear();
-    const int count = dataSource != nullptr ? std::max(0, dataSource->GetNumberOfCells(*this)) : 0;
+    RecyclingListDataSource* source = DataSource();
+    const int count = source != nullptr ? std::max(0, source->GetNumberOfCells(*this)) : 0;
     sizes_.reserve(count);
-    for (int i = 0; i < count; ++i) sizes_.push_back(std::max(0.0f, dataSource->GetCellViewSize(*this, i)));
+    for (int i = 0; i < count; ++i) sizes_.push_back(std::max(0.0f, source->GetCellViewSize(*this, i)));
     LayoutContent();
     StopMovement();
     if (!std::isfinite(normalizedPosition)) normalizedPosition = 0.0f;
@@ -122,7 +134,7 @@ void RecyclingListView::JumpToDataIndex(int dataIndex, float cellOffset) {
 }
 
 void RecyclingListView::ClearAll() {
-    for (ListCell* cell : std::vector<ListCell*>(active_)) Recycle(*cell);
+    for (ListCell* cell : ActiveCells()) Recycle(*cell);
     active_.clear();
     sizes_.clear();
     starts_.clear();
@@ -131,16 +143,17 @@ void RecyclingListView::ClearAll() {
 }
 
 ListCell* RecyclingListView::GetCellView(const ListCell& prefab) {
+    DropDeadCells();
     for (auto it = pool_.begin(); it != pool_.end(); ++it) {
-        if ((*it)->prefab_ == &prefab) {
-            ListCell* cell = *it;
+        ListCell* cell = it->Get();
+        if (cell->prefab_.Get() == &prefab) {
             pool_.erase(it);
             cell->GetNode().SetActive(true);
             return cell;
         }
     }
     scene::Scene* scene = GetScene();
-    if (scene == nullptr || Content() == nullptr) return nullptr;
+    if (scene == nullptr || Content() == nullptr || prefab.IsDestroyed()) return nullptr;
     scene::Node& copy = scene->Instantiate(prefab.GetNode(), Content());
     copy.SetActive(true);
     ListCell* cell = copy.GetComponent<ListCell>();
@@ -149,20 +162,42 @@ ListCell* RecyclingListView::GetCellView(const ListCell& prefab) {
 }
 
 ListCell* RecyclingListView::GetCellViewAtDataIndex(int dataIndex) const {
-    for (ListCell* cell : active_)
-        if (cell->dataIndex == dataIndex) return cell;
+    for (const auto& ref : active_)
+        if (ListCell* cell = ref.Get(); cell != nullptr && cell->dataIndex == dataIndex) return cell;
     return nullptr;
 }
 
+std::vector<ListCell*> RecyclingListView::ActiveCells() const {
+    std::vector<ListCell*> cells;
+    cells.reserve(active_.size());
+    for (const auto& ref : active_)
+        if (ListCell* cell = ref.Get()) cells.push_back(cell);
+    return cells;
+}
+
 void RecyclingListView::RefreshActiveCellViews() {
-    for (ListCell* cell : std::vector<ListCell*>(active_)) cell->RefreshCellView();
+    for (ListCell* cell : ActiveCells()) {
+        if (!cell->IsDestroyed()) cell->RefreshCellView();
+    }
+}
+
+void RecyclingListView::DropDeadCells() {
+    std::erase_if(active_, [](const scene::NodeRef<ListCell>& ref) { return !ref; });
+    scene::Scene* scene = GetScene();
+    std::erase_if(pool_, [scene](const scene::NodeRef<ListCell>& ref) {
+        ListCell* cell = ref.Get();
+        if (cell == nullptr) return true;
+        if (cell->prefab_) return false;
+        if (scene != nullptr) scene->Destroy(cell->GetNode());
+        return true;
+    });
 }
 
 void RecyclingListView::Recycle(ListCell& cell) {
     cell.dataIndex = -1;
     cell.cellIndex = -1;
     cell.GetNode().SetActive(false);
-    pool_.push_back(&cell);
+    pool_.emplace_back(&cell);
 }
 
 void RecyclingListView::PlaceCell(ListCell& cell, int dataIndex) const {
@@ -204,29 +239,34 @@ void RecyclingListView::UpdateVisibleCells() {
     startIndex_ = first;
     endIndex_ = last;
 
-    std::vector<ListCell*> kept;
-    for (ListCell* cell : active_) {
+    DropDeadCells();
+    std::vector<scene::NodeRef<ListCell>> kept;
+    for (ListCell* cell : ActiveCells()) {
         if (first >= 0 && cell->dataIndex >= first && cell->dataIndex <= last) {
-            kept.push_back(cell);
+            kept.emplace_back(cell);
         } else {
             Recycle(*cell);
         }
     }
     active_ = std::move(kept);
-    if (first >= 0 && dataSource != nullptr) {
+    if (first >= 0) {
         for (int i = first; i <= last; ++i) {
+            RecyclingListDataSource* source = DataSource();
+            if (source == nullptr) break;
             if (GetCellViewAtDataIndex(i) != nullptr) continue;
-            ListCell* cell = dataSource->GetCellView(*this, i, i - first);
-            if (cell == nullptr) continue;
+            ListCell* cell = source->GetCellView(*this, i, i - first);
+            if (cell == nullptr || cell->IsDestroyed()) continue;
             cell->dataIndex = i;
             cell->cellIndex = i - first;
             if (cell->GetNode().Parent() != Content()) cell->GetNode().SetParent(Content());
             cell->GetNode().SetActive(true);
             PlaceCell(*cell, i);
-            active_.push_back(cell);
+            active_.emplace_back(cell);
         }
-        std::sort(active_.begin(), active_.end(),
-                  [](const ListCell* a, const ListCell* b) { return a->dataIndex < b->dataIndex; });
+        DropDeadCells();  // a data source may destroy cells while it fills others
+        std::sort(active_.begin(), active_.end(), [](const auto& a, const auto& b) {
+            return a.Get()->dataIndex < b.Get()->dataIndex;
+        });
     }
     updating_ = false;
 }

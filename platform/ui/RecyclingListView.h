@@ -1,14 +1,17 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "platform/scene/Copyable.h"
+#include "platform/scene/NodeRef.h"
+#include "platform/ui/RecyclingListDataSource.h"
 #include "platform/ui/ScrollView.h"
 
 namespace platform::ui {
 
 class ListCell;
-class RecyclingListDataSource;
 
 // A scroll view over a long list that keeps cells only for the rows in view: cells that scroll
 // out go back to a pool (inactive, under the content) and are filled again for the rows that
@@ -16,9 +19,10 @@ class RecyclingListDataSource;
 // the left (horizontal), cells stretched across the other axis.
 //
 // Scroll position: units from the list's start to the viewport's start edge; normalised, 0 is
-// the start and 1 the end (the opposite of ScrollView's y). The data source is not owned and must
-// outlive the list or be cleared first.
-class RecyclingListView : public ScrollView {
+// the start and 1 the end (the opposite of ScrollView's y). The data source is a component that the
+// list does not own: once it (or its node) is destroyed the list reads as empty. Cells and their
+// templates are held the same way, so a screen may destroy either at any time.
+class RecyclingListView : public scene::Copyable<RecyclingListView, ScrollView> {
 public:
     enum class Direction { Vertical, Horizontal };
 
@@ -26,7 +30,14 @@ public:
     float spacing = 0.0f;
     float paddingStart = 0.0f;
     float paddingEnd = 0.0f;
-    RecyclingListDataSource* dataSource = nullptr;
+
+    template <typename Source>
+        requires std::is_base_of_v<scene::Component, Source> && std::is_base_of_v<RecyclingListDataSource, Source>
+    void SetDataSource(Source* source) {
+        dataSourceOwner_ = source;
+        dataSource_ = source;
+    }
+    RecyclingListDataSource* DataSource() const { return dataSourceOwner_ ? dataSource_ : nullptr; }
 
     RecyclingListView();
     RecyclingListView(const RecyclingListView& other);
@@ -49,7 +60,8 @@ public:
     int StartCellViewIndex() const { return startIndex_; }
     int EndCellViewIndex() const { return endIndex_; }
     ListCell* GetCellViewAtDataIndex(int dataIndex) const;
-    const std::vector<ListCell*>& ActiveCells() const { return active_; }
+    // The cells in view, in data order.
+    std::vector<ListCell*> ActiveCells() const;
 
     float ScrollPosition() const;
     void SetScrollPosition(float position);
@@ -58,7 +70,7 @@ public:
     // Where a (possibly fractional) row starts, from the list's start.
     float PositionOfIndex(float index) const;
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<RecyclingListView>(*this); }
+    void RemapReferences(const scene::CloneMap& map) override;
 
 protected:
     void Awake() override;
@@ -70,12 +82,16 @@ private:
     void LayoutContent();
     void UpdateVisibleCells();
     void Recycle(ListCell& cell);
+    // Forgets cells that were destroyed, and frees pooled cells whose template is gone.
+    void DropDeadCells();
     void PlaceCell(ListCell& cell, int dataIndex) const;
 
     std::vector<float> sizes_;
     std::vector<float> starts_;
-    std::vector<ListCell*> active_;
-    std::vector<ListCell*> pool_;
+    scene::NodeRef<scene::Component> dataSourceOwner_;
+    RecyclingListDataSource* dataSource_ = nullptr;
+    std::vector<scene::NodeRef<ListCell>> active_;
+    std::vector<scene::NodeRef<ListCell>> pool_;
     int startIndex_ = -1;
     int endIndex_ = -1;
     bool updating_ = false;

@@ -9,7 +9,7 @@
 namespace platform::ui {
 
 ScrollView::ScrollView(const ScrollView& other)
-    : scene::Component(other),
+    : Copyable(other),
       PointerHandler(other),
       horizontal(other.horizontal),
       vertical(other.vertical),

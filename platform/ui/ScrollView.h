@@ -4,7 +4,8 @@
 
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
-#include "platform/ui/NodeRef.h"
+#include "platform/scene/Copyable.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/Signal.h"
 
@@ -17,7 +18,7 @@ namespace platform::ui {
 // Normalised position: x 0 = content's left edge at the viewport's left, 1 = right edges
 // aligned; y 0 = bottom edges aligned, 1 = top edges aligned. Scrolling runs on unscaled time,
 // so a paused game still scrolls its dialogs.
-class ScrollView : public scene::Component, public PointerHandler {
+class ScrollView : public scene::Copyable<ScrollView>, public PointerHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
@@ -62,7 +63,6 @@ public:
     void OnDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<ScrollView>(*this); }
     void RemapReferences(const scene::CloneMap& map) override;
 
     // How far the content, moved by `delta`, would stand outside the viewport (what moving it
@@ -98,8 +98,8 @@ protected:
 private:
     void ReportIfMoved();
 
-    NodeRef<scene::Node> content_;
-    NodeRef<scene::Node> viewport_;
+    scene::NodeRef<scene::Node> content_;
+    scene::NodeRef<scene::Node> viewport_;
     Vec2 velocity_;
     Vec2 pointerStartLocal_;
     Vec2 contentStartPosition_;

@@ -5,7 +5,7 @@
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/NodeRef.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace platform::ui {
@@ -28,7 +28,7 @@ class Selectable : public scene::Component, public PointerHandler {
 public:
     enum class State { Normal, Pressed, PressedOutside, Disabled };
 
-    NodeRef<Graphic> targetGraphic;
+    scene::NodeRef<Graphic> targetGraphic;
     Color normalTint = Color::White();
     Color pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/NodeRef.h"
+#include "platform/scene/Copyable.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
@@ -12,12 +13,12 @@ namespace platform::ui {
 // slider (or its handleSlideArea when given). With wholeNumbers the value snaps to integers.
 // The fill rect's right anchor and the handle's anchors follow the normalised value.
 // onValueChanged fires only when the value really changes; SetValueWithoutNotify is silent.
-class Slider : public Selectable {
+class Slider : public scene::Copyable<Slider, Selectable> {
 public:
     Signal<float> onValueChanged;
-    NodeRef<scene::Node> fillRect;
-    NodeRef<scene::Node> handleRect;
-    NodeRef<scene::Node> handleSlideArea;
+    scene::NodeRef<scene::Node> fillRect;
+    scene::NodeRef<scene::Node> handleRect;
+    scene::NodeRef<scene::Node> handleSlideArea;
 
     float MinValue() const { return minValue_; }
     float MaxValue() const { return maxValue_; }
@@ -40,7 +41,6 @@ public:
     void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<Slider>(*this); }
     void RemapReferences(const scene::CloneMap& map) override;
 
 protected:

@@ -7,12 +7,10 @@ namespace platform::ui {
 
 Toggle::~Toggle() { SetGroup(nullptr); }
 
-std::unique_ptr<scene::Component> Toggle::Clone() const {
-    auto copy = std::make_unique<Toggle>(*this);
+void Toggle::OnCopied(const scene::Component& original) {
     // Membership is re-joined after remapping (the copy of a group, or the same group).
-    copy->group_ = nullptr;
-    copy->cloneGroup_ = group_;
-    return copy;
+    group_ = nullptr;
+    cloneGroup_ = static_cast<const Toggle&>(original).group_;
 }
 
 void Toggle::RemapReferences(const scene::CloneMap& map) {

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/NodeRef.h"
+#include "platform/scene/Copyable.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Signal.h"
 
@@ -14,10 +15,10 @@ class ToggleGroup;
 // or by SetIsOn; SetIsOnWithoutNotify changes it silently. `graphic` (the check mark) is shown
 // only while on. In a group, turning one toggle on turns the others off (each firing its own
 // change), and a click cannot turn off the last one unless the group allows it.
-class Toggle : public Selectable {
+class Toggle : public scene::Copyable<Toggle, Selectable> {
 public:
     Signal<bool> onValueChanged;
-    NodeRef<scene::Node> graphic;
+    scene::NodeRef<scene::Node> graphic;
 
     ~Toggle() override;
 
@@ -32,7 +33,6 @@ public:
     uint32_t HandledPointerEvents() const override { return Selectable::HandledPointerEvents() | PointerEvent::Click; }
     void OnPointerClick(PointerEventData& data) override;
 
-    std::unique_ptr<scene::Component> Clone() const override;
     void RemapReferences(const scene::CloneMap& map) override;
 
 protected:
@@ -40,6 +40,7 @@ protected:
     // Scenes usually wire `graphic` after adding the toggle: it is brought in line here too.
     void Start() override { ShowGraphic(); }
     void OnDestroy() override;
+    void OnCopied(const scene::Component& original) override;
 
 private:
     friend class ToggleGroup;

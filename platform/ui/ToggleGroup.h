@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Copyable.h"
 
 namespace platform::ui {
 
@@ -11,7 +12,7 @@ class Toggle;
 
 // Makes its toggles exclusive: at most one is on, and with allowSwitchOff false a click on the
 // one that is on leaves it on.
-class ToggleGroup : public scene::Component {
+class ToggleGroup : public scene::Copyable<ToggleGroup> {
 public:
     bool allowSwitchOff = false;
 
@@ -25,9 +26,8 @@ public:
 
     ToggleGroup() = default;
     // A copy starts with no members; copied toggles join it as they are remapped.
-    ToggleGroup(const ToggleGroup& other) : scene::Component(other), allowSwitchOff(other.allowSwitchOff) {}
+    ToggleGroup(const ToggleGroup& other) : Copyable(other), allowSwitchOff(other.allowSwitchOff) {}
 
-    std::unique_ptr<scene::Component> Clone() const override { return std::make_unique<ToggleGroup>(*this); }
 
 private:
     friend class Toggle;

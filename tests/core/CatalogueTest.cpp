@@ -150,6 +150,40 @@ TEST(Catalogue, PaddingToTheHighestIds) {
     EXPECT_TRUE(player.stampList[5]);
 }
 
+TEST(Catalogue, IdsAndAlbumPositionsAreMendedToRowsThatExist) {
+    Catalogue::Tables t = WorldTables();
+    t.critterDataList[9].player = 1;  // creature 10 is the first partner
+    // Collection 1 has three lands of 3, 2 and 3 pages; collection 2 two lands of 2 pages.
+    t.landDataList = {{1, 1, 3, "#000000", 1}, {2, 2, 2, "#000000", 1}, {3, 3, 3, "#000000", 1},
+                      {4, 1, 2, "#000000", 2}, {5, 2, 2, "#000000", 2}};
+    const Catalogue catalogue = Catalogue::Create(std::move(t)).value();
+    ASSERT_EQ(catalogue.LandDataListByCollection(1).size(), 3u);
+
+    const struct {
+        int32_t critterId, costumeId;
+        std::vector<int32_t> landIndex, landPage;
+        int32_t expectedCritter, expectedCostume;
+        std::vector<int32_t> expectedIndex, expectedPage;
+    } cases[] = {
+        {16, 3, {0, 2, 1}, {1, 3, 2}, 16, 3, {0, 2, 1}, {1, 3, 2}},     // all exist: kept
+        {999, 44, {0, 1, 0}, {1, 3, 1}, 10, 0, {0, 1, 0}, {1, 2, 1}},   // page 3 of a two-page land
+        {-4, 0, {0, 7, -1}, {1, 0, 9}, 10, 0, {0, 0, 0}, {1, 1, 2}},    // lands that do not exist
+        {0, -1, {}, {}, 10, 0, {0, 0, 0}, {1, 1, 1}},                   // padding gives the first land
+    };
+    for (const auto& c : cases) {
+        PlayerData player;
+        player.critterId = c.critterId;
+        player.costumeId = c.costumeId;
+        player.landDataIndexList = c.landIndex;
+        player.landDataPageList = c.landPage;
+        catalogue.UpdatePlayerData(player, 3);
+        EXPECT_EQ(player.critterId, c.expectedCritter) << c.critterId;
+        EXPECT_EQ(player.costumeId, c.expectedCostume) << c.costumeId;
+        EXPECT_EQ(player.landDataIndexList, c.expectedIndex) << c.critterId;
+        EXPECT_EQ(player.landDataPageList, c.expectedPage) << c.critterId;
+    }
+}
+
 TEST(Catalogue, BadTablesAreReportedWithTableAndRow) {
     const struct {
         std::function<void(Catalogue::Tables&)> damage;
@@ -165,6 +199,8 @@ TEST(Catalogue, BadTablesAreReportedWithTableAndRow) {
         {[](Catalogue::Tables& t) { t.critterDataList[0].critterNums = {1, 2}; }, "critterNums"},
         {[](Catalogue::Tables& t) { t.costumeDataList[0].titleId = 1; }, "Data/CostumeData: row 1 (id 1): title 1 does not exist"},
         {[](Catalogue::Tables& t) { t.costumeDataList[1].player = 4; }, "no creature has player 4"},
+        {[](Catalogue::Tables& t) { t.landDataList = {{1, 1, 3, "#000000", 3}}; }, "Data/LandData: row 1 (id 1): collection 3"},
+        {[](Catalogue::Tables& t) { t.landDataList = {{1, 1, 0, "#000000", 1}}; }, "at least one page"},
     };
     for (const auto& c : cases) {
         Catalogue::Tables t = WorldTables();

@@ -87,5 +87,28 @@ TEST(TableCheck, GameTablesNeedABossPlaceKnownStagesAndTwoStains) {
     EXPECT_TRUE(TableCheck::StainTable(stains));
 }
 
+TEST(TableCheck, LanguageSupportEntriesArePairsNamingLanguagesThatExist) {
+    std::vector<LanguageData> rows(10);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].id = int32_t(i + 1);
+    EXPECT_TRUE(TableCheck::LanguageTable(rows)) << "the defaults name languages 1, 8, 9 and 10";
+    const struct {
+        void (*damage)(LanguageData&);
+        const char* expected;
+    } cases[] = {
+        {[](LanguageData& row) { row.support2 = {1}; }, "row 3 (id 3): support2 holds 1 values"},
+        {[](LanguageData& row) { row.support4 = {1, 1, 1}; }, "support4 holds 3 values"},
+        {[](LanguageData& row) { row.support5 = {}; }, "support5 holds 0 values"},
+        {[](LanguageData& row) { row.support1 = {2, 11}; }, "support1 names language 11, which does not exist"},
+    };
+    for (const auto& c : cases) {
+        std::vector<LanguageData> damaged = rows;
+        c.damage(damaged[2]);
+        platform::Status checked = TableCheck::LanguageTable(damaged);
+        ASSERT_FALSE(checked) << c.expected;
+        EXPECT_NE(checked.error().find("Data/LanguageData: row 3 (id 3)"), std::string::npos) << checked.error();
+        EXPECT_NE(checked.error().find(c.expected), std::string::npos) << checked.error();
+    }
+}
+
 }  // namespace
 }  // namespace core

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Utf8.h"
+#include "platform/base/Utf8.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ TEST(HindiCorrector, PutsTheVowelSignBeforeItsConsonantOrCluster) {
         {U"\u0928\u0939\u0940\u0902", U"\u0928\u0939\u0940\u0902"},
         {U"", U""},
     };
-    for (const Case& c : cases) EXPECT_EQ(core::HindiCorrector::Correct(c.in), c.out) << core::Utf8::Encode(c.in);
+    for (const Case& c : cases) EXPECT_EQ(core::HindiCorrector::Correct(c.in), c.out) << platform::Utf8::Encode(c.in);
 }
 
 TEST(HindiCorrector, WorksOnUtf8Text) {
-    EXPECT_EQ(core::HindiCorrector::Correct(core::Utf8::Encode(U"\u0915\u093F")), core::Utf8::Encode(U"\u093F\u0915"));
+    EXPECT_EQ(core::HindiCorrector::Correct(platform::Utf8::Encode(U"\u0915\u093F")), platform::Utf8::Encode(U"\u093F\u0915"));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <regex>
 
-#include "core/Utf8.h"
+#include "platform/base/Utf8.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/LogCapture.h"
 #include "platform/tf/Libtf.h"
@@ -96,8 +96,8 @@ TEST_F(LocalizeManagerTest, KeysByMessageLanguageAndFindsFoldersByRowName) {
 TEST_F(LocalizeManagerTest, AppliesTheThaiAndHindiFixUps) {
     LocalizeManager::Load("Thai");
     LocalizeManager::Load("Hindi", "Play");
-    EXPECT_EQ(LocalizeManager::GetLocalizeText("Thai", "Play", "Hello"), core::Utf8::Encode(U"\u0E1B\uF705"));
-    EXPECT_EQ(LocalizeManager::GetLocalizeText("Hindi", "Play", "Hello"), core::Utf8::Encode(U"\u093F\u0915"));
+    EXPECT_EQ(LocalizeManager::GetLocalizeText("Thai", "Play", "Hello"), platform::Utf8::Encode(U"\u0E1B\uF705"));
+    EXPECT_EQ(LocalizeManager::GetLocalizeText("Hindi", "Play", "Hello"), platform::Utf8::Encode(U"\u093F\u0915"));
 }
 
 TEST_F(LocalizeManagerTest, LanguageOutsideTheTwelveFindsNothing) {

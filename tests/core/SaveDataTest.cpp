@@ -118,6 +118,65 @@ TEST_F(SaveDataTest, CrashedFileFailsUntilTheBackupIsRestored) {
     EXPECT_TRUE(reread.HasKey("global"));
 }
 
+// A damaged source never replaces a good copy, in either direction.
+TEST_F(SaveDataTest, RestoreAndBackUpRefuseASourceThatDoesNotLoad) {
+    const std::string good = FileFor(R"({"keys":["global"],"values":["{}"]})");
+    const std::string crashed = "\xEF\xBB\xBF" "Crash!";
+    {
+        WriteBytes(MainPath(), good);
+        WriteBytes(BackUpPath(), crashed);
+        SaveData store = Store();
+        platform::LogCapture log;
+        EXPECT_FALSE(store.Restore());
+        EXPECT_TRUE(log.Contains("was not restored"));
+        EXPECT_TRUE(log.Contains("the backup does not load"));
+        EXPECT_EQ(ReadBytes(MainPath()), good);
+    }
+    {
+        WriteBytes(MainPath(), crashed);
+        WriteBytes(BackUpPath(), good);
+        SaveData store = Store();
+        platform::LogCapture log;
+        const platform::Status backedUp = store.BackUp();
+        ASSERT_FALSE(backedUp);
+        EXPECT_NE(backedUp.error().find("the main file does not load"), std::string::npos) << backedUp.error();
+        EXPECT_TRUE(log.Contains("was not backed up"));
+        EXPECT_EQ(ReadBytes(BackUpPath()), good);
+    }
+}
+
+TEST_F(SaveDataTest, AStoreFarLargerThanAnyRealOneIsRefusedUnread) {
+    SaveData store = Store();
+    store.SetValue("global", "{}");
+    ASSERT_TRUE(store.Save());
+    const std::string before = ReadBytes(MainPath());
+    const std::string huge(SaveData::MaxFileBytes + 1, 'A');
+    const platform::Status imported = store.SaveFromRawData(huge);
+    ASSERT_FALSE(imported);
+    EXPECT_NE(imported.error().find("refused unread"), std::string::npos) << imported.error();
+    EXPECT_EQ(ReadBytes(MainPath()), before);
+
+    WriteBytes(MainPath(), "\xEF\xBB\xBF" + huge + "\n");
+    SaveData reread = Store();
+    platform::LogCapture log;
+    EXPECT_FALSE(reread.Load());
+    EXPECT_TRUE(log.Contains("refused unread"));
+    EXPECT_FALSE(SaveData::ParseFileText(huge));
+}
+
+TEST_F(SaveDataTest, DeleteLeavesNoCopyOfTheSaveBehind) {
+    SaveData store = Store();
+    store.SetValue("global", "{}");
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.BackUp());
+    WriteBytes(Primary() / "savedata.txt.tmp-1-0", "interrupted write");
+    WriteBytes(Legacy() / "savedata_backup.txt.tmp-1-3", "interrupted write");
+    WriteBytes(Legacy() / "savedata.txt", "old");
+    store.Delete();
+    for (const fs::path& directory : {Primary(), Legacy()})
+        EXPECT_TRUE(fs::is_empty(directory)) << directory;
+}
+
 TEST_F(SaveDataTest, MissingMainFileBesideABackupCountsAsDamaged) {
     SaveData store = Store();
     store.SetValue("global", "{}");

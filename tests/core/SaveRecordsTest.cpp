@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TempDir.h"
 #include "core/Catalogue.h"
 #include "core/SaveData.h"
@@ -59,6 +61,74 @@ TEST_F(SaveRecordsTest, ReadRecordsAreNormalised) {
     EXPECT_EQ(SaveRecords::GetGlobalData(store).currentPlayerIndex, -1);
     EXPECT_EQ(SaveRecords::GetPlayerData(store, 0).index, -1) << "an empty slot reads as a new record";
     EXPECT_EQ(SaveRecords::GetPlayerData(store, 5).index, -1);
+}
+
+TEST_F(SaveRecordsTest, ARecordThatDoesNotParseIsAnEmptySlot) {
+    SaveData store = Store();
+    store.SetValue("player_1", "not json");
+    store.SetValue("global", R"({"currentPlayerIndex":1})");
+    EXPECT_EQ(SaveRecords::GetGlobalData(store).currentPlayerIndex, -1);
+    EXPECT_FALSE(SaveRecords::ReadPlayer(store, 1).has_value());
+    EXPECT_EQ(SaveRecords::GetPlayerData(store, 1).index, -1) << "not a live player with creature 0";
+
+    GlobalData global;
+    global.currentPlayerIndex = 1;
+    SaveRecords::UpdateMigration(store, global, catalogue, AdviceLabels);
+    EXPECT_EQ(store.Dictionary().at("player_1"), "not json") << "what is left of the record is not overwritten";
+}
+
+// Each row stores one record text and names what reading must make of it.
+TEST_F(SaveRecordsTest, ValuesOutsideTheirMeaningAreNormalisedWhenRead) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        std::function<bool(const GlobalData&, const PlayerData&)> holds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"global", R"({"bgm":9,"se":-2})", [](auto& g, auto&) { return g.bgm == 5 && g.se == 0; }, "levels kept in 0..5"},
+        {"global", R"({"bgm":3,"se":0})", [](auto& g, auto&) { return g.bgm == 3 && g.se == 0; }, "levels inside are kept"},
+        {"global", R"({"notificationHours":[24,7,-1],"notificationMinutes":[60,30,0]})",
+         [](auto& g, auto&) {
+             return g.notificationHours == std::vector<int32_t>{8, 7, 19} && g.notificationMinutes == std::vector<int32_t>{0, 30, 0};
+         },
+         "reminder times outside the clock take their defaults"},
+        {"global", R"({"migrationCount":-4,"rollbackAppLaunchCount":-1})",
+         [](auto& g, auto&) { return g.migrationCount == 0 && g.rollbackAppLaunchCount == 0; }, "counts not negative"},
+        {"global", R"({"bgm":1e400,"se":2,"languageId":4})",
+         [](auto& g, auto&) { return g.bgm == 5 && g.se == 2 && g.languageId == 4; },
+         "a number too large for a double is one bad member"},
+        {"player_0", R"({"birthMonth":13,"birthDay":9})",
+         [](auto&, auto& p) { return p.birthMonth == 1 && p.birthDay == 9; }, "month 13 becomes 1"},
+        {"player_0", R"({"birthYear":2019,"birthMonth":2,"birthDay":31})",
+         [](auto&, auto& p) { return p.birthDay == 28; }, "day kept inside its month"},
+        {"player_0", R"({"birthDay":0})", [](auto&, auto& p) { return p.birthDay == 1; }, "day 0 becomes 1"},
+        {"player_0", R"({"gender":7})", [](auto&, auto& p) { return p.gender == PlayerData::GenderMale; }, "unknown gender"},
+        {"player_0", R"({"gender":0})", [](auto&, auto& p) { return p.gender == PlayerData::GenderHide; }, "hidden gender kept"},
+        {"player_0", R"({"playNum":-3,"oneDaySnagNum":-1,"sureBallNum":-9,"advicePlayNum":-2})",
+         [](auto&, auto& p) { return p.playNum == 0 && p.oneDaySnagNum == 0 && p.sureBallNum == 0 && p.advicePlayNum == 0; },
+         "negative play counts"},
+        {"player_0", R"({"playNum":2000000})", [](auto&, auto& p) { return p.playNum == PlayerData::MaxPlayNum; }, "play count capped"},
+        {"player_0", R"({"critterNumList":[-1,-5,3,250],"adviceList":[-1,2]})",
+         [](auto&, auto& p) {
+             return p.critterNumList == std::vector<int32_t>{-1, -1, 3, 99} && p.adviceList == std::vector<int32_t>{0, 2};
+         },
+         "per-creature and advice counts"},
+        {"player_0", R"({"playMin":7,"collectionCritterIndex":9})",
+         [](auto&, auto& p) { return p.playMin == 2 && p.collectionCritterIndex == 1; }, "brushing minutes and collection"},
+        {"player_0", R"({"playNum":1e400,"critterId":16,"happyBirthDate":"x"})",
+         [](auto&, auto& p) { return p.index == 0 && p.playNum == 0 && p.critterId == 16 && p.happyBirthDate == "x"; },
+         "an overflowing member keeps its default and the rest is read"},
+        {"player_0", R"({"adviceList":[1,1e999,2],"playNum":5})",
+         [](auto&, auto& p) { return p.adviceList.empty() && p.playNum == 5; }, "an overflow inside a list spoils only that list"},
+    };
+    for (const Case& c : cases) {
+        SaveData store = Store();
+        store.SetValue(c.key, c.stored);
+        const GlobalData global = SaveRecords::GetGlobalData(store);
+        const PlayerData player = SaveRecords::GetPlayerData(store, 0);
+        EXPECT_TRUE(c.holds(global, player)) << c.expected << ": " << c.stored;
+    }
 }
 
 TEST_F(SaveRecordsTest, RecordsWithoutASlotAreNeverStored) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Utf8.h"
+#include "platform/base/Utf8.h"
 
 namespace {
 
@@ -29,12 +29,12 @@ TEST(ThaiFontAdjuster, MovesMarksOntoShiftedGlyphs) {
         {U"\u0E2C\u0E4D", U"\u0E2C\uF711"},
         {U"abc", U"abc"},
     };
-    for (const Case& c : cases) EXPECT_EQ(core::ThaiFontAdjuster::Adjust(c.in), c.out) << core::Utf8::Encode(c.in);
+    for (const Case& c : cases) EXPECT_EQ(core::ThaiFontAdjuster::Adjust(c.in), c.out) << platform::Utf8::Encode(c.in);
 }
 
 TEST(ThaiFontAdjuster, WorksOnUtf8Text) {
     EXPECT_EQ(core::ThaiFontAdjuster::Adjust(std::string("\xE0\xB8\x9B\xE0\xB9\x88")),
-              core::Utf8::Encode(U"\u0E1B\uF705"));
+              platform::Utf8::Encode(U"\u0E1B\uF705"));
 }
 
 }  // namespace

@@ -70,6 +70,29 @@ TEST(UtilAge, BirthdaysCountOnTheDay) {
     }
 }
 
+TEST(UtilAge, LeapDaysCountByThePresentMovedIntoTheBirthYear) {
+    const struct {
+        int birthYear, birthMonth, birthDay, nowYear, nowMonth, nowDay, age;
+    } cases[] = {
+        {2020, 2, 29, 2025, 2, 28, 4},  // the birth year has a 29 February, so 28 February is before it
+        {2020, 2, 29, 2025, 3, 1, 5},
+        {2020, 2, 29, 2024, 2, 29, 4},
+        {2020, 2, 29, 2024, 2, 28, 3},
+        {2021, 2, 28, 2024, 2, 29, 3},  // 29 February counts as 28 February in a common birth year
+        {2021, 3, 1, 2024, 2, 29, 2},
+    };
+    core::PlayerData player;
+    for (const auto& c : cases) {
+        platform::SimulatedClock clock(DateTime::FromCivil(c.nowYear, c.nowMonth, c.nowDay, 12, 0, 0, DateKind::Utc));
+        platform::ScopedClock scoped(clock);
+        player.birthYear = c.birthYear;
+        player.birthMonth = c.birthMonth;
+        player.birthDay = c.birthDay;
+        EXPECT_EQ(Util::GetAge(player), c.age) << c.birthYear << "-" << c.birthMonth << "-" << c.birthDay << " on "
+                                               << c.nowYear << "-" << c.nowMonth << "-" << c.nowDay;
+    }
+}
+
 TEST(UtilColor, HtmlColours) {
     const struct {
         const char* text;

@@ -90,6 +90,9 @@ TEST_F(TfCompilerTest, RefusesWhatWouldBreakTheReaderWithFileAndLine) {
         {"\n\nno equals sign", "Doc.txt:3: expected \"Label = text\""},
         {"Bad label = x", "Doc.txt:1: label \"Bad label\" may hold only"},
         {"A = [ruby=x]base", "Doc.txt:1: \"[ruby=...]\" is never closed"},
+        {std::string("A = [ruby=a\0b]base[/ruby]", 25), "Doc.txt:1: U+0000 may not appear in a ruby reading"},
+        {"A = [ruby=a\x0E" "b]base[/ruby]", "Doc.txt:1: U+000E may not appear in a ruby reading"},
+        {"A = [ruby=r]" + std::string(70000, 'x') + "[/ruby]", "Doc.txt:1: a ruby base is 70000 units long; at most 65535"},
     };
     for (const Case& c : cases) {
         tools::TfCompiler compiler;
@@ -106,6 +109,23 @@ TEST_F(TfCompilerTest, ReportsEveryRefusedLineOfADocument) {
     ASSERT_EQ(document.errors.size(), 2u);
     EXPECT_NE(document.errors[0].find("Doc.txt:1:"), std::string::npos);
     EXPECT_NE(document.errors[1].find("Doc.txt:3:"), std::string::npos);
+}
+
+TEST_F(TfCompilerTest, ABaseOfExactly65535UnitsFits) {
+    tools::TfCompiler compiler;
+    const auto document = compiler.CompileDocument("A = [ruby=r]" + std::string(65535, 'x') + "[/ruby]", "Doc.txt");
+    EXPECT_TRUE(document.errors.empty()) << document.errors.front();
+}
+
+// Control bytes in a line are shown escaped, so an error is printed whole and later ones follow.
+TEST_F(TfCompilerTest, ErrorsQuoteControlBytesEscaped) {
+    tools::TfCompiler compiler;
+    const auto document = compiler.CompileDocument(std::string("A\0B = x\nC = [bo\0gus]\nD = ok\nE = [/color]", 40), "Doc.txt");
+    ASSERT_EQ(document.errors.size(), 3u);
+    EXPECT_NE(document.errors[0].find("label \"A\\x00B\" may hold only"), std::string::npos) << document.errors[0];
+    EXPECT_NE(document.errors[1].find("\"[bo\\x00gus]\""), std::string::npos) << document.errors[1];
+    EXPECT_NE(document.errors[2].find("Doc.txt:4:"), std::string::npos);
+    for (const std::string& error : document.errors) EXPECT_EQ(error.find('\0'), std::string::npos);
 }
 
 class TfCompilerTreeTest : public TfCompilerTest {
@@ -128,13 +148,11 @@ protected:
 TEST_F(TfCompilerTreeTest, WritesMessageFilesProjectAndRevision) {
     Write("En/English/Play.txt", "Boss = {BossCritter} appears!\n");
     Write("Ja/Japanese/Play.txt", "Boss = {BossCritter}\n");
-    Write("README.txt", "not a document\n");
     tools::TfCompiler compiler;
     ASSERT_TRUE(compiler.CompileTree(root / "src", root / "out"));
     EXPECT_TRUE(std::filesystem::exists(root / "out/En/English/Play.tfbt.bytes"));
     EXPECT_TRUE(std::filesystem::exists(root / "out/Ja/Japanese/Play.tfbt.bytes"));
     EXPECT_TRUE(std::filesystem::exists(root / "out/VQWRTZJD.tfbp.bytes"));
-    EXPECT_FALSE(std::filesystem::exists(root / "out/README.tfbt.bytes"));
     std::ifstream revision(root / "out/tf_revision.txt");
     std::string text;
     std::getline(revision, text);
@@ -150,6 +168,35 @@ TEST_F(TfCompilerTreeTest, WritesNothingWhenAnySourceIsRefused) {
     ASSERT_FALSE(status);
     EXPECT_NE(status.error().find("Bad.txt:1:"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(root / "out"));
+}
+
+TEST_F(TfCompilerTreeTest, MisplacedSourcesAreReportedNotSkipped) {
+    Write("En/English/Play.txt", "A = fine\n");
+    Write("README.txt", "not a document\n");
+    Write("En/Play.txt", "A = one folder too few\n");
+    Write("En/English/Extra/Play.txt", "A = one folder too many\n");
+    Write("En/English/Play.md", "A = another extension\n");
+    tools::TfCompiler compiler;
+    const platform::Status status = compiler.CompileTree(root / "src", root / "out");
+    ASSERT_FALSE(status);
+    for (const char* misplaced : {"README.txt", "En/Play.txt", "Extra/Play.txt", "Play.md"})
+        EXPECT_NE(status.error().find(std::string(misplaced) + ": not a message source"), std::string::npos) << status.error();
+    EXPECT_FALSE(std::filesystem::exists(root / "out"));
+}
+
+TEST_F(TfCompilerTreeTest, OutputsOfDeletedSourcesAreRemoved) {
+    Write("En/English/Play.txt", "A = one\n");
+    Write("En/English/Gone.txt", "A = two\n");
+    Write("Fr/French/Gone.txt", "A = deux\n");
+    ASSERT_TRUE(tools::TfCompiler().CompileTree(root / "src", root / "out"));
+    ASSERT_TRUE(std::filesystem::exists(root / "out/Fr/French/Gone.tfbt.bytes"));
+    std::filesystem::remove(root / "src/En/English/Gone.txt");
+    std::filesystem::remove_all(root / "src/Fr");
+    ASSERT_TRUE(tools::TfCompiler().CompileTree(root / "src", root / "out"));
+    EXPECT_TRUE(std::filesystem::exists(root / "out/En/English/Play.tfbt.bytes"));
+    EXPECT_FALSE(std::filesystem::exists(root / "out/En/English/Gone.tfbt.bytes"));
+    EXPECT_FALSE(std::filesystem::exists(root / "out/Fr"));
+    EXPECT_TRUE(std::filesystem::exists(root / "out/tf_revision.txt"));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     tools::TfCompiler compiler;
     const platform::Status status = compiler.CompileTree(argv[1], argv[2]);
     if (!status) {
-        std::fprintf(stderr, "%s", status.error().c_str());
+        // Written whole: an error may quote a source byte that ends a C string.
+        std::fwrite(status.error().data(), 1, status.error().size(), stderr);
         return 1;
     }
     return 0;

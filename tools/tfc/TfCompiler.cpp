@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "platform/base/Utf8.h"
 #include "platform/tf/MessageFileWriter.h"
 #include "platform/tf/ProjectFileWriter.h"
 #include "platform/tf/TfFormat.h"
@@ -48,34 +50,6 @@ bool ParseNumber(std::string_view text, uint16_t& value) {
     return true;
 }
 
-// Decodes one UTF-8 code point at text[i]; returns its byte count, 0 when the bytes are not
-// well-formed UTF-8 (overlong forms and surrogates included).
-size_t DecodeUtf8(std::string_view text, size_t i, uint32_t& codePoint) {
-    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-    const uint8_t lead = byte(i);
-    size_t length;
-    uint32_t minimum;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, minimum = 0x80, codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, minimum = 0x800, codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, minimum = 0x10000, codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-    return length;
-}
-
 class StreamBuilder {
 public:
     void Unit(uint16_t unit) {
@@ -105,6 +79,267 @@ std::vector<uint8_t> U16Params(uint16_t value) {
     return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
 }
 
+// The text of a source line for an error message: bytes a terminal would not show (a NUL,
+// control bytes, broken UTF-8) are written as \xNN, so the message stays whole and readable.
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const platform::Utf8::Step step = platform::Utf8::Next(text, i);
+        if (step.valid && step.codePoint >= 0x20 && step.codePoint != 0x7F) {
+            out.append(text.substr(i, step.length));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(static_cast<uint8_t>(text[i])));
+            out += hex;
+        }
+        i += step.valid ? step.length : 1;
+    }
+    return out;
+}
+
+// Units the reader takes as the end of a stream or as tag markers.
+std::string ForbiddenCodePoint(uint32_t codePoint, const char* where) {
+    if (codePoint != tf::UnitEnd && codePoint != tf::UnitShiftOut && codePoint != tf::UnitShiftIn) return {};
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+    return std::string(name) + " may not appear in " + where;
+}
+
+constexpr uint32_t MaxUnits = 0xFFFF;  // a u16 count field
+
+// "Label = text" split at the first "=", both sides trimmed (the text only at its start).
+struct SourceLine {
+    std::string label;
+    std::string_view text;
+};
+
+platform::Result<SourceLine> SplitLine(std::string_view line) {
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return platform::Error{"expected \"Label = text\""};
+    SourceLine split{std::string(Trim(line.substr(0, equals))), line.substr(equals + 1)};
+    split.text.remove_prefix(std::min(split.text.find_first_not_of(" \t"), split.text.size()));
+    return split;
+}
+
+// Why a label cannot be used; empty when it can.
+std::string CheckLabel(const std::string& label, const std::map<std::string, int, std::less<>>& firstLine) {
+    if (label.empty()) return "missing label";
+    if (label.size() > tf::MaxLabelLength) return "label longer than 255 bytes";
+    if (!std::all_of(label.begin(), label.end(), IsLabelChar))
+        return "label \"" + Printable(label) + "\" may hold only letters, digits, \"_\", \"-\" and \".\"";
+    if (const auto seen = firstLine.find(label); seen != firstLine.end())
+        return "duplicate label \"" + label + "\" (first on line " + std::to_string(seen->second) + ")";
+    return {};
+}
+
+// Compiles the text of one message into its stream, stopping at the first error.
+class TextCompiler {
+public:
+    explicit TextCompiler(std::map<std::string, uint16_t>& placeholders) : placeholders_(placeholders) {}
+
+    platform::Result<std::vector<uint8_t>> Compile(std::string_view text) {
+        text_ = text;
+        for (i_ = 0; i_ < text_.size() && error_.empty();) {
+            const char c = text_[i_];
+            if (c == '\\') {
+                Escape();
+            } else if (c == '{') {
+                Placeholder();
+            } else if (c == '}' || c == ']') {
+                error_ = std::string("unescaped \"") + c + "\" (write \"\\" + c + "\")";
+            } else if (c == '[') {
+                SystemTag();
+            } else {
+                PlainText();
+            }
+        }
+        if (error_.empty() && colorOpen_) error_ = "unbalanced colour span: \"[color=...]\" is never closed";
+        if (error_.empty() && rubyOpen_) error_ = "\"[ruby=...]\" is never closed";
+        if (!error_.empty()) return platform::Error{error_};
+        stream_.Unit(tf::UnitEnd);
+        return std::move(stream_.bytes);
+    }
+
+private:
+    void Escape() {
+        if (i_ + 1 >= text_.size()) {
+            error_ = "a \"\\\" ends the text";
+            return;
+        }
+        const char escaped = text_[i_ + 1];
+        if (escaped == 'n') {
+            stream_.Unit(0x000A);
+        } else if (escaped == '\\' || escaped == '{' || escaped == '}' || escaped == '[' || escaped == ']') {
+            stream_.Unit(static_cast<uint8_t>(escaped));
+        } else {
+            error_ = "unknown escape \"\\" + Printable(text_.substr(i_ + 1, 1)) + "\"";
+            return;
+        }
+        rubyBaseUnits_ += 1;
+        i_ += 2;
+    }
+
+    void Placeholder() {
+        const size_t close = text_.find('}', i_);
+        const std::string_view name =
+            close == std::string_view::npos ? std::string_view{} : text_.substr(i_ + 1, close - i_ - 1);
+        if (close == std::string_view::npos || name.empty() || !std::all_of(name.begin(), name.end(), IsNameChar)) {
+            error_ = "a placeholder is \"{Name}\" with letters, digits and \"_\"";
+            return;
+        }
+        if (rubyOpen_) {
+            error_ = "a ruby base holds only plain text";
+            return;
+        }
+        auto [entry, added] = placeholders_.try_emplace(std::string(name), static_cast<uint16_t>(placeholders_.size()));
+        if (added && placeholders_.size() > 0x10000) {
+            error_ = "too many placeholder names";
+            return;
+        }
+        stream_.Tag(tf::PlaceholderGroup, entry->second, {});
+        i_ = close + 1;
+    }
+
+    void SystemTag() {
+        const size_t close = text_.find(']', i_);
+        if (close == std::string_view::npos) {
+            error_ = "unclosed \"[\"";
+            return;
+        }
+        const std::string_view tag = text_.substr(i_ + 1, close - i_ - 1);
+        uint16_t number = 0;
+        if (tag.starts_with("color=")) {
+            OpenColor(tag.substr(6));
+        } else if (tag == "/color") {
+            CloseColor();
+        } else if (tag.starts_with("ruby=")) {
+            OpenRuby(tag.substr(5));
+        } else if (tag == "/ruby") {
+            CloseRuby();
+        } else if (tag.starts_with("font=") && ParseNumber(tag.substr(5), number)) {
+            stream_.Tag(tf::SystemGroup, tf::TagFont, U16Params(number));
+        } else if (tag.starts_with("size=") && ParseNumber(tag.substr(5), number)) {
+            stream_.Tag(tf::SystemGroup, tf::TagSize, U16Params(number));
+        } else if (tag == "page") {
+            stream_.Tag(tf::SystemGroup, tf::TagPageBreak, {});
+        } else {
+            error_ = "unknown system tag \"[" + Printable(tag) + "]\"";
+        }
+        if (error_.empty() && rubyOpen_ && !tag.starts_with("ruby=")) error_ = "a ruby base holds only plain text";
+        i_ = close + 1;
+    }
+
+    void OpenColor(std::string_view value) {
+        const std::string_view hex = value.substr(std::min<size_t>(value.size(), 1));
+        if (value.empty() || value[0] != '#' || (hex.size() != 6 && hex.size() != 8) ||
+            !std::all_of(hex.begin(), hex.end(), [](char h) { return HexValue(h) >= 0; })) {
+            error_ = "a colour is \"#RRGGBB\" or \"#RRGGBBAA\"";
+        } else if (colorOpen_) {
+            error_ = "a colour span opens inside another";
+        } else {
+            std::vector<uint8_t> rgba{0, 0, 0, 0xFF};
+            for (size_t k = 0; k < hex.size() / 2; ++k)
+                rgba[k] = static_cast<uint8_t>(HexValue(hex[2 * k]) * 16 + HexValue(hex[2 * k + 1]));
+            stream_.Tag(tf::SystemGroup, tf::TagColor, rgba);
+            colorOpen_ = true;
+        }
+    }
+
+    void CloseColor() {
+        if (!colorOpen_) {
+            error_ = "unbalanced colour span: \"[/color]\" closes nothing";
+            return;
+        }
+        stream_.Tag(tf::SystemGroup, tf::TagColor, {});
+        colorOpen_ = false;
+    }
+
+    // The ruby tag's parameters are the base length (filled in at "[/ruby]"), the reading's
+    // length and the reading.
+    void OpenRuby(std::string_view readingText) {
+        StreamBuilder reading;
+        for (size_t k = 0; k < readingText.size() && error_.empty();) {
+            const platform::Utf8::Step step = platform::Utf8::Next(readingText, k);
+            if (!step.valid) {
+                error_ = "text is not valid UTF-8";
+            } else {
+                error_ = ForbiddenCodePoint(step.codePoint, "a ruby reading");
+                reading.CodePoint(step.codePoint);
+            }
+            k += step.length;
+        }
+        if (!error_.empty()) return;
+        if (rubyOpen_) {
+            error_ = "a ruby opens inside another";
+        } else if (readingText.empty()) {
+            error_ = "a ruby needs a reading";
+        } else if (reading.bytes.size() + 4 > MaxUnits) {
+            error_ = "a ruby reading is too long";
+        } else {
+            std::vector<uint8_t> params = U16Params(0);
+            const auto count = U16Params(static_cast<uint16_t>(reading.bytes.size()));
+            params.insert(params.end(), count.begin(), count.end());
+            params.insert(params.end(), reading.bytes.begin(), reading.bytes.end());
+            rubyTagAt_ = stream_.bytes.size();
+            stream_.Tag(tf::SystemGroup, tf::TagRuby, params);
+            rubyOpen_ = true;
+            rubyBaseUnits_ = 0;
+        }
+    }
+
+    void CloseRuby() {
+        if (!rubyOpen_) {
+            error_ = "\"[/ruby]\" closes nothing";
+            return;
+        }
+        // The base length is a u16 field; a longer base would wrap it silently.
+        if (rubyBaseUnits_ > MaxUnits) {
+            error_ = "a ruby base is " + std::to_string(rubyBaseUnits_) + " units long; at most 65535 fit";
+            return;
+        }
+        stream_.bytes[rubyTagAt_ + tf::TagHeaderSize] = static_cast<uint8_t>(rubyBaseUnits_);
+        stream_.bytes[rubyTagAt_ + tf::TagHeaderSize + 1] = static_cast<uint8_t>(rubyBaseUnits_ >> 8);
+        rubyOpen_ = false;
+    }
+
+    void PlainText() {
+        const platform::Utf8::Step step = platform::Utf8::Next(text_, i_);
+        if (!step.valid) {
+            error_ = "text is not valid UTF-8";
+            return;
+        }
+        error_ = ForbiddenCodePoint(step.codePoint, "text");
+        if (!error_.empty()) return;
+        stream_.CodePoint(step.codePoint);
+        rubyBaseUnits_ += step.codePoint < 0x10000 ? 1 : 2;
+        i_ += step.length;
+    }
+
+    std::map<std::string, uint16_t>& placeholders_;
+    std::string_view text_;
+    size_t i_ = 0;
+    StreamBuilder stream_;
+    std::string error_;
+    bool colorOpen_ = false;
+    bool rubyOpen_ = false;
+    size_t rubyTagAt_ = 0;
+    uint32_t rubyBaseUnits_ = 0;
+};
+
+// Calls visit(lineNumber, line) for every line, without its line break.
+template <class Visit>
+void ForEachLine(std::string_view source, Visit&& visit) {
+    int lineNumber = 0;
+    for (size_t lineStart = 0; lineStart <= source.size();) {
+        size_t lineEnd = source.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) lineEnd = source.size();
+        std::string_view line = source.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        visit(++lineNumber, line);
+    }
+}
+
 }  // namespace
 
 TfCompiler::Document TfCompiler::CompileDocument(std::string_view source, std::string_view fileName) {
@@ -112,197 +347,21 @@ TfCompiler::Document TfCompiler::CompileDocument(std::string_view source, std::s
     tf::MessageFileWriter writer;
     std::map<std::string, int, std::less<>> firstLine;
     if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
-
-    int lineNumber = 0;
-    size_t lineStart = 0;
-    while (lineStart <= source.size()) {
-        size_t lineEnd = source.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) lineEnd = source.size();
-        std::string_view line = source.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
+    ForEachLine(source, [&](int lineNumber, std::string_view line) {
         const auto fail = [&](const std::string& message) {
             document.errors.push_back(std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + message);
         };
         const std::string_view trimmed = Trim(line);
-        if (trimmed.empty() || trimmed.front() == '#') continue;
-
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            fail("expected \"Label = text\"");
-            continue;
-        }
-        const std::string label(Trim(line.substr(0, equals)));
-        if (label.empty()) {
-            fail("missing label");
-            continue;
-        }
-        if (label.size() > tf::MaxLabelLength) {
-            fail("label longer than 255 bytes");
-            continue;
-        }
-        if (!std::all_of(label.begin(), label.end(), IsLabelChar)) {
-            fail("label \"" + label + "\" may hold only letters, digits, \"_\", \"-\" and \".\"");
-            continue;
-        }
-        if (const auto seen = firstLine.find(label); seen != firstLine.end()) {
-            fail("duplicate label \"" + label + "\" (first on line " + std::to_string(seen->second) + ")");
-            continue;
-        }
-
-        std::string_view text = line.substr(equals + 1);
-        text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
-
-        StreamBuilder stream;
-        std::string error;
-        bool colorOpen = false;
-        bool rubyOpen = false;
-        size_t rubyTagAt = 0;
-        uint32_t rubyBaseUnits = 0;
-        for (size_t i = 0; i < text.size() && error.empty();) {
-            const char c = text[i];
-            if (c == '\\') {
-                if (i + 1 >= text.size()) {
-                    error = "a \"\\\" ends the text";
-                    break;
-                }
-                const char escaped = text[i + 1];
-                if (escaped == 'n') {
-                    stream.Unit(0x000A);
-                } else if (escaped == '\\' || escaped == '{' || escaped == '}' || escaped == '[' || escaped == ']') {
-                    stream.Unit(static_cast<uint8_t>(escaped));
-                } else {
-                    error = std::string("unknown escape \"\\") + escaped + "\"";
-                    break;
-                }
-                rubyBaseUnits += 1;
-                i += 2;
-            } else if (c == '{') {
-                const size_t close = text.find('}', i);
-                const std::string_view name =
-                    close == std::string_view::npos ? std::string_view{} : text.substr(i + 1, close - i - 1);
-                if (close == std::string_view::npos || name.empty() ||
-                    !std::all_of(name.begin(), name.end(), IsNameChar)) {
-                    error = "a placeholder is \"{Name}\" with letters, digits and \"_\"";
-                    break;
-                }
-                if (rubyOpen) {
-                    error = "a ruby base holds only plain text";
-                    break;
-                }
-                auto [entry, added] = placeholders_.try_emplace(std::string(name), static_cast<uint16_t>(placeholders_.size()));
-                if (added && placeholders_.size() > 0x10000) {
-                    error = "too many placeholder names";
-                    break;
-                }
-                stream.Tag(tf::PlaceholderGroup, entry->second, {});
-                i = close + 1;
-            } else if (c == '}' || c == ']') {
-                error = std::string("unescaped \"") + c + "\" (write \"\\" + c + "\")";
-            } else if (c == '[') {
-                const size_t close = text.find(']', i);
-                if (close == std::string_view::npos) {
-                    error = "unclosed \"[\"";
-                    break;
-                }
-                const std::string_view tag = text.substr(i + 1, close - i - 1);
-                uint16_t number = 0;
-                if (tag.starts_with("color=")) {
-                    const std::string_view hex = tag.substr(std::min<size_t>(tag.size(), 7));
-                    if (tag.size() < 7 || tag[6] != '#' || (hex.size() != 6 && hex.size() != 8) ||
-                        !std::all_of(hex.begin(), hex.end(), [](char h) { return HexValue(h) >= 0; })) {
-                        error = "a colour is \"#RRGGBB\" or \"#RRGGBBAA\"";
-                    } else if (colorOpen) {
-                        error = "a colour span opens inside another";
-                    } else {
-                        std::vector<uint8_t> rgba{0, 0, 0, 0xFF};
-                        for (size_t k = 0; k < hex.size() / 2; ++k)
-                            rgba[k] = static_cast<uint8_t>(HexValue(hex[2 * k]) * 16 + HexValue(hex[2 * k + 1]));
-                        stream.Tag(tf::SystemGroup, tf::TagColor, rgba);
-                        colorOpen = true;
-                    }
-                } else if (tag == "/color") {
-                    if (!colorOpen) {
-                        error = "unbalanced colour span: \"[/color]\" closes nothing";
-                    } else {
-                        stream.Tag(tf::SystemGroup, tf::TagColor, {});
-                        colorOpen = false;
-                    }
-                } else if (tag.starts_with("ruby=")) {
-                    StreamBuilder reading;
-                    const std::string_view readingText = tag.substr(5);
-                    bool readable = true;
-                    for (size_t k = 0; k < readingText.size() && readable;) {
-                        uint32_t codePoint = 0;
-                        const size_t length = DecodeUtf8(readingText, k, codePoint);
-                        readable = length > 0;
-                        reading.CodePoint(codePoint);
-                        k += length;
-                    }
-                    if (!readable) {
-                        error = "text is not valid UTF-8";
-                    } else if (rubyOpen) {
-                        error = "a ruby opens inside another";
-                    } else if (readingText.empty() || reading.bytes.size() + 4 > 0xFFFF) {
-                        error = "a ruby needs a reading";
-                    } else {
-                        std::vector<uint8_t> params = U16Params(0);
-                        const auto count = U16Params(static_cast<uint16_t>(reading.bytes.size()));
-                        params.insert(params.end(), count.begin(), count.end());
-                        params.insert(params.end(), reading.bytes.begin(), reading.bytes.end());
-                        rubyTagAt = stream.bytes.size();
-                        stream.Tag(tf::SystemGroup, tf::TagRuby, params);
-                        rubyOpen = true;
-                        rubyBaseUnits = 0;
-                    }
-                } else if (tag == "/ruby") {
-                    if (!rubyOpen) {
-                        error = "\"[/ruby]\" closes nothing";
-                    } else {
-                        stream.bytes[rubyTagAt + tf::TagHeaderSize] = static_cast<uint8_t>(rubyBaseUnits);
-                        stream.bytes[rubyTagAt + tf::TagHeaderSize + 1] = static_cast<uint8_t>(rubyBaseUnits >> 8);
-                        rubyOpen = false;
-                    }
-                } else if (tag.starts_with("font=") && ParseNumber(tag.substr(5), number)) {
-                    stream.Tag(tf::SystemGroup, tf::TagFont, U16Params(number));
-                } else if (tag.starts_with("size=") && ParseNumber(tag.substr(5), number)) {
-                    stream.Tag(tf::SystemGroup, tf::TagSize, U16Params(number));
-                } else if (tag == "page") {
-                    stream.Tag(tf::SystemGroup, tf::TagPageBreak, {});
-                } else {
-                    error = "unknown system tag \"[" + std::string(tag) + "]\"";
-                }
-                if (error.empty() && rubyOpen && !tag.starts_with("ruby=")) error = "a ruby base holds only plain text";
-                i = close + 1;
-            } else {
-                uint32_t codePoint = 0;
-                const size_t length = DecodeUtf8(text, i, codePoint);
-                if (length == 0) {
-                    error = "text is not valid UTF-8";
-                } else if (codePoint == 0x0000 || codePoint == 0x000E || codePoint == 0x000F) {
-                    char name[16];
-                    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
-                    error = std::string(name) + " may not appear in text";
-                } else {
-                    stream.CodePoint(codePoint);
-                    rubyBaseUnits += codePoint < 0x10000 ? 1 : 2;
-                    i += length;
-                }
-            }
-        }
-        if (error.empty() && colorOpen) error = "unbalanced colour span: \"[color=...]\" is never closed";
-        if (error.empty() && rubyOpen) error = "\"[ruby=...]\" is never closed";
-        if (!error.empty()) {
-            fail(error);
-            continue;
-        }
-        stream.Unit(tf::UnitEnd);
-        firstLine.emplace(label, lineNumber);
-        document.labels.push_back(label);
-        writer.Add(label, std::move(stream.bytes));
-    }
+        if (trimmed.empty() || trimmed.front() == '#') return;
+        platform::Result<SourceLine> split = SplitLine(line);
+        if (!split) return fail(split.error());
+        if (std::string refused = CheckLabel(split->label, firstLine); !refused.empty()) return fail(refused);
+        platform::Result<std::vector<uint8_t>> stream = TextCompiler(placeholders_).Compile(split->text);
+        if (!stream) return fail(stream.error());
+        firstLine.emplace(split->label, lineNumber);
+        document.labels.push_back(split->label);
+        writer.Add(split->label, std::move(stream).value());
+    });
     if (document.errors.empty()) document.bytes = writer.Build();
     return document;
 }
@@ -337,21 +396,54 @@ std::string_view AsText(const std::vector<uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// Removes the message files under outDir that no source makes any more (a document deleted or
+// renamed), and the folders that this leaves empty, so an existing build ships no stale text.
+platform::Status RemoveStaleMessages(const std::filesystem::path& outDir, const std::set<std::filesystem::path>& made) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    std::vector<fs::path> folders;
+    for (auto it = fs::recursive_directory_iterator(outDir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path relative = it->path().lexically_relative(outDir);
+        if (it->is_directory()) {
+            folders.push_back(it->path());
+        } else if (relative.string().ends_with(TfCompiler::MessageSuffix) && !made.contains(relative)) {
+            stale.push_back(it->path());
+        }
+    }
+    if (ec) return platform::Error{"cannot list " + outDir.string() + ": " + ec.message()};
+    for (const fs::path& path : stale)
+        if (!fs::remove(path, ec) && ec) return platform::Error{"cannot remove " + path.string() + ": " + ec.message()};
+    // Deepest first, so a folder emptied by its children's removal goes too.
+    std::sort(folders.rbegin(), folders.rend());
+    for (const fs::path& folder : folders)
+        if (fs::is_empty(folder, ec)) fs::remove(folder, ec);
+    return platform::Status::Ok();
+}
+
 }  // namespace
 
 platform::Status TfCompiler::CompileTree(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir) {
     std::error_code ec;
     std::vector<std::filesystem::path> sources;
+    std::vector<std::string> errors;
     for (auto it = std::filesystem::recursive_directory_iterator(sourceDir, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it.depth() == 2 && it->path().extension() == SourceSuffix)
-            sources.push_back(it->path().lexically_relative(sourceDir));
+        if (!it->is_regular_file()) continue;
+        // A file anywhere else would silently give the app no texts for it.
+        if (it.depth() != 2 || it->path().extension() != SourceSuffix) {
+            errors.push_back(it->path().string() + ": not a message source; sources are <language>/<folder>/<Document>" +
+                             SourceSuffix);
+            continue;
+        }
+        sources.push_back(it->path().lexically_relative(sourceDir));
     }
     if (ec) return platform::Error{"cannot list " + sourceDir.string() + ": " + ec.message()};
     std::sort(sources.begin(), sources.end());
+    std::sort(errors.begin(), errors.end());
 
     std::vector<std::pair<std::filesystem::path, std::vector<uint8_t>>> outputs;
-    std::vector<std::string> errors;
     uint64_t revision = 0xcbf29ce484222325ull;  // FNV-1a over every source's path and content
     const auto mix = [&revision](std::string_view bytes) {
         for (unsigned char b : bytes) revision = (revision ^ b) * 0x100000001b3ull;
@@ -382,7 +474,10 @@ platform::Status TfCompiler::CompileTree(const std::filesystem::path& sourceDir,
     if (auto status = WriteFile(outDir / ProjectFileName, AsText(BuildProject())); !status) return status;
     char text[32];
     std::snprintf(text, sizeof text, "tf-%016llx\n", static_cast<unsigned long long>(revision));
-    return WriteFile(outDir / RevisionFileName, text);
+    if (auto status = WriteFile(outDir / RevisionFileName, text); !status) return status;
+    std::set<std::filesystem::path> made;
+    for (const auto& output : outputs) made.insert(output.first);
+    return RemoveStaleMessages(outDir, made);
 }
 
 }  // namespace tools

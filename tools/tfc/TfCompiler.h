@@ -46,7 +46,9 @@ public:
 
     // Compiles every sourceDir/<language>/<folder>/<Document>.txt into
     // outDir/<language>/<folder>/<Document>.tfbt.bytes, then writes the project file and the
-    // revision text. Nothing is written when any source is refused.
+    // revision text, and removes message files under outDir that no source makes any more. Any
+    // other file under sourceDir is refused as misplaced. Nothing is written when any source is
+    // refused.
     platform::Status CompileTree(const std::filesystem::path& sourceDir, const std::filesystem::path& outDir);
 
 private:

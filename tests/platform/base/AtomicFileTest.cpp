@@ -1,6 +1,10 @@
 #include "platform/base/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
 
 namespace platform {
 namespace {
@@ -24,6 +28,31 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaries) {
     ASSERT_TRUE(AtomicFile::SetAside(file).ok());
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(AtomicFile::Read(dir / "schedule.json.damaged").value_or(""), "second");
+}
+
+TEST(AtomicFile, TemporariesLeftByACrashGoAtTheNextWrite) {
+    const std::filesystem::path dir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "atomic-file-leftovers";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "savedata.txt";
+    const auto plant = [&](const std::string& name) {
+        std::ofstream(dir / name) << "old save text";
+        return dir / name;
+    };
+    const auto crashed = plant("savedata.txt.tmp-1-0");
+    const auto crashedToo = plant("savedata.txt.tmp-" + std::to_string(getpid()) + "-99999");
+    const auto other = plant("savedata_backup.txt.tmp-1-0");
+    const auto unrelated = plant("savedata.txt.tmp-notes");
+
+    ASSERT_TRUE(AtomicFile::Write(file, "new").ok());
+    EXPECT_FALSE(std::filesystem::exists(crashed));
+    EXPECT_FALSE(std::filesystem::exists(crashedToo));
+    EXPECT_TRUE(std::filesystem::exists(other)) << "another file's temporaries are its own";
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
+    EXPECT_EQ(AtomicFile::Read(file).value_or(""), "new");
+
+    AtomicFile::RemoveLeftovers(dir / "savedata_backup.txt");
+    EXPECT_FALSE(std::filesystem::exists(other));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 namespace platform::render {
@@ -57,6 +58,23 @@ TEST(SpriteSheet, SidecarGivesRectsPivotsAndRejectsBadEntries) {
                             R"({"sprites": [{"x": 40, "y": 0, "width": 32, "height": 32}]})",
                             R"({"sprites": [{"x": 0, "y": 0, "width": 0, "height": 32}]})"})
         EXPECT_FALSE(SpriteSheet::Parse(texture, bad).ok()) << bad;
+}
+
+TEST(SpriteSheet, BorderIsReadWhereGivenAndRefusedWhereItCannotFit) {
+    auto texture = Blank(64, 32);
+    auto sprites = SpriteSheet::Parse(texture, R"({"sprites": [
+        {"x": 0, "y": 0, "width": 32, "height": 32, "border": [4, 5, 6, 7]},
+        {"x": 32, "y": 0, "width": 32, "height": 32}]})");
+    ASSERT_TRUE(sprites.ok()) << sprites.error();
+    EXPECT_EQ((*sprites)[0]->GetBorder(), (Sprite::Border{4, 5, 6, 7}));
+    EXPECT_TRUE((*sprites)[1]->GetBorder().IsZero());
+
+    const char* frame = R"({"sprites": [{"x": 0, "y": 0, "width": 32, "height": 32, "border": %s}]})";
+    for (const char* bad : {"[1, 2, 3]", "[1, 2, 3, -1]", "[1, 2, \"3\", 4]", "{}", "[20, 0, 20, 0]", "[0, 16, 0, 17]"}) {
+        char text[256];
+        std::snprintf(text, sizeof text, frame, bad);
+        EXPECT_FALSE(SpriteSheet::Parse(texture, text).ok()) << bad;
+    }
 }
 
 TEST(Sprite, WholeTextureSpriteHasLowerLeftPivotAndFullUv) {

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene/Copyable.h"
 #include "platform/scene/Engine.h"
 
 using namespace platform::scene;
 
 namespace {
 
-struct Detector : ComponentWithInit {
+struct Detector : Copyable<Detector, ComponentWithInit> {
     int initCount = 0;
     void Init() override {
         ++initCount;
         InitIfNeeded();  // an Init that looks itself up again must not recurse
     }
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Detector>(*this); }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/base/LogCapture.h"
 #include "platform/scene/CloneMap.h"
+#include "platform/scene/Copyable.h"
 #include "platform/scene/Engine.h"
 
 using namespace platform::scene;
@@ -14,13 +15,12 @@ using namespace platform::scene;
 namespace {
 
 // A copyable component that points at a part of its own template and at something outside it.
-struct Panel : Component {
+struct Panel : Copyable<Panel> {
     int value = 0;
     Node* label = nullptr;
     Node* outside = nullptr;
     int awakeCount = 0;
 
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Panel>(*this); }
     void RemapReferences(const CloneMap& map) override {
         label = map.Map(label);
         outside = map.Map(outside);
@@ -29,6 +29,14 @@ struct Panel : Component {
 };
 
 struct Plain : Component {};
+
+// One subclass that declares its own copy and one that forgets to.
+struct TitledPanel : Copyable<TitledPanel, Panel> {
+    std::string title;
+};
+struct ForgetfulPanel : Panel {
+    std::string title;
+};
 
 }  // namespace
 
@@ -106,4 +114,24 @@ TEST(Scene, TearingDownTheSceneDestroysEveryComponent) {
     }
     EXPECT_EQ(log, (std::vector<std::string>{"OnDisable", "OnDestroy"}));
     EXPECT_EQ(Scene::Current(), nullptr);
+}
+
+TEST(Scene, ASubclassIsCopiedWholeOrNotAtAll) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    Node templ("Card");
+    TitledPanel& titled = templ.AddComponent<TitledPanel>();
+    titled.value = 3;
+    titled.title = "kept";
+    templ.AddComponent<ForgetfulPanel>().title = "lost";
+
+    platform::LogCapture capture;
+    Node& copy = scene.Instantiate(templ);
+    ASSERT_NE(copy.GetComponent<TitledPanel>(), nullptr);
+    EXPECT_EQ(copy.GetComponent<TitledPanel>()->title, "kept");
+    EXPECT_EQ(copy.GetComponent<TitledPanel>()->value, 3);
+    // Never a Panel standing in for the forgetful subclass.
+    EXPECT_EQ(copy.GetComponents<Panel>().size(), 1u);
+    EXPECT_EQ(copy.GetComponent<ForgetfulPanel>(), nullptr);
+    EXPECT_TRUE(capture.Contains("ForgetfulPanel is not copied"));
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "UiTestScene.h"
+#include "platform/base/Utf8.h"
 #include "platform/ui/Label.h"
 
 namespace platform::ui {
@@ -28,6 +29,34 @@ protected:
     InputField* field = nullptr;
     scene::Node* placeholder = nullptr;
 };
+
+// The field and the label that draws its text read malformed bytes the same way.
+TEST_F(InputFieldTest, MalformedTextReadsTheSameInTheFieldAndItsLabel) {
+    struct Case {
+        std::string in;
+        std::u32string chars;
+    };
+    const Case cases[] = {
+        {"ok \xC3\xA9", U"ok \u00E9"},
+        {"a\x80z", U"a\uFFFDz"},
+        {"a\xE3\x81", U"a\uFFFD\uFFFD"},
+        {"\xC0\xAFx", U"\uFFFD\uFFFDx"},
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xFFw", U"\uFFFDw"},
+    };
+    Label& label = field->textComponent->GetNode().CreateChild("Twin").AddComponent<Label>();
+    Label& clean = field->textComponent->GetNode().CreateChild("Clean").AddComponent<Label>();
+    for (const Case& c : cases) {
+        field->SetText(c.in);
+        EXPECT_EQ(field->Text(), Utf8::Encode(c.chars));
+        EXPECT_EQ(field->Length(), int(c.chars.size()));
+        label.SetText(c.in);
+        clean.SetText(Utf8::Encode(c.chars));
+        EXPECT_GT(label.PreferredWidth(), 0.0f);
+        EXPECT_FLOAT_EQ(label.PreferredWidth(), clean.PreferredWidth()) << Utf8::Encode(c.chars);
+    }
+}
 
 TEST_F(InputFieldTest, TapFocusesAndTypedTextGoesInAtTheCaret) {
     Type("12");  // not focused yet

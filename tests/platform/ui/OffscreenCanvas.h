@@ -9,6 +9,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiBuilder.h"
 
 namespace platform::ui::testing {
 
@@ -43,10 +44,7 @@ protected:
 
     // A child of the canvas centred at `offset` from the canvas centre.
     scene::Node& AddNode(const char* name, Vec2 size, Vec2 offset = {}) {
-        scene::Node& node = scene.Root().CreateChild(name);
-        node.Rect().sizeDelta = size;
-        node.Rect().anchoredPosition = offset;
-        return node;
+        return UiBuilder(scene.Root()).Child(name).Size(size.x, size.y).Pos(offset.x, offset.y).Node();
     }
 
 public:

@@ -9,7 +9,7 @@
 namespace platform::ui {
 namespace {
 
-class Rows : public RecyclingListDataSource {
+class Rows : public scene::Component, public RecyclingListDataSource {
 public:
     int count = 100;
     float size = 90.0f;
@@ -28,16 +28,17 @@ protected:
     RecyclingListViewTest() {
         template_ = std::make_unique<scene::Node>("Row");
         template_->AddComponent<Image>();
-        rows.prefab = &template_->AddComponent<ListCell>();
         scene::Node& node = AddBox("List", {360, 640}, {600, 450});
         list = &node.AddComponent<RecyclingListView>();
-        list->dataSource = &rows;
+        rows = &node.AddComponent<Rows>();
+        rows->prefab = &template_->AddComponent<ListCell>();
+        list->SetDataSource(rows);
     }
 
     int CellObjects() const { return static_cast<int>(list->Content()->Children().size()); }
 
     std::unique_ptr<scene::Node> template_;
-    Rows rows;
+    Rows* rows = nullptr;
     RecyclingListView* list = nullptr;
 };
 
@@ -101,13 +102,41 @@ TEST_F(RecyclingListViewTest, DraggingScrollsTheList) {
 }
 
 TEST_F(RecyclingListViewTest, AListThatFitsDoesNotScroll) {
-    rows.count = 3;
+    rows->count = 3;
     list->movementType = ScrollView::MovementType::Clamped;
     list->ReloadData(0.0f);
     EXPECT_FLOAT_EQ(list->ScrollSize(), 0.0f);
     list->JumpToDataIndex(2);
     EXPECT_FLOAT_EQ(list->ScrollPosition(), 0.0f);
     EXPECT_EQ(list->EndCellViewIndex(), 2);
+}
+
+TEST_F(RecyclingListViewTest, DestroyedCellsTemplateAndSourceLeaveNothingDangling) {
+    list->ReloadData(0.0f);
+    engine.GetScene().Destroy(list->ActiveCells()[1]->GetNode());
+    EXPECT_EQ(list->ActiveCells().size(), 4u);
+    Frame();  // frees the cell
+    list->SetScrollPosition(900.0f);
+    list->SetScrollPosition(0.0f);
+    EXPECT_EQ(list->ActiveCells().size(), 5u);
+    EXPECT_NE(list->GetCellViewAtDataIndex(1), nullptr);
+
+    // Cells pooled for a template that is gone are freed, not handed out for the new one.
+    auto next = std::make_unique<scene::Node>("Row2");
+    next->AddComponent<Image>();
+    rows->prefab = &next->AddComponent<ListCell>();
+    template_.reset();
+    list->SetScrollPosition(2700.0f);
+    Frame();
+    EXPECT_EQ(list->ActiveCells().size(), 5u);
+    EXPECT_LE(CellObjects(), 7);
+
+    engine.GetScene().Destroy(*rows);
+    EXPECT_EQ(list->DataSource(), nullptr);
+    Frame();
+    list->ReloadData(0.0f);
+    EXPECT_EQ(list->NumberOfCells(), 0);
+    EXPECT_TRUE(list->ActiveCells().empty());
 }
 
 }  // namespace

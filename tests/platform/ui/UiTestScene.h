@@ -11,6 +11,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiBuilder.h"
 
 namespace platform::ui::testing {
 
@@ -31,12 +32,8 @@ protected:
 
     // A node with a raycast-target image, centred at `center` (canvas units from the lower left).
     static scene::Node& AddBox(scene::Node& parent, const char* name, Vec2 center, Vec2 size) {
-        scene::Node& node = parent.CreateChild(name);
-        node.Rect().anchorMin = node.Rect().anchorMax = {0.0f, 0.0f};
-        node.Rect().sizeDelta = size;
-        node.Rect().anchoredPosition = center;
-        node.AddComponent<Image>();
-        return node;
+        return UiBuilder(parent).Child(name).Anchor(Anchor::BottomLeft).Pivot(0.5f, 0.5f).Pos(center.x, center.y)
+            .Size(size.x, size.y).Image(Color::White()).Node();
     }
     // Inside a parent of a known rect: centred at `center` from the parent's lower-left corner.
     scene::Node& AddBox(const char* name, Vec2 center, Vec2 size) { return AddBox(Root(), name, center, size); }
