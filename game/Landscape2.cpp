@@ -24,20 +24,22 @@ Landscape2& Landscape2::Build(Node& parent) {
         return at.Image(std::string("Lands/Landscape2/") + name + ".png").NoRaycast();
     };
     // Far to near: the island and its smoke, the wave rows, the stone with its shadow and foam.
-    land.smoke = &picture(root.Child("Smoke").Pos(-95, 120).Size(90, 90), "Smoke").Node();
-    land.islandWave = &picture(root.Child("IslandWave").Pos(-110, -10).Size(260, 44), "IslandWave").Node();
+    land.smoke = &picture(root.Child("Smoke").Pos(-95, -40).Size(90, 90), "Smoke").Node();
+    land.islandWave = &picture(root.Child("IslandWave").Pos(-110, -170).Size(260, 44), "IslandWave").Node();
     picture(UiBuilder(*land.islandWave).Child("Island").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, 10).Size(170, 170),
             "Island");
     for (int row = 0; row < 2; ++row) {
-        UiBuilder holder = root.Child("WaveRow").Pos(0, row == 0 ? -90.0f : -150.0f).Size(480, 60);
+        UiBuilder holder = root.Child("WaveRow").Pos(0, row == 0 ? -230.0f : -290.0f).Size(480, 60);
         Node& waves = picture(holder.Child(row == 0 ? "Waves1" : "Waves2").Size(560, 60), row == 0 ? "Waves1" : "Waves2").Node();
         (row == 0 ? land.waves1 : land.waves2) = &waves;
         land.waveList.push_back(&holder.Node());
     }
-    land.stoneShadow = &picture(root.Child("StoneShadow").Pos(120, -200).Size(150, 150), "StoneShadow").Node();
-    land.stone = &root.Child("StoneHolder").Pos(120, -170).Size(130, 130).Node();
-    picture(UiBuilder(*land.stone).Child("Stone").Anchor(Anchor::Stretch), "Stone");
-    land.stoneWave = &picture(root.Child("StoneWave").Pos(120, -215).Size(200, 34), "StoneWave").Node();
+    // The stone's shadow and foam hang under the stone, so they grow and move with it.
+    UiBuilder stone = root.Child("StoneHolder").Pos(120, -320).Size(130, 130);
+    land.stone = &stone.Node();
+    land.stoneShadow = &picture(stone.Child("StoneShadow").Pos(0, -30).Size(150, 150), "StoneShadow").Node();
+    picture(stone.Child("Stone").Anchor(Anchor::Stretch), "Stone");
+    land.stoneWave = &picture(stone.Child("StoneWave").Pos(0, -48).Size(200, 34), "StoneWave").Node();
     return land;
 }
 

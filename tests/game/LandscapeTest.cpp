@@ -4,6 +4,9 @@
 
 #include "game/Landscape1.h"
 #include "game/Landscape3.h"
+#include "game/Landscape6.h"
+#include "game/Landscape7.h"
+#include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
 #include "platform/scene/Node.h"
 #include "tests/game/GameSceneFixture.h"
@@ -12,6 +15,13 @@ namespace game {
 namespace {
 
 class LandscapeTest : public GameSceneFixture {};
+
+bool AnyTweening(const platform::scene::Node& node) {
+    if (platform::tween::Tweens::IsTweening(&node)) return true;
+    for (const auto& child : node.Children())
+        if (AnyTweening(*child)) return true;
+    return false;
+}
 
 TEST_F(LandscapeTest, AuthoredPositionsScaleWithTheCanvasWidth) {
     auto land = Landscape::Make(1, Root(), {720, 1280});
@@ -53,6 +63,43 @@ TEST_F(LandscapeTest, HidingStopsTheFlickersAndShowingStartsThemAfresh) {
     land.SetActive(true);
     Run(0.1f);
     EXPECT_TRUE(platform::tween::Tweens::IsTweening(land.spotlightList[0]));
+}
+
+TEST_F(LandscapeTest, EveryLandAnimatesWhileShownAndStopsWhenHidden) {
+    for (int32_t landId = 1; landId <= 7; ++landId) {
+        SCOPED_TRACE(landId);
+        auto made = Landscape::Make(landId, Root(), {Width, Height});
+        ASSERT_TRUE(made.ok()) << made.error();
+        Landscape& land = *made.value();
+        land.Init();
+        land.SetActive(true);
+        Run(2.5f);
+        const bool animates = landId != 3 && landId != 7;  // the cloud lands move every frame instead
+        EXPECT_EQ(AnyTweening(land.GetNode()), animates);
+        Screenshot("landscape_" + std::to_string(landId) + ".png");
+        land.SetActive(false);
+        EXPECT_FALSE(land.GetNode().ActiveSelf());
+        Run(3);
+        EXPECT_FALSE(AnyTweening(land.GetNode()));
+        engine.GetScene().Destroy(land.GetNode());
+        engine.Step(0.02f);
+    }
+}
+
+TEST_F(LandscapeTest, TownCloudsSitAQuarterOfTheCanvasApart) {
+    for (int32_t landId : {6, 7}) {
+        auto made = Landscape::Make(landId, Root(), {480, 800});
+        ASSERT_TRUE(made.ok());
+        made.value()->Init();
+        const auto& clouds = landId == 6 ? static_cast<Landscape6*>(made.value())->cloudList
+                                         : static_cast<Landscape7*>(made.value())->cloudList;
+        std::vector<float> xs;
+        for (auto* cloud : clouds) {
+            xs.push_back(cloud->Rect().anchoredPosition.x);
+            EXPECT_FLOAT_EQ(cloud->Rect().sizeDelta.x, 120.0f);
+        }
+        EXPECT_EQ(xs, (std::vector<float>{-240, -120, 0, 120, 240}));
+    }
 }
 
 }  // namespace
