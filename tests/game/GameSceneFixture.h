@@ -26,7 +26,7 @@ struct FakeHost : CritterHost {
     Critter* darkCritter = nullptr;
     bool fireShots = true;
     int attacks = 0, stains = 0, puffs = 0, sparks = 0;
-    std::vector<std::string> sounds;
+    std::vector<std::string> sounds, stopped;
 
     const GameBalance& GB() const override { return gb; }
     bool PartnerMayShoot() const override { return shooting; }
@@ -40,7 +40,7 @@ struct FakeHost : CritterHost {
     void Puff(Critter&) override { ++puffs; }
     void CleanSpark(Critter&) override { ++sparks; }
     void PlaySE(std::string_view key, bool) override { sounds.emplace_back(key); }
-    void StopSE(std::string_view) override {}
+    void StopSE(std::string_view key) override { stopped.emplace_back(key); }
 };
 
 // A 720 x 1280 canvas over the built pack, stepped by hand and drawn offscreen.
