@@ -241,6 +241,12 @@ int64_t PlayRecorder::GetIntervalTicks(PlayerData& player) {
     return last.Ticks() + IntervalHours * DateTime::TicksPerHour - now.Ticks();
 }
 
+bool PlayRecorder::TakeBrushTimeNotice(const PlayerData& player) {
+    if (!isNewDate || player.dateList.size() > 2) return false;
+    isNewDate = false;
+    return true;
+}
+
 void PlayRecorder::AddNewCritterId(PlayerData& player, int32_t critterId) {
     if (!marks_.AddNewCritterId(player.index, critterId)) return;
     const CritterData* row = catalogue_.GetCritterData(critterId);

@@ -57,6 +57,10 @@ public:
     // Grants one costume outside a session: owned, stored, saved, marked new, reported.
     void AddNewCostume(PlayerData& player, const CostumeData& costume);
 
+    // The brushing-time notice after a session: due on the first two days with a session, once
+    // each; asking consumes it.
+    bool TakeBrushTimeNotice(const PlayerData& player);
+
     AwardQueue& Queue() { return queue_; }
     // True from a record that opened a new local day until the first-time prompt consumes it.
     bool isNewDate = false;

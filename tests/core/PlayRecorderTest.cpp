@@ -155,6 +155,12 @@ TEST_F(PlayRecorderTest, OneDateEntryPerLocalDay) {
     EXPECT_EQ(player.dateList.size(), 2u);
     EXPECT_EQ(player.oneDaySnagNum, 1);
     EXPECT_EQ(PlayRecorder::GetRunningDays(player), 1);
+    // The second day's notice once; none on the third day.
+    EXPECT_TRUE(recorder.TakeBrushTimeNotice(player));
+    EXPECT_FALSE(recorder.TakeBrushTimeNotice(player));
+    world.SetTime(2026, 3, 12, 1);
+    Catch(14);
+    EXPECT_FALSE(recorder.TakeBrushTimeNotice(player));
 
     // The 1000th day drops the oldest entry.
     player.dateList.assign(999, StoredUtc(2020, 1, 1, 0));
