@@ -50,6 +50,11 @@ SaveData::SaveData(std::string fileName) : fileName_(std::move(fileName)) {}
 SaveData::SaveData(std::string fileName, std::filesystem::path primaryDir, std::filesystem::path legacyDir)
     : fileName_(std::move(fileName)), primaryDir_(std::move(primaryDir)), legacyDir_(std::move(legacyDir)) {}
 
+SaveData SaveData::Sibling(std::string fileName) const {
+    if (primaryDir_ && legacyDir_) return SaveData(std::move(fileName), *primaryDir_, *legacyDir_);
+    return SaveData(std::move(fileName));
+}
+
 std::filesystem::path SaveData::PrimaryDir() const {
     return primaryDir_ ? *primaryDir_ : platform::device::Paths::PrivateDir();
 }

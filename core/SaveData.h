@@ -40,6 +40,8 @@ public:
     SaveData(std::string fileName, std::filesystem::path primaryDir, std::filesystem::path legacyDir);
 
     const std::string& FileName() const { return fileName_; }
+    // A store of another name in the same directories (the rollback snapshots beside "savedata").
+    SaveData Sibling(std::string fileName) const;
     const Map& Dictionary() const { return saveDictionary_; }
 
     // Reads the main file (or the backup) into the map. True with the map untouched when no
