@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "players/AnalyticsEventManager.h"
+
 namespace collection {
 namespace {
 
@@ -9,6 +11,12 @@ const std::vector<core::LandData> kNoLands;
 
 int32_t Entry(const std::vector<int32_t>& list, int32_t index, int32_t fallback) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : fallback;
+}
+
+// Every page slide is one scroll in the analytics.
+AlbumSlide Logged(AlbumSlide slide) {
+    players::AnalyticsEventManager::ScrollCollectionCritters();
+    return slide;
 }
 
 void Store(std::vector<int32_t>& list, int32_t index, int32_t value) {
@@ -76,7 +84,7 @@ std::optional<AlbumSlide> AlbumNavigator::ScrollRight(bool soon) {
     }
     // The collection switch pages right behind its cover and relies on this slide still taking
     // its full time, so only the sound follows `soon`.
-    return AlbumSlide{1, landChanged, false, !soon};
+    return Logged({1, landChanged, false, !soon});
 }
 
 std::optional<AlbumSlide> AlbumNavigator::ScrollLeft(bool soon) {
@@ -88,7 +96,7 @@ std::optional<AlbumSlide> AlbumNavigator::ScrollLeft(bool soon) {
         page_ = PageCount(landIndex_);
         landChanged = true;
     }
-    return AlbumSlide{-1, landChanged, soon, !soon};
+    return Logged({-1, landChanged, soon, !soon});
 }
 
 std::optional<AlbumSlide> AlbumNavigator::SelectLand(int32_t landId) {
@@ -100,14 +108,14 @@ std::optional<AlbumSlide> AlbumNavigator::SelectLand(int32_t landId) {
         if (PageCount(index) < 2) return std::nullopt;
         if (++page_ > PageCount(index)) {
             page_ = 1;
-            return AlbumSlide{-1, false, false, true};
+            return Logged({-1, false, false, true});
         }
-        return AlbumSlide{1, false, false, true};
+        return Logged({1, false, false, true});
     }
     const int direction = index > landIndex_ ? 1 : -1;
     landIndex_ = index;
     page_ = 1;
-    return AlbumSlide{direction, true, false, true};
+    return Logged({direction, true, false, true});
 }
 
 void AlbumNavigator::SavePosition(core::PlayerData& player) const {

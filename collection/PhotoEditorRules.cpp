@@ -163,6 +163,11 @@ int32_t PhotoEditorRules::FrameIndexOf(const std::vector<core::PhotoFrameData>& 
     return found == frames.end() ? current : static_cast<int32_t>(found - frames.begin());
 }
 
+void PhotoEditorRules::BeginSave() {
+    Unfocus();
+    players::AnalyticsEventManager::SavePhoto();
+}
+
 std::optional<int32_t> PhotoEditorRules::AfterSave(bool written, core::PlayerData& player, const std::vector<core::CostumeData>& costumes) {
     if (!written || player.isDonePhotoSave) return std::nullopt;
     for (const auto& costume : costumes) {

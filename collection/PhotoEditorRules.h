@@ -104,6 +104,8 @@ public:
     // The index of the frame row with the id, or `current` when none has it.
     static int32_t FrameIndexOf(const std::vector<core::PhotoFrameData>& frames, int32_t frameId, int32_t current);
 
+    // The save button's OK: the focus goes and the save is logged before the screen is captured.
+    void BeginSave();
     // The first saved photo awards the first partner costume not owned yet. Only a written photo
     // counts: a failed save awards nothing and leaves the flag. Returns the costume to grant.
     static std::optional<int32_t> AfterSave(bool written, core::PlayerData& player, const std::vector<core::CostumeData>& costumes);

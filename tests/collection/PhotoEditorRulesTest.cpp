@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/GameBalance.h"
+#include "players/AnalyticsEventManager.h"
 
 namespace collection {
 namespace {
@@ -30,6 +31,27 @@ protected:
     const StickerKind critter122{GameBalance::FullStampCritterId, 122, 0};
     const StickerKind seal{0, 0, 3};
 };
+
+class RecordingSink final : public players::AnalyticsSink {
+public:
+    explicit RecordingSink(std::vector<std::string>& names) : names_(names) {}
+    void Write(players::AnalyticsRecord record) override { names_.push_back(record.name); }
+
+private:
+    std::vector<std::string>& names_;
+};
+
+TEST_F(PhotoEditorRulesTest, PlacingAndSavingAreLogged) {
+    std::vector<std::string> names;
+    players::AnalyticsEventManager::SetSink(std::make_unique<RecordingSink>(names));
+    players::AnalyticsEventManager::SetAnalyticsCollectionEnabled(true);
+    Fill(1, critter122);
+    Fill(1, seal);
+    editor.BeginSave();
+    players::AnalyticsEventManager::SetAnalyticsCollectionEnabled(false);
+    players::AnalyticsEventManager::SetSink(nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"qd_critter_stamp_added", "qd_special_stamp_added", "qd_save_photo"}));
+}
 
 TEST_F(PhotoEditorRulesTest, WorkspaceTapsAndTheDragClamp) {
     EXPECT_FLOAT_EQ(editor.workspaceHeight(), 1100);
@@ -138,6 +160,12 @@ TEST_F(PhotoEditorRulesTest, FrameCyclingSkipsLockedFrames) {
 }
 
 TEST_F(PhotoEditorRulesTest, OnlyAWrittenFirstPhotoAwardsAPartnerCostume) {
+    Fill(1, seal);
+    editor.OnStickerDown(0);
+    editor.BeginSave();
+    EXPECT_EQ(editor.status(), EditorState::MAIN);
+    EXPECT_FALSE(editor.focusIndex());
+
     std::vector<core::CostumeData> costumes(4);
     for (int i = 0; i < 4; ++i) costumes[static_cast<size_t>(i)].id = i + 1;
     costumes[1].player = 1;
