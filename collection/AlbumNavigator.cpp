@@ -1,0 +1,132 @@
+#include "collection/AlbumNavigator.h"
+
+#include <algorithm>
+
+#include "players/AnalyticsEventManager.h"
+
+namespace collection {
+namespace {
+
+const std::vector<core::LandData> kNoLands;
+
+int32_t Entry(const std::vector<int32_t>& list, int32_t index, int32_t fallback) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : fallback;
+}
+
+// Every page slide is one scroll in the analytics.
+AlbumSlide Logged(AlbumSlide slide) {
+    players::AnalyticsEventManager::ScrollCollectionCritters();
+    return slide;
+}
+
+void Store(std::vector<int32_t>& list, int32_t index, int32_t value) {
+    if (list.size() <= static_cast<size_t>(index)) list.resize(static_cast<size_t>(index) + 1, 0);
+    list[static_cast<size_t>(index)] = value;
+}
+
+}  // namespace
+
+AlbumNavigator::AlbumNavigator(std::vector<core::LandData> collection1Lands, std::vector<core::LandData> collection2Lands) {
+    lands_[1] = std::move(collection1Lands);
+    lands_[2] = std::move(collection2Lands);
+}
+
+const std::vector<core::LandData>& AlbumNavigator::Lands(int32_t collectionId) const {
+    if (collectionId < FirstCollection || collectionId > LastCollection) return kNoLands;
+    return lands_[static_cast<size_t>(collectionId)];
+}
+
+const core::LandData* AlbumNavigator::ShownLand() const {
+    const auto& lands = Lands(collectionIndex_);
+    if (landIndex_ < 0 || static_cast<size_t>(landIndex_) >= lands.size()) return nullptr;
+    return &lands[static_cast<size_t>(landIndex_)];
+}
+
+int32_t AlbumNavigator::PageCount(int32_t landIndex) const {
+    const auto& lands = Lands(collectionIndex_);
+    if (landIndex < 0 || static_cast<size_t>(landIndex) >= lands.size()) return 1;
+    return std::max(1, lands[static_cast<size_t>(landIndex)].page);
+}
+
+void AlbumNavigator::Place(int32_t collectionId, int32_t landIndex, int32_t page) {
+    collectionIndex_ = Lands(collectionId).empty() ? FirstCollection : collectionId;
+    const auto landCount = static_cast<int32_t>(Lands(collectionIndex_).size());
+    landIndex_ = std::clamp(landIndex, 0, std::max(0, landCount - 1));
+    page_ = std::clamp(page, 1, PageCount(landIndex_));
+}
+
+void AlbumNavigator::ResetFromPlayer(const core::PlayerData& player) {
+    const int32_t collectionId = player.collectionCritterIndex;
+    Place(collectionId, Entry(player.landDataIndexList, collectionId, 0), Entry(player.landDataPageList, collectionId, 1));
+}
+
+void AlbumNavigator::ResetToCritter(const core::CritterData& critter, bool collection2Unlocked) {
+    int32_t collectionId = critter.collectionId;
+    if (collectionId > FirstCollection && !collection2Unlocked) collectionId = FirstCollection;
+    const auto& lands = Lands(collectionId);
+    const auto row = std::find_if(lands.begin(), lands.end(), [&](const core::LandData& land) { return land.landId == critter.landId; });
+    if (row == lands.end()) {
+        const bool sameCollection = collectionId == collectionIndex_;
+        Place(collectionId, sameCollection ? landIndex_ : 0, critter.page);
+        return;
+    }
+    Place(collectionId, static_cast<int32_t>(row - lands.begin()), critter.page);
+}
+
+std::optional<AlbumSlide> AlbumNavigator::ScrollRight(bool soon) {
+    const auto landCount = static_cast<int32_t>(Lands(collectionIndex_).size());
+    if (status != AlbumState::MAIN || landCount == 0) return std::nullopt;
+    bool landChanged = false;
+    if (++page_ > PageCount(landIndex_)) {
+        page_ = 1;
+        landIndex_ = (landIndex_ + 1) % landCount;
+        landChanged = true;
+    }
+    // The collection switch pages right behind its cover and relies on this slide still taking
+    // its full time, so only the sound follows `soon`.
+    return Logged({1, landChanged, false, !soon});
+}
+
+std::optional<AlbumSlide> AlbumNavigator::ScrollLeft(bool soon) {
+    const auto landCount = static_cast<int32_t>(Lands(collectionIndex_).size());
+    if (status != AlbumState::MAIN || landCount == 0) return std::nullopt;
+    bool landChanged = false;
+    if (--page_ < 1) {
+        landIndex_ = (landIndex_ - 1 + landCount) % landCount;
+        page_ = PageCount(landIndex_);
+        landChanged = true;
+    }
+    return Logged({-1, landChanged, soon, !soon});
+}
+
+std::optional<AlbumSlide> AlbumNavigator::SelectLand(int32_t landId) {
+    const auto& lands = Lands(collectionIndex_);
+    const auto row = std::find_if(lands.begin(), lands.end(), [&](const core::LandData& land) { return land.landId == landId; });
+    if (row == lands.end()) return std::nullopt;
+    const auto index = static_cast<int32_t>(row - lands.begin());
+    if (index == landIndex_) {
+        if (PageCount(index) < 2) return std::nullopt;
+        if (++page_ > PageCount(index)) {
+            page_ = 1;
+            return Logged({-1, false, false, true});
+        }
+        return Logged({1, false, false, true});
+    }
+    const int direction = index > landIndex_ ? 1 : -1;
+    landIndex_ = index;
+    page_ = 1;
+    return Logged({direction, true, false, true});
+}
+
+void AlbumNavigator::SavePosition(core::PlayerData& player) const {
+    Store(player.landDataIndexList, collectionIndex_, landIndex_);
+    Store(player.landDataPageList, collectionIndex_, page_);
+}
+
+void AlbumNavigator::ChangeCollection(core::PlayerData& player) {
+    SavePosition(player);
+    player.collectionCritterIndex = collectionIndex_ >= LastCollection ? FirstCollection : collectionIndex_ + 1;
+    ResetFromPlayer(player);
+}
+
+}  // namespace collection
