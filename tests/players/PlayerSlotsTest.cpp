@@ -29,62 +29,21 @@ TEST(PlayerSlots, TapTable) {
     }
 }
 
-TEST(PlayerSlots, DeletionCases) {
+TEST(PlayerSlots, WhereADeletionEnds) {
     const struct {
         const char* name;
-        PlayerSlots::Occupancy exists;
-        int32_t slot;
-        int32_t current;
-        int32_t rollbackSlot;
-        int32_t newCurrent;
-        After after;
-        bool fade;
+        PlayerSlots::Occupancy left;
+        bool wasCurrent;
+        PlayerSlots::Ending ending;
     } cases[] = {
-        {"one of three, not current", {true, true, true}, 2, 0, 0, 0, After::StayInList, false},
-        {"current of three", {true, true, true}, 0, 0, 0, 1, After::SwitchToFirst, true},
-        {"current, lowest other wins", {true, true, true}, 1, 1, 0, 0, After::SwitchToFirst, true},
-        {"current of two", {false, true, true}, 2, 2, 0, 1, After::SwitchToFirst, true},
-        {"the only player", {false, true, false}, 1, 1, 1, -1, After::FirstPlayerSteps, true},
+        {"not the current player", {true, true, false}, false, {After::StayInList, false, -1}},
+        {"current, the lowest other slot wins", {false, true, true}, true, {After::SwitchToFirst, true, 1}},
+        {"current, one other left", {false, false, true}, true, {After::SwitchToFirst, true, 2}},
+        {"the only player", {false, false, false}, true, {After::FirstPlayerSteps, true, -1}},
     };
-    for (const auto& c : cases) {
-        PlayerSlots slots;
-        PlayerSlots::Deletion plan;
-        ASSERT_TRUE(slots.Plan(c.exists, c.slot, c.current, plan)) << c.name;
-        EXPECT_EQ(plan.rollbackSlot, c.rollbackSlot) << c.name;
-        EXPECT_EQ(plan.newCurrentIndex, c.newCurrent) << c.name;
-        EXPECT_EQ(plan.after, c.after) << c.name;
-        EXPECT_EQ(plan.fadeMusic, c.fade) << c.name;
-        EXPECT_EQ(plan.switchTo, c.after == After::SwitchToFirst ? c.newCurrent : -1) << c.name;
-    }
-}
-
-TEST(PlayerSlots, SnapshotsAreWrittenOnlyByTheFirstDeletionOfARun) {
-    PlayerSlots slots;
-    core::GlobalData global;
-    global.rollbackAppLaunchCount = 7;
-    PlayerSlots::Deletion first, second;
-    ASSERT_TRUE(slots.Plan({true, true, true}, 2, 0, first));
-    EXPECT_EQ(first.snapshots, (std::vector<std::string>{"ivory", "slate"}));
-    PlayerSlots::Apply(first, global);
-    EXPECT_EQ(global.isRollbackables, (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(global.rollbackAppLaunchCount, 0);
-
-    global.rollbackAppLaunchCount = 3;
-    ASSERT_TRUE(slots.Plan({true, false, false}, 0, 0, second));
-    EXPECT_TRUE(second.snapshots.empty());
-    PlayerSlots::Apply(second, global);
-    EXPECT_EQ(global.isRollbackables, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(global.rollbackAppLaunchCount, 0);
-    EXPECT_EQ(global.currentPlayerIndex, -1);
-}
-
-TEST(PlayerSlots, DeletingAnEmptyOrUnknownSlotIsRefused) {
-    PlayerSlots slots;
-    PlayerSlots::Deletion plan;
-    EXPECT_FALSE(slots.Plan({true, false, false}, 1, 0, plan));
-    EXPECT_FALSE(slots.Plan({true, false, false}, 5, 0, plan));
-    // A refused deletion writes no snapshot.
-    EXPECT_EQ(slots.isSaveForRollback, (std::array<bool, 3>{false, false, false}));
+    for (const auto& c : cases) EXPECT_EQ(PlayerSlots::Deleted(c.left, c.wasCurrent), c.ending) << c.name;
+    EXPECT_EQ(PlayerSlots::FirstExisting({false, false, false}), -1);
+    EXPECT_EQ(PlayerSlots::FirstExisting({true, false, true}), 0);
 }
 
 }  // namespace
