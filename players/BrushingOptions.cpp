@@ -32,6 +32,11 @@ int32_t BrushingOptions::PlayMinFromToggles(bool second, bool third) {
     return 1;
 }
 
+bool BrushingOptions::ReturnFromSystemSettings(core::GlobalData& global, bool granted) {
+    if (granted) global.notification = true;
+    return !granted;
+}
+
 bool BrushingOptions::PickTime(core::GlobalData& global, int32_t slot, int32_t hour, int32_t minute) {
     if (!ValidSlot(global, slot) || hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
     for (size_t other = 0; other < global.notificationHours.size() && other < global.notificationMinutes.size(); ++other) {

@@ -30,6 +30,10 @@ public:
     // system allows them; the stored wish is kept either way.
     static bool RemindersOn(const core::GlobalData& global, bool granted) { return global.notification && granted; }
 
+    // The app regained focus after the user was sent to the system settings to allow
+    // reminders: allowed now turns them on; true asks for the "still not allowed" notice.
+    static bool ReturnFromSystemSettings(core::GlobalData& global, bool granted);
+
     // A picked time equal to another slot's (on or off) is refused and nothing changes; the slot's
     // own time may be picked again.
     static bool PickTime(core::GlobalData& global, int32_t slot, int32_t hour, int32_t minute);

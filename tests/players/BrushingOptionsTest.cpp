@@ -46,6 +46,17 @@ TEST(BrushingOptions, ScheduledSlotsNeedTheSwitchAndThePermission) {
     EXPECT_EQ(BrushingOptions::Scheduled(global, true).size(), 1u);
 }
 
+TEST(BrushingOptions, BackFromTheSystemSettings) {
+    core::GlobalData global;
+    EXPECT_TRUE(BrushingOptions::ReturnFromSystemSettings(global, false));
+    EXPECT_FALSE(global.notification);
+    EXPECT_FALSE(BrushingOptions::ReturnFromSystemSettings(global, true));
+    EXPECT_TRUE(global.notification);
+    // A permission revoked later shows the switch off but keeps the wish.
+    EXPECT_FALSE(BrushingOptions::RemindersOn(global, false));
+    EXPECT_TRUE(global.notification);
+}
+
 TEST(BrushingOptions, FireTimeIsTodayUnlessAlreadyPast) {
     const struct {
         int h, m, s;
