@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 
 #include "players/MigrationManager.h"
 
@@ -28,9 +27,12 @@ MigrationCodes::Field MigrationCodes::IdFieldChanged(std::string_view text, size
 bool MigrationCodes::IdValid(std::string_view text) { return MigrationManager::HasDashedMigrationId(std::string(text)); }
 
 bool MigrationCodes::PwdValid(std::string_view text) {
-    static const std::regex sixDigits(R"(\d{6})");
-    const std::string s(text);
-    return std::regex_search(s, sixDigits);
+    size_t run = 0;
+    for (const char c : text) {
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        if (run == 6) return true;
+    }
+    return false;
 }
 
 std::string MigrationCodes::GetCode(std::string_view idField) {
