@@ -1,0 +1,66 @@
+#include "players/MigrationLimit.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Util.h"
+
+namespace players {
+namespace {
+
+using platform::DateKind;
+using platform::DateTime;
+
+const DateTime Start = DateTime::FromCivil(2026, 5, 1, 10, 0, 0, DateKind::Utc);
+
+TEST(MigrationLimit, TenthAttemptAllowedEleventhRefusedUntilTheWindowEnds) {
+    core::GlobalData global;
+    EXPECT_FALSE(MigrationLimit::LastMigrationIsToday(global, Start));
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        const DateTime now = Start.AddSeconds(60.0 * attempt);
+        ASSERT_FALSE(MigrationLimit::IsOverMigrationLimit(global, now)) << attempt;
+        MigrationLimit::RecordMigrationCount(global, now);
+    }
+    EXPECT_EQ(global.migrationCount, 10);
+    EXPECT_TRUE(MigrationLimit::IsOverMigrationLimit(global, Start.AddSeconds(3600)));
+    // The window runs from its first counted attempt (one minute after Start).
+    const DateTime windowEnd = Start.AddSeconds(60).AddTicks(DateTime::TicksPerDay);
+    EXPECT_TRUE(MigrationLimit::IsOverMigrationLimit(global, windowEnd.AddTicks(-1)));
+    EXPECT_FALSE(MigrationLimit::IsOverMigrationLimit(global, windowEnd));
+    MigrationLimit::RecordMigrationCount(global, windowEnd);
+    EXPECT_EQ(global.migrationCount, 1);
+    EXPECT_EQ(Util::BinaryToDateTime(global.migrationDate).value(), windowEnd);
+}
+
+TEST(MigrationLimit, StoredWindowStartIsTheUtcBinaryForm) {
+    core::GlobalData global;
+    MigrationLimit::RecordMigrationCount(global, Start);
+    EXPECT_EQ(global.migrationDate, Util::DateTimeToBinary(Start));
+    EXPECT_EQ(global.migrationCount, 1);
+    MigrationLimit::RecordMigrationCount(global, Start.AddSeconds(10));
+    EXPECT_EQ(global.migrationCount, 2);
+    EXPECT_EQ(global.migrationDate, Util::DateTimeToBinary(Start));
+}
+
+TEST(MigrationLimit, ClockSetBackDoesNotLockTransfers) {
+    core::GlobalData global;
+    global.migrationDate = Util::DateTimeToBinary(Start);
+    global.migrationCount = 10;
+    const DateTime earlier = Start.AddDays(-30);
+    EXPECT_FALSE(MigrationLimit::LastMigrationIsToday(global, earlier));
+    EXPECT_FALSE(MigrationLimit::IsOverMigrationLimit(global, earlier));
+    MigrationLimit::RecordMigrationCount(global, earlier);
+    EXPECT_EQ(global.migrationCount, 1);
+    EXPECT_EQ(global.migrationDate, Util::DateTimeToBinary(earlier));
+}
+
+TEST(MigrationLimit, DamagedWindowStartCountsAsNoWindow) {
+    core::GlobalData global;
+    global.migrationDate = "not a date";
+    global.migrationCount = 50;
+    EXPECT_FALSE(MigrationLimit::IsOverMigrationLimit(global, Start));
+    MigrationLimit::RecordMigrationCount(global, Start);
+    EXPECT_EQ(global.migrationCount, 1);
+}
+
+}  // namespace
+}  // namespace players
