@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/base/MainThread.h"
-#include "server/BackendServer.h"
+#include "tests/players/LocalBackend.h"
 
 namespace players {
 namespace {
@@ -98,12 +98,11 @@ TEST_F(AnalyticsEventManagerTest, EachReminderSlotGivesTwoEvents) {
 // batch the server accepts whole.
 TEST(BackendAnalyticsSink, DeliversTheReportsOfAFrameAsOneBatch) {
     platform::MainThread::BindToCurrentThread();
-    auto store = std::shared_ptr<server::ServerStore>(server::OpenServerStore(":memory:").value());
-    server::BackendServer backend(store, {});
-    ASSERT_TRUE(backend.Start("127.0.0.1", 0));
+    LocalBackend local;
+    server::ServerStore* store = local.store.get();
     {
         platform::net::HttpClient http;
-        AnalyticsEventManager::SetSink(std::make_unique<BackendAnalyticsSink>(http, backend.BaseUrl()));
+        AnalyticsEventManager::SetSink(std::make_unique<BackendAnalyticsSink>(http, local.server->BaseUrl()));
         AnalyticsEventManager::SetAnalyticsCollectionEnabled(true);
         AnalyticsEventManager::SetScreenName("Home");
         AnalyticsEventManager::CleanRatio(50, 0, 100);

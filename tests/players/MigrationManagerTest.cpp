@@ -8,7 +8,7 @@
 #include "../core/TempDir.h"
 #include "platform/base/LogCapture.h"
 #include "platform/base/MainThread.h"
-#include "server/BackendServer.h"
+#include "tests/players/LocalBackend.h"
 
 namespace players {
 namespace {
@@ -19,9 +19,6 @@ class MigrationManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::MainThread::BindToCurrentThread();
-        store = std::shared_ptr<server::ServerStore>(server::OpenServerStore(":memory:").value());
-        backend = std::make_unique<server::BackendServer>(store, server::BackendServer::Options{});
-        ASSERT_TRUE(backend->Start("127.0.0.1", 0));
     }
 
     // One device: its own account file and device record, as a fresh start of the app makes them.
@@ -58,8 +55,8 @@ protected:
     }
 
     TempDir dir;
-    std::shared_ptr<server::ServerStore> store;
-    std::unique_ptr<server::BackendServer> backend;
+    LocalBackend local;
+    server::BackendServer* backend = local.server.get();
     platform::net::HttpClient http;
 };
 

@@ -10,7 +10,7 @@
 #include "platform/base/LogCapture.h"
 #include "platform/base/MainThread.h"
 #include "platform/scene/Engine.h"
-#include "server/BackendServer.h"
+#include "tests/players/LocalBackend.h"
 
 namespace players {
 namespace {
@@ -25,9 +25,6 @@ class TOUManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::MainThread::BindToCurrentThread();
-        store = std::shared_ptr<server::ServerStore>(server::OpenServerStore(":memory:").value());
-        backend = std::make_unique<server::BackendServer>(store, server::BackendServer::Options{});
-        ASSERT_TRUE(backend->Start("127.0.0.1", 0));
         ASSERT_TRUE(store->PutDocument("kiyaku.json", Kiyaku));
     }
 
@@ -57,8 +54,9 @@ protected:
 
     TempDir cacheDir;
     platform::scene::Engine engine;
-    std::shared_ptr<server::ServerStore> store;
-    std::unique_ptr<server::BackendServer> backend;
+    LocalBackend local;
+    server::ServerStore* store = local.store.get();
+    server::BackendServer* backend = local.server.get();
     // Declared after the server so it goes first, closing its kept-alive connections; the server
     // then stops without waiting out their idle time.
     platform::net::HttpClient http;
