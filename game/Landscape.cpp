@@ -75,6 +75,8 @@ void Landscape::DriftClouds(const std::vector<platform::scene::Node*>& clouds, f
     }
 }
 
+float Landscape::Random(float min, float max) { return platform::Random::Cosmetic().Range(min, max); }
+
 void Landscape::VaryCloud(platform::scene::Node& cloud, const CloudLook& look) {
     auto& random = platform::Random::Cosmetic();
     auto& rect = cloud.Rect();

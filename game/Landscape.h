@@ -45,6 +45,9 @@ protected:
     // Moves the clouds left; one that has left the canvas comes back in from the right, varied.
     void DriftClouds(const std::vector<platform::scene::Node*>& clouds, float speed, const CloudLook& look) const;
     static void VaryCloud(platform::scene::Node& cloud, const CloudLook& look);
+    // A value for the look only (twinkles, flicker timing), from the cosmetic stream so that
+    // backgrounds never shift the session's own random draws.
+    static float Random(float min, float max);
 
     // Runs a tween made by `make` again and again with fresh random values while the landscape
     // is shown.

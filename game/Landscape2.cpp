@@ -13,10 +13,6 @@ using platform::tween::NodeTweens;
 using platform::ui::Anchor;
 using platform::ui::UiBuilder;
 
-namespace {
-float Random(float min, float max) { return platform::Random::Cosmetic().Range(min, max); }
-}  // namespace
-
 Landscape2& Landscape2::Build(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Landscape2").Anchor(Anchor::Stretch).NoRaycast();
     auto& land = root.Node().AddComponent<Landscape2>();

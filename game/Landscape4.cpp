@@ -13,10 +13,6 @@ using platform::tween::NodeTweens;
 using platform::ui::Anchor;
 using platform::ui::UiBuilder;
 
-namespace {
-float Random(float min, float max) { return platform::Random::Cosmetic().Range(min, max); }
-}  // namespace
-
 Landscape4& Landscape4::Build(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Landscape4").Anchor(Anchor::Stretch).NoRaycast();
     auto& land = root.Node().AddComponent<Landscape4>();
