@@ -1,6 +1,5 @@
 #include "game/Landscape4.h"
 
-#include "platform/base/Random.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/Image.h"
