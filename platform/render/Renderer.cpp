@@ -331,8 +331,11 @@ const Renderer::RegionFacts& Renderer::Facts(Uploaded& uploaded, const Texture& 
 
 const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
                                            const SDL_Rect& source, int width, int height, const Vertex& tint) {
-    // Far more copies than a page shows: something is animating; leave it to SDL.
+    // Far more copies than a page shows: something is animating; leave it to SDL. Nor is a
+    // picture larger than any screen kept twice.
     constexpr size_t MostCopies = 256;
+    constexpr int64_t MostPixels = 2048 * 2048;
+    if (int64_t(width) * int64_t(height) > MostPixels) return nullptr;
     const std::array<uint64_t, 3> key{RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
                                       uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b};
     auto it = uploaded.baked.find(key);
