@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <tuple>
 
 #include "platform/base/Guard.h"
 #include "platform/base/Log.h"
@@ -16,6 +17,12 @@ namespace platform::render {
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
 static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+// A screen-aligned rectangle in target pixels with a texture region mapped onto it unturned.
+struct ScreenRect {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+};
 
 namespace {
 
@@ -29,12 +36,6 @@ bool VideoDriverIsOffscreen() {
 // Pictures and render targets keep alpha; the screen does not need it (reads make it opaque).
 constexpr Uint32 PictureFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 ScreenFormat = SDL_PIXELFORMAT_RGB888;
-
-// A screen-aligned rectangle in target pixels with a texture region mapped onto it unturned.
-struct ScreenRect {
-    float x0, y0, x1, y1;
-    float u0, v0, u1, v1;
-};
 
 bool SameColour(const Vertex& a, const Vertex& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -91,33 +92,36 @@ SDL_BlendMode SdlBlend(BlendMode blend, bool opaque) {
     return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
-// Fills or copies the rectangle; false when a copy cannot show its texture region exactly.
-bool DrawScreenRect(SDL_Renderer* renderer, SDL_Texture* texture, const Texture* picture, const ScreenRect& rect,
-                    const Vertex& colour, BlendMode blend, bool opaquePicture) {
-    const SDL_Rect target{PixelEdge(rect.x0), PixelEdge(rect.y0), PixelEdge(rect.x1) - PixelEdge(rect.x0),
-                          PixelEdge(rect.y1) - PixelEdge(rect.y0)};
-    const SDL_BlendMode mode = SdlBlend(blend, opaquePicture && colour.a == 255);
-    if (!texture) {
-        // Thinner than a pixel once cut to whole pixels: its triangles would cover nothing either.
-        if (target.w <= 0 || target.h <= 0) return true;
-        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-        SDL_SetRenderDrawBlendMode(renderer, mode);
-        SDL_RenderFillRect(renderer, &target);
-        return true;
-    }
-    // A copy samples whole texels; a region between texels, or a mirrored one, stays triangles.
-    const int w = picture->Width(), h = picture->Height();
-    const std::optional<int> sx0 = WholeTexel(rect.u0, w), sx1 = WholeTexel(rect.u1, w);
-    const std::optional<int> sy0 = WholeTexel(rect.v0, h), sy1 = WholeTexel(rect.v1, h);
-    if (!sx0 || !sx1 || !sy0 || !sy1 || *sx1 <= *sx0 || *sy1 <= *sy0) return false;
-    if (target.w <= 0 || target.h <= 0) return true;
-    const SDL_Rect source{*sx0, *sy0, *sx1 - *sx0, *sy1 - *sy0};
-    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(texture, colour.a);
-    SDL_SetTextureBlendMode(texture, mode);
-    SDL_RenderCopy(renderer, texture, &source, &target);
-    return true;
+// A texel rectangle as a cache key; texture sides are at most 16384, which fits 16 bits.
+uint64_t RegionKey(const SDL_Rect& r) {
+    return uint64_t(uint16_t(r.x)) | uint64_t(uint16_t(r.y)) << 16 | uint64_t(uint16_t(r.w)) << 32 |
+           uint64_t(uint16_t(r.h)) << 48;
 }
+
+// A region of the texture's RGBA texels in the upload format: the picture itself, or white with
+// its alpha for the mask.
+void ToPictureFormat(const Texture& texture, TextureVariant variant, const SDL_Rect& region,
+                     std::vector<uint8_t>& out) {
+    out.resize(size_t(region.w) * size_t(region.h) * 4);
+    const size_t pitch = size_t(texture.Width()) * 4;
+    const uint8_t* first = texture.Pixels().data() + size_t(region.y) * pitch + size_t(region.x) * 4;
+    if (variant == TextureVariant::AlphaMask) {
+        uint8_t* to = out.data();
+        for (int y = 0; y < region.h; ++y) {
+            const uint8_t* row = first + size_t(y) * pitch;
+            for (int x = 0; x < region.w; ++x, to += 4) {
+                const Uint32 texel = (Uint32(row[x * 4 + 3]) << 24) | 0xFFFFFFu;
+                std::memcpy(to, &texel, 4);
+            }
+        }
+    } else {
+        SDL_ConvertPixels(region.w, region.h, SDL_PIXELFORMAT_RGBA32, first, int(pitch), PictureFormat, out.data(),
+                          region.w * 4);
+    }
+}
+
+// Tint channel times texel channel, rounded as SDL's colour modulation does.
+uint8_t Modulate(uint8_t texel, uint8_t tint) { return uint8_t(unsigned(texel) * tint / 255u); }
 
 void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const Vertex> vertices,
                   std::span<const int> indices, BlendMode blend, bool opaquePicture) {
@@ -178,8 +182,8 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
 
 Renderer::~Renderer() {
     for (auto& [id, entry] : cache_) {
-        if (entry.normal) SDL_DestroyTexture(entry.normal);
-        if (entry.mask) SDL_DestroyTexture(entry.mask);
+        entry.normal.Release();
+        entry.mask.Release();
     }
     for (RenderTarget* target : targets_) {
         if (target->texture_) SDL_DestroyTexture(target->texture_);
@@ -246,46 +250,239 @@ void Renderer::EndFrame() {
     PurgeUnusedTextures();
 }
 
-SDL_Texture* Renderer::Upload(const TextureRef& texture, TextureVariant variant) {
+void Renderer::Uploaded::Forget() {
+    regions.clear();
+    for (auto& [key, copy] : baked)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+    baked.clear();
+}
+
+void Renderer::Uploaded::Release() {
+    Forget();
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+}
+
+void Renderer::Uploaded::DropUnusedCopies() {
+    for (auto it = baked.begin(); it != baked.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = baked.erase(it);
+    }
+}
+
+Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant variant) {
     CacheEntry& entry = cache_[texture->Id()];
     if (entry.owner.expired()) entry.owner = texture;
     const bool wantMask = variant == TextureVariant::AlphaMask;
-    SDL_Texture*& slot = wantMask ? entry.mask : entry.normal;
-    uint32_t& version = wantMask ? entry.maskVersion : entry.normalVersion;
+    Uploaded& uploaded = wantMask ? entry.mask : entry.normal;
     const int w = texture->Width(), h = texture->Height();
-    if (slot && version == texture->Version() && entry.width == w && entry.height == h) return slot;
+    if (uploaded.texture && uploaded.version == texture->Version() && entry.width == w && entry.height == h)
+        return &uploaded;
 
-    if (slot && (entry.width != w || entry.height != h)) {
-        SDL_DestroyTexture(slot);
-        slot = nullptr;
-        SDL_Texture*& other = wantMask ? entry.normal : entry.mask;
-        if (other) SDL_DestroyTexture(other);
-        other = nullptr;
+    uploaded.Forget();
+    if (uploaded.texture && (entry.width != w || entry.height != h)) {
+        entry.normal.Release();
+        entry.mask.Release();
     }
-    if (!slot) {
-        slot = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!slot) {
+    if (!uploaded.texture) {
+        uploaded.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!uploaded.texture) {
             Log::Error(SdlError("cannot upload texture"));
             return nullptr;
         }
-        SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(uploaded.texture, SDL_BLENDMODE_BLEND);
     }
-    SDL_SetTextureScaleMode(slot, texture->linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    const uint8_t* pixels = texture->Pixels().data();
-    scratch_.resize(texture->Pixels().size());
-    if (wantMask) {
-        for (size_t i = 0; i < scratch_.size(); i += 4) {
-            const Uint32 texel = (Uint32(pixels[i + 3]) << 24) | 0xFFFFFFu;
-            std::memcpy(&scratch_[i], &texel, 4);
-        }
-    } else {
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels, w * 4, PictureFormat, scratch_.data(), w * 4);
-    }
-    SDL_UpdateTexture(slot, nullptr, scratch_.data(), w * 4);
+    SDL_SetTextureScaleMode(uploaded.texture, texture->linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    ToPictureFormat(*texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
+    SDL_UpdateTexture(uploaded.texture, nullptr, scratch_.data(), w * 4);
     entry.width = w;
     entry.height = h;
-    version = texture->Version();
-    return slot;
+    uploaded.version = texture->Version();
+    return &uploaded;
+}
+
+const Renderer::RegionFacts& Renderer::Facts(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source) {
+    const auto [it, added] = uploaded.regions.try_emplace(RegionKey(source));
+    RegionFacts& facts = it->second;
+    if (!added) return facts;
+    const size_t pitch = size_t(texture.Width()) * 4;
+    const uint8_t* first = texture.Pixels().data() + size_t(source.y) * pitch + size_t(source.x) * 4;
+    // A camera frame is opaque as a whole and rarely one colour: its scan ends at once.
+    bool opaque = true, uniform = true;
+    const bool looking = !texture.Opaque();
+    for (int y = 0; y < source.h && ((looking && opaque) || uniform); ++y) {
+        const uint8_t* row = first + size_t(y) * pitch;
+        for (int x = 0; x < source.w && ((looking && opaque) || uniform); ++x) {
+            const uint8_t* texel = row + size_t(x) * 4;
+            opaque = opaque && texel[3] == 255;
+            uniform = uniform && std::memcmp(texel, first, 4) == 0;
+        }
+    }
+    facts.opaque = opaque;
+    facts.uniform = uniform;
+    std::memcpy(facts.rgba.data(), first, 4);
+    return facts;
+}
+
+const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
+                                           const SDL_Rect& source, int width, int height, const Vertex& tint) {
+    // Far more copies than a page shows: something is animating; leave it to SDL. Nor is a
+    // picture larger than any screen kept twice.
+    constexpr size_t MostCopies = 256;
+    constexpr int64_t MostPixels = 2048 * 2048;
+    if (int64_t(width) * int64_t(height) > MostPixels) return nullptr;
+    const std::array<uint64_t, 3> key{RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
+                                      uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b};
+    auto it = uploaded.baked.find(key);
+    if (it == uploaded.baked.end()) {
+        if (uploaded.baked.size() < MostCopies) uploaded.baked.emplace(key, Baked{});
+        return nullptr;
+    }
+    Baked& copy = it->second;
+    copy.used = true;
+    if (copy.texture) return &copy;
+    // SDL stretches a blended or tinted copy into a picture of the target's size and then copies
+    // that; doing the first half once gives the very same pixels.
+    ToPictureFormat(texture, variant, source, scratch_);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), source.w, source.h, 32, source.w * 4,
+                                                           PictureFormat);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat);
+    bool made = from && to;
+    if (made && source.w == width && source.h == height) {
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+        made = SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
+    } else if (made) {
+        made = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    }
+    if (made) {
+        // Tinted as SDL's colour modulation would at each copy; rows and columns of alpha 255
+        // counted on the way.
+        std::vector<int> opaqueInColumn(size_t(width), 0);
+        std::vector<bool> opaqueRow(size_t(height), true);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch));
+            for (int x = 0; x < width; ++x) {
+                const Uint32 p = row[x];
+                const uint8_t a = uint8_t(p >> 24);
+                row[x] = Uint32(a) << 24 | Uint32(Modulate(uint8_t(p >> 16), tint.r)) << 16 |
+                         Uint32(Modulate(uint8_t(p >> 8), tint.g)) << 8 | Modulate(uint8_t(p), tint.b);
+                if (a == 255) ++opaqueInColumn[size_t(x)];
+                else opaqueRow[size_t(y)] = false;
+            }
+        }
+        // The longest run of opaque rows, or of opaque columns where that covers more.
+        const auto longestRun = [](int count, auto&& opaqueAt) {
+            std::pair<int, int> best{0, 0};
+            for (int start = 0, at = 0; at <= count; ++at) {
+                if (at < count && opaqueAt(size_t(at))) continue;
+                if (at - start > best.second - best.first) best = {start, at};
+                start = at + 1;
+            }
+            return best;
+        };
+        const auto rows = longestRun(height, [&](size_t y) { return bool(opaqueRow[y]); });
+        const auto columns = longestRun(width, [&](size_t x) { return opaqueInColumn[x] == height; });
+        copy.width = width;
+        copy.height = height;
+        copy.opaqueRows = (rows.second - rows.first) * width >= (columns.second - columns.first) * height;
+        std::tie(copy.opaqueFrom, copy.opaqueTo) = copy.opaqueRows ? rows : columns;
+        // Opaque all over, it is kept in the screen's format, which SDL copies row by row as it is.
+        const bool opaque = copy.opaqueRows && copy.opaqueFrom == 0 && copy.opaqueTo == height;
+        copy.texture = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat, SDL_TEXTUREACCESS_STATIC,
+                                         width, height);
+        if (copy.texture) SDL_UpdateTexture(copy.texture, nullptr, to->pixels, to->pitch);
+    }
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    return copy.texture ? &copy : nullptr;
+}
+
+void Renderer::DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque) {
+    SDL_SetTextureColorMod(copy.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(copy.texture, alpha);
+    const auto part = [&](int from, int to, bool unblended) {
+        if (to <= from) return;
+        const SDL_Rect source = copy.opaqueRows ? SDL_Rect{0, from, copy.width, to - from}
+                                                : SDL_Rect{from, 0, to - from, copy.height};
+        const SDL_Rect placed{target.x + source.x, target.y + source.y, source.w, source.h};
+        SDL_SetTextureBlendMode(copy.texture, SdlBlend(blend, unblended));
+        SDL_RenderCopy(renderer_, copy.texture, &source, &placed);
+    };
+    const int length = copy.opaqueRows ? copy.height : copy.width;
+    if (opaque || blend != BlendMode::Alpha || alpha != 255 || copy.opaqueTo <= copy.opaqueFrom) {
+        part(0, length, opaque && alpha == 255);
+        return;
+    }
+    part(0, copy.opaqueFrom, false);
+    part(copy.opaqueFrom, copy.opaqueTo, true);
+    part(copy.opaqueTo, length, false);
+}
+
+bool Renderer::Unclipped(const SDL_Rect& rect) const {
+    const auto inside = [&](int x, int y, int w, int h) {
+        return rect.x >= x && rect.y >= y && rect.x + rect.w <= x + w && rect.y + rect.h <= y + h;
+    };
+    if (const PixelRect* clip = CurrentClip(); clip && !inside(clip->x, clip->y, clip->width, clip->height))
+        return false;
+    return inside(0, 0, Width(), Height());
+}
+
+bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
+                              const ScreenRect& rect, const Vertex& colour, BlendMode blend, bool opaquePicture) {
+    const SDL_Rect target{PixelEdge(rect.x0), PixelEdge(rect.y0), PixelEdge(rect.x1) - PixelEdge(rect.x0),
+                          PixelEdge(rect.y1) - PixelEdge(rect.y0)};
+    const auto fill = [&](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        // Thinner than a pixel once cut to whole pixels: its triangles would cover nothing either.
+        if (target.w <= 0 || target.h <= 0) return;
+        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+        SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(blend, a == 255));
+        SDL_RenderFillRect(renderer_, &target);
+    };
+    if (!uploaded) {
+        fill(colour.r, colour.g, colour.b, colour.a);
+        return true;
+    }
+    // A copy samples whole texels; a region between texels, or a mirrored one, stays triangles.
+    const int w = picture->Width(), h = picture->Height();
+    const std::optional<int> sx0 = WholeTexel(rect.u0, w), sx1 = WholeTexel(rect.u1, w);
+    const std::optional<int> sy0 = WholeTexel(rect.v0, h), sy1 = WholeTexel(rect.v1, h);
+    if (!sx0 || !sx1 || !sy0 || !sy1 || *sx1 <= *sx0 || *sy1 <= *sy0) return false;
+    if (target.w <= 0 || target.h <= 0) return true;
+    SDL_Rect source{*sx0, *sy0, *sx1 - *sx0, *sy1 - *sy0};
+    bool opaque = opaquePicture;
+    if (variant == TextureVariant::Normal) {
+        const RegionFacts& facts = Facts(*uploaded, *picture, source);
+        // One flat colour however it is stretched: white pieces tinted are the common case.
+        if (facts.uniform && blend == BlendMode::Alpha) {
+            const uint8_t a = Modulate(facts.rgba[3], colour.a);
+            if (a > 0)
+                fill(Modulate(facts.rgba[0], colour.r), Modulate(facts.rgba[1], colour.g),
+                     Modulate(facts.rgba[2], colour.b), a);
+            return true;
+        }
+        // The middle and edges of a rounded panel are opaque though its corners are not.
+        opaque = opaque || facts.opaque;
+    }
+    // A stretched copy is only baked where SDL would not cut it to the clip first, which samples
+    // the picture a little differently.
+    const bool scaled = source.w != target.w || source.h != target.h;
+    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+    if (scaled ? picture->linearFilter && Unclipped(target) : tinted) {
+        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, source, target.w, target.h, colour)) {
+            DrawBaked(*copy, target, colour.a, blend, opaque);
+            return true;
+        }
+    }
+    SDL_SetTextureColorMod(uploaded->texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(uploaded->texture, colour.a);
+    SDL_SetTextureBlendMode(uploaded->texture, SdlBlend(blend, opaque && colour.a == 255));
+    SDL_RenderCopy(renderer_, uploaded->texture, &source, &target);
+    return true;
 }
 
 void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices,
@@ -296,11 +493,12 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
             Log::Error("Renderer::DrawTriangles: vertex index " + std::to_string(index) + " out of range");
             return;
         }
-    SDL_Texture* sdlTexture = nullptr;
+    Uploaded* uploaded = nullptr;
     if (texture) {
-        sdlTexture = Upload(texture, variant);
-        if (!sdlTexture) return;
+        uploaded = Upload(texture, variant);
+        if (!uploaded) return;
     }
+    SDL_Texture* sdlTexture = uploaded ? uploaded->texture : nullptr;
     // An alpha mask is translucent wherever its picture is; it is only ever added anyway.
     const bool opaquePicture = !texture || (variant == TextureVariant::Normal && texture->Opaque());
     const size_t count = indices.empty() ? vertices.size() : indices.size();
@@ -321,7 +519,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
                 ClearIfPending();
                 DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
                 pending_.clear();
-                if (DrawScreenRect(renderer_, sdlTexture, texture.get(), *rect, *corners[0], blend, opaquePicture)) {
+                if (DrawScreenRect(uploaded, texture.get(), variant, *rect, *corners[0], blend, opaquePicture)) {
                     t += 6;
                     continue;
                 }
@@ -423,10 +621,12 @@ Result<PixelBuffer> Renderer::ReadPixels() {
 void Renderer::PurgeUnusedTextures() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.owner.expired()) {
-            if (it->second.normal) SDL_DestroyTexture(it->second.normal);
-            if (it->second.mask) SDL_DestroyTexture(it->second.mask);
+            it->second.normal.Release();
+            it->second.mask.Release();
             it = cache_.erase(it);
         } else {
+            it->second.normal.DropUnusedCopies();
+            it->second.mask.DropUnusedCopies();
             ++it;
         }
     }

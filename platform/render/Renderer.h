@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace platform::render {
 
@@ -58,10 +60,15 @@ struct RendererConfig {
 // triangles that make one screen-aligned rectangle of one colour (a plain picture, a glyph strip,
 // a flat panel) are drawn with SDL's fill and copy calls, which it runs many times faster than
 // its triangle rasteriser; everything else (turned, skewed or mirrored quads, gradients, wipes)
-// stays triangles. Whatever has nothing translucent in it is drawn without blending. Pictures
-// are kept as ARGB8888 and the screen as RGB888, the formats SDL's blitters are fastest at.
+// stays triangles. Whatever has nothing translucent in it is drawn without blending, down to one
+// region of a picture (a nine-sliced panel's middle); a region of one flat colour is filled. A
+// region drawn stretched or tinted again and again is stretched and tinted once and then copied
+// as it is, its opaque rows or columns unblended. Pictures are kept as ARGB8888 and the screen as
+// RGB888, the formats SDL's blitters are fastest at.
 // Textures are uploaded on first use and kept while their Texture lives; the cache is purged of
 // dead textures at the end of each frame.
+struct ScreenRect;
+
 class Renderer {
 public:
     using CaptureCallback = std::function<void(Result<PixelBuffer>)>;
@@ -103,24 +110,64 @@ public:
     // render targets keep their alpha.
     Result<PixelBuffer> ReadPixels();
 
-    // Drops the uploaded copies of textures nobody holds any more ("unload unused assets").
+    // Drops the uploaded copies of textures nobody holds any more ("unload unused assets"), and
+    // the baked copies of regions not drawn since the last call.
     void PurgeUnusedTextures();
     size_t CachedTextureCount() const { return cache_.size(); }
 
 private:
     friend class RenderTarget;
+    // What one rectangle of texels holds, found on its first draw and kept with the upload.
+    struct RegionFacts {
+        bool opaque = false;   // every texel has alpha 255
+        bool uniform = false;  // every texel is the same colour
+        std::array<uint8_t, 4> rgba{};
+    };
+    // A texture region stretched and tinted once as it keeps being drawn, so that frames copy it
+    // unscaled and untinted, which SDL's blitters do many times faster. A region, size and tint
+    // seen for the first time is only noted (`texture` null): animations never get a copy.
+    // Rows (or columns) [opaqueFrom, opaqueTo) are fully opaque and are copied without blending,
+    // as are the middle and edges of a rounded panel, whose corners are not.
+    struct Baked {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool opaqueRows = true;
+        int opaqueFrom = 0, opaqueTo = 0;
+        bool used = true;
+    };
+    // One uploaded picture of a texture (itself or its alpha mask) and what is known of it.
+    struct Uploaded {
+        SDL_Texture* texture = nullptr;
+        uint32_t version = 0;
+        std::unordered_map<uint64_t, RegionFacts> regions;
+        std::map<std::array<uint64_t, 3>, Baked> baked;
+        // Drops what was found and baked (the pixels changed).
+        void Forget();
+        // Forget, and the upload itself.
+        void Release();
+        // Drops the baked copies no draw asked for since the last call.
+        void DropUnusedCopies();
+    };
     struct CacheEntry {
         std::weak_ptr<const Texture> owner;
-        SDL_Texture* normal = nullptr;
-        SDL_Texture* mask = nullptr;
-        uint32_t normalVersion = 0;
-        uint32_t maskVersion = 0;
+        Uploaded normal;
+        Uploaded mask;
         int width = 0;
         int height = 0;
     };
 
     Renderer() = default;
-    SDL_Texture* Upload(const TextureRef& texture, TextureVariant variant);
+    Uploaded* Upload(const TextureRef& texture, TextureVariant variant);
+    const RegionFacts& Facts(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source);
+    // The region stretched to `width` x `height` and tinted, once it is drawn so a second time.
+    const Baked* BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant, const SDL_Rect& source,
+                           int width, int height, const Vertex& tint);
+    void DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque);
+    // Fills or copies the rectangle; false when a copy cannot show its texture region exactly.
+    bool DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant, const ScreenRect& rect,
+                        const Vertex& colour, BlendMode blend, bool opaquePicture);
+    // Whether a rectangle of target pixels lies wholly inside the target and the clip.
+    bool Unclipped(const SDL_Rect& rect) const;
     void ClearIfPending();
     // Whether an opaque draw of that rectangle (target pixels) covers all of a pending clear.
     bool HidesPendingClear(float x0, float y0, float x1, float y1, bool opaque) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/base/LogCapture.h"
@@ -170,6 +171,8 @@ struct QuadCase {
     bool translucentPicture;
     float u0, v0, u1, v1;
     BlendMode blend;
+    // An opaque gradient in a translucent frame three texels wide, with a patch of one colour.
+    bool framed = false;
 };
 
 void PrintTo(const QuadCase& quad, std::ostream* out) { *out << quad.name; }
@@ -188,6 +191,11 @@ protected:
                 uint8_t* p = &rgba[size_t(y * Size + x) * 4];
                 p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = (x + y) % 2 ? 230 : 20;
                 p[3] = std::get<0>(GetParam()).translucentPicture ? uint8_t(60 + x * 12) : 255;
+                if (std::get<0>(GetParam()).framed) {
+                    const bool frame = x < 3 || y < 3 || x > 12 || y > 12, patch = x >= 4 && x < 12 && y >= 4 && y < 8;
+                    p[3] = frame ? uint8_t(90 + x) : 255;
+                    if (patch) p[0] = 250, p[1] = 120, p[2] = 40;
+                }
             }
         picture = Texture::Create(Size, Size, rgba).value();
         picture->linearFilter = false;
@@ -245,20 +253,23 @@ protected:
 
 TEST_P(ScreenAlignedQuad, LooksAsTrianglesWouldDrawIt) {
     const QuadCase& quad = std::get<0>(GetParam());
-    const PixelBuffer whole = Draw(Drawn::OneQuad);
     const PixelBuffer reference =
         quad.textured ? BlendedByHand(Draw(Drawn::BackdropOnly)) : Draw(Drawn::TrianglesApart);
-    int worst = 0, worstX = 0, worstY = 0;
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-            for (size_t c = 0; c < 4; ++c) {
-                const int d = std::abs(At(whole, x, y)[c] - At(reference, x, y)[c]);
-                if (d > worst) worst = d, worstX = x, worstY = y;
-            }
-    // SDL's blitters round blends a little differently.
-    EXPECT_LE(worst, 2) << quad.name << " differs most at (" << worstX << ", " << worstY << "): "
-                        << ::testing::PrintToString(At(whole, worstX, worstY)) << " drawn, "
-                        << ::testing::PrintToString(At(reference, worstX, worstY)) << " expected";
+    // The first frame, and the later ones, which copy what was prepared for it on the way.
+    for (int frame = 0; frame < 3; ++frame) {
+        const PixelBuffer whole = Draw(Drawn::OneQuad);
+        int worst = 0, worstX = 0, worstY = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (size_t c = 0; c < 4; ++c) {
+                    const int d = std::abs(At(whole, x, y)[c] - At(reference, x, y)[c]);
+                    if (d > worst) worst = d, worstX = x, worstY = y;
+                }
+        // SDL's blitters round blends a little differently.
+        EXPECT_LE(worst, 2) << quad.name << " in frame " << frame << " differs most at (" << worstX << ", "
+                            << worstY << "): " << ::testing::PrintToString(At(whole, worstX, worstY)) << " drawn, "
+                            << ::testing::PrintToString(At(reference, worstX, worstY)) << " expected";
+    }
 }
 
 const QuadCase quadCases[] = {
@@ -274,9 +285,80 @@ const QuadCase quadCases[] = {
     {"part of a picture, doubled", 4, 4, 20, 20, {0, 0, 255, 255, 255, 255}, true, false, 0.25f, 0.25f, 0.75f,
      0.75f, BlendMode::Alpha},
     {"added picture", 30, 20, 46, 36, {0, 0, 255, 128, 255, 180}, true, true, 0, 0, 1, 1, BlendMode::Additive},
+    {"middle column of a framed picture, tinted", 8, 8, 18, 24, {0, 0, 200, 255, 128, 255}, true, false, 3 / 16.0f, 0,
+     13 / 16.0f, 1, BlendMode::Alpha, true},
+    {"middle row of a framed picture, tinted", 8, 8, 24, 18, {0, 0, 200, 255, 128, 255}, true, false, 0, 3 / 16.0f, 1,
+     13 / 16.0f, BlendMode::Alpha, true},
+    {"framed picture, tinted and faded", 8, 8, 24, 24, {0, 0, 200, 255, 128, 180}, true, false, 0, 0, 1, 1,
+     BlendMode::Alpha, true},
+    {"opaque middle of a framed picture, doubled", 2, 2, 22, 22, {0, 0, 255, 255, 255, 255}, true, false,
+     3 / 16.0f, 3 / 16.0f, 13 / 16.0f, 13 / 16.0f, BlendMode::Alpha, true},
+    {"flat patch stretched, tinted", 4, 30, 44, 42, {0, 0, 100, 200, 255, 255}, true, false, 0.25f, 0.25f, 0.75f,
+     0.5f, BlendMode::Alpha, true},
+    {"flat patch stretched, faded", 4, 30, 44, 42, {0, 0, 255, 255, 255, 120}, true, false, 0.25f, 0.25f, 0.75f,
+     0.5f, BlendMode::Alpha, true},
+    {"added flat patch", 4, 30, 44, 42, {0, 0, 255, 255, 255, 120}, true, false, 0.25f, 0.25f, 0.75f, 0.5f,
+     BlendMode::Additive, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenAlignedQuad, ::testing::Combine(::testing::ValuesIn(quadCases), ::testing::Bool()));
+
+// A picture stretched smoothly is stretched once and then copied unscaled: the frames after the
+// first look just as the first, which SDL stretched itself.
+TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
+    auto renderer = Renderer::Create({.width = 96, .height = 64, .window = false}).value();
+    constexpr int Size = 16;
+    std::vector<uint8_t> rgba(Size * Size * 4);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) {
+            uint8_t* p = &rgba[size_t(y * Size + x) * 4];
+            const bool frame = x < 3 || y < 3 || x > 12 || y > 12;
+            p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = (x + y) % 2 ? 230 : 20;
+            p[3] = frame ? uint8_t(40 + y * 8) : 255;
+        }
+    const TextureRef picture = Texture::Create(Size, Size, rgba).value();
+    struct Stretch {
+        const char* name;
+        float x0, y0, x1, y1, u0, v0, u1, v1;
+        Vertex colour;
+        std::optional<PixelRect> clip;
+        int tolerance;
+    };
+    const Stretch cases[] = {
+        {"whole picture", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, {}, 0},
+        {"opaque middle", 8, 8, 88, 30, 3 / 16.0f, 3 / 16.0f, 13 / 16.0f, 13 / 16.0f, {0, 0, 255, 255, 255, 255}, {},
+         0},
+        {"edge band, tinted", 2, 40, 94, 60, 3 / 16.0f, 0, 13 / 16.0f, 3 / 16.0f, {0, 0, 60, 200, 220, 255}, {}, 3},
+        {"whole picture, tinted and faded", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 250, 200, 0, 150}, {}, 3},
+        {"cut by the clip", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 60, 200, 220, 255}, PixelRect{10, 10, 30, 20}, 0},
+        {"off the target", -20, 30, 60, 80, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, {}, 0},
+    };
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (const Stretch& stretch : cases) {
+        std::array<Vertex, 4> v{stretch.colour, stretch.colour, stretch.colour, stretch.colour};
+        const float xs[4] = {stretch.x0, stretch.x1, stretch.x1, stretch.x0};
+        const float ys[4] = {stretch.y0, stretch.y0, stretch.y1, stretch.y1};
+        const float us[4] = {stretch.u0, stretch.u1, stretch.u1, stretch.u0};
+        const float vs[4] = {stretch.v0, stretch.v0, stretch.v1, stretch.v1};
+        for (size_t i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+        std::vector<PixelBuffer> frames;
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer->BeginFrame(200, 100, 50);
+            if (stretch.clip) renderer->PushClip(*stretch.clip);
+            renderer->DrawTriangles(picture, v, indices);
+            if (stretch.clip) renderer->PopClip();
+            frames.push_back(renderer->ReadPixels().value());
+            renderer->EndFrame();
+        }
+        for (size_t frame = 1; frame < frames.size(); ++frame) {
+            int worst = 0;
+            for (size_t i = 0; i < frames[0].pixels.size(); ++i)
+                worst = std::max(worst, std::abs(int(frames[frame].pixels[i]) - int(frames[0].pixels[i])));
+            // Tinted blends go through another of SDL's blitters, which rounds a little apart.
+            EXPECT_LE(worst, stretch.tolerance) << stretch.name << " in frame " << frame;
+        }
+    }
+}
 
 TEST(Renderer, GradientsOverlapsAndMirrorsAreNotTakenForPlainRectangles) {
     auto renderer = Renderer::Create({.width = 32, .height = 32, .window = false}).value();
