@@ -73,8 +73,8 @@ protected:
         auto pixels = renderer->ReadPixels();
         renderer->EndFrame();
         ASSERT_TRUE(pixels.ok());
-        std::filesystem::create_directories("screenshots");
-        EXPECT_TRUE(platform::render::PngWriter::Save(pixels.value(), std::filesystem::path("screenshots") / name, true).ok());
+        std::filesystem::create_directories(std::filesystem::path(BB_BINARY_DIR) / "screenshots");
+        EXPECT_TRUE(platform::render::PngWriter::Save(pixels.value(), std::filesystem::path(BB_BINARY_DIR) / "screenshots" / name, true).ok());
     }
 
     platform::tween::TweenManager tweens;

@@ -53,8 +53,8 @@ protected:
 
     // The frame as a picture in the build folder, to look at.
     void SaveScreenshot(const char* name) const {
-        std::filesystem::create_directories("screenshots");
-        EXPECT_TRUE(render::PngWriter::Save(frame, std::filesystem::path("screenshots") / name, true).ok());
+        std::filesystem::create_directories(std::filesystem::path(BB_BINARY_DIR) / "screenshots");
+        EXPECT_TRUE(render::PngWriter::Save(frame, std::filesystem::path(BB_BINARY_DIR) / "screenshots" / name, true).ok());
     }
 
     // Canvas units from the lower left; the canvas is drawn at scale 1.
