@@ -85,6 +85,6 @@ public:
 
 // Opens the store a `--db` value names: "postgresql://..." (or "postgres://...") for a shared
 // PostgreSQL database, otherwise a SQLite file path (created when missing) or ":memory:".
-platform::Result<std::unique_ptr<ServerStore>> OpenServerStore(const std::string& spec);
+platform::Result<std::unique_ptr<ServerStore>> OpenServerStore(const std::string& location);
 
 }  // namespace server

@@ -85,13 +85,13 @@ private:
     bool ok_ = false;
 };
 
-platform::Result<std::unique_ptr<ServerStore>> OpenServerStore(const std::string& spec) {
-    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0) {
-        auto store = PostgresStore::Open(spec);
+platform::Result<std::unique_ptr<ServerStore>> OpenServerStore(const std::string& location) {
+    if (location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0) {
+        auto store = PostgresStore::Open(location);
         if (!store) return platform::Error{store.error()};
         return std::unique_ptr<ServerStore>(std::move(store.value()));
     }
-    auto store = SqliteStore::Open(spec);
+    auto store = SqliteStore::Open(location);
     if (!store) return platform::Error{store.error()};
     return std::unique_ptr<ServerStore>(std::move(store.value()));
 }

@@ -31,14 +31,14 @@ public:
         const std::string name = "bb_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
         if (kind == "sqlite") {
             path_ = testing::TempDir() + "/" + name + ".db";
-            spec_ = path_;
+            location_ = path_;
         } else {
             host_ = std::getenv("BB_TEST_POSTGRES_HOST");
             database_ = name;
             Admin("CREATE DATABASE " + database_);
-            spec_ = Uri(database_);
+            location_ = Uri(database_);
         }
-        auto opened = OpenServerStore(spec_);
+        auto opened = OpenServerStore(location_);
         if (!opened) ADD_FAILURE() << opened.error();
         else store_ = std::shared_ptr<ServerStore>(std::move(opened.value()));
     }
@@ -52,7 +52,7 @@ public:
     TestStore& operator=(const TestStore&) = delete;
 
     const std::shared_ptr<ServerStore>& Store() const { return store_; }
-    const std::string& Spec() const { return spec_; }
+    const std::string& Location() const { return location_; }
 
 private:
     std::string Uri(const std::string& database) const { return "postgresql:///" + database + "?host=" + host_ + "&user=postgres"; }
@@ -64,7 +64,7 @@ private:
         PQfinish(connection);
     }
 
-    std::string path_, host_, database_, spec_;
+    std::string path_, host_, database_, location_;
     std::shared_ptr<ServerStore> store_;
 };
 

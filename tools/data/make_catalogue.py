@@ -196,10 +196,10 @@ def stamps():
 
 def photo_frames():
     # Every frame of the first collection comes before any of the second.
-    specs = [(0, 1, 1), (0, 2, 1), (0, 3, 1), (1, 1, 1), (1, 2, 1), (1, 3, 1), (1, 4, 1), (1, 5, 1),
+    layout = [(0, 1, 1), (0, 2, 1), (0, 3, 1), (1, 1, 1), (1, 2, 1), (1, 3, 1), (1, 4, 1), (1, 5, 1),
              (0, 4, 2), (0, 5, 2), (1, 6, 2), (1, 7, 2)]
     return [{"id": i + 1, "type": t, "subId": s, "top": 260, "bottom": 560, "collectionId": c}
-            for i, (t, s, c) in enumerate(specs)]
+            for i, (t, s, c) in enumerate(layout)]
 
 
 def regions():
@@ -229,7 +229,7 @@ def stains():
 
 def hints():
     # id, mode, once, priority
-    specs = [
+    layout = [
         (11, 3, False, 3), (12, 1, False, 2), (13, 2, False, 1),
         (101, 0, False, 5), (102, 0, False, 5),
         (1010, 2, True, 1), (1021, 2, False, 1), (1022, 2, False, 1), (1023, 2, False, 1), (1030, 2, True, 1),
@@ -237,14 +237,14 @@ def hints():
         (1080, 1, False, 2), (1090, 1, False, 2), (1100, 1, False, 2),
     ]
     return [{"id": i, "document": "Hint", "label": "Hint_%d" % i, "mode": m, "once": o, "priority": p}
-            for i, m, o, p in specs]
+            for i, m, o, p in layout]
 
 
 def brushing_assist():
     # Tooth parts per half, left to right: 0 back, 1 side, 2 front left, 3 front right, 4 side, 5 back.
     L, F, R, ALL = [0, 1], [2, 3], [4, 5], [0, 1, 2, 3, 4, 5]
     # id: open, upper, lower, vertical, brushType, x, y, rotation, flip
-    specs = {
+    layout = {
         1: (False, L, [], False, 0, -90, 40, 0, False), 2: (False, F, [], True, 0, 0, 50, 90, False),
         3: (False, R, [], False, 0, 90, 40, 0, True), 4: (True, L, [], False, 1, -80, 60, 20, False),
         5: (True, F, [], True, 1, 0, 70, 90, False), 6: (True, R, [], False, 1, 80, 60, -20, True),
@@ -259,7 +259,7 @@ def brushing_assist():
     }
     rows = []
     for i in range(1, 23):
-        o, up, low, vertical, kind, x, y, r, flip = specs[i]
+        o, up, low, vertical, kind, x, y, r, flip = layout[i]
         rows.append({"id": i, "open": o, "upper": up, "lower": low, "moveVertical": vertical, "brushType": kind,
                      "brushX": x, "brushY": y, "brushR": r, "brushFlip": flip})
     return rows

@@ -20,19 +20,19 @@ def sha256(path):
     return digest.hexdigest()
 
 
-def fetch(spec, expected_sha256, work=None):
-    """Runs `npm pack SPEC` in a scratch folder, checks the tarball and unpacks it.
+def fetch(package, expected_sha256, work=None):
+    """Runs `npm pack PACKAGE` in a scratch folder, checks the tarball and unpacks it.
 
     Returns the path of the unpacked `package/` folder.
     """
     work = pathlib.Path(work or tempfile.mkdtemp(prefix="bbmodels-"))
     work.mkdir(parents=True, exist_ok=True)
-    name = subprocess.run(["npm", "pack", spec, "--silent"], cwd=work, check=True,
+    name = subprocess.run(["npm", "pack", package, "--silent"], cwd=work, check=True,
                           capture_output=True, text=True).stdout.strip().splitlines()[-1]
     tarball = work / name
     actual = sha256(tarball)
     if actual != expected_sha256:
-        raise SystemExit(f"{spec}: tarball SHA-256 is {actual}, expected {expected_sha256}")
+        raise SystemExit(f"{package}: tarball SHA-256 is {actual}, expected {expected_sha256}")
     with tarfile.open(tarball) as tar:
         # The tarball is outside input: unpack only plain files and folders that stay inside
         # the scratch folder.
@@ -40,6 +40,6 @@ def fetch(spec, expected_sha256, work=None):
         root = work.resolve()
         for m in members:
             if not (work / m.name).resolve().is_relative_to(root):
-                raise SystemExit(f"{spec}: tarball entry {m.name} leaves the scratch folder")
+                raise SystemExit(f"{package}: tarball entry {m.name} leaves the scratch folder")
         tar.extractall(work, members=members)
     return work / "package"
