@@ -6,16 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/UIButton.h"
 #include "core/UtilAssets.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
-
-class UIButton;
-
-namespace platform::ui {
-class Image;
-class Label;
-}  // namespace platform::ui
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 
 // The app's one message box: a message, one of four button layouts, an optional thumbnail, a
 // notice sound and a caution-coloured OK for dangerous choices. It never blocks: callers go on in
