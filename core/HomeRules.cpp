@@ -1,7 +1,7 @@
 #include "core/HomeRules.h"
 
-#include <algorithm>
-#include <array>
+#include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "core/Catalogue.h"
@@ -10,9 +10,6 @@
 namespace core {
 namespace {
 
-constexpr std::array<std::string_view, 10> HomeBgmTable{
-    "",           "Bgm_Main01",    "Bgm_Main02",    "Bgm_Main03",    "Bgm_Main04",
-    "Bgm_Main05", "Bgm_Main02_v2", "Bgm_Main03_v2", "Bgm_Main04_v2", "Bgm_Main05_v2"};
 constexpr std::string_view CompletedBgm = "Bgm_Main01_v2";
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -52,14 +49,33 @@ void HomeRules::MarkNewCollectionMessageDone(PlayerData& player, platform::DateT
     player.critterCompletedDateList.push_back(Util::DateTimeToBinary(utcNow));
 }
 
-std::string HomeRules::HomeBgm(const PlayerData* player) {
-    size_t key = 1;
+const std::map<int, std::string>& HomeRules::DefaultHomeBgmTable() {
+    static const std::map<int, std::string> table{
+        {1, "Bgm_Main01"},    {2, "Bgm_Main02"},    {3, "Bgm_Main03"},    {4, "Bgm_Main04"},    {5, "Bgm_Main05"},
+        {6, "Bgm_Main02_v2"}, {7, "Bgm_Main03_v2"}, {8, "Bgm_Main04_v2"}, {9, "Bgm_Main05_v2"}};
+    return table;
+}
+
+std::string HomeRules::HomeBgm(const PlayerData* player) { return HomeBgm(player, DefaultHomeBgmTable()); }
+
+std::string HomeRules::HomeBgm(const PlayerData* player, const std::map<int, std::string>& table) {
+    int key = 1;
     if (player)
         for (size_t id = 1; id < player->titleList.size(); ++id)
-            if (player->titleList[id]) key = id + 1;
+            if (player->titleList[id]) key = static_cast<int>(id) + 1;
     if (key == 5 && Catalogue::IsCompleteCritterCollection155(player)) return std::string(CompletedBgm);
+    if (table.empty()) return {};
     // Titles stay within ids 1 to 8; a higher one keeps the last tune of the table.
-    return std::string(HomeBgmTable[std::min(key, HomeBgmTable.size() - 1)]);
+    auto found = table.lower_bound(key);
+    if (found == table.end()) --found;
+    return found->second;
+}
+
+std::string HomeRules::BreakText(double remainingSeconds) {
+    const long long minutes = remainingSeconds > 0 ? static_cast<long long>(std::floor(remainingSeconds / 60.0)) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", minutes / 60, minutes % 60);
+    return text;
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/PlayerData.h"
@@ -35,9 +36,15 @@ public:
     // The message's OK: the flag, and now as the start of the new collection's stamp days.
     static void MarkNewCollectionMessageDone(PlayerData& player, platform::DateTime utcNow);
 
-    // Home music by the highest title owned (no player: the first tune); the fourth title with the
-    // first collection complete plays the first tune's second version.
+    // Home music by the highest title owned (no player: the first tune), looked up in `table`
+    // (key = highest title id + 1); the fourth title with the first collection complete plays
+    // the first tune's second version. The one-argument form uses the shipped table.
+    static std::string HomeBgm(const PlayerData* player, const std::map<int, std::string>& table);
     static std::string HomeBgm(const PlayerData* player);
+    static const std::map<int, std::string>& DefaultHomeBgmTable();
+
+    // The rest of the break as hours, a colon and two-digit minutes ("0:55"); seconds are dropped.
+    static std::string BreakText(double remainingSeconds);
 };
 
 }  // namespace core

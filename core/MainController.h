@@ -69,6 +69,7 @@ namespace core {
 class Launch;
 class DiskspaceDialog;
 class Home;
+class HomeHost;
 class Advice;
 class ResultSuccess;
 class RestoreButton;
@@ -371,6 +372,11 @@ private:
     std::unique_ptr<PlayerRoster> roster_;
     std::unique_ptr<PlayRecorder> recorder_;
     platform::tween::TweenHandle startUpCall_;
+
+    // home road
+    // The home screen's link to the controller, made on first use.
+    HomeHost& HomeLink();
+    std::shared_ptr<HomeHost> homeHost_;
 };
 
 }  // namespace core

@@ -2,6 +2,7 @@
 #include "core/MainController.h"
 
 #include "core/Cover.h"
+#include "core/Home.h"
 #include "core/Loading.h"
 #include "core/MessageDialog.h"
 #include "core/Transition.h"
@@ -15,6 +16,7 @@ namespace core {
 void MainController::BuildScreens(platform::scene::Node& root) {
     inputGroup_ = root.GetComponent<platform::ui::CanvasGroup>();
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
+    home = &Home::Create(root);
     cover = &Cover::Create(root);
     transition = &Transition::Create(root);
     messageDialog = &MessageDialog::Create(root);
@@ -25,6 +27,7 @@ void MainController::BuildScreens(platform::scene::Node& root) {
 // Every screen wires its buttons and hides, in the fixed start-up order.
 void MainController::InitScreens() {
     cover->Init();
+    home->Init(HomeLink());
     messageDialog->Init();
     loading->Init();
     transition->Init();

@@ -1,0 +1,157 @@
+// The way home: the home screen's arrival checks (brushing tips, birthday, the new collection)
+// and the home music.
+#include <algorithm>
+
+#include "core/Home.h"
+#include "core/HomeRules.h"
+#include "core/MainController.h"
+#include "core/SoundManager.h"
+#include "core/Transition.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "players/AnalyticsEventManager.h"
+
+namespace core {
+namespace {
+
+// Home's questions answered by the controller.
+class ControllerHomeHost final : public HomeHost {
+public:
+    explicit ControllerHomeHost(MainController& controller) : c_(controller) {}
+
+    PlayerData* CurrentPlayer() override { return c_.CurrentPlayerOrNull(); }
+    PlayerData GetPlayerData(int index) override { return c_.GetPlayerData(index); }
+    const Catalogue& GetCatalogue() const override { return c_.GetCatalogue(); }
+    int GetNewCritterNum() override { return c_.GetNewCritterNum(); }
+    int GetNewCostumeNum() override { return c_.GetNewCostumeNum(); }
+    double GetIntervalTimeSpan() override { return c_.GetIntervalTimeSpan(); }
+    void SetEnabled(bool enabled) override { c_.SetEnabled(enabled); }
+    void ShowMessageDialog(MessageDialog::Message message) override { c_.ShowMessageDialog(std::move(message)); }
+    void FetchIsMigrationCompleted() override { c_.FetchIsMigrationCompleted(); }
+    void Enter() override { c_.Enter(); }
+    void EnterMigration() override { c_.EnterMigration(); }
+    void BackToTitle() override { c_.BackToTitle(true); }
+    void GameStart() override { c_.GameStart(); }
+    void ShowCollectionCritters() override { c_.ShowCollectionCritters(); }
+    void ShowCollectionCostumes() override { c_.ShowCollectionCostumes(); }
+    void ShowSettings() override { c_.ShowSettings(); }
+    void SetCurrentPlayer(const PlayerData& player) override { c_.SetCurrentPlayer(player); }
+    void BackToHome() override { c_.BackToHome(); }
+    void AwardCostume(const CostumeData& costume) override {
+        if (!c_.HasCurrentPlayer()) return;
+        c_.Recorder().AddNewCostume(c_.currentPlayerData, costume);
+        c_.ShowCostumeAcquired(costume, true, 0);
+    }
+
+private:
+    MainController& c_;
+};
+
+platform::DateTime LocalNow() {
+    platform::Result<platform::DateTime> local = platform::Clock::Current().LocalNow();
+    if (local) return *local;
+    platform::Log::Warning("MainController: the local time is unknown, using UTC");
+    return platform::Clock::Current().UtcNow();
+}
+
+}  // namespace
+
+HomeHost& MainController::HomeLink() {
+    if (!homeHost_) homeHost_ = std::make_shared<ControllerHomeHost>(*this);
+    return *homeHost_;
+}
+
+void MainController::BackToHome() {
+    if (home->IsHomeActive()) {
+        PlayHomeBgm(CurrentPlayerOrNull());
+        ShowHome();
+        return;
+    }
+    transition->Show(
+        [this] {
+            PlayHomeBgm(CurrentPlayerOrNull());
+            ShowHome();
+        },
+        true);
+}
+
+void MainController::ShowHome() {
+    SetEnabled(false);
+    status = State::HOME;
+    if (HasCurrentPlayer() && !currentPlayerData.isDoneBrushingTips &&
+        std::find(newPlayerIndexList.begin(), newPlayerIndexList.end(), currentPlayerData.index) ==
+            newPlayerIndexList.end()) {
+        ShowBrushingTips();
+        return;
+    }
+    players::AnalyticsEventManager::SetScreenName("Home");
+    // Pictures the session or the album let go of are freed with their last holder: the sprite
+    // cache keeps nothing alive, so arriving home has nothing to unload.
+    auto arrival = [this] {
+        CheckBirthDay();
+        CheckIsDoneCritterNewGenerationSnagMessage();
+    };
+    if (!transition->GetNode().ActiveSelf()) {
+        home->Show(arrival, false);
+        return;
+    }
+    home->ShowBackground({}, true);
+    transition->Hide([this, arrival] { home->ShowUI(arrival); }, true);
+}
+
+void MainController::CheckBirthDay() {
+    if (!HasCurrentPlayer()) {
+        SetEnabled(true);
+        return;
+    }
+    const platform::DateTime utcNow = platform::Clock::Current().UtcNow();
+    const HomeRules::Birthday birthday = HomeRules::CheckBirthDay(currentPlayerData, LocalNow(), utcNow);
+    auto gift = [this] {
+        const CostumeData* costume = GetCostumeData(HomeRules::BirthDayCostumeId);
+        if (costume == nullptr || !HasCurrentPlayer() || HomeRules::OwnsBirthdayCostume(currentPlayerData)) {
+            SetEnabled(true);
+            return;
+        }
+        Recorder().AddNewCostume(currentPlayerData, *costume);
+        ShowCostumeAcquired(*costume, true, 0);
+    };
+    switch (birthday) {
+        case HomeRules::Birthday::None: SetEnabled(true); return;
+        case HomeRules::Birthday::GiftOnly: gift(); return;
+        case HomeRules::Birthday::Greet: break;
+    }
+    HomeRules::MarkBirthdayGreeted(currentPlayerData, utcNow);
+    SetPlayerData(currentPlayerData);
+    (void)Save();
+    SoundManager::Play("Se_Sys_Applause03");
+    Applause(true);
+    ShowMessage("Flow", "Birthday", MessageDialog::ButtonModeOk, gift);
+}
+
+void MainController::CheckIsDoneCritterNewGenerationSnagMessage() {
+    if (!HasCurrentPlayer() || !HomeRules::IsNewCollectionMessageDue(currentPlayerData)) return;
+    ShowMessage("Flow", "NewCritter", MessageDialog::ButtonModeOk, [this] {
+        if (!HasCurrentPlayer()) return;
+        HomeRules::MarkNewCollectionMessageDone(currentPlayerData, platform::Clock::Current().UtcNow());
+        SetPlayerData(currentPlayerData);
+        (void)Save();
+        players::AnalyticsEventManager::CritterReleased(HomeRules::NewCollectionId);
+    });
+}
+
+void MainController::PlayHomeBgm(const PlayerData* player) {
+    const std::string music = HomeRules::HomeBgm(player, homeBgmTable);
+    if (music.empty()) {
+        platform::Log::Warning("MainController: no home music table");
+        return;
+    }
+    SoundManager* sound = SoundManager::Instance();
+    if (sound == nullptr) return;
+    if (music != homeBgmKey) {
+        if (!homeBgmKey.empty()) sound->ReleaseBGM(homeBgmKey);
+        homeBgmKey = music;
+    }
+    sound->PlayBGM(music, false, 1.0f, true);
+}
+
+}  // namespace core
