@@ -50,7 +50,7 @@ constexpr float ShelfWidth = 660.0f;
 constexpr float ShelfHeight = 210.0f;
 constexpr float ShelfPageWidth = 520.0f;
 constexpr float MedalSize = 118.0f;
-constexpr float FooterHeight = 330.0f;
+constexpr float FooterHeight = 360.0f;
 constexpr float PartnerScale = 1.6f;
 constexpr float ButtonRaisedY = 20.0f;
 constexpr Color SettingsGaugeColor = Color::FromRgba255(60, 200, 220);
@@ -191,7 +191,7 @@ void Home::Build(Node& rootNode) {
     UIStyle::Text(head.Child("RightsNotice").Anchor(Anchor::Bottom).Pos(0, 56).Size(640, 36), "", 24.0f).NoRaycast()
         .Keep(rightsNoticeLabel);
 
-    UiBuilder enterButton = root.Adopt(UIStyle::Button("Enter", "", UIStyle::ColorIndexNormal, {480, 120}));
+    UiBuilder enterButton = root.Adopt(UIButton::Create("Enter", "", UIStyle::ColorIndexNormal, {480, 120}));
     enterButton.Anchor(Anchor::Bottom).Pos(0, canvas.y * 135.0f / 640.0f);
     enterButton.Animation("Show", TweenProperty::Scale, {0, 0, 1}, {1, 1, 1}, 0.3f, 0.0f, Ease::OutBack);
     enterButton.Animation("Hide", TweenProperty::Scale, {1, 1, 1}, {0, 0, 1}, 0.2f, 0.0f, Ease::InBack);
@@ -250,7 +250,7 @@ void Home::Build(Node& rootNode) {
 
     UiBuilder group = root.Child("Buttons").Anchor(Anchor::Stretch);
     buttons = &group.Node();
-    const MenuButton start = BuildMenuButton(group, "GameStart", {0, -30}, {560, 150},
+    const MenuButton start = BuildMenuButton(group, "GameStart", {0, -20}, {560, 150},
                                              UIStyle::ButtonColor(UIStyle::ColorIndexNormal), "Home/IconBrush.png");
     gameStartBase = start.base;
     gameStartSide = start.side;
@@ -259,12 +259,12 @@ void Home::Build(Node& rootNode) {
                   60.0f, Color::White())
         .NoRaycast()
         .Keep(gameStartLabel);
-    const MenuButton album = BuildMenuButton(group, "CollectionCritters", {-145, -240}, {270, 140},
+    const MenuButton album = BuildMenuButton(group, "CollectionCritters", {-145, -190}, {270, 140},
                                              UIStyle::ButtonColor(UIStyle::ColorIndexSub), "Home/IconAlbum.png");
     collectionCrittersBase = album.base;
     collectionCrittersButton = album.face;
     collectionCrittersNew = NewBadge(*album.face);
-    const MenuButton costumes = BuildMenuButton(group, "CollectionCostumes", {145, -240}, {270, 140},
+    const MenuButton costumes = BuildMenuButton(group, "CollectionCostumes", {145, -190}, {270, 140},
                                                 Color::FromRgba255(255, 130, 160), "Home/IconCostume.png");
     collectionCostumesBase = costumes.base;
     collectionCostumesButton = costumes.face;
@@ -278,7 +278,7 @@ void Home::Build(Node& rootNode) {
 
     UiBuilder foot = root.Child("Footer").Anchor(Anchor::StretchBottom).Pivot(0.5f, 0.0f).Height(FooterHeight);
     footer = &foot.Node();
-    critterBox = &foot.Child("CritterBox").Anchor(Anchor::Bottom).Pos(0, 70).Size(0, 0).Scale(PartnerScale).Node();
+    critterBox = &foot.Child("CritterBox").Anchor(Anchor::Bottom).Pos(0, 150).Size(0, 0).Scale(PartnerScale).Node();
     UiBuilder players = foot.Child("PlayerSelector").Anchor(Anchor::BottomRight).Pivot(1.0f, 0.5f).Pos(0, 250)
                             .Size(250, 110).HorizontalLayout(12.0f, 10.0f);
     playerSelector = &players.Node();
@@ -339,7 +339,10 @@ void Home::Init(HomeHost& appHost) {
         NextTitlePage();
     });
     scrollSnap->AddValueChangedListener([this] { OnTitlePageCentred(); });
-    scrollSnap->onBeginDrag.AddListener([this] { pendingTitlePage_ = -1; });
+    scrollSnap->onBeginDrag.AddListener([this] {
+        pendingTitlePage_ = -1;
+        scrollSnap->smooth = 10.0f;
+    });
 
     titleIconList.assign(titleBoxes.size(), {});
     for (const TitleData& row : host->GetCatalogue().GetTables().titleDataList) {
@@ -748,16 +751,18 @@ void Home::ForceTitleScroll() {
         .SetTarget(GetNode());
 }
 
-void Home::NextTitlePage() {
-    pendingTitlePage_ = std::min(scrollSnap->hIndex + 1, ShelfPages - 1);
-    scrollSnap->hIndex = pendingTitlePage_;
-    scrollSnap->forcePositionUpdate = true;
-}
+void Home::NextTitlePage() { TurnTitlePage(std::min(titlePageIndex + 1, ShelfPages - 1)); }
 
-void Home::PreviousTitlePage() {
-    pendingTitlePage_ = std::max(scrollSnap->hIndex - 1, 0);
-    scrollSnap->hIndex = pendingTitlePage_;
+void Home::PreviousTitlePage() { TurnTitlePage(std::max(titlePageIndex - 1, 0)); }
+
+// A page turn by code: the view glides (or, at snap speed 100, jumps) to the page, which is the
+// page in view from now on.
+void Home::TurnTitlePage(int page) {
+    pendingTitlePage_ = page;
+    scrollSnap->hIndex = page;
     scrollSnap->forcePositionUpdate = true;
+    titlePageIndex = page;
+    UpdateTitleArrowButtons();
 }
 
 void Home::OnTitlePageCentred() {

@@ -157,6 +157,7 @@ private:
     void ForceTitleScroll();
     void UpdateTitleArrowButtons();
     void OnTitlePageCentred();
+    void TurnTitlePage(int page);
     void SetTitleScrollable(bool complete);
     void RaiseButton(int button, float duration);
     void OnSettingsGaugeFilled();

@@ -15,6 +15,7 @@
 #include "core/UIButton.h"
 #include "game/Critter.h"
 #include "game/GameBalance.h"
+#include "game/SnotBubble.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -133,6 +134,8 @@ protected:
         Run(2.0f);
         ASSERT_TRUE(shown);
     }
+    // The awake partner walks in from below the footer at its own pace; taps count once it is in.
+    void WaitForPartner() { Run(20.0f); }
 
     // Canvas point (from the lower left) of a node's centre.
     static platform::Vec2 Centre(const platform::scene::Node& node) { return node.Rect().WorldPosition(); }
@@ -181,6 +184,7 @@ TEST_F(HomeTest, PartnerWalksInBeforeNineAndSleepsFromNineUntilFifteenTapsOnItsB
     ASSERT_NE(home->MyCritter(), nullptr);
     EXPECT_FALSE(home->MyCritter()->IsSleeping());
     EXPECT_TRUE(home->MyCritter()->IsAlive());
+    WaitForPartner();
     Render();
     SaveScreenshot("home_menu_awake.png");
 
@@ -194,12 +198,13 @@ TEST_F(HomeTest, PartnerWalksInBeforeNineAndSleepsFromNineUntilFifteenTapsOnItsB
     Render();
     SaveScreenshot("home_menu_asleep.png");
 
+    // Taps on the snore bubble: the partner wakes on the fifteenth.
     for (int tap = 1; tap <= game::GameBalance::WakeUpClickNum; ++tap) {
-        partner.WakeUp([this] {});
-        ASSERT_EQ(partner.IsSleeping() && tap < game::GameBalance::WakeUpClickNum, partner.IsSleeping()) << tap;
-        Run(2.2f);
+        ASSERT_TRUE(partner.IsSleeping()) << tap;
+        partner.snotBubble->main->GetNode().GetComponent<platform::ui::Button>()->Press();
+        // The bubble grows back before the next tap counts.
+        Run(4.5f);
     }
-    Run(1.0f);
     EXPECT_FALSE(partner.IsSleeping());
 
     home->HideUI({}, true);
@@ -288,6 +293,7 @@ TEST_F(HomeTest, AlbumWithNothingCaughtExplainsAndOpensOnceSomethingIs) {
     EXPECT_TRUE(host.Called("ShowCollectionCritters"));
 
     home->ShowUI({});
+    host.SetEnabled(true);
     Run(1.0f);
     Tap(Centre(*home->ButtonFace(Home::ButtonCollectionCostumes)));
     Run(0.2f);
@@ -374,6 +380,7 @@ TEST_F(HomeTest, TheNthPartnerTapWithinOneVisitGrantsTheTapCostume) {
     host.catalogue = ShippedCatalogue(3);
     InitHome();
     ShowMenu();
+    WaitForPartner();
     game::Critter& partner = *home->MyCritter();
     for (int tap = 1; tap <= 2; ++tap) {
         partner.main->GetComponent<platform::ui::Button>()->Press();
@@ -383,6 +390,7 @@ TEST_F(HomeTest, TheNthPartnerTapWithinOneVisitGrantsTheTapCostume) {
     // Leaving home and coming back starts the count again.
     home->HideUI({}, true);
     ShowMenu();
+    WaitForPartner();
     for (int tap = 1; tap <= 2; ++tap) {
         partner.main->GetComponent<platform::ui::Button>()->Press();
         Run(1.0f);
