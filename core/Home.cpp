@@ -29,6 +29,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LinearLayoutGroup.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/UiBuilder.h"
 #include "players/AnalyticsEventManager.h"
@@ -48,8 +49,8 @@ namespace {
 
 constexpr float ShelfWidth = 660.0f;
 constexpr float ShelfHeight = 210.0f;
-constexpr float ShelfPageWidth = 520.0f;
-constexpr float MedalSize = 118.0f;
+constexpr float ShelfPageWidth = 500.0f;
+constexpr float MedalSize = 112.0f;
 constexpr float FooterHeight = 360.0f;
 constexpr float PartnerScale = 1.6f;
 constexpr float ButtonRaisedY = 20.0f;
@@ -231,11 +232,14 @@ void Home::Build(Node& rootNode) {
         UiBuilder box = content.Child("Page" + std::to_string(page)).Anchor(Anchor::Left).Pivot(0.0f, 0.5f)
                             .Pos(ShelfPageWidth * float(page), 0).Size(ShelfPageWidth, ShelfHeight);
         titleBoxes.push_back(&box.Node());
-        titleIconsList.push_back(&box.Child("Icons").Size(ShelfPageWidth, MedalSize).HorizontalLayout(8.0f).Node());
+        // The owned medals stand together in the middle of the page.
+        UiBuilder icons = box.Child("Icons").Size(ShelfPageWidth, MedalSize).HorizontalLayout(8.0f);
+        icons.Made<platform::ui::HorizontalLayoutGroup>().fitContent = true;
+        titleIconsList.push_back(&icons.Node());
     }
     const auto arrow = [&shelf](std::string name, float x, float rotation) {
         UiBuilder button = shelf.Adopt(UIButton::Create(std::move(name), "", UIStyle::ColorIndexNormal, {56, 56}));
-        button.Anchor(x < 0 ? Anchor::Left : Anchor::Right).Pos(x < 0 ? 34.0f : -34.0f, 0);
+        button.Anchor(x < 0 ? Anchor::Left : Anchor::Right).Pos(x < 0 ? 40.0f : -40.0f, 0);
         button.Child("Arrow").Anchor(Anchor::Stretch).Inset(10, 10, 10, 10).Rotation(rotation).Image("Home/Back.png")
             .PreserveAspect().NoRaycast();
         return button.Get<UIButton>();
@@ -281,6 +285,7 @@ void Home::Build(Node& rootNode) {
     critterBox = &foot.Child("CritterBox").Anchor(Anchor::Bottom).Pos(0, 150).Size(0, 0).Scale(PartnerScale).Node();
     UiBuilder players = foot.Child("PlayerSelector").Anchor(Anchor::BottomRight).Pivot(1.0f, 0.5f).Pos(0, 250)
                             .Size(250, 110).HorizontalLayout(12.0f, 10.0f);
+    players.Made<platform::ui::HorizontalLayoutGroup>().fitContent = true;
     playerSelector = &players.Node();
     UiBuilder settings = IconOnDisc(foot, "Settings", 112, "Home/IconSettings.png", Color::White());
     settings.Anchor(Anchor::BottomLeft).Pos(84, 84);

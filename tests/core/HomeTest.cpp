@@ -231,6 +231,7 @@ TEST_F(HomeTest, OtherPlayersShowAsIconsAndSwitchAfterConfirming) {
     EXPECT_TRUE(home->PlayerSelector()->ActiveSelf());
     EXPECT_EQ(home->PlayerItems()[0]->playerData().index, 1);
     EXPECT_EQ(home->PlayerItems()[1]->playerData().index, 2);
+    WaitForPartner();
     Render();
     SaveScreenshot("home_menu_three_players.png");
 
@@ -310,6 +311,7 @@ TEST_F(HomeTest, SettingsOpenOnlyAfterTheButtonIsHeldForOnePointThreeSeconds) {
     EXPECT_FALSE(host.Called("ShowSettings"));
     EXPECT_FALSE(home->IsSettingsPressing());
 
+    WaitForPartner();
     home->ShowSettingsBar();
     Run(0.7f);
     EXPECT_TRUE(home->IsSettingsPressing());
@@ -355,7 +357,7 @@ TEST_F(HomeTest, ShelfHiddenWithoutMedalsAndOpensItsSecondPageWhenTheCollectionI
     Current().titleList[5] = true;
     home->ResetTitleIcons(Current());
     ShowMenu();
-    Run(1.0f);
+    WaitForPartner();
     // The new collection's message is not yet shown, so the shelf turns to its second page.
     EXPECT_EQ(home->titlePageIndex, 1);
     EXPECT_TRUE(home->LeftTitleButton()->IsInteractable());
@@ -372,6 +374,8 @@ TEST_F(HomeTest, ShelfHiddenWithoutMedalsAndOpensItsSecondPageWhenTheCollectionI
     platform::scene::Node* balloon = engine.GetScene().Root().Find("Home/TitleBox/TitleBalloon");
     ASSERT_NE(balloon, nullptr);
     EXPECT_TRUE(balloon->ActiveSelf());
+    Render();
+    SaveScreenshot("home_menu_medal_balloon.png");
     Run(1.5f);
     EXPECT_FALSE(balloon->ActiveSelf());
 }
