@@ -80,5 +80,26 @@ TEST(HomeRules, HomeMusicByHighestTitle) {
     EXPECT_EQ(HomeRules::HomeBgm(nullptr), "Bgm_Main01");
 }
 
+TEST(HomeRules, HomeMusicComesFromTheGivenTable) {
+    const std::map<int, std::string> table{{1, "One"}, {2, "Two"}, {3, "Three"}};
+    PlayerData player;
+    player.titleList.assign(9, false);
+    EXPECT_EQ(HomeRules::HomeBgm(&player, table), "One");
+    player.titleList[2] = true;
+    EXPECT_EQ(HomeRules::HomeBgm(&player, table), "Three");
+    // A title beyond the table keeps its last tune.
+    player.titleList[8] = true;
+    EXPECT_EQ(HomeRules::HomeBgm(&player, table), "Three");
+    EXPECT_EQ(HomeRules::HomeBgm(nullptr, {}), "");
+}
+
+TEST(HomeRules, BreakTextIsHoursAndTwoDigitMinutes) {
+    struct Case {
+        double seconds;
+        const char* text;
+    } cases[] = {{55 * 60, "0:55"}, {4 * 3600, "4:00"}, {3600 + 5 * 60 + 59, "1:05"}, {59, "0:00"}, {-10, "0:00"}};
+    for (const Case& c : cases) EXPECT_EQ(HomeRules::BreakText(c.seconds), c.text) << c.seconds;
+}
+
 }  // namespace
 }  // namespace core
