@@ -103,7 +103,7 @@ void MainController::Start() {
 
 void MainController::RefetchTou() {
     touManager = players::TOUManager::Create(
-        *services_.http, {.host = services_.backendUrl + "/bxp", .appVersion = BuildVersionManager::GetVersion()});
+        *services_.http, {.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()});
     touManager->InitWithFetch(globalData.agreementVersion);
 }
 

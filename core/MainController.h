@@ -141,6 +141,8 @@ public:
     struct Services {
         platform::net::HttpClient* http = nullptr;
         std::string backendUrl;
+        // The support site with the terms documents.
+        std::string supportUrl;
     };
 
     // Builds the controller and every screen (hidden) under the canvas root. The controller runs
