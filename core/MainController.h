@@ -142,6 +142,8 @@ public:
     struct Services {
         platform::net::HttpClient* http = nullptr;
         std::string backendUrl;
+        // The support site with the terms documents.
+        std::string supportUrl;
     };
 
     // Builds the controller and every screen (hidden) under the canvas root. The controller runs
@@ -150,8 +152,9 @@ public:
     ~MainController() override;
 
     // ---- Data access (every screen) ----
-    // Stores the device record under "global" and writes the save file.
-    platform::Status Save();
+    // Stores the device record under "global" and writes the save file. A failed write is logged
+    // and answers false; the data stays in memory for the next save.
+    bool Save();
     SaveData& GetSaveData() { return saveData; }
     // The record of a slot; a new default record (index -1) when the slot is empty.
     PlayerData GetPlayerData(int index);
@@ -353,6 +356,11 @@ public:
     PlayerRoster& Roster() { return *roster_; }
     PlayRecorder& Recorder() { return *recorder_; }
 
+protected:
+    void Start() override;
+    void Update() override;
+    void OnApplicationFocus(bool focused) override;
+
 private:
 public:
     // Use Create; public only for the scene's AddComponent.
@@ -364,8 +372,7 @@ private:
     void InitScreens();
     void StartUpBody();
     void CollectAdviceLabels();
-    void WireProgressEvents();
-    void OfferLapse();
+    void WireProgress();
 
     Services services_;
     platform::ui::CanvasGroup* inputGroup_ = nullptr;
