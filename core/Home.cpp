@@ -370,6 +370,8 @@ void Home::Init(HomeHost& appHost) {
     migrationButton->AddListener([this] { host->EnterMigration(); });
 
     settingsGaugeColor = settingsGauge->color;
+    // The app measures its canvas after the screens are built: the title page follows it here.
+    if (Util::canvasSizeDelta.y > 0) header->Rect().sizeDelta.y = Util::canvasSizeDelta.y;
     enter->Rect().anchoredPosition.y = Util::canvasSizeDelta.y * 135.0f / 640.0f;
 
     HideUI({}, true, false);
@@ -380,7 +382,6 @@ void Home::ResetLocalize() {
     Util::SetText(*gameStartLabel, Util::GetLocalizeText("MainMenu", "Main_Menu"));
     Util::SetText(*enterLabel, Util::GetLocalizeText("Title", "Start"));
     migrationButton->SetLabel(Util::GetLocalizeText("Title", "Migration"));
-    if (platform::ui::Label* label = migrationButton->Label()) Util::SetText(*label, label->GetText());
     Util::SetText(*rightsNoticeLabel, Util::GetLocalizeText("Title", "RightsNotice"));
     Util::SetText(*headingLabel, Util::GetLocalizeText("MainMenu", "MainMenu_Bar"));
     Util::SetText(*versionLabel, Util::GetReplaceText(Util::GetLocalizeText("Title", "TitleVersion"), "Version",
