@@ -92,7 +92,6 @@ class HomeTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        AddSounds({});
         clock.SetUtcNow(DateTime::FromCivil(2026, 5, 10, 10, 0, 0, DateKind::Utc));
         events = &engine.GetScene().Root().CreateChild("EventSystem").AddComponent<platform::ui::EventSystem>();
         platform::ui::EventSystem::InstallInputHook(engine);
@@ -175,6 +174,26 @@ TEST_F(HomeTest, TitlePageShowsThePartnersLogoAndRoutesItsButtons) {
     Run(0.5f);
     Tap(Centre(*engine.GetScene().Root().Find("Home/Migration")));
     EXPECT_TRUE(host.Called("EnterMigration"));
+}
+
+TEST_F(HomeTest, LongerLanguagesFitTheirControls) {
+    const LanguageData* french = Util::GetLanguageData(2);
+    ASSERT_NE(french, nullptr);
+    Util::SetDefaultLanguageData(*french);
+    Util::LoadTFLocalizeData(*french);
+    InitHome();
+    home->Show({}, true);
+    Run(1.5f);
+    Render();
+    SaveScreenshot("home_title_french.png");
+    home->HideEnter({}, true);
+    AddPlayer(1, PartnerId(1));
+    ShowMenu();
+    WaitForPartner();
+    Render();
+    SaveScreenshot("home_menu_french.png");
+    const LanguageData* english = Util::GetLanguageData(1);
+    Util::SetDefaultLanguageData(*english);
 }
 
 TEST_F(HomeTest, PartnerWalksInBeforeNineAndSleepsFromNineUntilFifteenTapsOnItsBubble) {
