@@ -14,6 +14,7 @@
 #include "core/TitleIcon.h"
 #include "core/UIButton.h"
 #include "core/UIStyle.h"
+#include "core/Util.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "game/Critter.h"
@@ -158,13 +159,6 @@ void FitText(platform::ui::Label* label, float size, float margin = 0.0f) {
     label->SetWordWrap(false);
     label->fontSizeMax = size;
     label->SetFontSize(size);
-}
-
-platform::DateTime LocalNow() {
-    platform::Result<platform::DateTime> local = platform::Clock::Current().LocalNow();
-    if (local) return *local;
-    platform::Log::Warning("Home: the local time is unknown, using UTC");
-    return platform::Clock::Current().UtcNow();
 }
 
 }  // namespace
@@ -632,7 +626,7 @@ void Home::ResetMyCritter() {
 void Home::PlaceMyCritter() {
     myCritter->SetDefaultAnchoredPosition({0, 0});
     myCritter->GetNode().SetActive(true);
-    if (IsSleepTime(LocalNow().Hour())) {
+    if (IsSleepTime(Util::UTCToLocal(platform::Clock::Current().UtcNow()).Hour())) {
         myCritter->SetAnchoredPosition({0, 0});
         myCritter->Appear({}, 0.0f);
         myCritter->Sleep(critterSleepSprite, [this] {

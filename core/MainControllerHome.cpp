@@ -7,6 +7,7 @@
 #include "core/MainController.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
+#include "core/Util.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "players/AnalyticsEventManager.h"
@@ -46,13 +47,6 @@ public:
 private:
     MainController& c_;
 };
-
-platform::DateTime LocalNow() {
-    platform::Result<platform::DateTime> local = platform::Clock::Current().LocalNow();
-    if (local) return *local;
-    platform::Log::Warning("MainController: the local time is unknown, using UTC");
-    return platform::Clock::Current().UtcNow();
-}
 
 }  // namespace
 
@@ -105,7 +99,7 @@ void MainController::CheckBirthDay() {
         return;
     }
     const platform::DateTime utcNow = platform::Clock::Current().UtcNow();
-    const HomeRules::Birthday birthday = HomeRules::CheckBirthDay(currentPlayerData, LocalNow(), utcNow);
+    const HomeRules::Birthday birthday = HomeRules::CheckBirthDay(currentPlayerData, Util::UTCToLocal(utcNow), utcNow);
     auto gift = [this] {
         const CostumeData* costume = GetCostumeData(HomeRules::BirthDayCostumeId);
         if (costume == nullptr || !HasCurrentPlayer() || HomeRules::OwnsBirthdayCostume(currentPlayerData)) {
