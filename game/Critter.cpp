@@ -454,7 +454,9 @@ void Critter::MoveMotion(Vec2 target, std::function<void()> action, float speedR
         return;
     }
     const Vec2 from = rect.anchoredPosition;
-    const float duration = speed > 0 ? (target - from).Length() * 4.0f / speed : 0.0f;
+    // Walking speeds are world units (pixelsPerUnit canvas units) per second and factor: a home
+    // partner crosses its 150-unit walk-in in a fifth of a second at ratio 15, not in 20 s.
+    const float duration = speed > 0 ? (target - from).Length() / pixelsPerUnit * 4.0f / speed : 0.0f;
     if (!(duration > 0)) {
         rect.anchoredPosition = target;
         done();

@@ -133,8 +133,8 @@ protected:
         Run(2.0f);
         ASSERT_TRUE(shown);
     }
-    // The awake partner walks in from below the footer at its own pace; taps count once it is in.
-    void WaitForPartner() { Run(20.0f); }
+    // The awake partner walks in from below the footer; taps count once it is in.
+    void WaitForPartner() { Run(1.0f); }
 
     // Canvas point (from the lower left) of a node's centre.
     static platform::Vec2 Centre(const platform::scene::Node& node) { return node.Rect().WorldPosition(); }
@@ -448,6 +448,23 @@ TEST_F(HomeTest, ResumingWithAButtonHeldRaisesIt) {
     Run(0.3f);
     EXPECT_EQ(home->pointerStatus, Home::PointerState::UP);
     EXPECT_NEAR(home->ButtonFace(Home::ButtonCollectionCostumes)->Rect().anchoredPosition.y, 20.0f, 0.01f);
+}
+
+TEST_F(HomeTest, StartingASessionWalksThePartnerOffBeforeTheFooterGoes) {
+    InitHome();
+    ShowMenu();
+    WaitForPartner();
+    game::Critter& partner = *home->MyCritter();
+    EXPECT_NEAR(partner.AnchoredPosition().y, 0.0f, 0.01f);
+    bool hidden = false;
+    home->HideUI([&hidden] { hidden = true; }, false, true);
+    Run(0.2f);
+    EXPECT_GT(partner.AnchoredPosition().x, 100.0f);
+    EXPECT_TRUE(home->Footer()->ActiveSelf());
+    Run(1.0f);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(home->Footer()->ActiveSelf());
+    EXPECT_FALSE(partner.IsAlive());
 }
 
 TEST_F(HomeTest, HideFadesTheWholeScreenAndShowComesBackToTheMenu) {
