@@ -81,7 +81,8 @@ TEST_F(DefaultCatalogueTest, CostumesMatchTheAwardRules) {
         EXPECT_LT(costume->titleId + costume->landId + costume->critterNum, 1) << "costume " << id << " has its own rule";
         EXPECT_LT(costume->player, 1) << "costume " << id;
     }
-    for (int id : {17, 18, 21, 25}) EXPECT_GT(catalogue.GetCostumeData(id)->special, 0) << "costume " << id;
+    // 20 is won by tapping the partner on the home screen that many times in one visit.
+    for (int id : {17, 18, 20, 21, 25}) EXPECT_GT(catalogue.GetCostumeData(id)->special, 0) << "costume " << id;
     EXPECT_GE(catalogue.titleMaxId(), 6);
 }
 
