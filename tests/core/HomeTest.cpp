@@ -329,15 +329,20 @@ TEST_F(HomeTest, SettingsOpenOnlyAfterTheButtonIsHeldForOnePointThreeSeconds) {
     Run(0.5f);
     EXPECT_FALSE(host.Called("ShowSettings"));
     EXPECT_FALSE(home->IsSettingsPressing());
+    EXPECT_FALSE(home->SettingsBar()->ActiveSelf());
 
     WaitForPartner();
     home->ShowSettingsBar();
     Run(0.7f);
     EXPECT_TRUE(home->IsSettingsPressing());
+    // 0.1 s of fade, then half of the 1.2 s fill.
+    EXPECT_GT(home->SettingsGauge()->GetNode().Rect().localScale.y, 0.2f);
+    EXPECT_LT(home->SettingsGauge()->GetNode().Rect().localScale.y, 0.95f);
     Render();
     SaveScreenshot("home_menu_settings_gauge.png");
     Run(0.62f);
     EXPECT_TRUE(home->isSettingsGaugeFilled);
+    EXPECT_EQ(home->SettingsGauge()->color, platform::Color::FromRgba255(250, 60, 60));
     // A release once the gauge is full changes nothing.
     home->HideSettingsBar();
     EXPECT_TRUE(home->IsSettingsPressing());
