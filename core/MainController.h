@@ -141,6 +141,8 @@ public:
     struct Services {
         platform::net::HttpClient* http = nullptr;
         std::string backendUrl;
+        // The support site with the terms documents.
+        std::string supportUrl;
     };
 
     // Builds the controller and every screen (hidden) under the canvas root. The controller runs
@@ -149,8 +151,9 @@ public:
     ~MainController() override;
 
     // ---- Data access (every screen) ----
-    // Stores the device record under "global" and writes the save file.
-    platform::Status Save();
+    // Stores the device record under "global" and writes the save file. A failed write is logged
+    // and answers false; the data stays in memory for the next save.
+    bool Save();
     SaveData& GetSaveData() { return saveData; }
     // The record of a slot; a new default record (index -1) when the slot is empty.
     PlayerData GetPlayerData(int index);
@@ -352,6 +355,11 @@ public:
     PlayerRoster& Roster() { return *roster_; }
     PlayRecorder& Recorder() { return *recorder_; }
 
+protected:
+    void Start() override;
+    void Update() override;
+    void OnApplicationFocus(bool focused) override;
+
 private:
 public:
     // Use Create; public only for the scene's AddComponent.
@@ -363,8 +371,7 @@ private:
     void InitScreens();
     void StartUpBody();
     void CollectAdviceLabels();
-    void WireProgressEvents();
-    void OfferLapse();
+    void WireProgress();
 
     Services services_;
     platform::ui::CanvasGroup* inputGroup_ = nullptr;

@@ -2,11 +2,16 @@
 #include "core/MainController.h"
 
 #include "core/Cover.h"
+#include "core/DiskspaceDialog.h"
+#include "core/Launch.h"
 #include "core/Loading.h"
 #include "core/MessageDialog.h"
 #include "core/Transition.h"
+#include "core/UtilText.h"
+#include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 
 namespace core {
 
@@ -15,19 +20,27 @@ namespace core {
 void MainController::BuildScreens(platform::scene::Node& root) {
     inputGroup_ = root.GetComponent<platform::ui::CanvasGroup>();
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
+    launch = &Launch::Create(root);
     cover = &Cover::Create(root);
     transition = &Transition::Create(root);
     messageDialog = &MessageDialog::Create(root);
     messageDialog->setInputEnabled = [this](bool enabled) { SetEnabled(enabled); };
     loading = &Loading::Create(root);
+    diskspaceDialog = &DiskspaceDialog::Create(root);
 }
 
 // Every screen wires its buttons and hides, in the fixed start-up order.
 void MainController::InitScreens() {
+    launch->Init();
     cover->Init();
     messageDialog->Init();
     loading->Init();
     transition->Init();
+}
+
+void MainController::ResetLocalize() {
+    Util::LoadTFLocalizeData(Util::defaultLanguageData);
+    launch->ResetLocalize();
 }
 
 bool MainController::Enabled() const { return inputGroup_ != nullptr && inputGroup_->interactable; }
@@ -40,6 +53,59 @@ void MainController::SetEnabled(bool enabled) {
 
 void MainController::ShowMessageDialog(MessageDialog::Message message) {
     messageDialog->ShowMessageDialog(std::move(message));
+}
+
+void MainController::Update() {
+    auto* events = GetNode().GetComponent<platform::ui::EventSystem>();
+    if (events != nullptr && events->BackKeyReleased() && Enabled()) OnBackReleased();
+}
+
+void MainController::OnBackReleased() {
+    if (messageDialog->IsOpen()) {
+        messageDialog->Escape();
+        return;
+    }
+    switch (status) {
+        case State::DISKSPACE:
+            Quit();
+            break;
+        case State::LAUNCH:
+        case State::TITLE:
+        case State::ENTER:
+        case State::ENTER_MIGRATION:
+        case State::FIRST_INFORMATION_SETTING:
+            AskQuit();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainController::AskQuit() {
+    ShowMessage("End", "End_01", MessageDialog::ButtonModeOkCancel, [this] { Quit(); });
+}
+
+std::string_view MainController::StateName(State state) {
+    static constexpr std::array<std::string_view, StateCount> names{
+        "DISKSPACE",         "LAUNCH",
+        "TITLE",             "ENTER",
+        "ENTER_MIGRATION",   "AGREEMENT",
+        "HOME",              "GAME",
+        "RESULT_SUCCESS",    "COSTUME_ACQUIRED",
+        "COSTUME_ACQUIRED_SPECIAL", "STAMP_ACQUIRED",
+        "TITLE_ACQUIRED",    "ADVICE",
+        "PHOTO_SELECTOR",    "PHOTO_EDITOR",
+        "COSTUME_PHOTO_EDITOR", "SETTINGS",
+        "FIRST_BRUSHING_SETTING", "BRUSHING_SETTING",
+        "OTHERS",            "BRUSHING_TIPS",
+        "DOCUMENT",          "CREDITS",
+        "FIRST_INFORMATION_SETTING", "INFORMATION_SETTING",
+        "ADDPLAYER_CRITTER", "ADDPLAYER_CRITTER_FROM_SETTING",
+        "ADDPLAYER_BIRTH",   "ADDPLAYER_GENDER",
+        "COLLECTION_CRITTERS", "COLLECTION_COSTUMES",
+        "MIGRATION"};
+    const auto index = static_cast<size_t>(state);
+    return index < names.size() ? names[index] : "UNKNOWN";
 }
 
 }  // namespace core
