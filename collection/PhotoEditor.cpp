@@ -126,15 +126,15 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
 
     // The tool bar rises from below while a sticker is focused.
     UiBuilder toolBox = root.Child("StampToolBox");
-    toolBox.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, ToolBarHiddenY).Size(420, 150).Active(false);
+    toolBox.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(40, ToolBarHiddenY).Size(360, 150).Active(false);
     editor.toolBox_ = &toolBox.Node();
     const std::array<std::pair<const char*, const char*>, 3> tools{
         {{"Mirror", "Photo/Mirror.png"}, {"Scale", "Photo/Scale.png"}, {"Turn", "Photo/Turn.png"}}};
     for (size_t i = 0; i < tools.size(); ++i) {
         UiBuilder holder = toolBox.Child(std::string(tools[i].first) + "Holder");
-        holder.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(-130.0f + 130.0f * static_cast<float>(i), 0).Size(120, 120);
+        holder.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(-115.0f + 115.0f * static_cast<float>(i), 0).Size(108, 120);
         UiBuilder button = holder.Child(tools[i].first);
-        button.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, kToolRestY).Size(112, 112).Image(tools[i].second);
+        button.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, kToolRestY).Size(100, 100).Image(tools[i].second);
         auto& relay = button.Node().AddComponent<PointerRelay>();
         const Tool tool = static_cast<Tool>(i);
         relay.down = [&editor, tool] { editor.OnButtonPointerDown(tool); };
@@ -261,7 +261,7 @@ void PhotoEditor::Flash() {
 }
 
 void PhotoEditor::Message(std::string_view label, int buttonMode, std::function<void()> ok, std::string_view thumb) {
-    core::MessageDialog::Message message{.str = Util::GetLocalizeText("Decoration", label),
+    ::MessageDialog::Message message{.str = Util::GetLocalizeText("Decoration", label),
                                          .okAction = std::move(ok),
                                          .buttonMode = buttonMode,
                                          .thumbMode = std::string(thumb)};
@@ -293,7 +293,7 @@ void PhotoEditor::Show(std::function<void()> callback) {
             if (player && !player->isDonePhotoEditor) {
                 player->isDonePhotoEditor = true;
                 SavePlayer();
-                Message("FirstMessage", core::MessageDialog::ButtonModeOk, callback);
+                Message("FirstMessage", ::MessageDialog::ButtonModeOk, callback);
                 return;
             }
             if (callback) callback();
@@ -346,7 +346,7 @@ void PhotoEditor::ApplyRodAvailability() {
 void PhotoEditor::Hide(std::function<void()> callback, bool atOnce) {
     const auto closed = [this, callback = std::move(callback)] {
         GetNode().SetActive(false);
-        toolBox_->Rect().anchoredPosition = {0, ToolBarHiddenY};
+        toolBox_->Rect().anchoredPosition.y = ToolBarHiddenY;
         toolBox_->SetActive(false);
         focus_->GetNode().SetActive(false);
         flash_->GetNode().SetActive(false);
@@ -381,7 +381,7 @@ void PhotoEditor::Escape() {
 }
 
 void PhotoEditor::BackClicked() {
-    Message("BackCheck", core::MessageDialog::ButtonModeOkCancel, [this] {
+    Message("BackCheck", ::MessageDialog::ButtonModeOkCancel, [this] {
         if (host.hidePhotoEditor) host.hidePhotoEditor();
     });
 }
@@ -415,7 +415,7 @@ void PhotoEditor::OnPointerClick(PointerEventData& event) {
 
 void PhotoEditor::AddStamp(Vec2 position) {
     if (rules_->IsFull()) {
-        Message("Decoration_Message_SealFull", core::MessageDialog::ButtonModeOk);
+        Message("Decoration_Message_SealFull", ::MessageDialog::ButtonModeOk);
         return;
     }
     if (rules_->AddSticker({position.x, position.y}) != PlaceResult::PLACED) return;
@@ -426,7 +426,7 @@ void PhotoEditor::AddStamp(Vec2 position) {
     stamp.SetClickCallback([this](Stamp& tapped) { OnStampClick(tapped); });
     stamp.DraggablePhotoEditor(this);
     stamp.Reset(*currentStamp_);
-    stamp.UpdateSize(StampSize);
+    stamp.UpdateSize(StampSize * StampLayoutScale);
     stamp.SetAnchoredPosition(position);
     stamps_.push_back(&stamp);
     FocusStampOn(stamps_.size() - 1);
@@ -559,7 +559,7 @@ void PhotoEditor::OnApplicationPause(bool paused) {
 
 void PhotoEditor::OpenPicker() {
     if (rules_->OpenPicker() == PlaceResult::FULL) {
-        Message("Decoration_Message_SealFull", core::MessageDialog::ButtonModeOk);
+        Message("Decoration_Message_SealFull", ::MessageDialog::ButtonModeOk);
         return;
     }
     SetEnabled(false);
@@ -609,7 +609,7 @@ void PhotoEditor::HidePhotoEditorStamps(Stamp* chosen) {
     rodButton_->GetNode().Rect().localScale = {1, 1, 1};
     if (chosen) {
         currentStamp_->Reset(*chosen);
-        currentStamp_->UpdateSize(StampSize);
+        currentStamp_->UpdateSize(StampSize * StampLayoutScale);
         currentStampBox_->GetNode().SetActive(true);
     }
     currentStampBox_->Show({}, kShow);
@@ -625,7 +625,7 @@ void PhotoEditor::HidePhotoEditorStamps(Stamp* chosen) {
                     if (picked && player && !player->isDoneAddStamp) {
                         player->isDoneAddStamp = true;
                         SavePlayer();
-                        Message("SealChoiceFirst", core::MessageDialog::ButtonModeOk);
+                        Message("SealChoiceFirst", ::MessageDialog::ButtonModeOk);
                         return;
                     }
                     SetEnabled(true);
@@ -700,10 +700,13 @@ void PhotoEditor::ShowResetCountDown() {
         .Insert(0, NodeTweens::DOScale(button, ResetAllGesture::Growth(n), 3.5f).SetEase(Ease::InQuad))
         .Insert(0, NodeTweens::DOLocalRotateZ(button, 10, 0.1f, RotateMode::Absolute).SetEase(Ease::Linear)
                        .SetLoops(35, platform::tween::LoopType::Yoyo));
+    // Held to the countdown's last beat, the reset-all is decided: a release while the box
+    // closes no longer stops it.
+    resetSequence_.InsertCallback(ResetAllGesture::CountDownSeconds, [this] { gesture_.CountDownEnded(); });
     resetSequence_.SetTarget(button);
     SoundManager::Play("Se_Ui_CheckOn");
     countDown_->Show([this] {
-        if (gesture_.CountDownEnded()) RemoveAllStamps();
+        if (gesture_.phase() == ResetAllGesture::Phase::RESETTING_ALL) RemoveAllStamps();
     });
 }
 
@@ -782,7 +785,7 @@ void PhotoEditor::RemoveAllStamps() {
 // ---- saving ----
 
 void PhotoEditor::SaveClicked() {
-    Message("ScreenShotCheck", core::MessageDialog::ButtonModeOkCancel, [this] {
+    Message("ScreenShotCheck", ::MessageDialog::ButtonModeOkCancel, [this] {
         SetEnabled(false);
         rodButton_->Hide({}, kHide);
         HideButtons(true, true, true);
@@ -819,8 +822,8 @@ void PhotoEditor::CaptureAndSave() {
 
 void PhotoEditor::SaveReported(bool written) {
     if (!written) {
-        Message("Decoration_Message_ScreenShot_NG", core::MessageDialog::ButtonModeOk, [this] { ScreenShotSaved(); },
-                core::MessageDialog::ThumbModeCaution);
+        Message("Decoration_Message_ScreenShot_NG", ::MessageDialog::ButtonModeOk, [this] { ScreenShotSaved(); },
+                ::MessageDialog::ThumbModeCaution);
         return;
     }
     std::optional<int32_t> costume;
@@ -830,7 +833,7 @@ void PhotoEditor::SaveReported(bool written) {
         if (costume && host.addNewCostume) host.addNewCostume(*costume);
     }
     SoundManager::Play("Se_Ui_Photo_Save");
-    Message("Decoration_Message_ScreenShot", core::MessageDialog::ButtonModeOk, [this, costume] {
+    Message("Decoration_Message_ScreenShot", ::MessageDialog::ButtonModeOk, [this, costume] {
         if (costume && host.showCostumeAcquired) host.showCostumeAcquired(*costume, 5);
         ScreenShotSaved();
     });

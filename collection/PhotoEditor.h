@@ -49,13 +49,15 @@ public:
     using CaptureCallback = std::function<void(platform::Result<platform::render::PixelBuffer>)>;
     enum class Tool { MIRROR = 0, SCALE = 1, TURN = 2 };
     static constexpr float StampSize = PhotoEditorRules::StampSize;
+    // Sticker sizes are authored for a canvas half as wide as ours.
+    static constexpr float StampLayoutScale = 2;
     static constexpr float ToolBarHiddenY = -100;
     static constexpr float LineHeight = 45;
 
     // What the editor asks of the app: the app controller fills these in; tests use their own.
     struct Host {
         std::function<void(bool enabled)> setEnabled;
-        std::function<void(core::MessageDialog::Message)> showMessage;
+        std::function<void(::MessageDialog::Message)> showMessage;
         const core::Catalogue* catalogue = nullptr;
         std::function<core::PlayerData*()> player;
         // Stores the current player and writes the save file.

@@ -95,8 +95,8 @@ void PhotoEditorStampItem::Reset(const core::CritterData& critter) {
     deactive_->SetActive(false);
     button_->GetNode().SetActive(true);
     button_->SetInteractable(true);
-    const Vec2 size = stamp_->UpdateSize(StampBaseSize);
-    ResetPosition(size, static_cast<float>(critter.adjustX) * StampBaseSize / 120.0f);
+    const Vec2 size = stamp_->UpdateSize(StampBaseSize * LayoutScale);
+    ResetPosition(size, static_cast<float>(critter.adjustX) * StampBaseSize * LayoutScale / 120.0f);
 }
 
 void PhotoEditorStampItem::Reset(const core::StampData& stamp, bool owned) {
@@ -105,7 +105,7 @@ void PhotoEditorStampItem::Reset(const core::StampData& stamp, bool owned) {
     deactive_->SetActive(!owned);
     button_->GetNode().SetActive(owned);
     button_->SetInteractable(owned);
-    ResetPosition(stamp_->UpdateSize(StampBaseSize), 0);
+    ResetPosition(stamp_->UpdateSize(StampBaseSize * LayoutScale), 0);
 }
 
 void PhotoEditorStampItem::Select(bool selected) { selected_->SetActive(selected); }
@@ -189,6 +189,8 @@ void PhotoEditorStamps::ResetStampList() {
         dotList_.push_back(dot.Get<platform::ui::Image>());
     }
     for (size_t i = 0; i < dotList_.size(); ++i) dotList_[i]->GetNode().SetActive(static_cast<int32_t>(i) < dotCount);
+    // The row is as wide as its dots, so it stays centred.
+    dots_->Rect().sizeDelta.x = static_cast<float>(dotCount) * 22.0f;
 }
 
 void PhotoEditorStamps::ResetLocalize() { fingerHint_->SetLabel(Util::GetLocalizeText("Decoration", "SealChoice")); }

@@ -34,6 +34,8 @@ class PhotoEditorStampItem : public platform::scene::Component {
 public:
     using ClickCallback = std::function<void(PhotoEditorStampItem&)>;
     static constexpr float StampBaseSize = 44;
+    // Sticker sizes are authored for a canvas half as wide as ours.
+    static constexpr float LayoutScale = 2;
 
     static PhotoEditorStampItem& Create(platform::scene::Node& parent, int32_t index);
     void Init(ClickCallback callback, float cellWidth, float cellHeight);
@@ -68,9 +70,9 @@ private:
 class PhotoEditorStamps : public platform::scene::Component {
 public:
     static constexpr int32_t MaxItemOfPage = StickerPicker::MaxItemOfPage;
-    static constexpr float CellSize = 84;
-    static constexpr float DialogWidth = 560;
-    static constexpr float DialogHeight = 500;
+    static constexpr float CellSize = 104;
+    static constexpr float DialogWidth = 640;
+    static constexpr float DialogHeight = 600;
 
     struct Host {
         std::function<void(bool enabled)> setEnabled;

@@ -189,21 +189,27 @@ void Stamp::OnPointerDown(platform::ui::PointerEventData&) {
     if (pressTrigger_ && downCallback_) downCallback_(*this);
 }
 
-Vec2 Stamp::PointerInParent(const platform::ui::PointerEventData& event) const {
+Vec2 Stamp::PointerInParent(const platform::ui::PointerEventData& event, bool atPress) const {
     Vec2 local{};
-    if (const auto* parent = GetNode().Parent()) event.ToLocal(*parent, local);
+    if (const auto* parent = GetNode().Parent()) {
+        if (atPress)
+            event.PressToLocal(*parent, local);
+        else
+            event.ToLocal(*parent, local);
+    }
     return local;
 }
 
 void Stamp::OnBeginDrag(platform::ui::PointerEventData& event) {
     if (!photoEditor_) return;
-    const Vec2 pointer = PointerInParent(event);
+    // Measured from where the finger went down, so the sticker keeps its place under it.
+    const Vec2 pointer = PointerInParent(event, true);
     const Vec2 at = AnchoredPosition();
     state_.BeginDrag({at.x, at.y}, {pointer.x, pointer.y});
 }
 
 void Stamp::OnDrag(platform::ui::PointerEventData& event) {
-    const Vec2 pointer = PointerInParent(event);
+    const Vec2 pointer = PointerInParent(event, false);
     if (const auto at = state_.Drag({pointer.x, pointer.y})) SetAnchoredPosition({at->x, at->y});
 }
 

@@ -83,7 +83,7 @@ public:
 private:
     void ResetCommon(Sheet sprites);
     void UpdateSprite();
-    platform::Vec2 PointerInParent(const platform::ui::PointerEventData& event) const;
+    platform::Vec2 PointerInParent(const platform::ui::PointerEventData& event, bool atPress) const;
 
     platform::scene::Node* main_ = nullptr;
     platform::ui::Image* image_ = nullptr;

@@ -378,6 +378,10 @@ private:
     std::unique_ptr<PlayerRoster> roster_;
     std::unique_ptr<PlayRecorder> recorder_;
     platform::tween::TweenHandle startUpCall_;
+
+    // photo road
+    // Gives the photo screens and the gallery their dialogs, records and controller steps.
+    void WirePhotoScreens();
 };
 
 }  // namespace core

@@ -1,6 +1,9 @@
 // The screens the controller owns, the input lock and the Back key.
 #include "core/MainController.h"
 
+#include "collection/PhotoEditor.h"
+#include "collection/PhotoSelector.h"
+#include "collection/ScreenshotManager.h"
 #include "core/Cover.h"
 #include "core/DiskspaceDialog.h"
 #include "core/Launch.h"
@@ -21,6 +24,9 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     inputGroup_ = root.GetComponent<platform::ui::CanvasGroup>();
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
     launch = &Launch::Create(root);
+    screenshotManager = &collection::ScreenshotManager::Create(root);
+    photoSelector = &collection::PhotoSelector::Create(root);
+    photoEditor = &collection::PhotoEditor::Create(root);
     cover = &Cover::Create(root);
     transition = &Transition::Create(root);
     messageDialog = &MessageDialog::Create(root);
@@ -32,6 +38,9 @@ void MainController::BuildScreens(platform::scene::Node& root) {
 // Every screen wires its buttons and hides, in the fixed start-up order.
 void MainController::InitScreens() {
     launch->Init();
+    WirePhotoScreens();
+    photoSelector->Init();
+    photoEditor->Init();
     cover->Init();
     messageDialog->Init();
     loading->Init();
@@ -41,6 +50,8 @@ void MainController::InitScreens() {
 void MainController::ResetLocalize() {
     Util::LoadTFLocalizeData(Util::defaultLanguageData);
     launch->ResetLocalize();
+    photoSelector->ResetLocalize();
+    photoEditor->ResetLocalize();
 }
 
 bool MainController::Enabled() const { return inputGroup_ != nullptr && inputGroup_->interactable; }
@@ -75,6 +86,13 @@ void MainController::OnBackReleased() {
         case State::ENTER_MIGRATION:
         case State::FIRST_INFORMATION_SETTING:
             AskQuit();
+            break;
+        case State::PHOTO_SELECTOR:
+            photoSelector->Escape();
+            break;
+        case State::PHOTO_EDITOR:
+        case State::COSTUME_PHOTO_EDITOR:
+            photoEditor->Escape();
             break;
         default:
             break;
