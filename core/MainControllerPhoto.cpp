@@ -86,6 +86,11 @@ void MainController::StandbyPhotoSelector(std::function<void()> action) {
     const int32_t landId = gameController ? gameController->GetTargetCritterData().landId : 0;
     photoSelector->Reset(gameController ? ToTextures(gameController->GetPhotoList()) : std::vector<collection::PhotoSelector::Photo>{},
                          landId);
+    // No photo was taken at all: there is nothing to choose or decorate.
+    if (photoSelector->HasNoPhoto()) {
+        BackToHome();
+        return;
+    }
     std::string_view label = "BestShot";
     if (!currentPlayerData.isDonePhotoSelector) {
         currentPlayerData.isDonePhotoSelector = true;
