@@ -360,12 +360,19 @@ void PhotoEditor::Hide(std::function<void()> callback, bool atOnce) {
         picker_->ReleaseAssets();
         if (callback) callback();
     };
+    // Nothing of this visit may run on after it: no sequence, countdown or reset-all.
+    sequence_.Kill();
+    resetSequence_.Kill();
+    if (gesture_.phase() == ResetAllGesture::Phase::COUNTING_DOWN) gesture_.Release();
+    if (gesture_.phase() == ResetAllGesture::Phase::RESETTING_ALL) gesture_.ResetAllEnded();
+    resetCover_->SetActive(false);
+    countDown_->Hide({}, 0);
+    if (auto* sound = SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
     if (atOnce) {
         group_->alpha = 0;
         closed();
         return;
     }
-    sequence_.Kill();
     NodeTweens::DOFade(GetNode(), 0, kHide, platform::tween::AlphaKind::CanvasGroup).SetEase(Ease::InQuad).OnComplete(closed);
 }
 

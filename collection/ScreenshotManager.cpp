@@ -74,6 +74,7 @@ void ScreenshotManager::AskFirst(bool costumeScreen, Callback callback) {
 }
 
 void ScreenshotManager::Granted(const Callback& callback) {
+    isRequesting_ = isRequested_ = false;
     SetFirstRequested(false);
     callback(true);
 }
