@@ -1,10 +1,7 @@
 // The photo steps: the choice of a session photo, the photo editor, and saving into the gallery.
 #include "core/MainController.h"
 
-#include <cstring>
-
-#include <opencv2/core.hpp>
-
+#include "collection/CameraPhotos.h"
 #include "collection/PhotoEditor.h"
 #include "collection/PhotoSelector.h"
 #include "collection/PhotoSelectorItem.h"
@@ -16,37 +13,6 @@
 #include "players/AnalyticsEventManager.h"
 
 namespace core {
-namespace {
-
-// A camera picture (RGBA) as a texture the screens can show; none for an empty picture.
-collection::PhotoSelector::Photo ToTexture(const BrushDetection::Photo& photo) {
-    if (!photo || photo->empty() || photo->type() != CV_8UC4) return nullptr;
-    const cv::Mat& mat = *photo;
-    std::vector<uint8_t> rgba(static_cast<size_t>(mat.cols) * static_cast<size_t>(mat.rows) * 4);
-    for (int y = 0; y < mat.rows; ++y)
-        std::memcpy(&rgba[static_cast<size_t>(y) * static_cast<size_t>(mat.cols) * 4], mat.ptr(y), static_cast<size_t>(mat.cols) * 4);
-    auto texture = platform::render::Texture::Create(mat.cols, mat.rows, std::move(rgba));
-    if (!texture) {
-        platform::Log::Warning("session photo dropped: " + texture.error());
-        return nullptr;
-    }
-    return std::move(texture).value();
-}
-
-// The session's candidates as textures. A picture that stands in several places becomes one
-// texture standing there too, so that it is released once.
-std::vector<collection::PhotoSelector::Photo> ToTextures(const std::vector<BrushDetection::Photo>& photos) {
-    std::vector<collection::PhotoSelector::Photo> textures;
-    for (size_t i = 0; i < photos.size(); ++i) {
-        collection::PhotoSelector::Photo texture;
-        for (size_t j = 0; j < i && !texture; ++j)
-            if (photos[j] && photos[j] == photos[i]) texture = textures[j];
-        textures.push_back(texture ? texture : ToTexture(photos[i]));
-    }
-    return textures;
-}
-
-}  // namespace
 
 void MainController::WirePhotoScreens() {
     const auto setEnabled = [this](bool enabled) { SetEnabled(enabled); };
@@ -84,7 +50,7 @@ void MainController::WirePhotoScreens() {
 
 void MainController::StandbyPhotoSelector(std::function<void()> action) {
     const int32_t landId = gameController ? gameController->GetTargetCritterData().landId : 0;
-    photoSelector->Reset(gameController ? ToTextures(gameController->GetPhotoList()) : std::vector<collection::PhotoSelector::Photo>{},
+    photoSelector->Reset(gameController ? collection::ToTextures(gameController->GetPhotoList()) : std::vector<collection::PhotoSelector::Photo>{},
                          landId);
     // No photo was taken at all: there is nothing to choose or decorate.
     if (photoSelector->HasNoPhoto()) {

@@ -5,7 +5,10 @@
 #include <filesystem>
 
 #include "PhotoFixture.h"
+#include "collection/CameraPhotos.h"
 #include "collection/GallerySaver.h"
+#include "collection/PhotoSelector.h"
+#include "collection/PhotoSelectorItem.h"
 #include "collection/PhotoEditorCountDown.h"
 #include "collection/PhotoEditorFocus.h"
 #include "collection/PhotoEditorStamps.h"
@@ -16,6 +19,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Permissions.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/RectTransform.h"
 
 namespace collection {
 namespace {
@@ -366,6 +370,64 @@ TEST_F(PhotoEditorTest, BackAsksFirstAndHidingClearsTheStickers) {
     EXPECT_FALSE(editor->GetNode().ActiveSelf());
     EXPECT_TRUE(editor->Stamps().empty());
     EXPECT_EQ(editor->PhotoImage().GetSprite(), nullptr);
+}
+
+TEST_F(PhotoEditorTest, ASessionsPhotoGoesFromTheChoiceThroughTheEditorIntoTheGallery) {
+    // The session's candidates: a red picture twice, a blue one, no fourth.
+    const auto red = std::make_shared<const cv::Mat>(352, 288, CV_8UC4, cv::Scalar(230, 30, 30, 255));
+    const auto blue = std::make_shared<const cv::Mat>(352, 288, CV_8UC4, cv::Scalar(30, 30, 230, 255));
+    auto& selector = PhotoSelector::Create(engine.GetScene().Root());
+    bool confirmed = false;
+    selector.host = {.hidePhotoSelector = [&](bool ok) { confirmed = ok; }, .setEnabled = [this](bool on) { SetEnabled(on); },
+                     .catalogue = &*catalogue};
+    selector.Init();
+    selector.Reset(ToTextures({red, blue, red, nullptr}), 2);
+    selector.Show({});
+    Run(1.0f);
+    // Tapped like a child would: the second tile, then OK, then yes.
+    const auto centreOf = [this](const platform::scene::Node& node) { return canvas->NodeToCanvas(node).Apply({0, 0}); };
+    Tap(centreOf(selector.Item(1).GetNode()));
+    ASSERT_EQ(selector.GetPhotoSelectorItem(), &selector.Item(1));
+    selector.ShowPhotoSelectorConfirm();
+    Run(0.5f);
+    selector.HidePhotoSelectorConfirm(true);
+    Run(0.5f);
+    ASSERT_TRUE(confirmed);
+    editor->SetDefaultPhotoFrame(selector.GetPhotoSelectorItem()->GetPhotoFrameData());
+    selector.Hide({}, true);
+    editor->ResetPhoto(selector.DestroyOtherPhotos());
+    editor->Show({});
+    Run(1.0f);
+    EXPECT_EQ(editor->FrontFrame().GetPhotoFrameData()->id, selector.Item(0).GetPhotoFrameData().id) << "the land's frame";
+
+    Choose(3);
+    editor->AddStamp({-120, 150});
+    Run(0.5f);
+    Drag({360 - 120, 640 + 150}, {360 - 60, 640 + 100});
+    editor->OnButtonPointerDown(PhotoEditor::Tool::TURN);
+    editor->OnButtonPointerClick(PhotoEditor::Tool::TURN);
+    Run(0.4f);
+    EXPECT_FLOAT_EQ(editor->Stamps()[0]->AnchoredPosition().x, -60);
+    EXPECT_EQ(editor->Stamps()[0]->State().rotationZ(), -45);
+    editor->ScrollPhotoFrame();
+    Run(0.7f);
+    Tap(Centre());
+    Run(0.6f);
+    editor->SaveClicked();
+    AnswerMessage();
+    Run(0.5f);
+    Render();
+    platform::MainThread::RunPending();
+    const auto files = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir / "photos"), {});
+    ASSERT_EQ(files.size(), 1u);
+    auto read = platform::render::Texture::LoadFile(files[0]);
+    ASSERT_TRUE(read.ok()) << read.error();
+    // The blue photo fills the screen's middle in the saved picture.
+    const auto& px = (*read)->Pixels();
+    const size_t at = (size_t(640) * size_t((*read)->Width()) + 360) * 4;
+    EXPECT_LT(px[at], 80);
+    EXPECT_GT(px[at + 2], 180);
+    EXPECT_EQ(px[at + 3], 255);
 }
 
 }  // namespace
