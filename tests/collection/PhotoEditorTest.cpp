@@ -258,6 +258,15 @@ TEST_F(PhotoEditorTest, HoldingResetBlowsEveryStickerAwayAndReleasingCancelsOnly
     EXPECT_EQ(editor->Stamps().size(), 5u);
     EXPECT_EQ(editor->Gesture().phase(), ResetAllGesture::Phase::IDLE);
 
+    // Coming back from a pause cancels a countdown too.
+    editor->ShowResetCountDown();
+    Run(1.0f);
+    engine.SendApplicationPause(true);
+    engine.SendApplicationPause(false);
+    Run(4.0f);
+    EXPECT_EQ(editor->Stamps().size(), 5u);
+    EXPECT_EQ(editor->Gesture().phase(), ResetAllGesture::Phase::IDLE);
+
     // Held 3.36 s: the reset-all starts, and a release during it does not stop it.
     editor->ShowResetCountDown();
     Run(3.45f);
@@ -351,6 +360,19 @@ TEST_F(PhotoEditorTest, ThePickerShowsSealPagesThenCaughtCreatures) {
     Run(1.0f);
     EXPECT_EQ(editor->status(), EditorState::MAIN);
     EXPECT_FALSE(editor->RodButton().GetNode().ActiveSelf() == false);
+}
+
+TEST_F(PhotoEditorTest, AfterACameraShotThePhotoSettlesUnderAFadingFlash) {
+    editor->Flash();
+    editor->ResetPhoto(TestPhoto());
+    bool shownNow = false;
+    editor->Show([&] { shownNow = true; });
+    Run(0.1f);
+    EXPECT_GT(editor->Workspace().Rect().localScale.x, 1.1f) << "the photo fills the screen's width first";
+    Run(1.6f);
+    EXPECT_TRUE(shownNow);
+    EXPECT_FALSE(editor->GetNode().Find("Flash")->ActiveSelf());
+    EXPECT_FLOAT_EQ(editor->Workspace().Rect().localScale.x, 1);
 }
 
 TEST_F(PhotoEditorTest, BackAsksFirstAndHidingClearsTheStickers) {
