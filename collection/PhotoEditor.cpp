@@ -648,7 +648,7 @@ void PhotoEditor::ScrollPhotoFrame() {
     if (host.catalogue == nullptr || host.catalogue->GetTables().photoFrameDataList.empty()) return;
     const auto& frames = host.catalogue->GetTables().photoFrameDataList;
     SetEnabled(false);
-    sequence_.Kill(true);
+    sequence_.Kill();
     PhotoFrame& oldFrame = FrontFrame();
     photoFrameIndex_ ^= 1;
     photoFrameDataIndex_ = PhotoEditorRules::NextFrameIndex(photoFrameDataIndex_, frames,

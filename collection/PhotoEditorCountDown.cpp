@@ -74,16 +74,17 @@ void PhotoEditorCountDown::Show(std::function<void()> callback) {
         });
         sequence_.AppendInterval(StepSeconds);
     }
-    sequence_.AppendCallback([this, callback = std::move(callback)] {
-        Hide([this, callback] {
-            if (callback) callback();
-        }, 0.2f);
-    });
+    // The sequence ends here; it is not stopped from inside its own step.
+    sequence_.AppendCallback([this, callback = std::move(callback)] { Close(callback, 0.2f); });
     sequence_.SetTarget(box);
 }
 
 void PhotoEditorCountDown::Hide(std::function<void()> callback, float duration) {
     sequence_.Kill();
+    Close(std::move(callback), duration);
+}
+
+void PhotoEditorCountDown::Close(std::function<void()> callback, float duration) {
     platform::scene::Node& box = GetNode();
     const auto done = [this, &box, callback = std::move(callback)] {
         countDown_->SetActive(false);

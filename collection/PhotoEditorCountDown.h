@@ -30,6 +30,8 @@ public:
 
 private:
     void SetNumber(int number);
+    // Shrinks the box away, then deactivates it and runs `callback`.
+    void Close(std::function<void()> callback, float duration);
 
     platform::scene::Node* countDown_ = nullptr;
     platform::ui::Label* countLabel_ = nullptr;
