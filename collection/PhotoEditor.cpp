@@ -62,9 +62,9 @@ public:
     void OnPointerDown(PointerEventData&) override {
         if (down) down();
     }
+    // A lift comes as up, click, exit: the click must still find the button pressed.
     void OnPointerUp(PointerEventData&) override {
         if (up) up();
-        if (exit) exit();
     }
     void OnPointerExit(PointerEventData&) override {
         if (exit) exit();

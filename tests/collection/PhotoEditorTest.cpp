@@ -143,7 +143,9 @@ TEST_F(PhotoEditorTest, AStickerIsPlacedDraggedTurnedScaledAndMirrored) {
         editor->OnButtonPointerExit(tool);
         Run(0.4f);
     };
-    press(PhotoEditor::Tool::TURN);
+    // The turn button tapped as a finger would.
+    Tap(canvas->NodeToCanvas(*editor->GetNode().Find("StampToolBox/TurnHolder/Turn")).Apply({0, 0}));
+    Run(0.4f);
     EXPECT_EQ(stamp.State().rotationZ(), -45);
     EXPECT_FLOAT_EQ(stamp.Main().Rect().localRotationZ, -45);
     std::vector<float> scales;
