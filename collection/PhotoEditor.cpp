@@ -742,6 +742,11 @@ void PhotoEditor::RemoveAllStamps() {
     SetEnabled(false);
     rodButton_->Hide({}, kHide);
     HideButtons(false, true, true);
+    // Every sticker goes, the focused one too.
+    rules_->Unfocus();
+    focus_->Hide({}, kHide);
+    toolBox_->SetActive(false);
+    toolBox_->Rect().anchoredPosition.y = ToolBarHiddenY;
     sequence_.Kill();
     sequence_ = Tweens::CreateSequence();
     sequence_.Append(NodeTweens::DOScale(button, s * ResetAllGesture::Growth(n), 0.5f).SetEase(Ease::InQuad))

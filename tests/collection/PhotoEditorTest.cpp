@@ -249,7 +249,7 @@ TEST_F(PhotoEditorTest, HoldingResetBlowsEveryStickerAwayAndReleasingCancelsOnly
         editor->AddStamp({float(i) * 40 - 80, float(i) * 30});
         Run(0.4f);
     }
-    Tap(Centre());
+    editor->Escape();  // unfocus: the reset button shows
     Run(1.0f);
     // Released after 3 s: nothing happens to the stickers.
     editor->ShowResetCountDown();
@@ -281,6 +281,7 @@ TEST_F(PhotoEditorTest, HoldingResetBlowsEveryStickerAwayAndReleasingCancelsOnly
     EXPECT_TRUE(editor->Stamps().empty());
     EXPECT_TRUE(editor->Rules().stickers().empty());
     EXPECT_EQ(editor->Gesture().phase(), ResetAllGesture::Phase::IDLE);
+    EXPECT_EQ(editor->status(), EditorState::MAIN);
     EXPECT_TRUE(enabled);
 }
 
