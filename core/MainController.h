@@ -384,6 +384,10 @@ private:
     // The home screen's link to the controller, made on first use.
     HomeHost& HomeLink();
     std::shared_ptr<HomeHost> homeHost_;
+
+    // photo road
+    // Gives the photo screens and the gallery their dialogs, records and controller steps.
+    void WirePhotoScreens();
 };
 
 }  // namespace core

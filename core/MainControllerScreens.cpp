@@ -1,6 +1,9 @@
 // The screens the controller owns, the input lock and the Back key.
 #include "core/MainController.h"
 
+#include "collection/PhotoEditor.h"
+#include "collection/PhotoSelector.h"
+#include "collection/ScreenshotManager.h"
 #include "core/Cover.h"
 #include "core/DiskspaceDialog.h"
 #include "core/Home.h"
@@ -23,6 +26,9 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
     launch = &Launch::Create(root);
     home = &Home::Create(root);
+    screenshotManager = &collection::ScreenshotManager::Create(root);
+    photoSelector = &collection::PhotoSelector::Create(root);
+    photoEditor = &collection::PhotoEditor::Create(root);
     cover = &Cover::Create(root);
     transition = &Transition::Create(root);
     messageDialog = &MessageDialog::Create(root);
@@ -34,6 +40,9 @@ void MainController::BuildScreens(platform::scene::Node& root) {
 // Every screen wires its buttons and hides, in the fixed start-up order.
 void MainController::InitScreens() {
     launch->Init();
+    WirePhotoScreens();
+    photoSelector->Init();
+    photoEditor->Init();
     cover->Init();
     home->Init(HomeLink());
     messageDialog->Init();
@@ -45,6 +54,8 @@ void MainController::ResetLocalize() {
     Util::LoadTFLocalizeData(Util::defaultLanguageData);
     launch->ResetLocalize();
     home->ResetLocalize();
+    photoEditor->ResetLocalize();
+    photoSelector->ResetLocalize();
 }
 
 bool MainController::Enabled() const { return inputGroup_ != nullptr && inputGroup_->interactable; }
@@ -82,6 +93,13 @@ void MainController::OnBackReleased() {
             break;
         case State::HOME:
             BackToTitle(true);
+            break;
+        case State::PHOTO_SELECTOR:
+            photoSelector->Escape();
+            break;
+        case State::PHOTO_EDITOR:
+        case State::COSTUME_PHOTO_EDITOR:
+            photoEditor->Escape();
             break;
         default:
             break;

@@ -1,0 +1,108 @@
+// The photo steps: the choice of a session photo, the photo editor, and saving into the gallery.
+#include "core/MainController.h"
+
+#include "collection/CameraPhotos.h"
+#include "collection/PhotoEditor.h"
+#include "collection/PhotoSelector.h"
+#include "collection/PhotoSelectorItem.h"
+#include "collection/ScreenshotManager.h"
+#include "core/SoundManager.h"
+#include "game/GameController.h"
+#include "platform/base/Log.h"
+#include "platform/tween/Tweens.h"
+#include "players/AnalyticsEventManager.h"
+
+namespace core {
+
+void MainController::WirePhotoScreens() {
+    const auto setEnabled = [this](bool enabled) { SetEnabled(enabled); };
+    const auto showMessage = [this](MessageDialog::Message message) { ShowMessageDialog(std::move(message)); };
+    const auto savePlayer = [this] {
+        SetPlayerData(currentPlayerData);
+        Save();
+    };
+    screenshotManager->showMessage = showMessage;
+    screenshotManager->globalData = &globalData;
+    screenshotManager->saveGlobalData = [this] { Save(); };
+    photoSelector->host = {.hidePhotoSelector = [this](bool ok) { HidePhotoSelector(ok); },
+                           .setEnabled = setEnabled,
+                           .catalogue = &*catalogue};
+    // The screen capture is the host's (it owns the renderer): it is kept as the host set it.
+    collection::PhotoEditor::Host& editor = photoEditor->host;
+    editor.setEnabled = setEnabled;
+    editor.showMessage = showMessage;
+    editor.catalogue = &*catalogue;
+    editor.player = [this] { return &currentPlayerData; };
+    editor.savePlayer = savePlayer;
+    editor.marks = &newMarks;
+    editor.collection2Unlocked = [this] { return catalogue->IsSnagNewGenerationCritter(&currentPlayerData, 2, 1); };
+    editor.hidePhotoEditor = [this] { HidePhotoEditor(); };
+    editor.saveScreenshot = [this](const platform::render::PixelBuffer& picture, std::function<void(bool)> callback) {
+        SaveScreenshot(picture, std::move(callback));
+    };
+    editor.addNewCostume = [this](int32_t costumeId) {
+        if (const CostumeData* costume = GetCostumeData(costumeId)) Recorder().AddNewCostume(currentPlayerData, *costume);
+    };
+    editor.showCostumeAcquired = [this](int32_t costumeId, int messageId) {
+        if (const CostumeData* costume = GetCostumeData(costumeId)) ShowCostumeAcquired(*costume, true, messageId);
+    };
+}
+
+void MainController::StandbyPhotoSelector(std::function<void()> action) {
+    const int32_t landId = gameController ? gameController->GetTargetCritterData().landId : 0;
+    photoSelector->Reset(gameController ? collection::ToTextures(gameController->GetPhotoList()) : std::vector<collection::PhotoSelector::Photo>{},
+                         landId);
+    // No photo was taken at all: there is nothing to choose or decorate.
+    if (photoSelector->HasNoPhoto()) {
+        BackToHome();
+        return;
+    }
+    std::string_view label = "BestShot";
+    if (!currentPlayerData.isDonePhotoSelector) {
+        currentPlayerData.isDonePhotoSelector = true;
+        SetPlayerData(currentPlayerData);
+        Save();
+        label = "PhotoFirst";
+    }
+    ShowMessage("Play", label, MessageDialog::ButtonModeOk, std::move(action));
+}
+
+void MainController::HidePhotoSelector(bool ok) {
+    SetEnabled(false);
+    if (ok) {
+        collection::PhotoSelectorItem* chosen = photoSelector->GetPhotoSelectorItem();
+        if (chosen == nullptr || !chosen->GetTexture()) {
+            SetEnabled(true);
+            return;
+        }
+        photoEditor->SetDefaultPhotoFrame(chosen->GetPhotoFrameData());
+        photoSelector->Hide([this] {
+            status = State::PHOTO_EDITOR;
+            if (auto* sound = SoundManager::Instance()) sound->PlayBGM("Bgm_Headgear");
+            players::AnalyticsEventManager::SetScreenName("PhotoEditor");
+            photoEditor->ResetPhoto(photoSelector->DestroyOtherPhotos());
+            photoEditor->Show([this] { SetEnabled(true); });
+        });
+        return;
+    }
+    ShowMessage("Play", "PhotoSelect_Quit", MessageDialog::ButtonModeOkCancel, [this] {
+        SetEnabled(false);
+        photoSelector->Hide([this] {
+            photoSelector->DestroyAllPhotos();
+            if (!currentPlayerData.isDonePhotoSelectorQuit) {
+                currentPlayerData.isDonePhotoSelectorQuit = true;
+                SetPlayerData(currentPlayerData);
+                Save();
+                ShowMessage("Play", "PhotoSelect_QuitFirst", MessageDialog::ButtonModeOk, [this] { BackToHome(); });
+                return;
+            }
+            platform::tween::Tweens::DelayedCall(0.3f, [this] { BackToHome(); });
+        });
+    });
+}
+
+void MainController::SaveScreenshot(const platform::render::PixelBuffer& picture, std::function<void(bool)> callback) {
+    screenshotManager->Save(picture, std::move(callback), status == State::COSTUME_PHOTO_EDITOR);
+}
+
+}  // namespace core

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "detection/CameraManager.h"
+#include "detection/StrokeSink.h"
+
+namespace game {
+
+// The camera and the detection as a brushing session sees them. The app's one is the live
+// camera behind BrushDetection::VideoCameraManager (game/VideoSessionCamera.h); simulations and
+// tests give a scripted one.
+class SessionCamera {
+public:
+    virtual ~SessionCamera() = default;
+
+    // Recognised strokes go to `sink`.
+    virtual void Init(BrushDetection::StrokeSink* sink) = 0;
+    // Starts the camera (or only the detection's analysis of a running one); `onComplete` runs
+    // once it is configured.
+    virtual void StartPreview(bool isCostumePreview, std::function<void()> onComplete) = 0;
+    virtual void StopPreview(const std::function<void()>& onStopped) = 0;
+    // End of play: analysis stops and the costume overlay hides.
+    virtual void GameOver() = 0;
+    // Once per rendered frame, and once per fixed step (the stroke step).
+    virtual void Update(float deltaTime) = 0;
+    virtual void FixedUpdate(float fixedDeltaTime) = 0;
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+
+    virtual bool IsRunning() const = 0;
+    virtual bool IsFaceTracking() const = 0;
+    // Face width as a share of the frame width (0 to 1).
+    virtual float GetFaceSize() const = 0;
+    virtual float GetBrushSpeed() = 0;
+    virtual void CapturePhoto(const std::function<void(BrushDetection::Photo)>& callback) = 0;
+    virtual void CaptureCandidatePhoto() = 0;
+    virtual std::vector<BrushDetection::Photo> GetPhotoList() = 0;
+    // The upright camera picture (RGBA) to show behind the game; empty while there is none.
+    virtual const cv::Mat& DisplayImage() const = 0;
+};
+
+}  // namespace game

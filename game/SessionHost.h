@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "core/Catalogue.h"
+#include "core/CostumeData.h"
+#include "core/PlayerData.h"
+
+namespace BrushDetection {
+class PermissionHost;
+}
+namespace platform::scene {
+class Node;
+}
+
+namespace game {
+
+class Critter;
+
+// What a brushing session asks of the app around it: the player and the catalogue, the input
+// lock, message dialogs, and the hand-offs at the end of play. The app's one forwards to
+// core::MainController (game/AppSessionHost.h); tests give their own.
+class SessionHost {
+public:
+    virtual ~SessionHost() = default;
+
+    virtual const core::Catalogue& GetCatalogue() const = 0;
+    // The current player's record; the session changes the sure-ball count and costumes in it.
+    virtual core::PlayerData& CurrentPlayer() = 0;
+    // Stores the current player's record and writes the save file.
+    virtual void SavePlayer() = 0;
+
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void ShowMessage(std::string_view document, std::string_view label, int buttonMode,
+                             std::function<void()> okAction, std::function<void()> cancelAction) = 0;
+    virtual std::string GetLocalizeText(std::string_view document, std::string_view label) = 0;
+
+    // 0.7 s after time-up: the app closes the capture-ball cover and calls GameOver back.
+    virtual void GameOver() = 0;
+    virtual void ShowResultSuccess(Critter* boss, platform::scene::Node* ball) = 0;
+    virtual void ShowResultFailed(Critter* boss) = 0;
+    // The way home after escaping a session; the app resets the session on the way.
+    virtual void BackToHome() = 0;
+    // The costume preview's prize dropped in: record it, announce it and refresh the list.
+    virtual void GoodBrushCostumeAcquired(const core::CostumeData& costume) = 0;
+    // The camera-permission dialogs; null where the camera needs no permission.
+    virtual BrushDetection::PermissionHost* CameraPermissions() = 0;
+};
+
+}  // namespace game
