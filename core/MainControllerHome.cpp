@@ -8,6 +8,7 @@
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "core/Util.h"
+#include "game/GameController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "players/AnalyticsEventManager.h"
@@ -82,6 +83,10 @@ void MainController::ShowHome() {
     // Pictures the session or the album let go of are freed with their last holder: the sprite
     // cache keeps nothing alive, so arriving home has nothing to unload.
     auto arrival = [this] {
+        if (gameController != nullptr) {
+            gameController->GameReset();
+            gameController->SetLandscapeActive(false);
+        }
         CheckBirthDay();
         CheckIsDoneCritterNewGenerationSnagMessage();
     };
