@@ -351,6 +351,25 @@ TEST_F(HomeTest, SettingsOpenOnlyAfterTheButtonIsHeldForOnePointThreeSeconds) {
     EXPECT_FALSE(home->isSettingsGaugeFilled);
 }
 
+TEST_F(HomeTest, HoldingTheSettingsButtonWithTheFingerOpensTheSettings) {
+    InitHome();
+    ShowMenu();
+    const platform::Vec2 at = Centre(*engine.GetScene().Root().Find("Home/Footer/Settings"));
+    const platform::Vec2 screen{at.x, 1280.0f - at.y};
+    events->PointerDown(screen);
+    Run(0.6f);
+    events->PointerUp(screen);
+    Run(0.5f);
+    EXPECT_FALSE(host.Called("ShowSettings"));
+    EXPECT_FALSE(home->IsSettingsPressing());
+
+    events->PointerDown(screen);
+    Run(1.35f);
+    events->PointerUp(screen);
+    Run(0.3f);
+    EXPECT_TRUE(host.Called("ShowSettings"));
+}
+
 TEST_F(HomeTest, SettingsPressIgnoresOtherTaps) {
     InitHome();
     host.interval = 0;
