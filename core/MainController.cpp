@@ -11,6 +11,8 @@
 #include "core/Launch.h"
 #include "core/LocalNotificationManager.h"
 #include "core/Loading.h"
+#include "core/RestoreButton.h"
+#include "core/SaveRecords.h"
 #include "core/SoundManager.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
@@ -94,7 +96,7 @@ void MainController::Start() {
     }
     saveData = SaveData(std::string(SaveDataKey));
     saveData.Load();
-    globalData = saveData.GetClass(GlobalDataKey, GlobalData{});
+    globalData = SaveRecords::GetGlobalData(saveData);
     RefetchTou();
     SetEnabled(false);
     platform::device::Application::SetTargetFrameRate(platform::device::Application::DefaultFrameRate);
@@ -143,6 +145,7 @@ void MainController::StartUpBody() {
         ShowLaunch();
     }
     roster_->CountLaunch();
+    restoreButton->Reload();
 }
 
 // The progress rules report to analytics through these hooks.
@@ -174,7 +177,8 @@ int MainController::ResetSaveData() {
             result = SaveDataInitialized;
         }
     }
-    globalData = saveData.GetClass(GlobalDataKey, GlobalData{});
+    // Read normalised: a current index naming an empty slot leaves no current player.
+    globalData = SaveRecords::GetGlobalData(saveData);
     const bool fromSystem = globalData.languageId <= 0;
     const LanguageData* language =
         Util::ResolveLanguageData(globalData.languageId, platform::device::Locale::SystemLanguageName(),

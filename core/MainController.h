@@ -388,6 +388,17 @@ private:
     // photo road
     // Gives the photo screens and the gallery their dialogs, records and controller steps.
     void WirePhotoScreens();
+
+    // players road
+    // Gives the new-player steps and the restore button their controller steps.
+    void WirePlayerScreens();
+    // The screens showing the current player's things start again from the one now current.
+    void ResetPlayerScreens();
+    // The partner selector's way back: the settings again.
+    void ReturnToSettings(bool reset);
+    // After a restore: the settings close and the title follows with the data reloaded.
+    void HideSettingsToTitle();
+    platform::tween::TweenHandle developerQuit_;
 };
 
 }  // namespace core

@@ -10,12 +10,16 @@
 #include "core/Launch.h"
 #include "core/Loading.h"
 #include "core/MessageDialog.h"
+#include "core/RestoreButton.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
 #include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "players/BirthSetting.h"
+#include "players/CritterSelector.h"
+#include "players/GenderSetting.h"
 
 namespace core {
 
@@ -26,6 +30,10 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
     launch = &Launch::Create(root);
     home = &Home::Create(root);
+    critterSelector = &players::CritterSelector::Create(root);
+    birthSetting = &players::BirthSetting::Create(root);
+    genderSetting = &players::GenderSetting::Create(root);
+    restoreButton = &RestoreButton::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -45,15 +53,23 @@ void MainController::InitScreens() {
     photoEditor->Init();
     cover->Init();
     home->Init(HomeLink());
+    WirePlayerScreens();
+    critterSelector->Init();
+    birthSetting->Init();
+    genderSetting->Init();
     messageDialog->Init();
     loading->Init();
     transition->Init();
+    restoreButton->Init();
 }
 
 void MainController::ResetLocalize() {
     Util::LoadTFLocalizeData(Util::defaultLanguageData);
     launch->ResetLocalize();
     home->ResetLocalize();
+    critterSelector->ResetLocalize();
+    birthSetting->ResetLocalize();
+    genderSetting->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
 }
@@ -100,6 +116,20 @@ void MainController::OnBackReleased() {
         case State::PHOTO_EDITOR:
         case State::COSTUME_PHOTO_EDITOR:
             photoEditor->Escape();
+            break;
+        case State::ADDPLAYER_CRITTER:
+            // The very first player cannot go back: there is nowhere to go but out.
+            if (globalData.currentPlayerIndex < 0) AskQuit();
+            else HideCritterSelector(false);
+            break;
+        case State::ADDPLAYER_CRITTER_FROM_SETTING:
+            HideCritterSelector(false);
+            break;
+        case State::ADDPLAYER_BIRTH:
+            HideBirthSetting(false);
+            break;
+        case State::ADDPLAYER_GENDER:
+            HideGenderSetting(false);
             break;
         default:
             break;
