@@ -41,7 +41,7 @@ constexpr float ArrowBounceDuration = 0.2f;
 constexpr float SelectorWidth = 640.0f;
 constexpr float SelectorHeight = 760.0f;
 constexpr float ArrowX = 56.0f;
-constexpr float ArrowY = 40.0f;
+constexpr float ArrowY = 90.0f;
 
 UIButton& ArrowButton(UiBuilder& parent, std::string name, bool left) {
     UiBuilder button = parent.Adopt(UIButton::Create(std::move(name), "", UIStyle::ColorIndexNormal, {96, 96}));
@@ -68,7 +68,7 @@ CritterSelector& CritterSelector::Create(Node& parent) {
                           .Image(UIStyle::PanelSprite, Color{1, 1, 1, 0.92f});
     screen.selector = &panel.Node();
     screen.swipe = &panel.Node().AddComponent<SwipeManager>();
-    UiBuilder box = panel.Child("CritterBox").Pos(0, -130).Size(0, 0).Scale(CritterScale).CanvasGroup();
+    UiBuilder box = panel.Child("CritterBox").Pos(0, -60).Size(0, 0).Scale(CritterScale).CanvasGroup();
     screen.critterBox = &box.Node();
     screen.critterBoxGroup = box.Get<platform::ui::CanvasGroup>();
     UIStyle::Text(panel.Child("Name").Anchor(Anchor::Bottom).Pos(0, 150).Size(SelectorWidth - 60, 80), "", 40.0f)
@@ -237,6 +237,8 @@ void CritterSelector::ResetCritter() {
                                                    "PlayerCritter", Util::GetCritterName(*row)));
     const bool selectable = IsSelectableCritter(*row);
     critter->Reset(*row, critterSprites, selectable ? game::Critter::AttributeNormal : game::Critter::AttributeSilhouette);
+    // The box is scaled up: the wander keeps its width on screen, between the arrows.
+    critter->SetMoveRangeX(Util::canvasSizeDelta.x / 7.0f / CritterScale);
     if (selectable)
         critter->SetClickAction([this] { critter->Grad([this] { critter->MoveRandom(); }); });
     else
