@@ -84,6 +84,7 @@ TEST_F(BirthSettingTest, ANewPlayerGoesOnOnlyAfterADateOrTheSecret) {
     EXPECT_EQ(ButtonText(), Util::GetBirthString(record));
     EXPECT_FLOAT_EQ(ButtonAlpha(), 1.0f);
     EXPECT_TRUE(OkClickable());
+    Run(0.1f);
     Render();
     SaveScreenshot("birth_setting_date.png");
     Tap(screen->BirthHideToggle().GetNode());
