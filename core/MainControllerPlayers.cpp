@@ -150,15 +150,8 @@ void MainController::HideGenderSetting(bool ok) {
 // ---- The current player ----
 
 void MainController::SetCurrentPlayer(const PlayerData& player) {
-    PlayerData chosen = player;
-    // A record of an older shape is upgraded (with every other stored one) before it becomes
-    // current, so padding never runs on a shape the upgrade still has to read.
-    if (chosen.version < PlayerData::CurrentVersion && SaveRecords::ReadPlayer(saveData, chosen.index)) {
-        (void)SaveRecords::UpdateMigration(saveData, globalData, *catalogue, static_cast<int32_t>(adviceBorderLabels.size()));
-        chosen = SaveRecords::GetPlayerData(saveData, chosen.index);
-    }
-    roster_->SetCurrentPlayer(chosen);
-    if (!HasCurrentPlayer() || currentPlayerData.index != chosen.index) return;
+    roster_->SetCurrentPlayer(player);
+    if (!HasCurrentPlayer() || currentPlayerData.index != player.index) return;
     ResetPlayerScreens();
 }
 

@@ -6,6 +6,7 @@
 
 #include "ProgressFixture.h"
 #include "core/Crypt.h"
+#include "core/RecordJson.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveRecords.h"
 
@@ -173,6 +174,25 @@ TEST_F(PlayerRosterTest, ImportReplacesEverythingAndUpgradesBeforeChoosingTheCur
     roster.ReloadForTitle();
     EXPECT_EQ(world.current.index, 1);
     EXPECT_EQ(world.current.version, PlayerData::CurrentVersion);
+}
+
+TEST_F(PlayerRosterTest, AStoredOldRecordIsUpgradedBeforeItBecomesCurrent) {
+    // A version-2 record that never owned a costume list: the upgrade to 3 swaps the exchanged
+    // costumes only in a list that exists, so padding it first would swap what it must not.
+    PlayerData old = world.NewPlayer(0);
+    old.version = 2;
+    old.costumeId = SaveRecords::SwappedCostumeA;
+    old.costumeList.clear();
+    world.store.SetValue(SaveRecords::PlayerKey(0), RecordJson::ToText(old));
+    ASSERT_TRUE(world.store.Save());
+    const PlayerData read = world.store.GetClass(SaveRecords::PlayerKey(0), PlayerData{});
+    ASSERT_EQ(read.version, 2);
+    roster.SetCurrentPlayer(read);
+    EXPECT_EQ(world.current.version, PlayerData::CurrentVersion);
+    EXPECT_EQ(world.current.costumeId, SaveRecords::SwappedCostumeA);
+    EXPECT_FALSE(world.current.costumeList.empty());  // padded after the upgrade
+    EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).version, PlayerData::CurrentVersion);
+    EXPECT_EQ(world.global.currentPlayerIndex, 0);
 }
 
 TEST_F(PlayerRosterTest, ReloadWithAnIndexOfAnEmptySlotLeavesNoCurrentPlayer) {
