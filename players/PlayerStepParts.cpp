@@ -3,6 +3,7 @@
 #include "core/UIButton.h"
 #include "core/UIHeading.h"
 #include "core/UIStyle.h"
+#include "core/UIToggleAnimation.h"
 #include "core/UITray.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
@@ -64,6 +65,7 @@ CheckToggle BuildCheckToggle(UiBuilder& parent, std::string name, Vec2 size, flo
     UiBuilder mark = frame.Child("Check").Anchor(Anchor::Stretch).Inset(11, 11, 11, 11)
                          .Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal));
     toggle.Check(mark);
+    toggle.Node().AddComponent<UIToggleAnimation>();
     CheckToggle parts{.toggle = &toggle.Made<platform::ui::Toggle>()};
     UiBuilder label = toggle.Child("Label").Anchor(Anchor::Stretch).Inset(box + 14.0f, 0, 0, 0);
     UIStyle::Text(label, "", fontSize, UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();

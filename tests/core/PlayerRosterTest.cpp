@@ -132,6 +132,33 @@ TEST_F(PlayerRosterTest, CoralOfferOnlyWithAValidSnapshotAndForTenLaunches) {
     EXPECT_EQ(SaveRecords::GetGlobalData(world.store).isRollbackables, (std::vector<bool>{false, false, false}));
 }
 
+TEST_F(PlayerRosterTest, AnOfferedSnapshotIsNotOverwrittenByLaterSessions) {
+    Players({0});
+    const auto playNumIn = [this](std::string_view prefix) {
+        SaveData snapshot = RollbackSnapshots::Open(world.store, prefix);
+        EXPECT_TRUE(snapshot.Load());
+        return SaveRecords::GetPlayerData(snapshot, 0).playNum;
+    };
+    const auto playOnce = [this](int playNum) {
+        world.current.playNum = playNum;
+        roster.SetCurrentPlayer(world.current);
+    };
+    ASSERT_TRUE(roster.SaveForRollback("coral"));
+    playOnce(11);
+    ASSERT_TRUE(roster.SaveForRollback("coral"));  // no offer: every session refreshes it
+    EXPECT_EQ(playNumIn("coral"), 11);
+    ASSERT_TRUE(roster.OfferCoralAfterReset());
+    playOnce(12);
+    ASSERT_TRUE(roster.SaveForRollback("coral"));
+    EXPECT_EQ(playNumIn("coral"), 11);  // the offered data stays what a restore brings back
+    EXPECT_TRUE(roster.Rollback("coral"));
+    EXPECT_EQ(world.current.playNum, 11);
+    EXPECT_FALSE(RollbackSnapshots::HasOffer(world.global));
+    playOnce(13);
+    ASSERT_TRUE(roster.SaveForRollback("coral"));  // the offer gone, sessions refresh it again
+    EXPECT_EQ(playNumIn("coral"), 13);
+}
+
 TEST_F(PlayerRosterTest, ImportRefusesTextsThatAreNoStore) {
     Players({0});
     ASSERT_TRUE(world.store.BackUp());
