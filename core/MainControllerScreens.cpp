@@ -117,20 +117,6 @@ void MainController::OnBackReleased() {
         case State::COSTUME_PHOTO_EDITOR:
             photoEditor->Escape();
             break;
-        case State::ADDPLAYER_CRITTER:
-            // The very first player cannot go back: there is nowhere to go but out.
-            if (globalData.currentPlayerIndex < 0) AskQuit();
-            else HideCritterSelector(false);
-            break;
-        case State::ADDPLAYER_CRITTER_FROM_SETTING:
-            HideCritterSelector(false);
-            break;
-        case State::ADDPLAYER_BIRTH:
-            HideBirthSetting(false);
-            break;
-        case State::ADDPLAYER_GENDER:
-            HideGenderSetting(false);
-            break;
         default:
             break;
     }
