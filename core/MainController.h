@@ -34,6 +34,9 @@ struct PixelBuffer;
 namespace players {
 class TOUManager;
 class Agreement;
+class AgreementHost;
+class InformationSettingHost;
+class MigrationHost;
 class InformationSetting;
 class CritterSelector;
 class BirthSetting;
@@ -388,6 +391,18 @@ private:
     // photo road
     // Gives the photo screens and the gallery their dialogs, records and controller steps.
     void WirePhotoScreens();
+
+    // entry road
+    // The entry screens' links to the controller, made on first use.
+    players::AgreementHost& AgreementLink();
+    players::InformationSettingHost& InformationSettingLink();
+    players::MigrationHost& MigrationLink();
+    // Points the transfer client at the backend and this app's save store.
+    void InitMigrationService();
+    void ShowTouFetchFailed(std::string_view document, std::string_view label);
+    std::shared_ptr<players::AgreementHost> agreementHost_;
+    std::shared_ptr<players::InformationSettingHost> informationSettingHost_;
+    std::shared_ptr<players::MigrationHost> migrationHost_;
 };
 
 }  // namespace core

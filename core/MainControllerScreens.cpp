@@ -16,6 +16,9 @@
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "players/Agreement.h"
+#include "players/InformationSetting.h"
+#include "players/Migration.h"
 
 namespace core {
 
@@ -26,6 +29,9 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
     launch = &Launch::Create(root);
     home = &Home::Create(root);
+    agreement = &players::Agreement::Create(root);
+    informationSetting = &players::InformationSetting::Create(root);
+    migration = &players::Migration::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -44,8 +50,12 @@ void MainController::InitScreens() {
     photoSelector->Init();
     photoEditor->Init();
     cover->Init();
+    agreement->Init(AgreementLink(), catalogue->GetTables().regionDataList);
     home->Init(HomeLink());
+    informationSetting->Init(InformationSettingLink());
     messageDialog->Init();
+    InitMigrationService();
+    migration->Init(MigrationLink());
     loading->Init();
     transition->Init();
 }
@@ -53,9 +63,12 @@ void MainController::InitScreens() {
 void MainController::ResetLocalize() {
     Util::LoadTFLocalizeData(Util::defaultLanguageData);
     launch->ResetLocalize();
+    agreement->ResetLocalize();
     home->ResetLocalize();
+    informationSetting->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
+    migration->ResetLocalize();
 }
 
 bool MainController::Enabled() const { return inputGroup_ != nullptr && inputGroup_->interactable; }
@@ -91,6 +104,9 @@ void MainController::OnBackReleased() {
         case State::FIRST_INFORMATION_SETTING:
             AskQuit();
             break;
+        case State::AGREEMENT:
+            if (agreement->Escape()) AskQuit();
+            break;
         case State::HOME:
             BackToTitle(true);
             break;
@@ -100,6 +116,12 @@ void MainController::OnBackReleased() {
         case State::PHOTO_EDITOR:
         case State::COSTUME_PHOTO_EDITOR:
             photoEditor->Escape();
+            break;
+        case State::INFORMATION_SETTING:
+            HideInformationSetting();
+            break;
+        case State::MIGRATION:
+            migration->Escape();
             break;
         default:
             break;
