@@ -273,7 +273,8 @@ public:
     void BackToHome();
     void ShowHome();
     void CheckBirthDay();
-    void CheckIsDoneCritterNewGenerationSnagMessage();
+    // The new-collection message when it is due, then `then` (also when it is not).
+    void CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then = {});
     // Starts the home music of the player (none: the first home music).
     void PlayHomeBgm(const PlayerData* player);
 

@@ -3,6 +3,7 @@
 // title; the store and support links.
 #include <utility>
 
+#include "core/EntryRules.h"
 #include "core/Home.h"
 #include "core/Launch.h"
 #include "core/LocalNotificationManager.h"
@@ -184,8 +185,7 @@ void MainController::EnterMigration() {
 // A failed or timed-out download: its message (the offline form when the device has no
 // network), then the title with a fresh download started.
 void MainController::ShowTouFetchFailed(std::string_view document, std::string_view label) {
-    const std::string text = std::string(label) + (touManager->IsOffline() ? "2" : "");
-    ShowMessage(document, text, MessageDialog::ButtonModeOk, [this] {
+    ShowMessage(document, EntryRules::FetchFailedLabel(label, touManager->IsOffline()), MessageDialog::ButtonModeOk, [this] {
         RefetchTou();
         ShowTitle();
     }, MessageDialog::ThumbModeCaution);
@@ -234,7 +234,8 @@ void MainController::CheckTouCompleted() {
 }
 
 void MainController::CheckMigrationCompleted() {
-    if (status != State::ENTER || !players::MigrationManager::Instance().IsMigrationCompletedToOtherDevice()) {
+    if (!EntryRules::ShowsMovedNotice(status != State::ENTER,
+                                      players::MigrationManager::Instance().IsMigrationCompletedToOtherDevice())) {
         CheckAgreement();
         return;
     }
@@ -259,16 +260,15 @@ void MainController::CheckMigrationCompleted() {
 }
 
 void MainController::CheckAgreement() {
-    const bool termsChanged = touManager->IsNeedTOUUpdate();
-    auto askAgain = [this] { ShowMessage("Flow", "TOUUpdate", MessageDialog::ButtonModeOk, [this] { ShowAgreement(); }); };
-    if (enterStatus == State::ENTER) {
-        if (!globalData.isDoneAgreement) ShowAgreement();
-        else if (!termsChanged) CheckInformationSetting();
-        else askAgain();
-        return;
+    switch (EntryRules::AfterTerms(enterStatus == State::ENTER_MIGRATION, globalData.isDoneAgreement,
+                                   touManager->IsNeedTOUUpdate())) {
+        case EntryRules::Next::AGREEMENT: ShowAgreement(); break;
+        case EntryRules::Next::AGREEMENT_AGAIN:
+            ShowMessage("Flow", "TOUUpdate", MessageDialog::ButtonModeOk, [this] { ShowAgreement(); });
+            break;
+        case EntryRules::Next::CONSENT: CheckInformationSetting(); break;
+        case EntryRules::Next::MIGRATION: ShowMigration(); break;
     }
-    if (!globalData.isDoneAgreement || !termsChanged) ShowMigration();
-    else askAgain();
 }
 
 void MainController::ShowAgreement() {
@@ -398,23 +398,14 @@ void MainController::MoveToStore() {
 // The support page depends on the region; its address is a text of the language the region's
 // pair names, which need not be the current one.
 void MainController::MoveToSupport() {
-    const LanguageData& current = Util::defaultLanguageData;
-    const std::vector<int32_t>* pair = &current.support5;
-    switch (globalData.regionId) {
-        case 1: pair = &current.support1; break;
-        case 2: pair = &current.support2; break;
-        case 3: pair = &current.support3; break;
-        case 4: pair = &current.support4; break;
-        default: break;
-    }
-    const std::string label = !pair->empty() && (*pair)[0] == 2 ? "SupportURL2" : "SupportURL";
+    const EntryRules::SupportLink link = EntryRules::Support(Util::defaultLanguageData, globalData.regionId);
     const LanguageData* language = nullptr;
-    if (pair->size() > 1 && (*pair)[1] != current.id) {
+    if (link.languageId != Util::defaultLanguageData.id) {
         SetEnabled(false);
-        language = Util::GetLanguageData((*pair)[1]);
+        language = Util::GetLanguageData(link.languageId);
         if (language != nullptr) Util::LoadTFLocalizeData(*language, "Other");
     }
-    OpenPage(Util::GetLocalizeText("Other", label, language));
+    OpenPage(Util::GetLocalizeText("Other", link.label, language));
     SetEnabled(true);
 }
 

@@ -32,11 +32,11 @@ platform::ui::InputField& Field(UiBuilder parent, std::string name, float y, int
     UiBuilder box = parent.Child(std::move(name));
     box.Anchor(Anchor::Top).Pos(0, y).Size(520, 84).Image(UIStyle::ButtonSprite, Color::FromRgba255(232, 240, 244));
     auto& field = box.Node().AddComponent<platform::ui::InputField>();
-    UiBuilder text = box.Child("Text").Anchor(Anchor::Stretch).Inset(24, 0, 24, 0);
-    UIStyle::Text(text, "", 38.0f, UIStyle::Ink(), TextAnchor::MiddleCenter).NoRaycast();
+    UiBuilder text = box.Child("Text").Anchor(Anchor::Stretch).Inset(64, 0, 24, 0);
+    UIStyle::Text(text, "", 38.0f, UIStyle::Ink(), TextAnchor::MiddleLeft).NoRaycast();
     field.textComponent = &text.Made<platform::ui::Label>();
-    UiBuilder hint = box.Child("Placeholder").Anchor(Anchor::Stretch).Inset(24, 0, 24, 0);
-    UIStyle::Text(hint, "", 34.0f, Placeholder, TextAnchor::MiddleCenter).NoRaycast();
+    UiBuilder hint = box.Child("Placeholder").Anchor(Anchor::Stretch).Inset(64, 0, 24, 0);
+    UIStyle::Text(hint, "", 34.0f, Placeholder, TextAnchor::MiddleLeft).NoRaycast();
     placeholder = &hint.Made<platform::ui::Label>();
     field.placeholder = &hint.Node();
     field.caret = &text.Child("Caret").Size(3, 44).Image(UIStyle::Ink()).NoRaycast().Node();

@@ -304,6 +304,7 @@ TEST_F(MigrationTest, AWrongCodeCountsAConnectionErrorDoesNotAndRetries) {
     host.processError();
     EXPECT_EQ(host.global.migrationCount, 1);
     EXPECT_EQ(DialogText(), "The code or password is not right.");
+    Run(0.6f);
     Shot("migration_wrong_code_en.png");
     Run(0.6f);
     Tap(*dialog->backButton());
