@@ -27,6 +27,7 @@
 #include "platform/ui/Canvas.h"
 #include "players/AnalyticsEventManager.h"
 #include "players/TOUManager.h"
+#include "players/UsageConsent.h"
 
 namespace core {
 
@@ -124,6 +125,9 @@ void MainController::StartUpBody() {
     homeBgmKey = homeBgmTable[1];
     newPlayerIndexList.clear();
     const int result = ResetSaveData();
+    // The terms check compares with the agreement of the data as loaded now: a restored backup
+    // agreed to its own version, which the first read of the damaged file could not know.
+    if (touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
 
     if (platform::Result<platform::DateTime> now = platform::Clock::Current().LocalNow(); !now) {
         ShowMessageDialog({.str = now.error(), .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,
@@ -195,6 +199,8 @@ int MainController::ResetSaveData() {
         sound->SetSEVolume(globalData.se);
     }
     newMarks.Reset();
+    // Nothing is collected before the stored answer says yes, whether or not a player exists.
+    players::UsageConsent::ApplyCollection(globalData);
     ResetLocalize();
     return result;
 }

@@ -34,6 +34,9 @@ struct PixelBuffer;
 namespace players {
 class TOUManager;
 class Agreement;
+class AgreementHost;
+class InformationSettingHost;
+class MigrationHost;
 class InformationSetting;
 class CritterSelector;
 class BirthSetting;
@@ -270,7 +273,8 @@ public:
     void BackToHome();
     void ShowHome();
     void CheckBirthDay();
-    void CheckIsDoneCritterNewGenerationSnagMessage();
+    // The new-collection message when it is due, then `then` (also when it is not).
+    void CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then = {});
     // Starts the home music of the player (none: the first home music).
     void PlayHomeBgm(const PlayerData* player);
 
@@ -399,6 +403,17 @@ private:
     // After a restore: the settings close and the title follows with the data reloaded.
     void HideSettingsToTitle();
     platform::tween::TweenHandle developerQuit_;
+    // entry road
+    // The entry screens' links to the controller, made on first use.
+    players::AgreementHost& AgreementLink();
+    players::InformationSettingHost& InformationSettingLink();
+    players::MigrationHost& MigrationLink();
+    // Points the transfer client at the backend and this app's save store.
+    void InitMigrationService();
+    void ShowTouFetchFailed(std::string_view document, std::string_view label);
+    std::shared_ptr<players::AgreementHost> agreementHost_;
+    std::shared_ptr<players::InformationSettingHost> informationSettingHost_;
+    std::shared_ptr<players::MigrationHost> migrationHost_;
 };
 
 }  // namespace core

@@ -20,6 +20,9 @@
 #include "players/BirthSetting.h"
 #include "players/CritterSelector.h"
 #include "players/GenderSetting.h"
+#include "players/Agreement.h"
+#include "players/InformationSetting.h"
+#include "players/Migration.h"
 
 namespace core {
 
@@ -34,6 +37,9 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     birthSetting = &players::BirthSetting::Create(root);
     genderSetting = &players::GenderSetting::Create(root);
     restoreButton = &RestoreButton::Create(root);
+    agreement = &players::Agreement::Create(root);
+    informationSetting = &players::InformationSetting::Create(root);
+    migration = &players::Migration::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -52,12 +58,16 @@ void MainController::InitScreens() {
     photoSelector->Init();
     photoEditor->Init();
     cover->Init();
+    agreement->Init(AgreementLink(), catalogue->GetTables().regionDataList);
     home->Init(HomeLink());
     WirePlayerScreens();
     critterSelector->Init();
     birthSetting->Init();
     genderSetting->Init();
+    informationSetting->Init(InformationSettingLink());
     messageDialog->Init();
+    InitMigrationService();
+    migration->Init(MigrationLink());
     loading->Init();
     transition->Init();
     restoreButton->Init();
@@ -66,12 +76,15 @@ void MainController::InitScreens() {
 void MainController::ResetLocalize() {
     Util::LoadTFLocalizeData(Util::defaultLanguageData);
     launch->ResetLocalize();
+    agreement->ResetLocalize();
     home->ResetLocalize();
     critterSelector->ResetLocalize();
     birthSetting->ResetLocalize();
     genderSetting->ResetLocalize();
+    informationSetting->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
+    migration->ResetLocalize();
 }
 
 bool MainController::Enabled() const { return inputGroup_ != nullptr && inputGroup_->interactable; }
@@ -107,6 +120,9 @@ void MainController::OnBackReleased() {
         case State::FIRST_INFORMATION_SETTING:
             AskQuit();
             break;
+        case State::AGREEMENT:
+            if (agreement->Escape()) AskQuit();
+            break;
         case State::HOME:
             BackToTitle(true);
             break;
@@ -130,6 +146,12 @@ void MainController::OnBackReleased() {
             break;
         case State::ADDPLAYER_GENDER:
             HideGenderSetting(false);
+            break;
+        case State::INFORMATION_SETTING:
+            HideInformationSetting();
+            break;
+        case State::MIGRATION:
+            migration->Escape();
             break;
         default:
             break;
