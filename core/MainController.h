@@ -49,6 +49,7 @@ class Migration;
 namespace game {
 class Critter;
 class GameController;
+class SessionHost;
 }  // namespace game
 namespace collection {
 class CollectionCritters;
@@ -388,6 +389,11 @@ private:
     // photo road
     // Gives the photo screens and the gallery their dialogs, records and controller steps.
     void WirePhotoScreens();
+
+    // session road
+    // The brushing session's link to the controller (core/MainControllerSession.cpp); the
+    // session takes it through the factory BuildScreens registers.
+    std::unique_ptr<game::SessionHost> MakeSessionHost();
 };
 
 }  // namespace core

@@ -12,6 +12,8 @@
 #include "core/MessageDialog.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
+#include "game/GameController.h"
+#include "game/SessionHost.h"
 #include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
@@ -24,6 +26,8 @@ namespace core {
 void MainController::BuildScreens(platform::scene::Node& root) {
     inputGroup_ = root.GetComponent<platform::ui::CanvasGroup>();
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
+    game::GameController::SetAppHostFactory([this] { return MakeSessionHost(); });
+    gameController = &game::GameController::Create(root);
     launch = &Launch::Create(root);
     home = &Home::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
@@ -48,6 +52,7 @@ void MainController::InitScreens() {
     messageDialog->Init();
     loading->Init();
     transition->Init();
+    gameController->Init();
 }
 
 void MainController::ResetLocalize() {

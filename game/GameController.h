@@ -19,6 +19,7 @@
 #include "game/GameBalance.h"
 #include "game/PraiseChain.h"
 #include "game/RatioTracker.h"
+#include "game/SessionHost.h"
 #include "platform/base/Random.h"
 #include "platform/scene/SceneSingleton.h"
 #include "platform/tween/TweenHandle.h"
@@ -35,7 +36,6 @@ namespace game {
 
 class Critter;
 class SessionCamera;
-class SessionHost;
 class SessionView;
 
 // One brushing session on top of the live camera view, and the costume preview. It owns the
@@ -71,7 +71,9 @@ public:
     static GameController& Create(platform::scene::Node& parent, std::unique_ptr<SessionCamera> camera);
     ~GameController() override;
 
-    // One-time set-up at start-up, answering to the app controller.
+    // Where Init() takes the app's host from; set by the app controller before Init.
+    static void SetAppHostFactory(SessionHostFactory factory);
+    // One-time set-up at start-up, answering to the host the app's factory makes.
     void Init();
     // The same answering to another host (simulations and tests).
     void Init(SessionHost& host);
