@@ -30,7 +30,11 @@ using platform::ui::UiBuilder;
 namespace {
 
 constexpr float DiagramWidth = 240;
+constexpr float DiagramHeight = 250;
 constexpr float HalfHeight = 150;
+// One arch of the open mouth, in the gum picture's proportions.
+constexpr float ArchWidth = 200;
+constexpr float ArchHeight = 125;
 constexpr int BrushTypes = 3;
 
 // Six teeth of a half: `arch` spreads them round a gum arch (open mouth, seen from below or
@@ -42,16 +46,17 @@ std::vector<platform::ui::Image*> MakeTeeth(UiBuilder& half, bool arch, float up
         if (arch) {
             // From the left end of the arch round to the right end.
             const float a = (165.0f - 30.0f * float(k)) * platform::Pi / 180.0f;
-            x = 88.0f * std::cos(a);
-            y = up * (102.0f * std::sin(a) - 58.0f);
+            // Along the middle of the gum picture's arch.
+            x = 73.0f * std::cos(a);
+            y = up * (97.5f * std::sin(a) - 60.0f);
             rotation = up * (a * 180.0f / platform::Pi - 90.0f);
-            w = 30, h = 38;
+            w = 26, h = 32;
         } else {
             const float t = (float(k) - 2.5f) / 2.5f;
             x = 30.0f * (float(k) - 2.5f);
-            y = up * (16.0f - 8.0f * t * t);
+            y = up * (21.0f - 6.0f * t * t);
             rotation = up > 0 ? -8.0f * t : 8.0f * t;
-            w = 28, h = 34;
+            w = 27, h = 34;
         }
         UiBuilder tooth = half.Child("Part" + std::to_string(k)).Pos(x, y).Size(w, h).Rotation(rotation)
                               .Image("Game/Assist/Tooth.png").NoRaycast();
@@ -64,7 +69,7 @@ std::vector<platform::ui::Image*> MakeTeeth(UiBuilder& half, bool arch, float up
 }  // namespace
 
 BrushingAssist& BrushingAssist::Build(Node& parent) {
-    UiBuilder root = UiBuilder(parent).Child("BrushingAssist").Anchor(Anchor::TopLeft).Pos(150, -140).Size(DiagramWidth, 200);
+    UiBuilder root = UiBuilder(parent).Child("BrushingAssist").Anchor(Anchor::TopLeft).Pos(150, -165).Size(DiagramWidth, DiagramHeight);
     root.Animation("Show", TweenProperty::Scale, Vec3{0, 0, 0}, Vec3{1, 1, 1}, 0.3f, 0.0f, Ease::OutBack)
         .Animation("Hide", TweenProperty::Scale, Vec3{1, 1, 1}, Vec3{0, 0, 0}, 0.2f, 0.0f, Ease::InBack);
     auto& assist = root.Node().AddComponent<BrushingAssist>();
@@ -80,14 +85,12 @@ BrushingAssist& BrushingAssist::Build(Node& parent) {
     assist.lower0PartList = MakeTeeth(lower0, false, -1);
 
     // Open: the upper arch above, the lower arch below.
-    UiBuilder upper1 = root.Child("Upper1").Pos(0, 50).Size(DiagramWidth, 100).Keep(assist.upper1);
+    UiBuilder upper1 = root.Child("Upper1").Pos(0, ArchHeight / 2).Size(ArchWidth, ArchHeight).Keep(assist.upper1);
     upper1.Child("Gum").Anchor(Anchor::Stretch).Image("Game/Assist/GumUpper.png").NoRaycast();
-    UiBuilder lower1 = root.Child("Lower1").Pos(0, -50).Size(DiagramWidth, 100).Keep(assist.lower1);
+    UiBuilder lower1 = root.Child("Lower1").Pos(0, -ArchHeight / 2).Size(ArchWidth, ArchHeight).Keep(assist.lower1);
     lower1.Child("Gum").Anchor(Anchor::Stretch).Image("Game/Assist/GumLower.png").NoRaycast();
-    UiBuilder upperTeeth = upper1.Child("Teeth").Size(0, 0).Scale(0.62f);
-    UiBuilder lowerTeeth = lower1.Child("Teeth").Size(0, 0).Scale(0.62f);
-    assist.upper1PartList = MakeTeeth(upperTeeth, true, 1);
-    assist.lower1PartList = MakeTeeth(lowerTeeth, true, -1);
+    assist.upper1PartList = MakeTeeth(upper1, true, 1);
+    assist.lower1PartList = MakeTeeth(lower1, true, -1);
 
     UiBuilder brush = root.Child("Brush").Size(0, 0).Keep(assist.brush);
     brush.Child("Main").Size(150, 56).Pivot(0.12f, 0.5f).Image("Game/Assist/Brush0.png").NoRaycast().Keep(assist.brushMain);
