@@ -31,7 +31,6 @@
 #include "platform/scene/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ParticleEmitter.h"
 
@@ -110,11 +109,8 @@ private:
 
 GameController::GameController() = default;
 
-GameController::~GameController() {
-    timesUpCall_.Kill();
-    // Shots and balls in flight hold callbacks into this controller.
-    if (view_) view_->StopProjectiles();
-}
+// Shots and balls in flight die with the screen's nodes, and their tweens with them.
+GameController::~GameController() { timesUpCall_.Kill(); }
 
 void GameController::SetAppHostFactory(SessionHostFactory factory) { AppHostFactory() = std::move(factory); }
 
@@ -157,7 +153,7 @@ void GameController::Init(SessionHost& host) {
     for (size_t i = 0; i < gb_.BossEyesOffHp.size(); ++i)
         gb_.BossEyesOffHp[i] = std::clamp(gb_.BossEyesOffHp[i], 0, gb_.BossHp[i]);
 
-    if (auto rows = core::DataTable::Load<core::DarkData>("Data/DarkData"); rows.ok()) {
+    if (auto rows = core::DataTable::Load<core::DarkData>("DarkData"); rows.ok()) {
         darkDataList_ = std::move(rows).value();
         if (auto checked = EnemyRules::CheckTable(darkDataList_); !checked.ok()) {
             platform::Log::Error("Data/DarkData: " + checked.error() + "; sessions run without enemies");
@@ -174,17 +170,18 @@ void GameController::Init(SessionHost& host) {
         platform::Log::Error("Data/DarkData: " + rows.error() + "; sessions run without enemies");
     }
 
-    if (auto rows = core::DataTable::Load<core::StainData>("Data/StainData"); rows.ok()) {
+    std::vector<core::StainData> stainRows;
+    if (auto rows = core::DataTable::Load<core::StainData>("StainData"); rows.ok()) {
         if (auto field = StainField::Create(rows.value()); field.ok()) {
             stainField_ = std::move(field).value();
+            stainRows = std::move(rows).value();
         } else {
             platform::Log::Error("Data/StainData: " + field.error() + "; sessions run without stains");
         }
     } else {
         platform::Log::Error("Data/StainData: " + rows.error() + "; sessions run without stains");
     }
-    const size_t stainCount = stainField_ ? stainField_->stains().size() : 0;
-    view_->MakeStains(stainCount);
+    view_->MakeStains(stainRows);
     landId_ = -1;
     marginX_ = stainField_ ? stainField_->MarginX(view_->canvasSize.x) : view_->canvasSize.x / 6.0f;
 
@@ -422,11 +419,9 @@ void GameController::FollowCostume() {
     costume.SetShown(camera_->IsCostumeActive());
     const auto config = camera_->GetARConfig();
     if (!config || !costume.IsShown()) return;
-    const platform::ui::Image& picture = *view_->cameraImage;
-    const Vec2 size = picture.GetNode().Rect().sizeDelta;
     ARProjection::FrameOnCanvas frame;
-    frame.center = {0, -view_->canvasSize.y * 0.5f + size.y * 0.5f};
-    frame.unitsPerPixel = config->FrameSize.width > 0 ? size.x / config->FrameSize.width : 1.0f;
+    frame.center = view_->CameraCenter();
+    frame.unitsPerPixel = config->FrameSize.width > 0 ? view_->CameraWidth() / config->FrameSize.width : 1.0f;
     costume.Follow(config->GetPose(), ARProjection(config->FrameSize, config->AROffset), frame);
 }
 
@@ -690,6 +685,8 @@ void GameController::AddBossCritter() {
     if (bossCritter_ == nullptr) {
         const core::DarkData* row = EnemyRules::BossRow(darkDataList_);
         if (row == nullptr) {
+            // Logged once a session: the time for the boss has come, and it cannot come.
+            isBossAppeared_ = true;
             platform::Log::Error("no boss row in Data/DarkData: the boss cannot appear");
             return;
         }

@@ -66,7 +66,8 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
     view->canvasGroup = root.Get<platform::ui::CanvasGroup>();
 
     // The camera picture fills the width below the land band; the costume layer lies on it.
-    root.Child("Camera").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Size(canvasSize.x, canvasSize.x * 352.0f / 288.0f)
+    root.Child("Camera").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, CameraBottom)
+        .Size(canvasSize.x, canvasSize.x * 352.0f / 288.0f)
         .Image(Color{0.12f, 0.14f, 0.18f, 1.0f}).NoRaycast().Keep(view->cameraImage);
     view->arLayer = &root.Child("AR").Anchor(Anchor::Stretch).NoRaycast().Node();
     view->costume = &Costume::Build(*view->arLayer);
@@ -95,7 +96,7 @@ void SessionView::BuildLand(Node& parent) {
 
 void SessionView::BuildTeeth(Node& parent) {
     UiBuilder teethNode = UiBuilder(parent).Child("Teeth").Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f)
-                              .Pos(0, TeethHeight * TeethScale * 0.5f).Size(canvasSize.x, TeethHeight).Scale(TeethScale);
+                              .Pos(0, TeethHeight * 0.5f).Size(canvasSize.x, TeethHeight);
     teeth = &teethNode.Node();
     teethNode.Child("TeethPicture").Anchor(Anchor::Stretch).Image("Game/Teeth.png").NoRaycast();
     stains = &teethNode.Child("Stains").Size(0, 0).Node();
@@ -111,7 +112,7 @@ void SessionView::BuildHud(Node& parent) {
         .Active(false);
 
     UiBuilder alert = hudNode.Child("FaceTrackingAlert").Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f)
-                          .Pos(0, TeethHeight * TeethScale + (canvasSize.y - LandHeight - TeethHeight * TeethScale) * 0.5f)
+                          .Pos(0, TeethHeight + (canvasSize.y - LandHeight - TeethHeight) * 0.5f)
                           .Size(300, 375).Image("Game/FaceAlert.png").PreserveAspect().NoRaycast().CanvasGroup(0.0f);
     alert.Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.3f)
         .Animation("Show", TweenProperty::Scale, {1.2f, 0, 0}, {1, 0, 0}, 0.3f, 0.0f, Ease::OutBack)
@@ -128,11 +129,16 @@ void SessionView::BuildHud(Node& parent) {
     pauseButton = pause.Get<UIButton>();
     if (auto* face = pause.Get<platform::ui::Image>()) face->color = Color{1, 1, 1, 0};
 
-    brushingAssist = &BrushingAssist::Build(*hud);
-    UiBuilder(brushingAssist->GetNode()).Anchor(Anchor::BottomRight).Pos(-110, TeethHeight * TeethScale + 120);
+    // The guide sits small in the lower right corner of the camera picture, clear of the face
+    // (its holder scales it: the guide's own show animation sets its scale).
+    UiBuilder assistBox = hudNode.Child("AssistBox").Anchor(Anchor::BottomRight).Pos(-96, TeethHeight + 96).Size(0, 0)
+                              .Scale(0.6f).NoRaycast();
+    brushingAssist = &BrushingAssist::Build(assistBox.Node());
+    UiBuilder(brushingAssist->GetNode()).Anchor(Anchor::Center).Pos(0, 0);
 
     hint = &Hint::Build(*hud);
-    UiBuilder(hint->GetNode()).Anchor(Anchor::Top).Pos(0, -(LandHeight - 80));
+    // Just below the land band, over the top of the camera picture: near the child's face.
+    UiBuilder(hint->GetNode()).Anchor(Anchor::Top).Pos(0, -(LandHeight + 70));
 
     auto ratioLabel = [&](const char* name, float x) {
         platform::ui::Label* label = nullptr;
@@ -146,7 +152,8 @@ void SessionView::BuildHud(Node& parent) {
     bossBeatRatioLabel = ratioLabel("BossBeatRatioLabel", 210);
 }
 
-void SessionView::MakeStains(size_t count) {
+void SessionView::MakeStains(const std::vector<core::StainData>& rows) {
+    const size_t count = rows.size();
     if (auto* scene = stains->GetScene())
         for (auto* image : stainImages) scene->Destroy(image->GetNode());
     stainImages.clear();
@@ -154,7 +161,7 @@ void SessionView::MakeStains(size_t count) {
     const float step = count > 1 ? canvasSize.x / float(count - 1) : 0.0f;
     for (size_t i = 0; i < count; ++i) {
         platform::ui::Image* image = nullptr;
-        UiBuilder(*stains).Child("Stain" + std::to_string(i)).Pos(step * float(i) - canvasSize.x * 0.5f, 0)
+        UiBuilder(*stains).Child("Stain" + std::to_string(i)).Pos(step * float(i) - canvasSize.x * 0.5f, rows[i].y)
             .Size(StainSize, StainSize).Image("Stains/Stain" + std::to_string(i % 7 + 1) + ".png").NoRaycast().Keep(image);
         stainImages.push_back(image);
     }
@@ -273,6 +280,13 @@ void SessionView::ZoomLand(float scale, float duration, float delay) {
     zoomLandSequence = sequence;
     if (duration <= 0 && delay <= 0) zoomLandSequence.Complete();
 }
+
+Vec2 SessionView::CameraCenter() const {
+    const Vec2 size = cameraImage->GetNode().Rect().sizeDelta;
+    return {0, -canvasSize.y * 0.5f + CameraBottom + size.y * 0.5f};
+}
+
+float SessionView::CameraWidth() const { return cameraImage->GetNode().Rect().sizeDelta.x; }
 
 float SessionView::LandMainScale() const { return landMain->Rect().localScale.x; }
 

@@ -6,6 +6,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "core/StainData.h"
 #include "game/SessionEffects.h"
 #include "platform/base/Math.h"
 #include "platform/render/Sprite.h"
@@ -44,9 +45,11 @@ class Weapon;
 class SessionView {
 public:
     // Height of the land band at the top of the screen, and of the teeth strip at the bottom.
-    static constexpr float LandHeight = 640.0f;
-    static constexpr float TeethScale = 0.75f;
+    static constexpr float LandHeight = 560.0f;
     static constexpr float TeethHeight = 300.0f;
+    // The camera picture's lower edge above the screen's: the face sits between the teeth and
+    // the land band.
+    static constexpr float CameraBottom = 70.0f;
     // Stage origins sit this far below the land band's centre.
     static constexpr float StageY = -200.0f;
     static constexpr int StageCount = 3;
@@ -55,8 +58,8 @@ public:
     static std::unique_ptr<SessionView> Build(platform::scene::Node& parent, platform::Vec2 canvasSize);
     ~SessionView();
 
-    // One stain picture per stain, spread across the teeth.
-    void MakeStains(size_t count);
+    // One stain picture per stain row, spread across the teeth at the row's height.
+    void MakeStains(const std::vector<core::StainData>& rows);
     // The stain's picture after its grade changed: shown only with dirt, its colour and size by
     // grade, animated over `duration`.
     void RefreshStain(size_t index, const Stain& stain, float duration, platform::tween::Ease ease);
@@ -68,6 +71,9 @@ public:
 
     // The newest camera picture, drawn behind everything; an empty picture keeps the last one.
     void ShowCameraPicture(const cv::Mat& rgba);
+    // The picture's centre (canvas units from the canvas centre, y up) and its width.
+    platform::Vec2 CameraCenter() const;
+    float CameraWidth() const;
 
     // The land's landscape and pictures for a land id (kept when unchanged).
     void SetLand(int32_t landId);

@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "SessionFixture.h"
 #include "game/Critter.h"
@@ -13,6 +17,20 @@ namespace game {
 namespace {
 
 using State = GameController::State;
+
+// A child's face for the screenshots: a photo of opencv-doc's sample data cut to the camera's
+// portrait frame; an empty picture where the package is not installed.
+cv::Mat FacePicture() {
+    const std::filesystem::path photo = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
+    const cv::Mat bgr = std::filesystem::exists(photo) ? cv::imread(photo.string()) : cv::Mat();
+    if (bgr.empty()) return {};
+    // Around the labelled face (145, 78, 146, 209), at the frame's 288 x 352 proportions.
+    const cv::Rect around = cv::Rect(218 - 170, 182 - 208, 340, 416) & cv::Rect(0, 0, bgr.cols, bgr.rows);
+    cv::Mat fitted, rgba;
+    cv::resize(bgr(around), fitted, {288, 352});
+    cv::cvtColor(fitted, rgba, cv::COLOR_BGR2RGBA);
+    return rgba;
+}
 
 class GameControllerTest : public SessionFixture {
 protected:
@@ -72,7 +90,8 @@ TEST_F(GameControllerTest, NoBrushingMeansTheBossDidNotAppear) {
 TEST_F(GameControllerTest, FirstSessionRunsTheTutorialThenTheCountdown) {
     host.player.playNum = 0;
     StartSession();
-    EXPECT_EQ(game->status, State::STANDBY);
+    // Stand-by and start only prepare: the dialog decides.
+    EXPECT_EQ(game->status, State::LAUNCH);
     ASSERT_TRUE(host.Answer("First_Play", true));
     EXPECT_EQ(game->status, State::TUTORIAL);
     EXPECT_EQ(host.screens.back(), "GameTutorial");
@@ -247,8 +266,13 @@ TEST_F(GameControllerTest, TapBrushingCountsTapsAsStrokes) {
 }
 
 TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
+    camera->picture = FacePicture();
+    // Slow brushing first: the enemies soil the teeth and the bubble asks for more.
+    camera->script = [](float t) { return CameraInput{.speed = t < 14 ? 1.0f : 10.0f, .brushing = t >= 14}; };
     StartPlay();
-    Run(12);
+    Run(8);
+    Screenshot("session_dirty.png");
+    Run(8);
     Screenshot("session_play.png");
     ASSERT_TRUE(RunUntil([this] { return game->IsBossAppeared(); }, 40));
     Run(4);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ public:
         std::function<void()> ok, cancel;
     };
 
-    core::Catalogue catalogue;
+    std::optional<core::Catalogue> catalogue;
     core::PlayerData player;
     SessionSwitches switches;
     GameController* game = nullptr;
@@ -114,7 +115,7 @@ public:
     std::vector<int> costumesWon;
     int escapedReports = 0, gameOverReports = 0;
 
-    const core::Catalogue& GetCatalogue() const override { return catalogue; }
+    const core::Catalogue& GetCatalogue() const override { return *catalogue; }
     core::PlayerData& CurrentPlayer() override { return player; }
     void SavePlayer() override { ++saves; }
     void SetEnabled(bool on) override { enabled = on; }
@@ -182,7 +183,7 @@ protected:
 
         auto loaded = core::Catalogue::Load();
         ASSERT_TRUE(loaded.ok()) << loaded.error();
-        host.catalogue = std::move(loaded).value();
+        host.catalogue.emplace(std::move(loaded).value());
         host.player.index = 0;
         host.player.critterId = 1;
         host.player.playNum = 3;
@@ -241,12 +242,13 @@ protected:
                         .ok());
     }
 
+    // The mixer outlives the scene's sound manager.
+    platform::audio::NullBackend* null = nullptr;
+    std::unique_ptr<platform::audio::Mixer> mixer;
     platform::tween::TweenManager tweens;
     platform::tween::ScopedTweenManager scope{tweens};
     platform::scene::Engine engine;
     platform::ui::Canvas* canvas = nullptr;
-    platform::audio::NullBackend* null = nullptr;
-    std::unique_ptr<platform::audio::Mixer> mixer;
     FakeSessionHost host;
     ScriptedCamera* camera = nullptr;
     GameController* game = nullptr;
