@@ -194,13 +194,15 @@ void GameController::Init(SessionHost& host) {
     camera_->Init(this);
     camera_->SetPermissions(host.CameraPermissions());
     capture_ = std::make_unique<CaptureSequence>(*captureLink_, *view_->root, gb_, LogicRandom());
-    view_->root->SetActive(true);
     view_->pauseButton->Reset();
 }
 
 // ---- Stand-by and start ----------------------------------------------------------------------
 
 void GameController::CommonStandby() {
+    view_->root->SetActive(true);
+    // Once-only hints may show again in every session.
+    view_->hint->Clear();
     view_->timeCounter->Hide(true);
     view_->ZoomLand(1, 0, 0);
     view_->HideFaceAlert(true);
@@ -992,7 +994,12 @@ void GameController::GameEscape() {
 }
 
 void GameController::GameReset() {
-    if (status == State::STANDBY) return;
+    if (status != State::STANDBY) ResetSession();
+    // Nothing of the game shows behind the other screens until the next stand-by.
+    if (view_) view_->root->SetActive(false);
+}
+
+void GameController::ResetSession() {
     status = State::STANDBY;
     ++sessionGeneration_;
     timesUpCall_.Kill();

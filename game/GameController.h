@@ -194,6 +194,7 @@ private:
     void PlayStart();
     void SetPlayerCrittersActive(bool on, float speedRatio);
     void TimesUp();
+    void ResetSession();
     void GameResume();
     void GameEscape();
     void ManualThrowCritball();

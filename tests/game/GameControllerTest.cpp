@@ -265,6 +265,73 @@ TEST_F(GameControllerTest, TapBrushingCountsTapsAsStrokes) {
     EXPECT_GT(game->CleanRatio(), clean);
 }
 
+TEST_F(GameControllerTest, OnceOnlyHintsShowAgainInTheNextSession) {
+    host.switches.soon = true;
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        StartPlay();
+        EXPECT_EQ(game->ShowingHintId(), Hint::ID_BossAppear);
+        game->Escape();
+        ASSERT_TRUE(host.Answer("Play_Stop", true));
+        Run(0.5f);
+    }
+}
+
+TEST_F(GameControllerTest, ComingBackToTheAppPausesPlay) {
+    StartPlay();
+    engine.SendApplicationPause(true);
+    engine.SendApplicationFocus(false);
+    engine.SendApplicationPause(false);
+    engine.SendApplicationFocus(true);
+    EXPECT_EQ(game->status, State::GAMEPAUSE);
+    ASSERT_TRUE(host.Answer("Play_Stop", false));
+    EXPECT_EQ(game->status, State::GAMEPLAY);
+}
+
+TEST_F(GameControllerTest, CandidatePhotosOnlyWithThePlayersConsent) {
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        host.player.photo = allowed;
+        camera->candidates = 0;
+        StartPlay();
+        Run(10);
+        if (allowed) {
+            // The first tracked frame, the first good one, the first beat, the praise.
+            EXPECT_GE(camera->candidates, 3);
+            EXPECT_EQ(game->CandidatePhotoPriorities().front(), 0);
+        } else {
+            EXPECT_EQ(camera->candidates, 0);
+            EXPECT_TRUE(game->CandidatePhotoPriorities().empty());
+        }
+        game->GameReset();
+    }
+}
+
+TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
+    for (bool owned : {false, true}) {
+        SCOPED_TRACE(owned);
+        host.player.costumeList.assign(40, false);
+        host.player.costumeList[GameBalance::GoodBrushCostumeId] = owned;
+        host.costumesWon.clear();
+        bool ready = false;
+        game->CostumePreviewStandby([&ready] { ready = true; });
+        ASSERT_TRUE(ready);
+        game->CostumePreviewStart();
+        EXPECT_EQ(game->status, State::COSTUME_PREVIEW);
+        Run(3);
+        EXPECT_TRUE(game->IsCostumeGood());
+        EXPECT_EQ(host.costumesWon.size(), owned ? 0u : 1u);
+        EXPECT_TRUE(host.player.costumeList[GameBalance::GoodBrushCostumeId]);
+        // Not brushing any more: the good look ends 3 s after the last good stroke.
+        camera->script = [](float) { return CameraInput{.speed = 0, .brushing = false}; };
+        Run(3.5f);
+        EXPECT_FALSE(game->IsCostumeGood());
+        camera->script = [](float) { return CameraInput{}; };
+        game->CostumePreviewEnd();
+        EXPECT_EQ(game->status, State::STANDBY);
+    }
+}
+
 TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     camera->picture = FacePicture();
     // Slow brushing first: the enemies soil the teeth and the bubble asks for more.
