@@ -52,6 +52,7 @@ class Migration;
 namespace game {
 class Critter;
 class GameController;
+class SessionHost;
 }  // namespace game
 namespace collection {
 class CollectionCritters;
@@ -414,6 +415,10 @@ private:
     std::shared_ptr<players::AgreementHost> agreementHost_;
     std::shared_ptr<players::InformationSettingHost> informationSettingHost_;
     std::shared_ptr<players::MigrationHost> migrationHost_;
+    // session road
+    // The brushing session's link to the controller (core/MainControllerSession.cpp); the
+    // session takes it through the factory BuildScreens registers.
+    std::unique_ptr<game::SessionHost> MakeSessionHost();
 };
 
 }  // namespace core

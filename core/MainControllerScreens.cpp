@@ -13,6 +13,8 @@
 #include "core/RestoreButton.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
+#include "game/GameController.h"
+#include "game/SessionHost.h"
 #include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
@@ -31,6 +33,8 @@ namespace core {
 void MainController::BuildScreens(platform::scene::Node& root) {
     inputGroup_ = root.GetComponent<platform::ui::CanvasGroup>();
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
+    game::GameController::SetAppHostFactory([this] { return MakeSessionHost(); });
+    gameController = &game::GameController::Create(root);
     launch = &Launch::Create(root);
     home = &Home::Create(root);
     critterSelector = &players::CritterSelector::Create(root);
@@ -71,6 +75,7 @@ void MainController::InitScreens() {
     loading->Init();
     transition->Init();
     restoreButton->Init();
+    gameController->Init();
 }
 
 void MainController::ResetLocalize() {
