@@ -27,7 +27,8 @@ class HttpClient;
 }
 namespace platform::ui {
 class CanvasGroup;
-}
+class ParticleEmitter;
+}  // namespace platform::ui
 namespace platform::render {
 struct PixelBuffer;
 }
@@ -314,8 +315,6 @@ public:
     std::map<int, std::string> homeBgmTable;
     std::string homeBgmKey;
     std::vector<int> newPlayerIndexList;
-    bool isNewDate = false;
-    AwardQueue awardQueue;
     // Starts the home music 2 s after the title jingle; killed when a session, the album or the
     // costume screen opens.
     platform::tween::TweenHandle launchBgmTween;
@@ -394,6 +393,15 @@ private:
     // The brushing session's link to the controller (core/MainControllerSession.cpp); the
     // session takes it through the factory BuildScreens registers.
     std::unique_ptr<game::SessionHost> MakeSessionHost();
+    // Gives the result, award and advice dialogs their OK and the advice its partner.
+    void WireSessionScreens();
+    // Records the session's end: once per session, false for any later result of the same one.
+    bool RecordResult(const CritterData* critter, bool snag);
+    // Set when a session starts, so that its one result is recorded once.
+    bool resultRecorded_ = false;
+    platform::ui::ParticleEmitter* applauseEffect = nullptr;
+    platform::ui::ParticleEmitter* partyCrackerEffectL = nullptr;
+    platform::ui::ParticleEmitter* partyCrackerEffectR = nullptr;
 };
 
 }  // namespace core

@@ -48,7 +48,7 @@ public:
 
     // What remains of the break after the last session, in ticks; 0 or less: a session may
     // start. A last session in the future (the clock went back) is moved to now and stored, so
-    // the break never outlasts its hours.
+    // the break never outlasts its hours; an unreadable last date holds no break.
     int64_t GetIntervalTicks(PlayerData& player);
 
     void AddNewCritterId(PlayerData& player, int32_t critterId);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ProgressFixture.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveRecords.h"
@@ -239,6 +241,23 @@ TEST_F(PlayRecorderTest, MainFileThatNeverVerifiesIsRetriedAndLeavesTheBackUp) {
     EXPECT_EQ(player.playNum, 1);  // kept in memory
 }
 
+TEST_F(PlayRecorderTest, MainFileThatNeverVerifiesLeavesTheSnapshot) {
+    Catch(3);
+    const std::string good = RollbackSnapshots::Open(world.store, "coral").GetEncryptedData();
+    ASSERT_FALSE(good.empty());
+    // The main file cannot be replaced and an unreadable one is found in its place.
+    const std::filesystem::path main = world.store.GetSavePath(false);
+    std::filesystem::remove(main);
+    std::filesystem::create_directories(main);
+    const std::filesystem::path legacy = world.dir.Path() / "legacy" / main.filename();
+    std::filesystem::create_directories(legacy.parent_path());
+    std::ofstream(legacy) << "damaged";
+    world.clock.Advance(3600);
+    const PlayRecorder::SaveOutcome outcome = Catch(4);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(RollbackSnapshots::Open(world.store, "coral").GetEncryptedData(), good);
+}
+
 TEST_F(PlayRecorderTest, BackUpCopyErrorsCountAsFailedAttempts) {
     std::filesystem::create_directories(world.store.GetSavePath(true));
     const PlayRecorder::SaveOutcome outcome = Catch(3);
@@ -268,6 +287,15 @@ TEST_F(PlayRecorderTest, BreakBetweenSessions) {
     EXPECT_EQ(recorder.GetIntervalTicks(player), 4 * platform::DateTime::TicksPerHour);
     EXPECT_EQ(player.dateList.back(), StoredUtc(2026, 3, 9, 8));
     EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).dateList.back(), StoredUtc(2026, 3, 9, 8));
+    // An hour later the clock has caught up: the break runs down instead of starting again.
+    world.clock.Advance(3600);
+    EXPECT_EQ(recorder.GetIntervalTicks(player), 3 * platform::DateTime::TicksPerHour);
+    // A damaged last date holds no break, and the next session adds a readable one.
+    player.dateList.back() = "not a date";
+    EXPECT_EQ(recorder.GetIntervalTicks(player), 0);
+    Catch(3);
+    EXPECT_EQ(player.dateList.back(), StoredUtc(2026, 3, 9, 9));
+    EXPECT_EQ(recorder.GetIntervalTicks(player), 4 * platform::DateTime::TicksPerHour);
 }
 
 TEST_F(PlayRecorderTest, DirectCostumeGrantIsOwnedSavedMarkedAndReported) {
