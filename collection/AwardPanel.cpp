@@ -15,13 +15,17 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
+constexpr float OpenHeightHalf() { return AwardPanel::OpenHeight / 2; }
+
 // Above the screens and the transition, under the message dialog, which may open over an award.
 constexpr int AwardLayer = 450;
 constexpr float LabelTop = -34.0f;
 constexpr platform::Vec2 LabelSize{500.0f, 96.0f};
-constexpr platform::Vec2 OkSize{260.0f, 88.0f};
-constexpr float OkY = -OkSize.y / 2 + 8.0f;
-constexpr float NameBoxHeight = 60.0f;
+constexpr platform::Vec2 OkSize{260.0f, 80.0f};
+// The button overhangs the open panel's foot a little.
+constexpr float OkY = -OpenHeightHalf() - OkSize.y / 2 + 70.0f;
+constexpr float NameBoxHeight = 56.0f;
+constexpr float NameFontSize = 32.0f;
 
 }  // namespace
 
@@ -41,7 +45,7 @@ AwardPanel::Parts AwardPanel::Build(Node& parent, std::string name) {
                        .Made<platform::ui::Label>();
     parts.label->SetWordWrap(true);
     UiBuilder ok = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, OkSize));
-    ok.Pos(0, -OpenHeight / 2 - OkY);
+    ok.Pos(0, OkY);
     parts.okButton = ok.Get<UIButton>();
     return parts;
 }
@@ -52,11 +56,15 @@ AwardPanel::NameBox AwardPanel::BuildNameBox(UiBuilder dialog, float y) {
                         .NoRaycast();
     NameBox name;
     name.box = &box.Node();
-    // The text keeps its own width, so the plate's growth only uncovers it.
-    name.label = &UIStyle::Text(box.Child("NameLabel").Size(NameBoxWidth + 120.0f, NameBoxHeight), "", 32.0f,
-                                      UIStyle::ButtonColor(UIStyle::ColorIndexWhite))
+    // The text keeps the open plate's width, so the plate's growth only uncovers it; a long name
+    // shrinks its font to fit.
+    name.label = &UIStyle::Text(box.Child("NameLabel").Size(NameBoxWidth - 24.0f, NameBoxHeight), "", NameFontSize,
+                                UIStyle::ButtonColor(UIStyle::ColorIndexWhite))
                       .NoRaycast()
                       .Made<platform::ui::Label>();
+    name.label->SetWordWrap(false);
+    name.label->SetAutoSize(true);
+    name.label->fontSizeMax = NameFontSize;
     return name;
 }
 

@@ -25,6 +25,10 @@ public:
     static constexpr float ClosedHeight = 5.0f;
     static constexpr float NameBoxWidth = 240.0f;
     static constexpr float StepDuration = 0.3f;
+    // The picture's place, from the panel's centre, between the message and the name plate.
+    static constexpr float PictureY = 0.0f;
+    static constexpr float PictureSize = 200.0f;
+    static constexpr float NameBoxY = -122.0f;
 
     struct Parts {
         platform::scene::Node* root = nullptr;

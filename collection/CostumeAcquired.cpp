@@ -13,8 +13,6 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float MannequinY = 30.0f;
-constexpr float NameBoxY = -128.0f;
 // Costume rows place the picture in the units of the camera overlay; the dialog shows it at
 // this fraction of them, and the row's scale 40 is the picture's own size.
 constexpr float PlaceFactor = 0.3f;
@@ -27,12 +25,12 @@ CostumeAcquired& CostumeAcquired::Create(platform::scene::Node& parent) {
     auto& screen = parts.root->AddComponent<CostumeAcquired>();
     screen.parts_ = parts;
     UiBuilder dialog(*parts.dialog);
-    UiBuilder mannequin = dialog.Child("Mannequin").Pos(0, MannequinY).Size(MannequinSize, MannequinSize)
+    UiBuilder mannequin = dialog.Child("Mannequin").Pos(0, AwardPanel::PictureY).Size(MannequinSize, MannequinSize)
                               .Image("Award/Mannequin.png").PreserveAspect().NoRaycast();
     screen.mannequin_ = &mannequin.Node();
     mannequin.Child("Costume").Size(CostumeSize, CostumeSize).Image(platform::Color::White()).PreserveAspect()
         .NoRaycast().Keep(screen.costume_);
-    screen.name_ = AwardPanel::BuildNameBox(dialog, NameBoxY);
+    screen.name_ = AwardPanel::BuildNameBox(dialog, AwardPanel::NameBoxY);
     screen.Init();
     return screen;
 }

@@ -17,8 +17,8 @@ namespace collection {
 // The costume award: the new costume on a mannequin, its name on a plate and the award message.
 class CostumeAcquired : public platform::scene::Component {
 public:
-    static constexpr float MannequinSize = 250.0f;
-    static constexpr float CostumeSize = 200.0f;
+    static constexpr float MannequinSize = 190.0f;
+    static constexpr float CostumeSize = 120.0f;
 
     // What the dialog asks of the app: its OK (the app's hide and the award queue).
     struct Host {

@@ -10,17 +10,11 @@
 using platform::ui::UiBuilder;
 
 namespace collection {
-namespace {
-
-constexpr float ShadowY = -10.0f;
-
-}  // namespace
-
 StampAcquired& StampAcquired::Create(platform::scene::Node& parent) {
     AwardPanel::Parts parts = AwardPanel::Build(parent, "StampAcquired");
     auto& screen = parts.root->AddComponent<StampAcquired>();
     screen.parts_ = parts;
-    UiBuilder shadow = UiBuilder(*parts.dialog).Child("Shadow").Pos(0, ShadowY).Size(ShadowSize, ShadowSize)
+    UiBuilder shadow = UiBuilder(*parts.dialog).Child("Shadow").Pos(0, AwardPanel::PictureY - 20.0f).Size(ShadowSize, ShadowSize)
                            .Image("Award/Shine.png").PreserveAspect().NoRaycast();
     screen.shadow_ = &shadow.Node();
     shadow.Child("Stamp").Size(StampUnits, StampUnits).Image(platform::Color::White()).PreserveAspect().NoRaycast()

@@ -18,7 +18,7 @@ namespace collection {
 // The sticker award: the new sticker on a golden shine and the award message.
 class StampAcquired : public platform::scene::Component {
 public:
-    static constexpr float ShadowSize = 300.0f;
+    static constexpr float ShadowSize = 230.0f;
     // Sticker sheets are drawn at 320 pixels a frame; the dialog shows a frame at 120 units.
     static constexpr float StampUnits = 120.0f;
     static constexpr float StampPixels = 320.0f;

@@ -10,23 +10,16 @@
 using platform::ui::UiBuilder;
 
 namespace collection {
-namespace {
-
-constexpr float MedalY = 30.0f;
-constexpr float NameBoxY = -128.0f;
-
-}  // namespace
-
 TitleAcquired& TitleAcquired::Create(platform::scene::Node& parent) {
     AwardPanel::Parts parts = AwardPanel::Build(parent, "TitleAcquired");
     auto& screen = parts.root->AddComponent<TitleAcquired>();
     screen.parts_ = parts;
     UiBuilder dialog(*parts.dialog);
-    UiBuilder shine = dialog.Child("Shine").Pos(0, MedalY).Size(MedalSize * 1.3f, MedalSize * 1.3f)
+    UiBuilder shine = dialog.Child("Shine").Pos(0, AwardPanel::PictureY).Size(MedalSize * 1.15f, MedalSize * 1.15f)
                           .Image("Award/Shine.png").PreserveAspect().NoRaycast();
     shine.Child("Title").Size(MedalSize, MedalSize).Image(platform::Color::White()).PreserveAspect().NoRaycast()
         .Keep(screen.title_);
-    screen.name_ = AwardPanel::BuildNameBox(dialog, NameBoxY);
+    screen.name_ = AwardPanel::BuildNameBox(dialog, AwardPanel::NameBoxY);
     screen.Init();
     return screen;
 }

@@ -17,7 +17,7 @@ namespace collection {
 // The medal award: the new medal, its name on a plate and the award message.
 class TitleAcquired : public platform::scene::Component {
 public:
-    static constexpr float MedalSize = 240.0f;
+    static constexpr float MedalSize = AwardPanel::PictureSize;
 
     struct Host {
         std::function<void()> hideTitleAcquired;

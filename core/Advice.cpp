@@ -31,7 +31,9 @@ constexpr int AdviceLayer = 450;
 constexpr float DialogY = -80.0f;
 constexpr float MessageTop = -118.0f;
 constexpr float MessageWidth = 520.0f;
-constexpr platform::Vec2 OkSize{260.0f, 88.0f};
+constexpr platform::Vec2 OkSize{260.0f, 80.0f};
+// The button stands on the panel's foot, overhanging it a little.
+constexpr float OkY = -30.0f;
 
 // The sparkles around the partner: place from the panel's top centre, size and tint.
 struct Sparkle {
@@ -75,7 +77,7 @@ Advice& Advice::Create(Node& parent) {
                                 .Made<platform::ui::Label>();
     advice.messageLabel_->SetWordWrap(true);
     UiBuilder ok = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, OkSize));
-    ok.Anchor(Anchor::Bottom).Pos(0, 0);
+    ok.Anchor(Anchor::Bottom).Pos(0, OkY);
     advice.okButton_ = ok.Get<UIButton>();
     advice.Init();
     return advice;

@@ -21,11 +21,10 @@ ResultSuccess& ResultSuccess::Create(platform::scene::Node& parent) {
     auto& screen = parts.root->AddComponent<ResultSuccess>();
     screen.parts_ = parts;
     UiBuilder dialog(*parts.dialog);
-    // The creature stands on the holder's centre, just above the name plate, drawn larger than
-    // in the session so the dialog is its stage.
+    // The creature stands on the holder, drawn larger than in the session: the dialog is its stage.
     screen.content_ = &dialog.Child("Content").Pos(0, ContentY).Size(0, 0).Node();
     screen.stage_ = &UiBuilder(*screen.content_).Child("Stage").Size(0, 0).Scale(CritterScale).Node();
-    screen.name_ = AwardPanel::BuildNameBox(dialog, NameBoxY);
+    screen.name_ = AwardPanel::BuildNameBox(dialog, AwardPanel::NameBoxY);
     screen.Init();
     return screen;
 }

@@ -20,9 +20,9 @@ namespace core {
 // slides out under it.
 class ResultSuccess : public platform::scene::Component {
 public:
-    static constexpr float ContentY = -20.0f;
-    static constexpr float NameBoxY = -128.0f;
-    static constexpr float CritterScale = 1.8f;
+    // Where the creature's feet stand, just above the name plate.
+    static constexpr float ContentY = -92.0f;
+    static constexpr float CritterScale = 2.0f;
 
     struct Host {
         std::function<void()> hideResultSuccess;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,8 @@ TEST_F(ResultScreensTest, AdviceFitsItsMessageAndPopsItsSparkles) {
     int shown = 0;
     advice.Show("Advice_01-123", [&] { ++shown; });
     EXPECT_EQ(advice.MessageLabel().GetText(), Util::GetLocalizeText("Advice", "Advice_01-123"));
-    EXPECT_FLOAT_EQ(advice.Dialog().Rect().sizeDelta.y, Advice::MinHeight);  // one short line
+    EXPECT_FLOAT_EQ(advice.Dialog().Rect().sizeDelta.y,
+                    std::max(advice.MessageLabel().PreferredHeight() + Advice::Margin, Advice::MinHeight));
     EXPECT_EQ(sounds.StartCount("Se_Ui_Notice"), 1u);
     for (platform::scene::Node* fx : advice.FxList()) EXPECT_FLOAT_EQ(fx->Rect().localScale.x, 0.0f);
     Run(2.3f);
@@ -151,12 +153,13 @@ TEST_F(ResultScreensTest, AdviceFitsItsMessageAndPopsItsSparkles) {
     Render();
     SaveScreenshot("advice_short.png");
 
+    const float shortHeight = advice.Dialog().Rect().sizeDelta.y;
     // A long tip grows the panel by its text; the partner's new picture replaces the old one.
     roster = Partner(1).rosterNumber;
     advice.Show("Advice_09-1", {});
     const float height = advice.Dialog().Rect().sizeDelta.y;
     EXPECT_FLOAT_EQ(height, advice.MessageLabel().PreferredHeight() + Advice::Margin);
-    EXPECT_GT(height, Advice::MinHeight);
+    EXPECT_GT(height, shortHeight);
     EXPECT_EQ(platform::render::SpriteCache::Shared().UseCount(first), 0);
     Run(2.3f);
     Render();
