@@ -19,8 +19,8 @@
 #include "core/UtilText.h"
 #include "game/Critter.h"
 #include "game/CritterHost.h"
+#include "game/ScreenCritterHost.h"
 #include "game/GameBalance.h"
-#include "game/IdleCritterHost.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/render/SpriteCache.h"
@@ -310,7 +310,7 @@ bool Home::IsComplete() const { return Catalogue::IsCompleteCritterCollection155
 
 void Home::Init(HomeHost& appHost) {
     host = &appHost;
-    if (!critterHost_) critterHost_ = std::make_unique<game::IdleCritterHost>();
+    if (!critterHost_) critterHost_ = std::make_unique<game::ScreenCritterHost>();
     logoSpriteList.clear();
     for (const char* key : {"Home/Logo0.png", "Home/Logo1.png"}) {
         platform::Result<platform::render::SpriteRef> sprite = platform::render::SpriteCache::Shared().Load(key);

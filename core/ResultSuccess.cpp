@@ -5,7 +5,7 @@
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "game/Critter.h"
-#include "game/IdleCritterHost.h"
+#include "game/ScreenCritterHost.h"
 #include "platform/ui/Label.h"
 
 using collection::AwardPanel;
@@ -43,7 +43,7 @@ void ResultSuccess::ResetLocalize() {
 
 void ResultSuccess::Reset(const CritterData& critter, std::vector<platform::render::SpriteRef> sprites) {
     if (critter_ == nullptr) {
-        critterHost_ = std::make_unique<game::IdleCritterHost>();
+        critterHost_ = std::make_unique<game::ScreenCritterHost>();
         critter_ = &game::Critter::Build(*stage_, *critterHost_, Util::canvasSizeDelta);
         critter_->SetDefaultAnchoredPosition({0, 0});
     }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <string_view>
+
 #include "game/CritterHost.h"
 #include "game/GameBalance.h"
 
 namespace game {
 
-// The host of a creature shown outside a session (home, the capture result): no session runs
-// there, so it never shoots or throws, and its sounds are the scene's sound manager's.
-class IdleCritterHost : public CritterHost {
+// The host of a creature actor shown outside a session (home, the album card, the partner
+// choice): no session runs there, so it never shoots or throws, and its sounds are the scene's.
+class ScreenCritterHost : public CritterHost {
 public:
     const GameBalance& GB() const override { return gb_; }
     bool PartnerMayShoot() const override { return false; }

@@ -1,15 +1,15 @@
-#include "game/IdleCritterHost.h"
+#include "game/ScreenCritterHost.h"
 
 #include "core/SoundManager.h"
 
 namespace game {
 
-void IdleCritterHost::PlaySE(std::string_view key, bool loop) {
+void ScreenCritterHost::PlaySE(std::string_view key, bool loop) {
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlaySE(key, false, 1.0f, 1.0f, SoundManager::PlayModeForce, loop);
 }
 
-void IdleCritterHost::StopSE(std::string_view key) {
+void ScreenCritterHost::StopSE(std::string_view key) {
     if (SoundManager* sound = SoundManager::Instance()) sound->StopSE(key);
 }
 
