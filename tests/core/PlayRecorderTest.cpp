@@ -142,6 +142,37 @@ TEST_F(PlayRecorderTest, CostumesEarnedByTheirOwnRule) {
     }
 }
 
+TEST_F(PlayRecorderTest, TitlesByCatchesAndDays) {
+    // Titles 1 to 4 count every catch and the play dates; title 5 the second collection's catches
+    // and the running days.
+    struct Case {
+        const char* name;
+        std::function<void(PlayerData&)> setUp;
+        int32_t critterId;
+        bool snag;
+        std::vector<int32_t> titles;
+    };
+    const std::vector<Case> cases = {
+        {"a miss", [](PlayerData&) {}, 3, false, {}},
+        {"the first catch", [](PlayerData&) {}, 3, true, {1}},
+        {"three caught", [](PlayerData& p) { p.critterNumList[4] = p.critterNumList[5] = 1; }, 3, true, {1, 2}},
+        {"second collection, no running days", [](PlayerData&) {}, 160, true, {1}},
+        {"second collection, two running days",
+         [](PlayerData& p) { p.dateList = {StoredUtc(2026, 3, 8, 8), StoredUtc(2026, 3, 9, 8)}; }, 160, true, {1, 5}},
+        {"owned titles are not awarded again", [](PlayerData& p) { p.titleList[1] = true; }, 3, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerData p = world.NewPlayer(2);
+        p.critterId = 1;
+        p.playNum = 9;
+        c.setUp(p);
+        (void)recorder.RecordPlayData(p, Critter(c.critterId), c.snag, c.snag);
+        EXPECT_EQ(Ids(recorder.Queue().acquiredTitleList), c.titles);
+        for (int32_t id : c.titles) EXPECT_TRUE(p.titleList[static_cast<size_t>(id)]);
+    }
+}
+
 TEST_F(PlayRecorderTest, OneDateEntryPerLocalDay) {
     world.clock.SetLocalOffsetTicks(9 * platform::DateTime::TicksPerHour);
     world.SetTime(2026, 3, 10, 13, 0);  // 22:00 local
