@@ -397,8 +397,6 @@ private:
     void WireSessionScreens();
     // Records the session's end: once per session, false for any later result of the same one.
     bool RecordResult(const CritterData* critter, bool snag);
-    // Set when a session starts, so that its one result is recorded once.
-    bool resultRecorded_ = false;
     platform::ui::ParticleEmitter* applauseEffect = nullptr;
     platform::ui::ParticleEmitter* partyCrackerEffectL = nullptr;
     platform::ui::ParticleEmitter* partyCrackerEffectR = nullptr;

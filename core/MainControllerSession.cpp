@@ -180,7 +180,7 @@ double MainController::GetIntervalTimeSpan() {
 void MainController::GameStart() {
     SetEnabled(false);
     status = State::GAME;
-    resultRecorded_ = false;
+    Recorder().SessionStarted();
     // The last step: home away behind the transition, and the session begins.
     auto begin = [this] {
         home->Hide({}, true);
@@ -245,17 +245,11 @@ void MainController::GameOver() {
 }
 
 bool MainController::RecordResult(const CritterData* critter, bool snag) {
-    if (resultRecorded_) {
-        platform::Log::Warning("MainController: the session's result is already recorded; a second one is ignored");
-        return false;
-    }
-    resultRecorded_ = true;
     if (!HasCurrentPlayer()) {
         platform::Log::Error("MainController: a session ended without a current player; nothing is recorded");
         return true;
     }
-    (void)Recorder().RecordPlayData(currentPlayerData, critter, snag, status == State::RESULT_SUCCESS);
-    return true;
+    return Recorder().RecordSessionEnd(currentPlayerData, critter, snag, status == State::RESULT_SUCCESS).has_value();
 }
 
 void MainController::ShowResultSuccess(game::Critter* critter, platform::scene::Node* ball) {

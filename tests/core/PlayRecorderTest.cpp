@@ -142,6 +142,23 @@ TEST_F(PlayRecorderTest, CostumesEarnedByTheirOwnRule) {
     }
 }
 
+TEST_F(PlayRecorderTest, OneRecordPerSession) {
+    // A catch reported twice, or a failure after it, counts the play once.
+    recorder.SessionStarted();
+    ASSERT_TRUE(recorder.RecordSessionEnd(player, Critter(3), true, true).has_value());
+    EXPECT_FALSE(recorder.RecordSessionEnd(player, Critter(3), true, true).has_value());
+    EXPECT_FALSE(recorder.RecordSessionEnd(player, nullptr, false, false).has_value());
+    EXPECT_EQ(player.playNum, 1);
+    EXPECT_EQ(player.critterNumList[3], 1);
+    EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).playNum, 1);
+    // The queue of the one record waits for its dialogs.
+    EXPECT_EQ(Ids(recorder.Queue().acquiredTitleList), (std::vector<int32_t>{1}));
+    // The next session records again.
+    recorder.SessionStarted();
+    EXPECT_TRUE(recorder.RecordSessionEnd(player, nullptr, false, false).has_value());
+    EXPECT_EQ(player.playNum, 2);
+}
+
 TEST_F(PlayRecorderTest, TitlesByCatchesAndDays) {
     // Titles 1 to 4 count every catch and the play dates; title 5 the second collection's catches
     // and the running days.
