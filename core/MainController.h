@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ApplauseEffects.h"
 #include "core/AwardQueue.h"
 #include "core/Catalogue.h"
 #include "core/GlobalData.h"
@@ -27,8 +28,7 @@ class HttpClient;
 }
 namespace platform::ui {
 class CanvasGroup;
-class ParticleEmitter;
-}  // namespace platform::ui
+}
 namespace platform::render {
 struct PixelBuffer;
 }
@@ -397,9 +397,8 @@ private:
     void WireSessionScreens();
     // Records the session's end: once per session, false for any later result of the same one.
     bool RecordResult(const CritterData* critter, bool snag);
-    platform::ui::ParticleEmitter* applauseEffect = nullptr;
-    platform::ui::ParticleEmitter* partyCrackerEffectL = nullptr;
-    platform::ui::ParticleEmitter* partyCrackerEffectR = nullptr;
+    // The applause and party crackers of the awards, made on first use.
+    std::unique_ptr<ApplauseEffects> applause_;
 };
 
 }  // namespace core

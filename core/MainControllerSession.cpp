@@ -9,6 +9,7 @@
 #include "collection/TitleAcquired.h"
 #include "core/Advice.h"
 #include "core/AdviceChooser.h"
+#include "core/ApplauseEffects.h"
 #include "core/CameraPermission.h"
 #include "core/Cover.h"
 #include "core/Home.h"
@@ -27,10 +28,7 @@
 #include "game/SessionHost.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
-#include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"
-#include "platform/ui/ParticleEmitter.h"
-#include "platform/ui/UiBuilder.h"
 #include "players/AnalyticsEventManager.h"
 #include "players/DeveloperSettings.h"
 
@@ -119,37 +117,6 @@ public:
 private:
     MainController& c_;
 };
-
-// Draw order of the applause: over the award dialogs, under the message dialog.
-constexpr int ApplauseLayer = 470;
-
-platform::ui::ParticleEmitter& MakeConfetti(platform::scene::Node& parent, std::string name,
-                                            platform::ui::Anchor anchor, float rotation) {
-    platform::ui::UiBuilder node = platform::ui::UiBuilder(parent).Child(std::move(name));
-    node.Anchor(anchor).Size(0, 0).Rotation(rotation).Layer(ApplauseLayer);
-    auto& fx = node.Node().AddComponent<platform::ui::ParticleEmitter>();
-    fx.playOnAwake = false;
-    fx.looping = false;
-    fx.useUnscaledTime = true;
-    fx.deactivateWhenStopped = true;
-    fx.duration = 0.2f;
-    fx.rateOverTime = 0;
-    fx.startLifetime = {1.6f, 2.6f};
-    fx.startSize = {14, 26};
-    fx.startColor = platform::Color::FromRgba255(255, 214, 70);
-    fx.startColorMax = platform::Color::FromRgba255(255, 110, 170);
-    fx.gravity = {0, -520};
-    fx.endSizeFactor = 0.6f;
-    if (auto sparkle = platform::render::SpriteCache::Shared().Load("UI/Sparkle.png"); sparkle.ok())
-        fx.sprite = std::move(sparkle).value();
-    node.Node().SetActive(false);
-    return fx;
-}
-
-void Replay(platform::ui::ParticleEmitter& fx) {
-    fx.GetNode().SetActive(true);
-    fx.Restart();
-}
 
 }  // namespace
 
@@ -385,30 +352,8 @@ void MainController::HideCostumeAcquired() {
 }
 
 void MainController::Applause(bool withCracker) {
-    platform::scene::Node& root = GetNode();
-    if (applauseEffect == nullptr) {
-        applauseEffect = &MakeConfetti(root, "ApplauseEffect", platform::ui::Anchor::Top, 0.0f);
-        applauseEffect->bursts = {{0.0f, 70}};
-        applauseEffect->direction = 270.0f;
-        applauseEffect->spread = 150.0f;
-        applauseEffect->startSpeed = {120, 420};
-    }
-    SoundManager::Play("Se_Sys_Applause04");
-    Replay(*applauseEffect);
-    if (!withCracker) return;
-    if (partyCrackerEffectL == nullptr) {
-        partyCrackerEffectL = &MakeConfetti(root, "PartyCrackerEffectL", platform::ui::Anchor::BottomLeft, -30.0f);
-        partyCrackerEffectR = &MakeConfetti(root, "PartyCrackerEffectR", platform::ui::Anchor::BottomRight, 30.0f);
-        for (platform::ui::ParticleEmitter* fx : {partyCrackerEffectL, partyCrackerEffectR}) {
-            fx->bursts = {{0.0f, 50}};
-            fx->direction = 90.0f;
-            fx->spread = 40.0f;
-            fx->startSpeed = {700, 1100};
-        }
-    }
-    SoundManager::Play("Se_Sys_Cracker");
-    Replay(*partyCrackerEffectL);
-    Replay(*partyCrackerEffectR);
+    if (!applause_) applause_ = std::make_unique<ApplauseEffects>(GetNode());
+    applause_->Play(withCracker);
 }
 
 // ---- Advice and the first-time prompts ----

@@ -6,6 +6,7 @@
 
 #include "ScreenFixture.h"
 #include "core/Advice.h"
+#include "core/ApplauseEffects.h"
 #include "core/Catalogue.h"
 #include "core/ResultRules.h"
 #include "core/ResultSuccess.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ParticleEmitter.h"
 
 namespace core {
 namespace {
@@ -62,7 +64,7 @@ protected:
         root.AddComponent<platform::ui::CanvasGroup>();
         events = &root.AddComponent<platform::ui::EventSystem>();
         platform::ui::EventSystem::InstallInputHook(engine);
-        AddSounds({"Se_Ui_Notice", "Se_Result_CritName"});
+        AddSounds({"Se_Ui_Notice", "Se_Result_CritName", "Se_Sys_Applause04", "Se_Sys_Cracker"});
     }
     void Tap(const platform::scene::Node& node) {
         const platform::Vec2 at = node.Rect().WorldPosition();
@@ -128,6 +130,41 @@ TEST_F(ResultScreensTest, CaughtCreaturePopsInWithItsNameAndOkGoesOn) {
     result.Reset(next, *nextSprites);
     EXPECT_EQ(result.ShownCritter(), shown);
     EXPECT_EQ(shown->GetCritterData()->id, next.id);
+}
+
+TEST_F(ResultScreensTest, ApplauseRainsConfettiAndCrackersShootFromTheCorners) {
+    ResultSuccess& result = ResultSuccess::Create(engine.GetScene().Root());
+    const CritterData& boss = catalogue->GetTables().critterDataList.at(6);
+    auto sprites = game::Critter::LoadSprites(boss.rosterNumber);
+    ASSERT_TRUE(sprites.ok());
+    result.Reset(boss, *sprites);
+    result.Show({});
+    ApplauseEffects applause(engine.GetScene().Root());
+
+    applause.Play(false);
+    EXPECT_EQ(applause.partyCrackerEffectL(), nullptr);
+    EXPECT_EQ(sounds.StartCount("Se_Sys_Applause04"), 1u);
+    EXPECT_EQ(sounds.StartCount("Se_Sys_Cracker"), 0u);
+    Run(3.5f);
+    EXPECT_FALSE(applause.applauseEffect()->IsAlive());
+    EXPECT_FALSE(applause.applauseEffect()->GetNode().ActiveSelf());
+
+    applause.Play(true);
+    EXPECT_EQ(sounds.StartCount("Se_Sys_Applause04"), 2u);
+    EXPECT_EQ(sounds.StartCount("Se_Sys_Cracker"), 1u);
+    Run(0.45f);
+    for (platform::ui::ParticleEmitter* fx :
+         {applause.applauseEffect(), applause.partyCrackerEffectL(), applause.partyCrackerEffectR()}) {
+        ASSERT_NE(fx, nullptr);
+        EXPECT_TRUE(fx->GetNode().ActiveSelf());
+        EXPECT_GT(fx->ParticleCount(), 20u);
+    }
+    Render();
+    SaveScreenshot("result_success_applause.png");
+    // Even a paused session does not hold the celebration.
+    platform::scene::Time::timeScale = 0.0f;
+    Run(3.5f);
+    EXPECT_FALSE(applause.partyCrackerEffectL()->IsAlive());
 }
 
 TEST_F(ResultScreensTest, AdviceFitsItsMessageAndPopsItsSparkles) {
