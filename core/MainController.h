@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ApplauseEffects.h"
 #include "core/AwardQueue.h"
 #include "core/Catalogue.h"
 #include "core/GlobalData.h"
@@ -318,8 +319,6 @@ public:
     std::map<int, std::string> homeBgmTable;
     std::string homeBgmKey;
     std::vector<int> newPlayerIndexList;
-    bool isNewDate = false;
-    AwardQueue awardQueue;
     // Starts the home music 2 s after the title jingle; killed when a session, the album or the
     // costume screen opens.
     platform::tween::TweenHandle launchBgmTween;
@@ -419,6 +418,12 @@ private:
     // The brushing session's link to the controller (core/MainControllerSession.cpp); the
     // session takes it through the factory BuildScreens registers.
     std::unique_ptr<game::SessionHost> MakeSessionHost();
+    // Gives the result, award and advice dialogs their OK and the advice its partner.
+    void WireSessionScreens();
+    // Records the session's end: once per session, false for any later result of the same one.
+    bool RecordResult(const CritterData* critter, bool snag);
+    // The applause and party crackers of the awards, made on first use.
+    std::unique_ptr<ApplauseEffects> applause_;
 };
 
 }  // namespace core

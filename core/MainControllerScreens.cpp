@@ -1,9 +1,13 @@
 // The screens the controller owns, the input lock and the Back key.
 #include "core/MainController.h"
 
+#include "collection/CostumeAcquired.h"
 #include "collection/PhotoEditor.h"
 #include "collection/PhotoSelector.h"
 #include "collection/ScreenshotManager.h"
+#include "collection/StampAcquired.h"
+#include "collection/TitleAcquired.h"
+#include "core/Advice.h"
 #include "core/Cover.h"
 #include "core/DiskspaceDialog.h"
 #include "core/Home.h"
@@ -11,6 +15,7 @@
 #include "core/Loading.h"
 #include "core/MessageDialog.h"
 #include "core/RestoreButton.h"
+#include "core/ResultSuccess.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
 #include "game/GameController.h"
@@ -47,6 +52,11 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
+    resultSuccess = &ResultSuccess::Create(root);
+    titleAcquired = &collection::TitleAcquired::Create(root);
+    costumeAcquired = &collection::CostumeAcquired::Create(root);
+    stampAcquired = &collection::StampAcquired::Create(root);
+    advice = &Advice::Create(root);
     cover = &Cover::Create(root);
     transition = &Transition::Create(root);
     messageDialog = &MessageDialog::Create(root);
@@ -61,6 +71,12 @@ void MainController::InitScreens() {
     WirePhotoScreens();
     photoSelector->Init();
     photoEditor->Init();
+    WireSessionScreens();
+    resultSuccess->Init();
+    titleAcquired->Init();
+    costumeAcquired->Init();
+    stampAcquired->Init();
+    advice->Init();
     cover->Init();
     agreement->Init(AgreementLink(), catalogue->GetTables().regionDataList);
     home->Init(HomeLink());
@@ -90,6 +106,11 @@ void MainController::ResetLocalize() {
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
     migration->ResetLocalize();
+    resultSuccess->ResetLocalize();
+    titleAcquired->ResetLocalize();
+    costumeAcquired->ResetLocalize();
+    stampAcquired->ResetLocalize();
+    advice->ResetLocalize();
 }
 
 bool MainController::Enabled() const { return inputGroup_ != nullptr && inputGroup_->interactable; }
@@ -130,6 +151,25 @@ void MainController::OnBackReleased() {
             break;
         case State::HOME:
             BackToTitle(true);
+            break;
+        case State::GAME:
+            gameController->Escape();
+            break;
+        case State::RESULT_SUCCESS:
+            HideResultSuccess();
+            break;
+        case State::COSTUME_ACQUIRED:
+        case State::COSTUME_ACQUIRED_SPECIAL:
+            HideCostumeAcquired();
+            break;
+        case State::STAMP_ACQUIRED:
+            HideStampAcquired();
+            break;
+        case State::TITLE_ACQUIRED:
+            HideTitleAcquired();
+            break;
+        case State::ADVICE:
+            HideAdvice();
             break;
         case State::PHOTO_SELECTOR:
             photoSelector->Escape();
