@@ -38,7 +38,7 @@ namespace collection {
 namespace {
 
 constexpr float kLayout = CollectionCritterDetail::LayoutScale;
-constexpr float kActorScale = 1.6f;
+constexpr float kActorScale = 2.2f;
 const Color kUnknownChip{0.86f, 0.86f, 0.86f, 1};
 const Color kUnknownChipText{0.2f, 0.2f, 0.2f, 1};
 
@@ -86,7 +86,7 @@ CollectionCritterDetail& CollectionCritterDetail::Create(Node& parent) {
                           .Size(FrameSize.x, FrameSize.y).Image(UIStyle::PanelSprite, Color::FromRgba255(236, 246, 252));
     detail.detailFrame_ = &frame.Node();
     auto line = [&](int i) {
-        UiBuilder l = frame.Child("Line" + std::to_string(i)).Anchor(Anchor::StretchTop).Pos(0, -38.0f - 58.0f * static_cast<float>(i))
+        UiBuilder l = frame.Child("Line" + std::to_string(i)).Anchor(Anchor::StretchTop).Pos(0, -34.0f - 54.0f * static_cast<float>(i))
                           .Height(50).CanvasGroup();
         detail.detailLineList_.push_back(&l.Node());
         return l;

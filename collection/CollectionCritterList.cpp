@@ -30,10 +30,11 @@ CollectionCritterList& CollectionCritterList::Create(platform::scene::Node& pare
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, kShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, kHideDuration);
     auto& list = root.Node().AddComponent<CollectionCritterList>();
-    UiBuilder panel = root.Child("Panel").Anchor(Anchor::Stretch).Inset(14, 150, 14, 30)
-                          .Image(UIStyle::PanelSprite, platform::Color::FromRgba255(236, 246, 252))
+    UiBuilder sheet = root.Child("Sheet").Anchor(Anchor::Stretch).Size(0, 0)
                           .Animation("Show", TweenProperty::AnchorPosY, {-80, 0, 0}, {0, 0, 0}, kShowDuration, 0,
                                      Ease::OutQuad);
+    UiBuilder panel = sheet.Child("Panel").Anchor(Anchor::Stretch).Inset(14, 160, 14, 30)
+                          .Image(UIStyle::PanelSprite, platform::Color::FromRgba255(236, 246, 252));
     UiBuilder view = panel.Child("List").Anchor(Anchor::Stretch).Inset(0, 12, 0, 12).Image(platform::Color{1, 1, 1, 0}).Mask();
     list.list_ = &view.Node().AddComponent<RecyclingListView>();
     list.list_->horizontal = false;

@@ -31,7 +31,7 @@ public:
         std::function<void(CollectionCritterPageItem&)> itemClicked;
     };
     // The picture's height; its width is the canvas's.
-    static constexpr float PictureHeight = 900;
+    static constexpr float PictureHeight = 1100;
 
     static CollectionCritterPage& Create(platform::scene::Node& parent, std::string name);
 

@@ -26,6 +26,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LinearLayoutGroup.h"
 #include "platform/ui/UiBuilder.h"
 #include "players/AnalyticsEventManager.h"
 
@@ -43,7 +44,8 @@ namespace collection {
 namespace {
 
 constexpr float kHeaderHeight = 230;
-constexpr float kFooterHeight = 170;
+constexpr float kFooterHeight = 180;
+constexpr float kLandIconSpacing = 2;
 constexpr float kArrowBounce = 5 * 2;
 
 void PlaySE(std::string_view key) { SoundManager::Play(key); }
@@ -69,16 +71,16 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
         album.topBottomList_[static_cast<size_t>(i)] = &CollectionCritterTopBottom::Create(grounds.Node(), "TopBottom" + std::to_string(i));
 
     album.buttonL_ = &UIButton::CreateIcon(root.Node(), "ButtonL", "Album/Arrow.png", {96, 96});
-    album.buttonL_->GetNode().Rect().anchoredPosition = {-300, 0};
+    album.buttonL_->GetNode().Rect().anchoredPosition = {-300, -300};
     album.buttonL_->GetNode().Rect().localRotationZ = 180;
     album.buttonR_ = &UIButton::CreateIcon(root.Node(), "ButtonR", "Album/Arrow.png", {96, 96});
-    album.buttonR_->GetNode().Rect().anchoredPosition = {300, 0};
+    album.buttonR_->GetNode().Rect().anchoredPosition = {300, -300};
 
     // The header: back, the headline and the list button; the counter and the switch under them.
     UiBuilder header = root.Child("Header").Anchor(Anchor::StretchTop).Pivot(0.5f, 1.0f).Height(kHeaderHeight);
     album.header_ = &header.Node();
     header.Child("Bar").Anchor(Anchor::Stretch).Inset(0, 40, 0, 0).Image(Color{1, 1, 1, 0.55f}).NoRaycast();
-    album.backButton_ = &UIButton::CreateIcon(header.Node(), "Back", "Home/Back.png", {96, 96});
+    album.backButton_ = &UIButton::CreateIcon(header.Node(), "Back", "Photo/Back.png", {88, 88});
     album.backButton_->GetNode().Rect().anchoredPosition = {-300, 40};
     UiBuilder headline = header.Child("Headline").Pos(0, 40).Size(430, 100).Image(Color::White()).NoRaycast();
     album.headlineImage_ = headline.Get<platform::ui::Image>();
@@ -86,19 +88,23 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
         .Keep(album.headlineLabel_);
     UiBuilder counter = header.Child("Counter").Pos(0, -52).Size(260, 60).Image(UIStyle::ButtonSprite, Color::White()).NoRaycast();
     UIStyle::Text(counter.Child("Label").Anchor(Anchor::Stretch).Size(-20, 0), "", 40).NoRaycast().Keep(album.critterNumLabel_);
-    UiBuilder search = header.Adopt(UIButton::Create("Search", "", UIStyle::ColorIndexNormal, {150, 96}));
-    search.Pos(276, 40);
+    UiBuilder search = header.Adopt(UIButton::Create("Search", "", UIStyle::ColorIndexNormal, {176, 96}));
+    search.Pos(262, 40);
     album.searchButton_ = search.Get<UIButton>();
     album.searchButtonImage_ = search.Get<platform::ui::Image>();
-    album.searchLabel_ = album.searchButton_->Label();
-    search.Child("Icon").Anchor(Anchor::Left).Pos(-20, 0).Size(64, 64).Image("Album/Search.png").NoRaycast();
+    if (Node* label = search.Node().Find("Label")) album.searchLabel_ = label->GetComponent<platform::ui::Label>();
+    search.Child("Icon").Anchor(Anchor::Left).Pos(8, 0).Pivot(0.0f, 0.5f).Size(60, 60).Image("Album/Search.png").NoRaycast();
+    if (album.searchLabel_ != nullptr) {
+        album.searchLabel_->GetNode().Rect().anchoredPosition.x = 30;
+        album.searchLabel_->GetNode().Rect().sizeDelta.x = -76;
+    }
     album.collectionChangeButton_ = &CollectionChangeButton::Create(header.Node());
     album.collectionChangeButton_->GetNode().Rect().anchoredPosition = {290, -80};
 
     UiBuilder footer = root.Child("Footer").Anchor(Anchor::StretchBottom).Pivot(0.5f, 0.0f).Height(kFooterHeight)
                            .Image(Color{1, 1, 1, 0.55f}).NoRaycast();
     album.footer_ = &footer.Node();
-    UiBuilder icons = footer.Child("LandIcons").Anchor(Anchor::Stretch).Size(0, 0).HorizontalLayout(4, 6);
+    UiBuilder icons = footer.Child("LandIcons").Anchor(Anchor::Stretch).Size(0, 0).HorizontalLayout(kLandIconSpacing);
     album.landIcons_ = &icons.Node();
 
     album.collectionCritterList_ = &CollectionCritterList::Create(root.Node());
@@ -155,6 +161,10 @@ void CollectionCritters::Init() {
         icon.Init(land, [this](LandIcon& tapped) { SelectLand(tapped); });
         landIconList_.push_back(&icon);
     }
+    // The row of icons stands centred in the footer.
+    const auto count = static_cast<float>(landIconList_.size());
+    if (auto* row = landIcons_->GetComponent<platform::ui::LinearLayoutGroup>())
+        row->paddingStart = std::max(0.0f, (Util::canvasSizeDelta.x - count * LandIcon::Width - (count - 1) * kLandIconSpacing) / 2);
     CollectionCritterPage::Host pageHost{
         .critters = &catalogue.GetTables().critterDataList,
         .snagNum = [this](int32_t id) { return SnagNum(id); },

@@ -27,14 +27,14 @@ constexpr float kDotLarge = 12 * 1.5f;
 
 LandIcon& LandIcon::Create(platform::scene::Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("LandIcon");
-    root.Size(Width, 120);
+    root.Size(Width, 150);
     auto& icon = root.Node().AddComponent<LandIcon>();
-    UiBuilder main = root.Child("Main").Pos(0, 12).Size(84, 84);
+    UiBuilder main = root.Child("Main").Pos(0, 16).Size(84, 84);
     icon.main_ = &main.Node();
     main.Child("Ground").Pos(0, -34).Size(80, 26).Image(UIStyle::CircleSprite).NoRaycast().Keep(icon.ground_);
-    main.Child("Icon").Anchor(Anchor::Stretch).Size(0, 0).Image(platform::Color::White()).PreserveAspect().Button()
-        .Keep(icon.icon_);
-    UiBuilder dots = root.Child("Dots").Anchor(Anchor::Bottom).Pos(0, 8).Size(Width, kDotLarge).CanvasGroup(0.0f);
+    main.Child("Icon").Anchor(Anchor::Stretch).Size(0, 0).Image(platform::Color::White()).PreserveAspect()
+        .Keep(icon.icon_).Button();
+    UiBuilder dots = root.Child("Dots").Anchor(Anchor::Bottom).Pos(0, 16).Size(Width, kDotLarge).CanvasGroup(0.0f);
     icon.dots_ = &dots.Node();
     for (int i = 0; i <= MaxPages; ++i) {
         UiBuilder dot = dots.Child("Dot" + std::to_string(i)).Pos((static_cast<float>(i) - 2.0f) * 24.0f, 0)
