@@ -6,6 +6,7 @@
 #include "core/CritterData.h"
 #include "core/PlayerData.h"
 #include "core/SoundManager.h"
+#include "core/Util.h"
 #include "core/UtilText.h"
 #include "platform/tween/AnimationSet.h"
 #include "platform/ui/Canvas.h"
@@ -91,6 +92,11 @@ void SetSpriteNumber(platform::ui::Label& label, long long number, int digitCoun
     for (int i = static_cast<int>(digits.size()); i < digitCount; ++i) text += "<sprite=0 tint=1>";
     for (char c : digits) text += std::string("<sprite=") + c + " tint=1>";
     label.SetText(std::move(text));
+}
+
+platform::Color ParseHtmlColor(std::string_view text) {
+    const Color c = ParseHtmlColorString(text);
+    return {c.r, c.g, c.b, c.a};
 }
 
 }  // namespace Util

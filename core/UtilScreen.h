@@ -65,5 +65,7 @@ void ResetToggleSize(platform::ui::Toggle& toggle, const platform::ui::Label& la
 void ChangeParticleColor(platform::ui::ParticleEmitter& particles, platform::Color color);
 // The number as the font's digit sprites, padded with zeros to `digitCount`.
 void SetSpriteNumber(platform::ui::Label& label, long long number, int digitCount = 0);
+// A table's HTML colour text (ParseHtmlColorString) as a screen colour.
+platform::Color ParseHtmlColor(std::string_view text);
 
 }  // namespace Util
