@@ -19,6 +19,7 @@
 #include "core/UtilText.h"
 #include "game/Critter.h"
 #include "game/CritterHost.h"
+#include "game/ScreenCritterHost.h"
 #include "game/GameBalance.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -78,30 +79,6 @@ private:
     void Raise(const std::function<void()>& call) const {
         if (call && IsActiveAndEnabled() && platform::ui::CanvasGroup::AllowsInteraction(GetNode())) call();
     }
-};
-
-// The home partner's side of the actor's questions: no session runs here, so it never shoots or
-// throws, and its sounds are the scene's.
-class HomeCritterHost : public game::CritterHost {
-public:
-    const game::GameBalance& GB() const override { return gb_; }
-    bool PartnerMayShoot() const override { return false; }
-    bool EnemiesMayThrow() const override { return false; }
-    game::Critter* GetDarkCritter() override { return nullptr; }
-    bool Attack(game::Critter&, game::Critter&) override { return false; }
-    void AddStain(game::Critter&) override {}
-    void Puff(game::Critter&) override {}
-    void CleanSpark(game::Critter&) override {}
-    void PlaySE(std::string_view key, bool loop) override {
-        if (SoundManager* sound = SoundManager::Instance())
-            sound->PlaySE(key, false, 1.0f, 1.0f, SoundManager::PlayModeForce, loop);
-    }
-    void StopSE(std::string_view key) override {
-        if (SoundManager* sound = SoundManager::Instance()) sound->StopSE(key);
-    }
-
-private:
-    game::GameBalance gb_;
 };
 
 // Runs `action` once `count` parts of an animation have each called the returned step.
@@ -333,7 +310,7 @@ bool Home::IsComplete() const { return Catalogue::IsCompleteCritterCollection155
 
 void Home::Init(HomeHost& appHost) {
     host = &appHost;
-    if (!critterHost_) critterHost_ = std::make_unique<HomeCritterHost>();
+    if (!critterHost_) critterHost_ = std::make_unique<game::ScreenCritterHost>();
     logoSpriteList.clear();
     for (const char* key : {"Home/Logo0.png", "Home/Logo1.png"}) {
         platform::Result<platform::render::SpriteRef> sprite = platform::render::SpriteCache::Shared().Load(key);

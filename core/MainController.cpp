@@ -24,6 +24,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "players/AnalyticsEventManager.h"
+#include "players/BrushingSetting.h"
 #include "players/TOUManager.h"
 
 namespace core {
@@ -216,6 +217,7 @@ void MainController::CollectAdviceLabels() {
 void MainController::OnApplicationFocus(bool focused) {
     if (!focused || !catalogue) return;
     ResetNotification();
+    if (brushingSetting != nullptr) brushingSetting->UpdateNotification();
 }
 
 void MainController::ShowLoading(const std::string& text, std::function<void()> action) {

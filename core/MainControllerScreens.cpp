@@ -12,6 +12,12 @@
 #include "core/MessageDialog.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
+#include "players/BrushingSetting.h"
+#include "players/BrushingTips.h"
+#include "players/Credits.h"
+#include "players/Document.h"
+#include "players/Others.h"
+#include "players/Settings.h"
 #include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
@@ -26,6 +32,12 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
     launch = &Launch::Create(root);
     home = &Home::Create(root);
+    settings = &players::Settings::Create(root);
+    brushingSetting = &players::BrushingSetting::Create(root);
+    others = &players::Others::Create(root);
+    document = &players::Document::Create(root);
+    brushingTips = &players::BrushingTips::Create(root);
+    credits = &players::Credits::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -45,6 +57,12 @@ void MainController::InitScreens() {
     photoEditor->Init();
     cover->Init();
     home->Init(HomeLink());
+    settings->Init(SettingsLink());
+    brushingSetting->Init(SettingsLink());
+    others->Init(SettingsLink());
+    document->Init(SettingsLink());
+    brushingTips->Init(SettingsLink());
+    credits->Init(SettingsLink());
     messageDialog->Init();
     loading->Init();
     transition->Init();
@@ -54,6 +72,11 @@ void MainController::ResetLocalize() {
     Util::LoadTFLocalizeData(Util::defaultLanguageData);
     launch->ResetLocalize();
     home->ResetLocalize();
+    settings->ResetLocalize();
+    brushingSetting->ResetLocalize();
+    others->ResetLocalize();
+    brushingTips->ResetLocalize();
+    credits->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
 }
@@ -93,6 +116,25 @@ void MainController::OnBackReleased() {
             break;
         case State::HOME:
             BackToTitle(true);
+            break;
+        case State::SETTINGS:
+            settings->Escape();
+            break;
+        case State::FIRST_BRUSHING_SETTING:
+        case State::BRUSHING_SETTING:
+            HideBrushingSetting();
+            break;
+        case State::OTHERS:
+            HideOthers();
+            break;
+        case State::BRUSHING_TIPS:
+            brushingTips->Escape();
+            break;
+        case State::DOCUMENT:
+            HideDocument();
+            break;
+        case State::CREDITS:
+            HideCredits();
             break;
         case State::PHOTO_SELECTOR:
             photoSelector->Escape();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "game/CritterHost.h"
+#include "game/GameBalance.h"
+
+namespace game {
+
+// The creature actor's questions answered outside a session (home, profile, selectors): no
+// session runs, so it never shoots or throws, and its sounds are the scene's.
+class ScreenCritterHost : public CritterHost {
+public:
+    const GameBalance& GB() const override { return gb_; }
+    bool PartnerMayShoot() const override { return false; }
+    bool EnemiesMayThrow() const override { return false; }
+    Critter* GetDarkCritter() override { return nullptr; }
+    bool Attack(Critter&, Critter&) override { return false; }
+    void AddStain(Critter&) override {}
+    void Puff(Critter&) override {}
+    void CleanSpark(Critter&) override {}
+    void PlaySE(std::string_view key, bool loop) override;
+    void StopSE(std::string_view key) override;
+
+private:
+    GameBalance gb_;
+};
+
+}  // namespace game
