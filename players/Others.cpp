@@ -77,7 +77,7 @@ void Others::Show(std::function<void()> action) {
     uiHeading_->Reset();
     backButton_->Reset();
     uiTray_->Reset();
-    GetNode().SetActive(true);
+    Util::PlayTweenAnimations(GetNode(), "Show");
     Util::PlayTweenAnimations(*menu_, "Show", [this, action = std::move(action)]() mutable {
         uiHeading_->Show({}, ShowDuration);
         uiTray_->Show([this, action = std::move(action)]() mutable { backButton_->Show(std::move(action), ShowDuration); },

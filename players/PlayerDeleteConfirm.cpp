@@ -37,7 +37,7 @@ PlayerDeleteConfirm& PlayerDeleteConfirm::Create(platform::scene::Node& parent) 
     PlayerDeleteConfirm& confirm = frame.Node().AddComponent<PlayerDeleteConfirm>();
     UiBuilder dialog(*frame.Node().Find("Dialog"));
     UiBuilder icon = dialog.Child("Icon");
-    icon.Anchor(Anchor::Top).Pos(0, -120).Size(170, 170).Image(platform::Color::White()).PreserveAspect().NoRaycast();
+    icon.Anchor(Anchor::Top).Pos(0, -50).Size(170, 170).Image(platform::Color::White()).PreserveAspect().NoRaycast();
     confirm.icon_ = icon.Get<platform::ui::Image>();
     confirm.birthLabel_ = &Line(dialog, "Birth", -240, 50, 32.0f);
     SettingsKit::FitText(*confirm.birthLabel_, 32.0f);

@@ -36,7 +36,7 @@ namespace {
 
 constexpr float ShowDuration = 0.3f;
 constexpr float HideBirthMaxWidth = 220.0f;
-constexpr float CritterScale = 1.2f;
+constexpr float CritterScale = 1.6f;
 
 }  // namespace
 
@@ -50,12 +50,10 @@ PlayerProfile& PlayerProfile::Create(platform::scene::Node& parent) {
 
     UiBuilder box = root.Child("CritterBox");
     box.Pos(0, 300).Size(560, 320).CanvasGroup(0.0f);
-    box.Child("Stage").Anchor(Anchor::Bottom).Pos(0, 20).Size(360, 60)
-        .Image(UIStyle::CircleSprite, platform::Color::FromRgba255(200, 232, 240)).NoRaycast();
     panel.critterBox_ = box.Get<platform::ui::CanvasGroup>();
 
     UiBuilder change = root.Adopt(UIButton::Create("Change", "", UIStyle::ColorIndexSub, {104, 104}));
-    change.Pos(220, 230);
+    change.Pos(190, 240);
     change.Child("Icon").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Photo/Turn.png").PreserveAspect()
         .NoRaycast();
     panel.changeButton_ = change.Get<UIButton>();
@@ -140,7 +138,7 @@ void PlayerProfile::Show(std::function<void()> action, bool reset) {
         }
         done = [this, action = std::move(action)]() mutable {
             uiHeading_->Show({}, ShowDuration);
-            platform::tween::NodeTweens::DOFade(critterBox_->GetNode(), 1.0f, ShowDuration);
+            platform::tween::NodeTweens::DOFade(critterBox_->GetNode(), 1.0f, ShowDuration, platform::tween::AlphaKind::CanvasGroup);
             changeButton_->Show({}, ShowDuration);
             birthTray_->Show({}, ShowDuration);
             genderTray_->Show([this, action = std::move(action)]() mutable { okButton_->Show(std::move(action), ShowDuration); },

@@ -70,13 +70,13 @@ PlayerSelectorItem& PlayerSelectorItem::Create(Node& parent, int slot) {
     main.CanvasGroup();
     item.main_ = main.Get<UIButton>();
     UiBuilder icon = main.Child("Icon");
-    icon.Anchor(Anchor::Left).Pos(95, 0).Size(150, 150).Image(platform::Color::White()).PreserveAspect().NoRaycast();
+    icon.Anchor(Anchor::Left).Pos(24, 0).Size(150, 150).Image(platform::Color::White()).PreserveAspect().NoRaycast();
     item.icon_ = icon.Get<platform::ui::Image>();
-    item.birthLabel_ = &ItemText(main, "Birth", {190, 30}, {290, 50}, 32.0f);
-    item.ageLabel_ = &ItemText(main, "Age", {190, -12}, {290, 46}, 30.0f);
-    item.critterNumLabel_ = &ItemText(main, "Count", {190, -58}, {290, 44}, 28.0f);
+    item.birthLabel_ = &ItemText(main, "Birth", {190, 30}, {250, 50}, 32.0f);
+    item.ageLabel_ = &ItemText(main, "Age", {190, -12}, {250, 46}, 30.0f);
+    item.critterNumLabel_ = &ItemText(main, "Count", {190, -58}, {300, 44}, 28.0f);
     UiBuilder selected = main.Child("Selected");
-    selected.Anchor(Anchor::TopRight).Pos(-100, -36).Size(170, 52)
+    selected.Anchor(Anchor::TopRight).Pos(-20, -18).Size(170, 52)
         .Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub)).NoRaycast();
     item.selected_ = &selected.Node();
     UiBuilder selectedText = selected.Child("Label");
@@ -194,11 +194,11 @@ PlayerSelector& PlayerSelector::Create(Node& parent) {
     list.okButton_ = &SettingsKit::TextButton(root, "Ok", UIStyle::ColorIndexNormal, {360, 104});
     list.okButton_->GetNode().Rect().anchoredPosition = {0, -470};
     UiBuilder remove = root.Adopt(UIButton::Create("DeleteMode", "", UIStyle::ColorIndexCaution, {104, 104}));
-    remove.Anchor(Anchor::BottomRight).Pos(-90, 170);
+    remove.Anchor(Anchor::BottomRight).Pos(-30, 60);
     remove.Child("Icon").Anchor(Anchor::Stretch).Inset(20, 20, 20, 20).Image(DeleteSprites[0]).PreserveAspect().NoRaycast();
     list.deleteButton_ = remove.Get<UIButton>();
     list.deleteIcon_ = remove.Node().Find("Icon")->GetComponent<platform::ui::Image>();
-    list.backButton_ = &SettingsKit::BackButton(root, {90, 170});
+    list.backButton_ = &SettingsKit::BackButton(root, {30, 60});
     return list;
 }
 

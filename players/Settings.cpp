@@ -114,7 +114,7 @@ void Settings::ResetLocalize() {
 }
 
 void Settings::Show(std::function<void()> action, bool reset) {
-    GetNode().SetActive(true);
+    Util::PlayTweenAnimations(GetNode(), "Show");
     switch (navigator_.PanelToShow()) {
         case SettingsNavigator::Panel::PlayerSelector: playerSelector_->Show(std::move(action), reset); return;
         case SettingsNavigator::Panel::PlayerProfile: playerProfile_->Show(std::move(action), reset); return;

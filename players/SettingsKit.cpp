@@ -50,6 +50,7 @@ UIButton& BackButton(UiBuilder& parent, Vec2 position, Anchor anchor) {
 
 UIButton& TextButton(UiBuilder& parent, std::string name, int colorIndex, Vec2 size, float fontSize) {
     UiBuilder button = parent.Adopt(UIButton::Create(std::move(name), "", colorIndex, size));
+    button.CanvasGroup();
     if (platform::scene::Node* label = button.Node().Find("Label")) {
         label->Rect().sizeDelta.x = -40.0f;
         FitText(*label->GetComponent<platform::ui::Label>(), fontSize);
@@ -85,7 +86,7 @@ Choice ChoiceToggle(UiBuilder& parent, std::string name, Vec2 size, platform::ui
     node.Size(size.x, size.y).Image(UIStyle::ButtonSprite, Color::FromRgba255(244, 248, 250)).Toggle(false, {}, group);
     const float ring = size.y - 20.0f;
     UiBuilder mark = node.Child("Ring");
-    mark.Anchor(Anchor::Left).Pos(10 + ring / 2, 0).Size(ring, ring)
+    mark.Anchor(Anchor::Left).Pos(10, 0).Size(ring, ring)
         .Image(UIStyle::CircleSprite, Color::FromRgba255(200, 210, 215)).NoRaycast();
     UiBuilder dot = mark.Child("Dot");
     dot.Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal));
@@ -103,10 +104,11 @@ UISwitchToggle& Switch(UiBuilder& parent, std::string name) {
     UiBuilder node = parent.Child(std::move(name));
     node.Size(120, 56).Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal)).Toggle(false);
     UiBuilder handle = node.Child("Handle");
-    handle.Size(48, 48).Image(UIStyle::CircleSprite).NoRaycast();
+    handle.Size(42, 42).Image(UIStyle::CircleSprite).NoRaycast();
     UiBuilder label = node.Child("Text");
-    label.Size(60, 40);
-    UIStyle::Text(label, "", 22.0f, UIStyle::ButtonColor(UIStyle::ColorIndexWhite)).NoRaycast();
+    label.Size(46, 36);
+    UIStyle::Text(label, "", 20.0f, UIStyle::ButtonColor(UIStyle::ColorIndexWhite)).NoRaycast();
+    FitText(*label.Get<platform::ui::Label>(), 20.0f);
     UISwitchToggle& component = node.Node().AddComponent<UISwitchToggle>();
     component.handle = &handle.Node();
     component.label = label.Get<platform::ui::Label>();
