@@ -28,7 +28,7 @@ Document& Document::Create(platform::scene::Node& parent) {
     document.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
     document.uiTextarea_ = &SettingsKit::Textarea(root, "Textarea", {660, 900});
     document.uiTextarea_->SetAnchoredPosition({0, TextTop});
-    document.backButton_ = &SettingsKit::BackButton(root, {90, 70});
+    document.backButton_ = &SettingsKit::BackButton(root, {90, 20});
     return document;
 }
 
