@@ -26,6 +26,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "players/AnalyticsEventManager.h"
+#include "players/BrushingSetting.h"
 #include "players/TOUManager.h"
 #include "players/UsageConsent.h"
 
@@ -226,6 +227,7 @@ void MainController::CollectAdviceLabels() {
 void MainController::OnApplicationFocus(bool focused) {
     if (!focused || !catalogue) return;
     ResetNotification();
+    if (brushingSetting != nullptr) brushingSetting->UpdateNotification();
 }
 
 void MainController::ShowLoading(const std::string& text, std::function<void()> action) {

@@ -33,6 +33,7 @@ namespace platform::render {
 struct PixelBuffer;
 }
 namespace players {
+class SettingsHost;
 class TOUManager;
 class Agreement;
 class AgreementHost;
@@ -78,6 +79,7 @@ class HomeHost;
 class Advice;
 class ResultSuccess;
 class RestoreButton;
+class ControllerSettingsHost;
 
 // The app's one scene-wide controller. It owns the catalogue, the save store with the device and
 // current player records, and every screen; it alone changes the screen in front. Screens call it
@@ -87,8 +89,8 @@ class RestoreButton;
 // Its operations are many, so they are split by the road they serve: start-up and data access
 // (MainController.cpp), the screen chains and the Back key (MainControllerScreens.cpp), launch,
 // title and the entry chain (MainControllerEntry.cpp), players and restore
-// (MainControllerPlayers.cpp), and the session with its results and awards
-// (MainControllerSession.cpp).
+// (MainControllerPlayers.cpp), the session with its results and awards
+// (MainControllerSession.cpp), and the settings with their panels (MainControllerSettings.cpp).
 class MainController : public platform::scene::SceneSingleton<MainController> {
 public:
     // Which screen is in front. The values are stable: analytics and scripted runs name them.
@@ -424,6 +426,17 @@ private:
     bool RecordResult(const CritterData* critter, bool snag);
     // The applause and party crackers of the awards, made on first use.
     std::unique_ptr<ApplauseEffects> applause_;
+    // settings road
+    friend class ControllerSettingsHost;
+    // The settings screens' link to the controller, made on first use.
+    players::SettingsHost& SettingsLink();
+    std::shared_ptr<players::SettingsHost> settingsHost_;
+    // A document opened from the agreement hides it first and shows it again when it closes.
+    void HideAgreementForDocument(std::function<void()> then);
+    void ShowAgreementAfterDocument(std::function<void()> then);
+    // The settings menu's restore button.
+    void ResetRestoreButton();
+    void ShowRestoreButton();
 };
 
 }  // namespace core

@@ -20,6 +20,12 @@
 #include "core/UtilText.h"
 #include "game/GameController.h"
 #include "game/SessionHost.h"
+#include "players/BrushingSetting.h"
+#include "players/BrushingTips.h"
+#include "players/Credits.h"
+#include "players/Document.h"
+#include "players/Others.h"
+#include "players/Settings.h"
 #include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
@@ -49,6 +55,12 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     agreement = &players::Agreement::Create(root);
     informationSetting = &players::InformationSetting::Create(root);
     migration = &players::Migration::Create(root);
+    settings = &players::Settings::Create(root);
+    brushingSetting = &players::BrushingSetting::Create(root);
+    others = &players::Others::Create(root);
+    document = &players::Document::Create(root);
+    brushingTips = &players::BrushingTips::Create(root);
+    credits = &players::Credits::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -85,6 +97,12 @@ void MainController::InitScreens() {
     birthSetting->Init();
     genderSetting->Init();
     informationSetting->Init(InformationSettingLink());
+    settings->Init(SettingsLink());
+    brushingSetting->Init(SettingsLink());
+    others->Init(SettingsLink());
+    document->Init(SettingsLink());
+    brushingTips->Init(SettingsLink());
+    credits->Init(SettingsLink());
     messageDialog->Init();
     InitMigrationService();
     migration->Init(MigrationLink());
@@ -103,6 +121,11 @@ void MainController::ResetLocalize() {
     birthSetting->ResetLocalize();
     genderSetting->ResetLocalize();
     informationSetting->ResetLocalize();
+    settings->ResetLocalize();
+    brushingSetting->ResetLocalize();
+    others->ResetLocalize();
+    brushingTips->ResetLocalize();
+    credits->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
     migration->ResetLocalize();
@@ -170,6 +193,24 @@ void MainController::OnBackReleased() {
             break;
         case State::ADVICE:
             HideAdvice();
+        case State::SETTINGS:
+            settings->Escape();
+            break;
+        case State::FIRST_BRUSHING_SETTING:
+        case State::BRUSHING_SETTING:
+            HideBrushingSetting();
+            break;
+        case State::OTHERS:
+            HideOthers();
+            break;
+        case State::BRUSHING_TIPS:
+            brushingTips->Escape();
+            break;
+        case State::DOCUMENT:
+            HideDocument();
+            break;
+        case State::CREDITS:
+            HideCredits();
             break;
         case State::PHOTO_SELECTOR:
             photoSelector->Escape();
