@@ -102,8 +102,9 @@ void MainController::Start() {
 }
 
 void MainController::RefetchTou() {
-    touManager = players::TOUManager::Create(
-        *services_.http, {.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()});
+    players::TOUManager::Options options{.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()};
+    if (services_.termsWaitSeconds > 0) options.timeOut = services_.termsWaitSeconds;
+    touManager = players::TOUManager::Create(*services_.http, std::move(options));
     touManager->InitWithFetch(globalData.agreementVersion);
 }
 

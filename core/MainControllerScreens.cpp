@@ -12,6 +12,7 @@
 #include "core/MessageDialog.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
+#include "game/GameController.h"
 #include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
@@ -75,6 +76,8 @@ void MainController::Update() {
     if (events != nullptr && events->BackKeyReleased() && Enabled()) OnBackReleased();
 }
 
+// Back closes a dialog, steps a screen back or asks before quitting, by the screen in front.
+// Award, advice and result dialogs close as their OK buttons do, so the award queue goes on.
 void MainController::OnBackReleased() {
     if (messageDialog->IsOpen()) {
         messageDialog->Escape();
@@ -94,12 +97,67 @@ void MainController::OnBackReleased() {
         case State::HOME:
             BackToTitle(true);
             break;
+        case State::GAME:
+            if (gameController != nullptr) gameController->Escape();
+            break;
+        case State::RESULT_SUCCESS:
+            HideResultSuccess();
+            break;
+        case State::COSTUME_ACQUIRED:
+        case State::COSTUME_ACQUIRED_SPECIAL:
+            HideCostumeAcquired();
+            break;
+        case State::STAMP_ACQUIRED:
+            HideStampAcquired();
+            break;
+        case State::TITLE_ACQUIRED:
+            HideTitleAcquired();
+            break;
+        case State::ADVICE:
+            HideAdvice();
+            break;
         case State::PHOTO_SELECTOR:
             photoSelector->Escape();
             break;
         case State::PHOTO_EDITOR:
         case State::COSTUME_PHOTO_EDITOR:
             photoEditor->Escape();
+            break;
+        case State::FIRST_BRUSHING_SETTING:
+        case State::BRUSHING_SETTING:
+            HideBrushingSetting();
+            break;
+        case State::OTHERS:
+            HideOthers();
+            break;
+        case State::DOCUMENT:
+            HideDocument();
+            break;
+        case State::CREDITS:
+            HideCredits();
+            break;
+        case State::INFORMATION_SETTING:
+            HideInformationSetting();
+            break;
+        case State::ADDPLAYER_CRITTER:
+            // The first player's first step: there is nothing to go back to.
+            if (globalData.currentPlayerIndex < 0) {
+                AskQuit();
+            } else {
+                HideCritterSelector(false);
+            }
+            break;
+        case State::ADDPLAYER_CRITTER_FROM_SETTING:
+            HideCritterSelector(false);
+            break;
+        case State::ADDPLAYER_BIRTH:
+            HideBirthSetting(false);
+            break;
+        case State::ADDPLAYER_GENDER:
+            HideGenderSetting(false);
+            break;
+        case State::COLLECTION_COSTUMES:
+            HideCollectionCostumes();
             break;
         default:
             break;
