@@ -123,6 +123,9 @@ void MainController::StartUpBody() {
     homeBgmKey = homeBgmTable[1];
     newPlayerIndexList.clear();
     const int result = ResetSaveData();
+    // The terms download began with the record as the main file held it; after a restore the
+    // household's agreement is the backup's, and that is what the terms are compared with.
+    if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
 
     if (platform::Result<platform::DateTime> now = platform::Clock::Current().LocalNow(); !now) {
         ShowMessageDialog({.str = now.error(), .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,

@@ -38,14 +38,15 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     diskspaceDialog = &DiskspaceDialog::Create(root);
 }
 
-// Every screen wires its buttons and hides, in the fixed start-up order.
+// Every screen wires its buttons and hides, in the fixed start-up order; the shared overlays
+// and the session come last.
 void MainController::InitScreens() {
     launch->Init();
+    cover->Init();
+    home->Init(HomeLink());
     WirePhotoScreens();
     photoSelector->Init();
     photoEditor->Init();
-    cover->Init();
-    home->Init(HomeLink());
     messageDialog->Init();
     loading->Init();
     transition->Init();
