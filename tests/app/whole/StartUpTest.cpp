@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/PlayerData.h"
+#include "core/RollbackSnapshots.h"
 #include "core/SaveData.h"
 #include "core/UtilText.h"
 #include "platform/assets/AssetStore.h"
@@ -125,6 +126,30 @@ shot 3-agreement.png
     EXPECT_EQ(Controller().globalData.languageId, 1) << "English from the system language";
 }
 
+// A first start takes the device's language and that language's region; a language the app
+// does not speak takes the first row of the language table.
+TEST_F(StartUp, AFirstStartTakesTheSystemLanguageOrElseTheFirstRow) {
+    struct Case {
+        const char* locale;
+        const char* language;
+    };
+    for (const Case& c : {Case{"fr_FR.UTF-8", "French"}, Case{"sw_KE.UTF-8", nullptr}}) {
+        SCOPED_TRACE(c.locale);
+        std::filesystem::remove_all(dataDir);
+        setenv("LC_ALL", c.locale, 1);
+        ASSERT_EQ(Play(std::string("wait-state LAUNCH 5\nshot launch-") + c.locale + ".png\n"), 0);
+        ASSERT_FALSE(Util::languageDataList.empty());
+        const core::LanguageData* row = &Util::languageDataList.front();
+        for (const core::LanguageData& candidate : Util::languageDataList)
+            if (c.language != nullptr && candidate.language == c.language) row = &candidate;
+        if (c.language != nullptr) {
+            ASSERT_EQ(row->language, c.language);
+        }
+        EXPECT_EQ(Controller().globalData.languageId, row->id);
+        EXPECT_EQ(Controller().globalData.regionId, row->regionId);
+    }
+}
+
 TEST_F(StartUp, BackOnTheLaunchScreenAsksBeforeQuitting) {
     ASSERT_EQ(Play(R"(
 wait-state LAUNCH 5
@@ -229,6 +254,27 @@ wait-state LAUNCH 5
 expect MessageDialog inactive
 )"),
                   0);
+    }
+}
+
+// Data that had to start afresh offers the snapshot of the last session for ten launches (the
+// one that made the offer counts as the first) and withdraws it at the eleventh.
+TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
+    WriteHousehold(PackTermsVersion, false);
+    core::SaveData main{std::string(core::MainController::SaveDataKey)};
+    core::GlobalData none;
+    ASSERT_TRUE(core::RollbackSnapshots::SaveForRollback(main, none, "coral").ok());
+    main.Crash();
+    ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\n"), 0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataInitialized"));
+    EXPECT_TRUE(Controller().globalData.isRollbackables[core::RollbackSnapshots::CoralSlot]);
+    EXPECT_EQ(Controller().globalData.rollbackAppLaunchCount, 1);
+    for (int launch = 2; launch <= 11; ++launch) {
+        SCOPED_TRACE("launch " + std::to_string(launch));
+        ASSERT_EQ(Play("wait-state LAUNCH 5\nexpect MessageDialog inactive\n"), 0);
+        const core::GlobalData& global = Controller().globalData;
+        EXPECT_EQ(global.isRollbackables[core::RollbackSnapshots::CoralSlot], launch <= 10);
+        EXPECT_EQ(global.rollbackAppLaunchCount, launch <= 10 ? launch : 0);
     }
 }
 
