@@ -16,6 +16,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/base/Random.h"
 #include "platform/camera/CameraRegistry.h"
 #include "platform/device/Application.h"
@@ -98,6 +99,10 @@ AppHost::~AppHost() {
     device::Permissions::Shared().SetFocusHook({});
     runner_.reset();
     engine_.reset();
+    // Aborting the requests still running posts their last callbacks; they run now, while what
+    // they hold is still alive, not in the frames of a host made after this one.
+    http_.reset();
+    platform::MainThread::RunPending();
 }
 
 platform::Result<std::unique_ptr<AppHost>> AppHost::Create(AppOptions options, std::optional<Script> script) {
