@@ -106,8 +106,9 @@ void MainController::Start() {
 }
 
 void MainController::RefetchTou() {
-    touManager = players::TOUManager::Create(
-        *services_.http, {.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()});
+    players::TOUManager::Options options{.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()};
+    if (services_.termsWaitSeconds > 0) options.timeOut = services_.termsWaitSeconds;
+    touManager = players::TOUManager::Create(*services_.http, std::move(options));
     touManager->InitWithFetch(globalData.agreementVersion);
 }
 
@@ -129,6 +130,9 @@ void MainController::StartUpBody() {
     // The terms check compares with the agreement of the data as loaded now: a restored backup
     // agreed to its own version, which the first read of the damaged file could not know.
     if (touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
+    // The terms download began with the record as the main file held it; after a restore the
+    // household's agreement is the backup's, and that is what the terms are compared with.
+    if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
 
     if (platform::Result<platform::DateTime> now = platform::Clock::Current().LocalNow(); !now) {
         ShowMessageDialog({.str = now.error(), .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,

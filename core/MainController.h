@@ -151,6 +151,8 @@ public:
         std::string backendUrl;
         // The support site with the terms documents.
         std::string supportUrl;
+        // How long the entry chain waits for each terms download; 0 keeps the manager's own.
+        float termsWaitSeconds = 0;
     };
 
     // Builds the controller and every screen (hidden) under the canvas root. The controller runs

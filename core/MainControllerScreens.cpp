@@ -77,9 +77,12 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     diskspaceDialog = &DiskspaceDialog::Create(root);
 }
 
-// Every screen wires its buttons and hides, in the fixed start-up order.
+// Every screen wires its buttons and hides, in the fixed start-up order; the shared overlays
+// and the session come last.
 void MainController::InitScreens() {
     launch->Init();
+    cover->Init();
+    home->Init(HomeLink());
     WirePhotoScreens();
     photoSelector->Init();
     photoEditor->Init();
@@ -153,6 +156,8 @@ void MainController::Update() {
     if (events != nullptr && events->BackKeyReleased() && Enabled()) OnBackReleased();
 }
 
+// Back closes a dialog, steps a screen back or asks before quitting, by the screen in front.
+// Award, advice and result dialogs close as their OK buttons do, so the award queue goes on.
 void MainController::OnBackReleased() {
     if (messageDialog->IsOpen()) {
         messageDialog->Escape();
@@ -177,6 +182,7 @@ void MainController::OnBackReleased() {
             break;
         case State::GAME:
             gameController->Escape();
+            if (gameController != nullptr) gameController->Escape();
             break;
         case State::RESULT_SUCCESS:
             HideResultSuccess();
@@ -223,6 +229,29 @@ void MainController::OnBackReleased() {
             // The very first player cannot go back: there is nowhere to go but out.
             if (globalData.currentPlayerIndex < 0) AskQuit();
             else HideCritterSelector(false);
+        case State::FIRST_BRUSHING_SETTING:
+        case State::BRUSHING_SETTING:
+            HideBrushingSetting();
+            break;
+        case State::OTHERS:
+            HideOthers();
+            break;
+        case State::DOCUMENT:
+            HideDocument();
+            break;
+        case State::CREDITS:
+            HideCredits();
+            break;
+        case State::INFORMATION_SETTING:
+            HideInformationSetting();
+            break;
+        case State::ADDPLAYER_CRITTER:
+            // The first player's first step: there is nothing to go back to.
+            if (globalData.currentPlayerIndex < 0) {
+                AskQuit();
+            } else {
+                HideCritterSelector(false);
+            }
             break;
         case State::ADDPLAYER_CRITTER_FROM_SETTING:
             HideCritterSelector(false);
@@ -238,6 +267,8 @@ void MainController::OnBackReleased() {
             break;
         case State::MIGRATION:
             migration->Escape();
+        case State::COLLECTION_COSTUMES:
+            HideCollectionCostumes();
             break;
         default:
             break;
