@@ -1,6 +1,8 @@
 // The screens the controller owns, the input lock and the Back key.
 #include "core/MainController.h"
 
+#include "collection/CollectionCostumes.h"
+#include "collection/CollectionCritters.h"
 #include "collection/CostumeAcquired.h"
 #include "collection/PhotoEditor.h"
 #include "collection/PhotoSelector.h"
@@ -20,22 +22,22 @@
 #include "core/UtilText.h"
 #include "game/GameController.h"
 #include "game/SessionHost.h"
-#include "players/BrushingSetting.h"
-#include "players/BrushingTips.h"
-#include "players/Credits.h"
-#include "players/Document.h"
-#include "players/Others.h"
-#include "players/Settings.h"
 #include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
-#include "players/BirthSetting.h"
-#include "players/CritterSelector.h"
-#include "players/GenderSetting.h"
 #include "players/Agreement.h"
+#include "players/BirthSetting.h"
+#include "players/BrushingSetting.h"
+#include "players/BrushingTips.h"
+#include "players/Credits.h"
+#include "players/CritterSelector.h"
+#include "players/Document.h"
+#include "players/GenderSetting.h"
 #include "players/InformationSetting.h"
 #include "players/Migration.h"
+#include "players/Others.h"
+#include "players/Settings.h"
 
 namespace core {
 
@@ -48,27 +50,29 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     gameController = &game::GameController::Create(root);
     launch = &Launch::Create(root);
     home = &Home::Create(root);
-    critterSelector = &players::CritterSelector::Create(root);
-    birthSetting = &players::BirthSetting::Create(root);
-    genderSetting = &players::GenderSetting::Create(root);
-    restoreButton = &RestoreButton::Create(root);
     agreement = &players::Agreement::Create(root);
-    informationSetting = &players::InformationSetting::Create(root);
-    migration = &players::Migration::Create(root);
     settings = &players::Settings::Create(root);
     brushingSetting = &players::BrushingSetting::Create(root);
     others = &players::Others::Create(root);
     document = &players::Document::Create(root);
     brushingTips = &players::BrushingTips::Create(root);
     credits = &players::Credits::Create(root);
+    informationSetting = &players::InformationSetting::Create(root);
+    critterSelector = &players::CritterSelector::Create(root);
+    birthSetting = &players::BirthSetting::Create(root);
+    genderSetting = &players::GenderSetting::Create(root);
+    collectionCritters = &collection::CollectionCritters::Create(root);
+    collectionCostumes = &collection::CollectionCostumes::Create(root);
+    advice = &Advice::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
     resultSuccess = &ResultSuccess::Create(root);
-    titleAcquired = &collection::TitleAcquired::Create(root);
     costumeAcquired = &collection::CostumeAcquired::Create(root);
     stampAcquired = &collection::StampAcquired::Create(root);
-    advice = &Advice::Create(root);
+    titleAcquired = &collection::TitleAcquired::Create(root);
+    migration = &players::Migration::Create(root);
+    restoreButton = &RestoreButton::Create(root);
     cover = &Cover::Create(root);
     transition = &Transition::Create(root);
     messageDialog = &MessageDialog::Create(root);
@@ -77,42 +81,43 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     diskspaceDialog = &DiskspaceDialog::Create(root);
 }
 
-// Every screen wires its buttons and hides, in the fixed start-up order; the shared overlays
-// and the session come last.
+// Every screen wires its buttons and hides, in the fixed start-up order; the screens' links to
+// the controller are made first.
 void MainController::InitScreens() {
-    launch->Init();
-    cover->Init();
-    home->Init(HomeLink());
-    WirePhotoScreens();
-    photoSelector->Init();
-    photoEditor->Init();
+    WirePlayerScreens();
     WireSessionScreens();
-    resultSuccess->Init();
-    titleAcquired->Init();
-    costumeAcquired->Init();
-    stampAcquired->Init();
-    advice->Init();
+    WirePhotoScreens();
+    InitMigrationService();
+
+    launch->Init();
     cover->Init();
     agreement->Init(AgreementLink(), catalogue->GetTables().regionDataList);
     home->Init(HomeLink());
-    WirePlayerScreens();
-    critterSelector->Init();
-    birthSetting->Init();
-    genderSetting->Init();
-    informationSetting->Init(InformationSettingLink());
     settings->Init(SettingsLink());
     brushingSetting->Init(SettingsLink());
     others->Init(SettingsLink());
     document->Init(SettingsLink());
     brushingTips->Init(SettingsLink());
     credits->Init(SettingsLink());
+    informationSetting->Init(InformationSettingLink());
+    critterSelector->Init();
+    birthSetting->Init();
+    genderSetting->Init();
+    collectionCritters->Init();
+    collectionCostumes->Init();
+    advice->Init();
+    photoSelector->Init();
+    photoEditor->Init();
+    resultSuccess->Init();
+    costumeAcquired->Init();
+    stampAcquired->Init();
+    titleAcquired->Init();
     messageDialog->Init();
-    InitMigrationService();
     migration->Init(MigrationLink());
     loading->Init();
     transition->Init();
-    restoreButton->Init();
     gameController->Init();
+    restoreButton->Init();
 }
 
 void MainController::ResetLocalize() {
@@ -120,23 +125,24 @@ void MainController::ResetLocalize() {
     launch->ResetLocalize();
     agreement->ResetLocalize();
     home->ResetLocalize();
-    critterSelector->ResetLocalize();
-    birthSetting->ResetLocalize();
-    genderSetting->ResetLocalize();
-    informationSetting->ResetLocalize();
     settings->ResetLocalize();
     brushingSetting->ResetLocalize();
     others->ResetLocalize();
     brushingTips->ResetLocalize();
     credits->ResetLocalize();
+    informationSetting->ResetLocalize();
+    critterSelector->ResetLocalize();
+    birthSetting->ResetLocalize();
+    genderSetting->ResetLocalize();
+    collectionCritters->ResetLocalize();
+    advice->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
-    migration->ResetLocalize();
     resultSuccess->ResetLocalize();
-    titleAcquired->ResetLocalize();
+    migration->ResetLocalize();
     costumeAcquired->ResetLocalize();
     stampAcquired->ResetLocalize();
-    advice->ResetLocalize();
+    titleAcquired->ResetLocalize();
 }
 
 bool MainController::Enabled() const { return inputGroup_ != nullptr && inputGroup_->interactable; }
@@ -181,7 +187,6 @@ void MainController::OnBackReleased() {
             BackToTitle(true);
             break;
         case State::GAME:
-            gameController->Escape();
             if (gameController != nullptr) gameController->Escape();
             break;
         case State::RESULT_SUCCESS:
@@ -199,6 +204,14 @@ void MainController::OnBackReleased() {
             break;
         case State::ADVICE:
             HideAdvice();
+            break;
+        case State::PHOTO_SELECTOR:
+            photoSelector->Escape();
+            break;
+        case State::PHOTO_EDITOR:
+        case State::COSTUME_PHOTO_EDITOR:
+            photoEditor->Escape();
+            break;
         case State::SETTINGS:
             settings->Escape();
             break;
@@ -211,30 +224,6 @@ void MainController::OnBackReleased() {
             break;
         case State::BRUSHING_TIPS:
             brushingTips->Escape();
-            break;
-        case State::DOCUMENT:
-            HideDocument();
-            break;
-        case State::CREDITS:
-            HideCredits();
-            break;
-        case State::PHOTO_SELECTOR:
-            photoSelector->Escape();
-            break;
-        case State::PHOTO_EDITOR:
-        case State::COSTUME_PHOTO_EDITOR:
-            photoEditor->Escape();
-            break;
-        case State::ADDPLAYER_CRITTER:
-            // The very first player cannot go back: there is nowhere to go but out.
-            if (globalData.currentPlayerIndex < 0) AskQuit();
-            else HideCritterSelector(false);
-        case State::FIRST_BRUSHING_SETTING:
-        case State::BRUSHING_SETTING:
-            HideBrushingSetting();
-            break;
-        case State::OTHERS:
-            HideOthers();
             break;
         case State::DOCUMENT:
             HideDocument();
@@ -262,15 +251,14 @@ void MainController::OnBackReleased() {
         case State::ADDPLAYER_GENDER:
             HideGenderSetting(false);
             break;
-        case State::INFORMATION_SETTING:
-            HideInformationSetting();
+        case State::COLLECTION_CRITTERS:
+            collectionCritters->Escape();
             break;
-        case State::MIGRATION:
-            migration->Escape();
         case State::COLLECTION_COSTUMES:
             HideCollectionCostumes();
             break;
-        default:
+        case State::MIGRATION:
+            migration->Escape();
             break;
     }
 }
