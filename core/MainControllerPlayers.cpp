@@ -48,12 +48,18 @@ void MainController::WirePlayerScreens() {
 void MainController::AddPlayer(int index) {
     SetEnabled(false);
     // Only an empty slot takes a new player: anything else would write over someone's progress.
-    if (!SaveRecords::IsValidSlot(index) || SaveRecords::ReadPlayer(saveData, index)) {
-        platform::Log::Error("MainController: slot " + std::to_string(index) + " cannot take a new player");
+    // A slot that is taken (a device record that names no player while one exists) gives way to
+    // the lowest free one.
+    int slot = SaveRecords::IsValidSlot(index) && !SaveRecords::ReadPlayer(saveData, index) ? index : -1;
+    for (int free = 0; slot < 0 && free < PlayerNum; ++free)
+        if (!SaveRecords::ReadPlayer(saveData, free)) slot = free;
+    if (slot < 0) {
+        platform::Log::Error("MainController: no free slot for a new player (asked for " + std::to_string(index) + ")");
         SetEnabled(true);
         return;
     }
-    roster_->AddPlayer(index);
+    if (slot != index) platform::Log::Warning("MainController: slot " + std::to_string(index) + " is taken; the new player goes to " + std::to_string(slot));
+    roster_->AddPlayer(slot);
     birthSetting->ClearBirth();
     ShowCritterSelector(true, false);
 }
