@@ -7,7 +7,6 @@
 #include "core/Home.h"
 #include "core/Launch.h"
 #include "core/LocalNotificationManager.h"
-#include "core/SaveRecords.h"
 #include "core/SoundManager.h"
 #include "core/UtilText.h"
 #include "platform/base/Log.h"
@@ -135,11 +134,10 @@ void MainController::HideLaunch() {
     SetEnabled(false);
     SoundManager::Play("Se_Ui_Click01");
     launch->Hide([this] {
+        // Making a stored player current upgrades the records first; an index naming an empty
+        // slot leaves no current player.
         if (globalData.currentPlayerIndex >= 0) {
-            // The records are upgraded first, so the player made current is the upgraded one; an
-            // index naming an empty slot leaves no current player.
-            const PlayerData player = SaveRecords::UpdateMigration(saveData, globalData, *catalogue,
-                                                                   static_cast<int32_t>(adviceBorderLabels.size()));
+            const PlayerData player = GetPlayerData(globalData.currentPlayerIndex);
             if (player.index >= 0) SetCurrentPlayer(player);
         }
         const PlayerData* player = CurrentPlayerOrNull();

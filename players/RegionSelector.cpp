@@ -86,9 +86,13 @@ RegionSelector& RegionSelector::Create(Node& parent) {
     UIStyle::Text(row.Child("Label").Anchor(Anchor::Stretch), "", 28.0f).NoRaycast();
     selector.template_ = &row.Node().AddComponent<RegionSelectorItem>();
     row.Active(false);
-    // The scroll bar stands above the cells.
-    list.Child("Scrollbar").Anchor(Anchor::StretchRight).Pivot(1.0f, 0.5f).Size(8, -16).Pos(-4, 0)
-        .Image(UIStyle::BarSprite, Color::FromRgba255(60, 200, 220, 120)).NoRaycast();
+    // The scroll bar stands above the cells; its thumb shows where the view is in the list.
+    UiBuilder bar = list.Child("Scrollbar");
+    bar.Anchor(Anchor::StretchRight).Pivot(1.0f, 0.5f).Size(8, -16).Pos(-4, 0).NoRaycast();
+    selector.scrollbarVertical_ = &bar.Node();
+    UiBuilder thumb = bar.Child("Thumb");
+    thumb.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(8, 40).Image(UIStyle::BarSprite, Color::FromRgba255(60, 200, 220)).NoRaycast();
+    selector.scrollbarThumb_ = &thumb.Node();
 
     UiBuilder ok = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexSub, {300, 96}));
     ok.Anchor(Anchor::Bottom).Pos(0, 40).Pivot(0.5f, 0.0f);
@@ -101,6 +105,7 @@ void RegionSelector::Init(Agreement& agreement, AgreementForm& form) {
     agreement_ = &agreement;
     form_ = &form;
     scroller_->SetDataSource(this);
+    scroller_->onValueChanged.AddListener([this](platform::Vec2) { UpdateScrollbar(); });
     okButton_->AddListener([this] { agreement_->RegionSelected(currentRegionData()); });
     GetNode().SetActive(false);
 }
@@ -132,10 +137,22 @@ void RegionSelector::Show(const core::GlobalData& global, std::function<void()> 
         scroller_->JumpToDataIndex(index, static_cast<float>(offset));
         scrolls = true;
     }
+    scrollbarVertical_->SetActive(scrolls);
+    UpdateScrollbar();
     Util::PlayTweenAnimations(GetNode(), "Show", [this, scrolls, action = std::move(action)]() mutable {
         if (scrolls) scroller_->movementType = ScrollView::MovementType::Elastic;
         okButton_->Show(std::move(action), OkShowDuration);
     });
+}
+
+void RegionSelector::UpdateScrollbar() {
+    const float total = CellHeight * static_cast<float>(scroller_->NumberOfCells());
+    if (total <= ListHeight) return;
+    const float track = ListHeight - 16.0f;
+    const float length = std::max(24.0f, track * ListHeight / total);
+    const float position = std::clamp(scroller_->NormalizedScrollPosition(), 0.0f, 1.0f);
+    scrollbarThumb_->Rect().sizeDelta.y = length;
+    scrollbarThumb_->Rect().anchoredPosition = {0, -(track - length) * position};
 }
 
 void RegionSelector::Hide(std::function<void()> action, bool soon) {

@@ -65,7 +65,11 @@ public:
     platform::ui::ListCell* GetCellView(platform::ui::RecyclingListView& list, int dataIndex, int cellIndex) override;
 
 private:
+    void UpdateScrollbar();
+
     platform::ui::RecyclingListView* scroller_ = nullptr;
+    platform::scene::Node* scrollbarVertical_ = nullptr;
+    platform::scene::Node* scrollbarThumb_ = nullptr;
     platform::ui::Label* titleLabel_ = nullptr;
     UIButton* okButton_ = nullptr;
     RegionSelectorItem* template_ = nullptr;

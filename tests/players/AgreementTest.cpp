@@ -176,6 +176,7 @@ TEST_F(AgreementTest, ALongListJumpsToTheMarkedRowAndNeverPastTheEnd) {
         EXPECT_LE(list.StartCellViewIndex(), marked - 1) << marked;
         EXPECT_LE(list.NormalizedScrollPosition(), 1.0f + 1e-3f);
         EXPECT_EQ(list.movementType, platform::ui::ScrollView::MovementType::Elastic);
+        if (marked == 20) Shot("agreement_long_list_en.png");
         screen->HideRegionSelector();
         Run(0.5f);
     }
