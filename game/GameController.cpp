@@ -147,11 +147,6 @@ void GameController::Init() {
 void GameController::Init(SessionHost& host) {
     host_ = &host;
     switches_ = host.Switches();
-    // Tuning that would divide by zero or never end is read at its smallest sound value.
-    for (auto* hp : {&gb_.BossHp, &gb_.DarkHp})
-        for (int32_t& v : *hp) v = std::max(v, 1);
-    for (size_t i = 0; i < gb_.BossEyesOffHp.size(); ++i)
-        gb_.BossEyesOffHp[i] = std::clamp(gb_.BossEyesOffHp[i], 0, gb_.BossHp[i]);
 
     if (auto rows = core::DataTable::Load<core::DarkData>("DarkData"); rows.ok()) {
         darkDataList_ = std::move(rows).value();
@@ -209,9 +204,19 @@ void GameController::CommonStandby() {
     faceAlertShowing_ = false;
     view_->SetRatioLabels(false);
     view_->SetFullClean(false);
+    SanitizeBalance();
     ResetParams();
     gb_.SetPlayer(host_->CurrentPlayer());
     switches_ = host_->Switches();
+}
+
+void GameController::SanitizeBalance() {
+    // Tuning that would divide by zero, start a boss beaten or fire on every step is read at its
+    // smallest sound value.
+    for (auto* values : {&gb_.BossHp, &gb_.DarkHp, &gb_.MyCharge})
+        for (int32_t& v : *values) v = std::max(v, 1);
+    for (size_t i = 0; i < gb_.BossEyesOffHp.size(); ++i)
+        gb_.BossEyesOffHp[i] = std::clamp(gb_.BossEyesOffHp[i], 0, gb_.BossHp[i]);
 }
 
 void GameController::ResetParams() {

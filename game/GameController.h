@@ -185,6 +185,7 @@ private:
 
     // Stand-by and start.
     void CommonStandby();
+    void SanitizeBalance();
     void ResetParams();
     void MyCritterStandby();
     void ChooseTarget();
