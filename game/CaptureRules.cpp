@@ -12,6 +12,8 @@ bool Contains(const GameBalance::Ints& values, int32_t v) { return std::find(val
 // A NaN ratio (from broken tuning upstream) reads as 0 rather than reaching an integer cast.
 float ClampRatio(float ratio) { return std::isnan(ratio) ? 0.0f : std::clamp(ratio, 0.0f, 100.0f); }
 
+int32_t WholeRatio(float ratio) { return static_cast<int32_t>(std::floor(ClampRatio(ratio))); }
+
 }  // namespace
 
 float CaptureRules::SnagRatio(float bossBeatRatio, float cleanRatio, int32_t forceRatio) {
@@ -36,15 +38,20 @@ int32_t CaptureRules::BallId(const std::vector<bool>& titleList, bool completeCo
     return a - 4;
 }
 
+bool CaptureRules::IsMiss(float snagRatio, const GameBalance& gb) { return Contains(gb.MissBallRatio, WholeRatio(snagRatio)); }
+
+bool CaptureRules::IsCritical(float snagRatio, const GameBalance& gb) {
+    return Contains(gb.CriticalBallRatio, WholeRatio(snagRatio));
+}
+
 CaptureOutcome CaptureRules::Decide(float snagRatio, const GameBalance& gb, platform::Random& random) {
     const float ratio = ClampRatio(snagRatio);
-    const auto r = static_cast<int32_t>(std::floor(ratio));
     CaptureOutcome outcome;
-    if (Contains(gb.MissBallRatio, r)) {
+    if (IsMiss(ratio, gb)) {
         outcome.miss = true;
         return outcome;
     }
-    if (Contains(gb.CriticalBallRatio, r)) {
+    if (IsCritical(ratio, gb)) {
         outcome.critical = true;
         outcome.caught = true;
         outcome.shakes = 1;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "game/CaptureRules.h"
 #include "game/GameBalance.h"
@@ -83,16 +84,21 @@ public:
     platform::ui::ParticleEmitter* failedEffect = nullptr;
 
 private:
-    void OnBallArrived(int32_t ratio);
-    void OnBossInside(int32_t ratio);
-    void OnLightBallArrived(int32_t ratio);
+    void OnBallArrived();
+    void OnBossInside();
+    void OnLightBallArrived();
+    // The catch decision once the ball has dropped; then the shakes.
     void Decide();
     void Finish(bool caught);
     // Plays an effect at a world (canvas) point under `parent`.
     void PlayEffect(platform::ui::ParticleEmitter& effect, platform::scene::Node& parent, platform::Vec2 world,
                     float scale);
-    void Puff();
+    // A step of this throw: it does nothing once Reset has started another.
+    std::function<void()> Guard(std::function<void()> step);
     void Delay(float seconds, std::function<void()> action);
+    void MoveBallToStage();
+    // Where the open ball stands on the canvas.
+    platform::Vec2 BallWorld() const;
     void StopAll();
 
     Host& host_;
@@ -103,9 +109,9 @@ private:
     Critter* boss_ = nullptr;
     float snagRatio_ = 0;
     bool throwing_ = false;
+    uint64_t generation_ = 0;
     std::optional<CaptureOutcome> outcome_;
-    platform::tween::TweenHandle delay_;
-    platform::tween::TweenHandle drop_;
+    std::vector<platform::tween::TweenHandle> pending_;
     platform::tween::TweenHandle light_;
 };
 
