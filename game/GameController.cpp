@@ -112,6 +112,12 @@ GameController::GameController() = default;
 // Shots and balls in flight die with the screen's nodes, and their tweens with them.
 GameController::~GameController() { timesUpCall_.Kill(); }
 
+// The capture sequence stops its moves on nodes of this screen: it goes while they still exist.
+void GameController::OnDestroy() {
+    timesUpCall_.Kill();
+    capture_.reset();
+}
+
 void GameController::SetAppHostFactory(SessionHostFactory factory) { AppHostFactory() = std::move(factory); }
 
 GameController& GameController::Create(Node& parent) {
@@ -122,7 +128,7 @@ GameController& GameController::Create(Node& parent) {
 GameController& GameController::Create(Node& parent, std::unique_ptr<SessionCamera> camera) {
     const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : Vec2{720, 1280};
     std::unique_ptr<SessionView> view = SessionView::Build(parent, canvas);
-    GameController& game = view->root->AddComponent<GameController>();
+    GameController& game = view->game->AddComponent<GameController>();
     game.view_ = std::move(view);
     game.camera_ = std::move(camera);
     game.captureLink_ = std::make_unique<CaptureLink>(game);

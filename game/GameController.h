@@ -179,6 +179,7 @@ protected:
     void FixedUpdate() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
 
 private:
     class CaptureLink;

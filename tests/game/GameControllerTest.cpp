@@ -366,6 +366,9 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     ASSERT_TRUE(RunUntil([this] { return game->IsBossAppeared(); }, 40));
     Run(4);
     Screenshot("session_boss.png");
+    ASSERT_TRUE(RunUntil([this] { return game->status == State::CRITBALL; }, 60));
+    Run(1);
+    Screenshot("session_critball.png");
 }
 
 }  // namespace
