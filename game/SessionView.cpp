@@ -86,7 +86,7 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
 
 void SessionView::BuildLand(Node& parent) {
     UiBuilder band = UiBuilder(parent).Child("LandscapeParent").Anchor(Anchor::StretchTop).Pivot(0.5f, 0.5f)
-                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Mask();
+                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Image(Color::White()).NoRaycast().Mask();
     landscapeParent = &band.Node();
     UiBuilder main = band.Child("LandMain").Anchor(Anchor::Stretch);
     landMain = &main.Node();
