@@ -26,7 +26,7 @@ GoodBrushCritter& GoodBrushCritter::Build(Node& parent, CritterHost& host, Vec2 
     dropping.host_ = &host;
     dropping.canvasSize_ = canvasSize;
     // Speed lines trail above the falling creature.
-    const float lines[][2] = {{-70, 150}, {0, 190}, {70, 150}};
+    const float lines[][2] = {{-80, 300}, {0, 340}, {80, 300}};
     for (const auto& at : lines) {
         dropping.lineList.push_back(&root.Child("Line").Pos(at[0], at[1]).Size(10, 150)
                                          .Image("UI/Bar.png", Color{1, 1, 1, 0.75f}).NoRaycast().Node());
