@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "core/CostumeData.h"
 #include "core/UtilAssets.h"
@@ -19,9 +21,18 @@ class CostumeEffect;
 // The costume the player wears over the head in the camera picture: a normal look, and a good
 // look with its own particles while the brushing is good. It follows the head pose; a clean
 // sparkle and a change smoke play above it.
+//
+// The component sits on the head's node, which Follow places where the pose puts the head
+// model's origin, in canvas units per head-model unit and turned with the head. The overlay is
+// its child at the costume row's position and scale, in those units, as the AR objects are.
 class Costume : public platform::scene::Component {
 public:
-    // Makes the overlay under `parent` (the AR layer; hidden until the face is found).
+    // The costume pictures' width in head-model units at scale 1.
+    static constexpr float PictureUnits = 2.56f;
+    static constexpr float PicturePixels = 256.0f;
+
+    // Makes the head's node and the overlay under `parent` (the AR layer; hidden until a face
+    // is tracked).
     static Costume& Build(platform::scene::Node& parent);
 
     // Dresses the overlay in the row's pictures, placement and effect; `changed` plays the
@@ -42,6 +53,10 @@ public:
     bool IsShown() const;
 
     int32_t CostumeId() const { return costumeId_; }
+    platform::scene::Node& Overlay() const { return *overlay_; }
+
+    // Sound, replaceable by tests; by default the scene's sound manager.
+    std::function<void(std::string_view key)> playSE;
 
     platform::ui::ParticleEmitter* costumeCleanEffect = nullptr;
     platform::ui::ParticleEmitter* costumeChangeEffect = nullptr;

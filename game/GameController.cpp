@@ -112,6 +112,12 @@ GameController::GameController() = default;
 // Shots and balls in flight die with the screen's nodes, and their tweens with them.
 GameController::~GameController() { timesUpCall_.Kill(); }
 
+// The capture sequence stops its moves on nodes of this screen: it goes while they still exist.
+void GameController::OnDestroy() {
+    timesUpCall_.Kill();
+    capture_.reset();
+}
+
 void GameController::SetAppHostFactory(SessionHostFactory factory) { AppHostFactory() = std::move(factory); }
 
 GameController& GameController::Create(Node& parent) {
@@ -122,7 +128,7 @@ GameController& GameController::Create(Node& parent) {
 GameController& GameController::Create(Node& parent, std::unique_ptr<SessionCamera> camera) {
     const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : Vec2{720, 1280};
     std::unique_ptr<SessionView> view = SessionView::Build(parent, canvas);
-    GameController& game = view->root->AddComponent<GameController>();
+    GameController& game = view->game->AddComponent<GameController>();
     game.view_ = std::move(view);
     game.camera_ = std::move(camera);
     game.captureLink_ = std::make_unique<CaptureLink>(game);
@@ -147,11 +153,6 @@ void GameController::Init() {
 void GameController::Init(SessionHost& host) {
     host_ = &host;
     switches_ = host.Switches();
-    // Tuning that would divide by zero or never end is read at its smallest sound value.
-    for (auto* hp : {&gb_.BossHp, &gb_.DarkHp})
-        for (int32_t& v : *hp) v = std::max(v, 1);
-    for (size_t i = 0; i < gb_.BossEyesOffHp.size(); ++i)
-        gb_.BossEyesOffHp[i] = std::clamp(gb_.BossEyesOffHp[i], 0, gb_.BossHp[i]);
 
     if (auto rows = core::DataTable::Load<core::DarkData>("DarkData"); rows.ok()) {
         darkDataList_ = std::move(rows).value();
@@ -209,9 +210,19 @@ void GameController::CommonStandby() {
     faceAlertShowing_ = false;
     view_->SetRatioLabels(false);
     view_->SetFullClean(false);
+    SanitizeBalance();
     ResetParams();
     gb_.SetPlayer(host_->CurrentPlayer());
     switches_ = host_->Switches();
+}
+
+void GameController::SanitizeBalance() {
+    // Tuning that would divide by zero, start a boss beaten or fire on every step is read at its
+    // smallest sound value.
+    for (auto* values : {&gb_.BossHp, &gb_.DarkHp, &gb_.MyCharge})
+        for (int32_t& v : *values) v = std::max(v, 1);
+    for (size_t i = 0; i < gb_.BossEyesOffHp.size(); ++i)
+        gb_.BossEyesOffHp[i] = std::clamp(gb_.BossEyesOffHp[i], 0, gb_.BossHp[i]);
 }
 
 void GameController::ResetParams() {

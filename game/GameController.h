@@ -179,12 +179,14 @@ protected:
     void FixedUpdate() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
 
 private:
     class CaptureLink;
 
     // Stand-by and start.
     void CommonStandby();
+    void SanitizeBalance();
     void ResetParams();
     void MyCritterStandby();
     void ChooseTarget();

@@ -60,7 +60,11 @@ SessionView::~SessionView() {
 std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
     auto view = std::unique_ptr<SessionView>(new SessionView());
     view->canvasSize = canvasSize;
-    UiBuilder root = UiBuilder(parent).Child("Game").Anchor(Anchor::Stretch);
+    // The controller lives on "Game" for the whole run; what shows is "Screen", hidden between
+    // sessions.
+    UiBuilder game = UiBuilder(parent).Child("Game").Anchor(Anchor::Stretch);
+    view->game = &game.Node();
+    UiBuilder root = game.Child("Screen").Anchor(Anchor::Stretch);
     root.CanvasGroup(1.0f);
     view->root = &root.Node();
     view->canvasGroup = root.Get<platform::ui::CanvasGroup>();
@@ -82,7 +86,7 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
 
 void SessionView::BuildLand(Node& parent) {
     UiBuilder band = UiBuilder(parent).Child("LandscapeParent").Anchor(Anchor::StretchTop).Pivot(0.5f, 0.5f)
-                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Mask();
+                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Image(Color::White()).NoRaycast().Mask();
     landscapeParent = &band.Node();
     UiBuilder main = band.Child("LandMain").Anchor(Anchor::Stretch);
     landMain = &main.Node();

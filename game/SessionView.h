@@ -104,6 +104,8 @@ public:
     bool IsFullClean() const;
 
     // ---- Nodes ----
+    // The game's node, always active; the screen under it, shown from stand-by to reset.
+    platform::scene::Node* game = nullptr;
     platform::scene::Node* root = nullptr;
     platform::ui::CanvasGroup* canvasGroup = nullptr;
     platform::ui::Image* cameraImage = nullptr;

@@ -2,7 +2,6 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
-#include "platform/camera/CameraRegistry.h"
 
 namespace game {
 
@@ -21,11 +20,10 @@ BrushDetection::FaceModelManager::ModelFiles ShippedModels() {
 
 }  // namespace
 
-VideoSessionCamera::VideoSessionCamera(cv::Size screenSize) {
+VideoSessionCamera::VideoSessionCamera(cv::Size screenSize, platform::camera::CameraRegistry& registry) {
     if (auto loaded = models_.Init(ShippedModels()); !loaded.ok())
         platform::Log::Error("brush detection runs without its networks: " + loaded.error());
-    cameraManager_ = std::make_unique<BrushDetection::CameraManager>(models_, platform::camera::CameraRegistry::Shared(),
-                                                                      screenSize);
+    cameraManager_ = std::make_unique<BrushDetection::CameraManager>(models_, registry, screenSize);
     videoCameraManager_ = std::make_unique<BrushDetection::VideoCameraManager>(*cameraManager_);
 }
 

@@ -5,6 +5,7 @@
 #include "detection/FaceModelManager.h"
 #include "detection/VideoCameraManager.h"
 #include "game/SessionCamera.h"
+#include "platform/camera/CameraRegistry.h"
 
 namespace game {
 
@@ -12,9 +13,11 @@ namespace game {
 // camera of the platform's registry, and the detection facade.
 class VideoSessionCamera final : public SessionCamera {
 public:
-    // `screenSize` is the screen the picture is laid out on, in pixels. A network that cannot be
-    // loaded is logged: the picture still shows, and nothing is recognised.
-    explicit VideoSessionCamera(cv::Size screenSize);
+    // `screenSize` is the screen the picture is laid out on, in pixels; the camera is the first
+    // front camera of `registry`. A network that cannot be loaded is logged: the picture still
+    // shows, and nothing is recognised.
+    explicit VideoSessionCamera(cv::Size screenSize,
+                                platform::camera::CameraRegistry& registry = platform::camera::CameraRegistry::Shared());
     ~VideoSessionCamera() override;
 
     void Init(BrushDetection::StrokeSink* sink) override { videoCameraManager_->Init(sink); }

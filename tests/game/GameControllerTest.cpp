@@ -108,6 +108,28 @@ TEST_F(GameControllerTest, FirstSessionRunsTheTutorialThenTheCountdown) {
     EXPECT_FLOAT_EQ(game->CleanRatio(), float(game->GB().StartCleanRatio[0]));
 }
 
+TEST_F(GameControllerTest, ATutorialWithNothingToBeatEndsAtOnce) {
+    host.player.playNum = 0;
+    game->Balance().TutorialDarkNum = 0;
+    StartSession();
+    ASSERT_TRUE(host.Answer("First_Play", true));
+    EXPECT_EQ(game->status, State::COUNTDOWN);
+    EXPECT_EQ(game->GetActiveDarkCritterNum(), 0);
+    EXPECT_TRUE(host.Answer("First_Play_03", true));
+}
+
+TEST_F(GameControllerTest, BadTuningIsReadAtItsSmallestSoundValue) {
+    host.switches.soon = true;
+    game->Balance().BossHp = {0, 0, 0};
+    game->Balance().MyCharge = {0, 0, 0};
+    StartPlay();
+    Critter* boss = game->BossCritter();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->maxHp, 1);
+    EXPECT_EQ(game->BossBeatRatio(), 0);
+    EXPECT_EQ(game->GB().MyCharge[0], 1);
+}
+
 TEST_F(GameControllerTest, ASecondSessionGoesStraightToTheCountdown) {
     StartSession();
     EXPECT_TRUE(host.dialogs.empty());
@@ -344,6 +366,9 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     ASSERT_TRUE(RunUntil([this] { return game->IsBossAppeared(); }, 40));
     Run(4);
     Screenshot("session_boss.png");
+    ASSERT_TRUE(RunUntil([this] { return game->status == State::CRITBALL; }, 60));
+    Run(1);
+    Screenshot("session_critball.png");
 }
 
 }  // namespace

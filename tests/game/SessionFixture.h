@@ -191,8 +191,8 @@ protected:
         host.player.birthYear = 2018;
         host.player.critterNumList.assign(200, -1);
 
-        auto owned = std::make_unique<ScriptedCamera>();
-        camera = owned.get();
+        std::unique_ptr<SessionCamera> owned = MakeCamera();
+        camera = dynamic_cast<ScriptedCamera*>(owned.get());
         game = &GameController::Create(engine.GetScene().Root(), std::move(owned));
         host.game = game;
         game->Init(host);
@@ -201,6 +201,9 @@ protected:
         platform::scene::Time::timeScale = 1;
         platform::assets::AssetStore::SetSharedRoot("assets");
     }
+
+    // The session's camera; a scripted one unless a suite sets up another.
+    virtual std::unique_ptr<SessionCamera> MakeCamera() { return std::make_unique<ScriptedCamera>(); }
 
     void Run(float seconds, float dt = Frame) {
         for (float t = 0; t < seconds - 1e-4f; t += dt) engine.Step(dt);
@@ -250,6 +253,7 @@ protected:
     platform::scene::Engine engine;
     platform::ui::Canvas* canvas = nullptr;
     FakeSessionHost host;
+    // Null when the suite's camera is not a scripted one.
     ScriptedCamera* camera = nullptr;
     GameController* game = nullptr;
 };
