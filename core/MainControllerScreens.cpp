@@ -121,7 +121,7 @@ void MainController::OnBackReleased() {
             BackToTitle(true);
             break;
         case State::GAME:
-            gameController->Escape();
+            if (gameController != nullptr) gameController->Escape();
             break;
         case State::RESULT_SUCCESS:
             HideResultSuccess();
