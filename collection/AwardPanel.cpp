@@ -26,6 +26,7 @@ constexpr platform::Vec2 OkSize{260.0f, 80.0f};
 constexpr float OkY = -OpenHeightHalf() - OkSize.y / 2 + 70.0f;
 constexpr float NameBoxHeight = 56.0f;
 constexpr float NameFontSize = 32.0f;
+constexpr float MessageFontSize = 34.0f;
 
 }  // namespace
 
@@ -40,10 +41,13 @@ AwardPanel::Parts AwardPanel::Build(Node& parent, std::string name) {
     // panel's growth does not move it.
     parts.label = &UIStyle::Text(dialog.Child("Label").Pos(0, OpenHeight / 2 + LabelTop - LabelSize.y / 2)
                                            .Size(LabelSize.x, LabelSize.y),
-                                       "", 34.0f)
+                                       "", MessageFontSize)
                        .NoRaycast()
                        .Made<platform::ui::Label>();
+    // Longer languages shrink the message rather than run into the picture.
     parts.label->SetWordWrap(true);
+    parts.label->SetAutoSize(true);
+    parts.label->fontSizeMax = MessageFontSize;
     UiBuilder ok = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, OkSize));
     ok.Pos(0, OkY);
     parts.okButton = ok.Get<UIButton>();

@@ -7,6 +7,7 @@
 #include "collection/StampAcquired.h"
 #include "collection/TitleAcquired.h"
 #include "core/UIButton.h"
+#include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/ui/Image.h"
@@ -94,6 +95,36 @@ TEST_F(AwardDialogsTest, CostumeDialogOpensStepByStepAndItsOkGoesToTheHost) {
     dialog.Hide({});
     Run(0.5f);
     EXPECT_FALSE(dialog.GetNode().ActiveSelf());
+}
+
+TEST_F(AwardDialogsTest, LongerLanguagesFitTheMessageAndTheName) {
+    const core::LanguageData* french = Util::GetLanguageData(2);
+    ASSERT_NE(french, nullptr);
+    Util::SetDefaultLanguageData(*french);
+    Util::LoadTFLocalizeData(*french);
+    CostumeAcquired& dialog = CostumeAcquired::Create(engine.GetScene().Root());
+    // The longest award message and the longest costume name of the language.
+    int longestMessage = 0, longestName = 1;
+    size_t messageLength = 0, nameLength = 0;
+    for (const core::CostumeData& row : catalogue->GetTables().costumeDataList) {
+        const std::string message = Util::GetLocalizeText("Play", CostumeAcquired::MessageLabel(row, 0));
+        if (message.size() > messageLength) messageLength = message.size(), longestMessage = row.nameId;
+        const std::string name = Util::GetCostumeName(row);
+        if (name.size() > nameLength) nameLength = name.size(), longestName = row.id;
+    }
+    core::CostumeData costume = Costume(longestName);
+    dialog.Reset(costume, longestMessage);
+    dialog.Show({});
+    Run(1.2f);
+    for (platform::ui::Label* label : {&dialog.Label(), dialog.Name().label}) {
+        const float size = label->ResolvedFontSize();
+        EXPECT_GE(size, 20.0f) << label->GetText();
+        EXPECT_LE(label->GetPreferredHeight(label->GetNode().Rect().LocalRect().width) * size / label->fontSizeMax,
+                  label->GetNode().Rect().sizeDelta.y + 1.0f)
+            << label->GetText();
+    }
+    Render();
+    SaveScreenshot("award_costume_fr.png");
 }
 
 TEST_F(AwardDialogsTest, StickerMessageBySetAndDayCount) {
