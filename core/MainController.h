@@ -388,6 +388,14 @@ private:
     // photo road
     // Gives the photo screens and the gallery their dialogs, records and controller steps.
     void WirePhotoScreens();
+
+    // collection road
+    // Gives the album and the costume screen their records, dialogs and controller steps.
+    void WireCollectionScreens();
+    // Where the album opens: at the latest catch, or where the player left it.
+    void ResetCollectionCritters();
+    // The player slot the album was last placed for (-1: none yet).
+    int albumPlayerIndex_ = -1;
 };
 
 }  // namespace core

@@ -1,6 +1,8 @@
 // The screens the controller owns, the input lock and the Back key.
 #include "core/MainController.h"
 
+#include "collection/CollectionCostumes.h"
+#include "collection/CollectionCritters.h"
 #include "collection/PhotoEditor.h"
 #include "collection/PhotoSelector.h"
 #include "collection/ScreenshotManager.h"
@@ -26,6 +28,8 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
     launch = &Launch::Create(root);
     home = &Home::Create(root);
+    collectionCritters = &collection::CollectionCritters::Create(root);
+    collectionCostumes = &collection::CollectionCostumes::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -40,6 +44,9 @@ void MainController::BuildScreens(platform::scene::Node& root) {
 // Every screen wires its buttons and hides, in the fixed start-up order.
 void MainController::InitScreens() {
     launch->Init();
+    WireCollectionScreens();
+    collectionCritters->Init();
+    collectionCostumes->Init();
     WirePhotoScreens();
     photoSelector->Init();
     photoEditor->Init();
@@ -54,6 +61,7 @@ void MainController::ResetLocalize() {
     Util::LoadTFLocalizeData(Util::defaultLanguageData);
     launch->ResetLocalize();
     home->ResetLocalize();
+    collectionCritters->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
 }
@@ -93,6 +101,12 @@ void MainController::OnBackReleased() {
             break;
         case State::HOME:
             BackToTitle(true);
+            break;
+        case State::COLLECTION_CRITTERS:
+            collectionCritters->Escape();
+            break;
+        case State::COLLECTION_COSTUMES:
+            HideCollectionCostumes();
             break;
         case State::PHOTO_SELECTOR:
             photoSelector->Escape();
