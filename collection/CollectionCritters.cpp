@@ -97,6 +97,7 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
     if (album.searchLabel_ != nullptr) {
         album.searchLabel_->GetNode().Rect().anchoredPosition.x = 30;
         album.searchLabel_->GetNode().Rect().sizeDelta.x = -76;
+        UIStyle::FitText(album.searchLabel_, 36);
     }
     album.collectionChangeButton_ = &CollectionChangeButton::Create(header.Node());
     album.collectionChangeButton_->GetNode().Rect().anchoredPosition = {290, -80};
@@ -208,6 +209,8 @@ void CollectionCritters::Init() {
     buttonR_->AddListener([this] { ScrollRight(); });
     collectionChangeButton_->Init([this] { CollectionChange(); });
     arrowSequence_ = ArrowBounce(buttonL_->GetNode(), buttonR_->GetNode(), kArrowBounce);
+    UIStyle::FitText(headlineLabel_, 44);
+    UIStyle::FitText(critterNumLabel_, 40);
     ResetLocalize();
     Hide({}, true);
 }

@@ -332,6 +332,25 @@ TEST_F(CollectionCrittersTest, StickerTapOpensTheCardAndBackClosesEachPanelInTur
     EXPECT_EQ(leaves, 1);
 }
 
+TEST_F(CollectionCrittersTest, LongerLanguagesFitTheAlbumAndTheCard) {
+    const core::LanguageData* german = Util::GetLanguageData(3);
+    ASSERT_NE(german, nullptr);
+    Util::SetDefaultLanguageData(*german);
+    Util::LoadTFLocalizeData(*german);
+    album->ResetLocalize();
+    Met(1, 254, 12);
+    Open();
+    Render();
+    SaveScreenshot("album-german.png");
+    album->ListToDetail(*catalogue->GetCritterData(7));
+    Run(1.5f);
+    Render();
+    SaveScreenshot("album-card-german.png");
+    const core::LanguageData* english = Util::GetLanguageData(1);
+    Util::SetDefaultLanguageData(*english);
+    Util::LoadTFLocalizeData(*english);
+}
+
 TEST(AlbumRosterTest, SpecialCreatureJoinsTheFirstCollectionInRosterOrderWhileLocked) {
     auto tables = testing::WorldTables();
     // The special creature has the highest roster number of all: no later entry to stand before.
