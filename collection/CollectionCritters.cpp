@@ -391,10 +391,10 @@ void CollectionCritters::SelectLand(LandIcon& icon) {
 }
 
 void CollectionCritters::Scroll(const AlbumSlide& slide) {
-    SetEnabled(false);
-    ResetLandIcons(false);
     // A slide still under way ends where it was going before the next one starts.
     scrollSequence_.Kill(true);
+    SetEnabled(false);
+    ResetLandIcons(false);
     const float width = Util::canvasSizeDelta.x;
     const auto direction = static_cast<float>(slide.direction);
     CollectionCritterPage& oldPage = FrontPage();
