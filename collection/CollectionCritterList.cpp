@@ -108,7 +108,6 @@ void CollectionCritterList::ItemClicked(CollectionCritterListItem& item) {
     const core::CritterData* critter = item.GetCritterData();
     if (critter == nullptr) return;
     item.SetNew(false);
-    if (host_.removeNewCritter) host_.removeNewCritter(critter->id);
     if (host_.listToDetail) host_.listToDetail(*critter);
 }
 

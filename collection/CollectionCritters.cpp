@@ -189,8 +189,7 @@ void CollectionCritters::Init() {
             return icon;
         },
         .snagNum = [this](int32_t id) { return SnagNum(id); },
-        .isNewCritter = [this](int32_t id) { return IsNewCritterId(id); },
-        .removeNewCritter = [this](int32_t id) { RemoveNewCritterId(id); }});
+        .isNewCritter = [this](int32_t id) { return IsNewCritterId(id); }});
     collectionCritterDetail_->Init({
         .catalogue = host.catalogue,
         .close = [this] { HideCollectionCritterDetail(); },
