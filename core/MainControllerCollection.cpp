@@ -120,7 +120,7 @@ void MainController::ShowCollectionCostumes() {
     // Photos from the stage need the gallery; asking may take the camera away for the system's
     // prompt, so it is stopped first and started again after the answer.
     auto permission = [this, stage] {
-        if (!HasCurrentPlayer() || !collection::CollectionCostumes::OffersPhoto(*catalogue, currentPlayerData) ||
+        if (!HasCurrentPlayer() || !collection::CollectionCostumes::OffersPhoto(currentPlayerData) ||
             gameController == nullptr) {
             stage();
             return;
