@@ -87,7 +87,7 @@ int32_t CollectionCostumes::CurrentCostumeId() const {
     return player ? player->costumeId : 0;
 }
 
-bool CollectionCostumes::OffersPhoto(const core::Catalogue&, const core::PlayerData& player) {
+bool CollectionCostumes::OffersPhoto(const core::PlayerData& player) {
     const bool medal = static_cast<size_t>(PhotoTitleId) < player.titleList.size() && player.titleList[size_t(PhotoTitleId)];
     return core::Catalogue::IsCompleteCritterCollection155(&player) && medal;
 }
@@ -238,7 +238,7 @@ void CollectionCostumes::CurtainOpen(std::function<void()> callback, bool) {
         // curtains come down over everything.
         curtainFrame_->SetAsFirstSibling();
         const core::PlayerData* player = Player();
-        const bool offered = player != nullptr && host.catalogue != nullptr && OffersPhoto(*host.catalogue, *player);
+        const bool offered = player != nullptr && OffersPhoto(*player);
         photoButton_->GetNode().SetActive(offered);
         photoButton_->SetActive(NoFaceTracking());
         if (offered) photoButton_->Show({}, 0.3f);

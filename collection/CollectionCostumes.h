@@ -67,7 +67,7 @@ public:
     void Refresh(const core::CostumeData& costume);
     void ItemClicked(CollectionCostumeItem& item);
     // Whether the photo button is offered to the player at all.
-    static bool OffersPhoto(const core::Catalogue& catalogue, const core::PlayerData& player);
+    static bool OffersPhoto(const core::PlayerData& player);
 
     int GetNumberOfCells(platform::ui::RecyclingListView& list) override;
     float GetCellViewSize(platform::ui::RecyclingListView& list, int dataIndex) override;

@@ -114,6 +114,11 @@ CollectionCritterDetail& CollectionCritterDetail::Create(Node& parent) {
     close.Anchor(Anchor::Bottom).Pos(0, 40).Pivot(0.5f, 0.0f);
     detail.closeButton_ = close.Get<UIButton>();
     dialog.Node().AddComponent<SwipeManager>();
+    for (platform::ui::Label* label : {detail.nameLabel_, detail.typeLabel_, detail.type1Label_, detail.type2Label_, detail.heightLabel_,
+                                       detail.heightNumLabel_, detail.weightLabel_, detail.weightNumLabel_, detail.snagLabel_,
+                                       detail.snagNumLabel_})
+        UIStyle::FitText(label, label->GetFontSize());
+    if (Node* label = close.Node().Find("Label")) UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 36, 16);
     return detail;
 }
 

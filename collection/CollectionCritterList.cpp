@@ -44,6 +44,7 @@ CollectionCritterList& CollectionCritterList::Create(platform::scene::Node& pare
     UiBuilder close = root.Adopt(UIButton::Create("Close", "", UIStyle::ColorIndexNormal, {340, 104}));
     close.Anchor(Anchor::Bottom).Pos(0, 76);
     list.closeButton_ = close.Get<UIButton>();
+    if (platform::scene::Node* label = close.Node().Find("Label")) UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 40, 20);
     return list;
 }
 
@@ -107,7 +108,6 @@ void CollectionCritterList::ItemClicked(CollectionCritterListItem& item) {
     const core::CritterData* critter = item.GetCritterData();
     if (critter == nullptr) return;
     item.SetNew(false);
-    if (host_.removeNewCritter) host_.removeNewCritter(critter->id);
     if (host_.listToDetail) host_.listToDetail(*critter);
 }
 

@@ -31,7 +31,6 @@ public:
         CollectionCritterListCellView::Icons icons;
         CollectionCritterListCellView::SnagNum snagNum;
         CollectionCritterListCellView::IsNew isNewCritter;
-        std::function<void(int32_t critterId)> removeNewCritter;
     };
 
     static CollectionCritterList& Create(platform::scene::Node& parent);

@@ -97,6 +97,7 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
     if (album.searchLabel_ != nullptr) {
         album.searchLabel_->GetNode().Rect().anchoredPosition.x = 30;
         album.searchLabel_->GetNode().Rect().sizeDelta.x = -76;
+        UIStyle::FitText(album.searchLabel_, 36);
     }
     album.collectionChangeButton_ = &CollectionChangeButton::Create(header.Node());
     album.collectionChangeButton_->GetNode().Rect().anchoredPosition = {290, -80};
@@ -188,8 +189,7 @@ void CollectionCritters::Init() {
             return icon;
         },
         .snagNum = [this](int32_t id) { return SnagNum(id); },
-        .isNewCritter = [this](int32_t id) { return IsNewCritterId(id); },
-        .removeNewCritter = [this](int32_t id) { RemoveNewCritterId(id); }});
+        .isNewCritter = [this](int32_t id) { return IsNewCritterId(id); }});
     collectionCritterDetail_->Init({
         .catalogue = host.catalogue,
         .close = [this] { HideCollectionCritterDetail(); },
@@ -208,6 +208,8 @@ void CollectionCritters::Init() {
     buttonR_->AddListener([this] { ScrollRight(); });
     collectionChangeButton_->Init([this] { CollectionChange(); });
     arrowSequence_ = ArrowBounce(buttonL_->GetNode(), buttonR_->GetNode(), kArrowBounce);
+    UIStyle::FitText(headlineLabel_, 44);
+    UIStyle::FitText(critterNumLabel_, 40);
     ResetLocalize();
     Hide({}, true);
 }
@@ -388,10 +390,10 @@ void CollectionCritters::SelectLand(LandIcon& icon) {
 }
 
 void CollectionCritters::Scroll(const AlbumSlide& slide) {
-    SetEnabled(false);
-    ResetLandIcons(false);
     // A slide still under way ends where it was going before the next one starts.
     scrollSequence_.Kill(true);
+    SetEnabled(false);
+    ResetLandIcons(false);
     const float width = Util::canvasSizeDelta.x;
     const auto direction = static_cast<float>(slide.direction);
     CollectionCritterPage& oldPage = FrontPage();

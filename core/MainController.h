@@ -439,6 +439,13 @@ private:
     // The settings menu's restore button.
     void ResetRestoreButton();
     void ShowRestoreButton();
+    // collection road
+    // Gives the album and the costume screen their records, dialogs and controller steps.
+    void WireCollectionScreens();
+    // Where the album opens: at the latest catch, or where the player left it.
+    void ResetCollectionCritters();
+    // The player slot the album was last placed for (-1: none yet).
+    int albumPlayerIndex_ = -1;
 };
 
 }  // namespace core

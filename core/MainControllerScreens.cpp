@@ -64,6 +64,8 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     collectionCritters = &collection::CollectionCritters::Create(root);
     collectionCostumes = &collection::CollectionCostumes::Create(root);
     advice = &Advice::Create(root);
+    collectionCritters = &collection::CollectionCritters::Create(root);
+    collectionCostumes = &collection::CollectionCostumes::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -86,6 +88,10 @@ void MainController::BuildScreens(platform::scene::Node& root) {
 void MainController::InitScreens() {
     WirePlayerScreens();
     WireSessionScreens();
+    launch->Init();
+    WireCollectionScreens();
+    collectionCritters->Init();
+    collectionCostumes->Init();
     WirePhotoScreens();
     InitMigrationService();
 
@@ -136,6 +142,7 @@ void MainController::ResetLocalize() {
     genderSetting->ResetLocalize();
     collectionCritters->ResetLocalize();
     advice->ResetLocalize();
+    collectionCritters->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
     resultSuccess->ResetLocalize();
@@ -204,6 +211,11 @@ void MainController::OnBackReleased() {
             break;
         case State::ADVICE:
             HideAdvice();
+        case State::COLLECTION_CRITTERS:
+            collectionCritters->Escape();
+            break;
+        case State::COLLECTION_COSTUMES:
+            HideCollectionCostumes();
             break;
         case State::PHOTO_SELECTOR:
             photoSelector->Escape();

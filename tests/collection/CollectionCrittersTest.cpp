@@ -332,6 +332,47 @@ TEST_F(CollectionCrittersTest, StickerTapOpensTheCardAndBackClosesEachPanelInTur
     EXPECT_EQ(leaves, 1);
 }
 
+TEST_F(CollectionCrittersTest, CardOfTheOnlyCreatureMetHasNoArrows) {
+    Met(5, 5, 1);
+    Open();
+    album->ListToDetail(*catalogue->GetCritterData(5));
+    Run(1.5f);
+    EXPECT_FALSE(album->Detail().ButtonR().GetNode().ActiveSelf());
+    EXPECT_FALSE(album->Detail().ButtonL().GetNode().ActiveSelf());
+    album->Detail().ScrollRight();
+    EXPECT_TRUE(enabled) << "no arrows, no stepping";
+    // A second one met in the other collection brings the arrows, and stepping comes back.
+    player.critterNumList[200] = 0;
+    album->Escape();
+    Run(1.5f);
+    album->ListToDetail(*catalogue->GetCritterData(5));
+    Run(1.5f);
+    ASSERT_TRUE(album->Detail().ButtonR().GetNode().ActiveSelf());
+    album->Detail().ScrollRight();
+    Run(1.5f);
+    EXPECT_EQ(album->Detail().GetCritterData()->id, 5);
+    EXPECT_TRUE(enabled);
+}
+
+TEST_F(CollectionCrittersTest, LongerLanguagesFitTheAlbumAndTheCard) {
+    const core::LanguageData* german = Util::GetLanguageData(3);
+    ASSERT_NE(german, nullptr);
+    Util::SetDefaultLanguageData(*german);
+    Util::LoadTFLocalizeData(*german);
+    album->ResetLocalize();
+    Met(1, 254, 12);
+    Open();
+    Render();
+    SaveScreenshot("album-german.png");
+    album->ListToDetail(*catalogue->GetCritterData(7));
+    Run(1.5f);
+    Render();
+    SaveScreenshot("album-card-german.png");
+    const core::LanguageData* english = Util::GetLanguageData(1);
+    Util::SetDefaultLanguageData(*english);
+    Util::LoadTFLocalizeData(*english);
+}
+
 TEST(AlbumRosterTest, SpecialCreatureJoinsTheFirstCollectionInRosterOrderWhileLocked) {
     auto tables = testing::WorldTables();
     // The special creature has the highest roster number of all: no later entry to stand before.
