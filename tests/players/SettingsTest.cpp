@@ -333,6 +333,11 @@ TEST_F(SettingsTest, ScreenshotsOfEveryPanel) {
         settings->ShowPlayerSelector();
         Run(2.0f);
         Shot("players" + suffix);
+        settings->ShowPlayerDeleteConfirm(host.slots[1]);
+        Run(1.0f);
+        Shot("delete_confirm" + suffix);
+        settings->HidePlayerDeleteConfirm(false);
+        Run(1.0f);
         settings->HidePlayerSelector();
         Run(1.5f);
         settings->ShowLanguageSelector();
@@ -343,6 +348,11 @@ TEST_F(SettingsTest, ScreenshotsOfEveryPanel) {
         settings->ShowDeveloperSettings();
         Run(1.5f);
         Shot("developer" + suffix);
+        settings->ShowSoundSetting();
+        Run(1.5f);
+        Shot("sound" + suffix);
+        settings->HideSoundSetting();
+        Run(1.5f);
         settings->HideDeveloperSettings();
         Run(1.5f);
         settings->Hide({}, true);
