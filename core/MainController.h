@@ -402,6 +402,7 @@ private:
     // The settings menu's restore button.
     void ResetRestoreButton();
     void ShowRestoreButton();
+    void HideRestoreButton();
 };
 
 }  // namespace core

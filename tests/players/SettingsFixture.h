@@ -114,7 +114,8 @@ struct FakeSettingsHost : players::SettingsHost {
     }
     void ResetLocalize() override { calls.push_back("ResetLocalize"); }
     void ResetRestoreButton() override {}
-    void ShowRestoreButton() override {}
+    void ShowRestoreButton() override { calls.push_back("ShowRestoreButton"); }
+    void HideRestoreButton() override { calls.push_back("HideRestoreButton"); }
     void DeleteAllDataAndQuit() override { calls.push_back("DeleteAllDataAndQuit"); }
     void CrashDataAndQuit() override { calls.push_back("CrashDataAndQuit"); }
     void CrashBackUpDataAndQuit() override { calls.push_back("CrashBackUpDataAndQuit"); }

@@ -57,7 +57,13 @@ TEST_F(SettingsTest, MenuLeadsToTheControllerAndBackLeavesSettings) {
     InitSettings();
     ShowSettings();
     EXPECT_EQ(settings->status(), State::MAIN);
+    EXPECT_TRUE(host.Called("ShowRestoreButton"));
     EXPECT_FALSE(settings->DeveloperButton().GetNode().ActiveSelf());
+    settings->ShowPlayerProfile();
+    EXPECT_TRUE(host.Called("HideRestoreButton"));
+    Run(1.5f);
+    settings->HidePlayerProfile();
+    Run(1.5f);
     settings->MenuButton(0).GetButton()->onClick.Invoke();
     settings->MenuButton(4).GetButton()->onClick.Invoke();
     EXPECT_TRUE(host.Called("ShowBrushingSetting"));
