@@ -258,6 +258,10 @@ TEST_F(SettingsTest, DeletingTheOnlyPlayerClosesSettingsForTheFirstPlayerSteps) 
 
 TEST_F(SettingsTest, BackInTheLanguageListAppliesTheHighlightedLanguage) {
     InitSettings();
+    host.relabel = [this] {
+        Util::LoadTFLocalizeData(Util::defaultLanguageData);
+        settings->ResetLocalize();
+    };
     ShowSettings();
     settings->ShowLanguageSelector();
     Run(1.5f);
@@ -277,6 +281,12 @@ TEST_F(SettingsTest, BackInTheLanguageListAppliesTheHighlightedLanguage) {
     EXPECT_EQ(host.saves, saves + 1);
     EXPECT_TRUE(host.Called("ResetLocalize"));
     EXPECT_EQ(settings->status(), State::MAIN);
+    // Every label is relabelled in the new language and its font.
+    const platform::ui::Label* label = settings->MenuButton(3).Label();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), Util::GetLocalizeText("Menu", "Menu_04"));
+    EXPECT_EQ(label->GetText(), "言語");
+    EXPECT_EQ(label->GetFont(), Util::fontAsset);
 
     // Hindi, the last row, opens the list at the bottom.
     UseLanguage(12);
