@@ -26,6 +26,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "players/AnalyticsEventManager.h"
+#include "players/BrushingOptions.h"
 #include "players/BrushingSetting.h"
 #include "players/TOUManager.h"
 #include "players/UsageConsent.h"
@@ -213,10 +214,10 @@ int MainController::ResetSaveData() {
 void MainController::ResetNotification() {
     LocalNotificationManager& notifications = LocalNotificationManager::Instance();
     notifications.RemoveNotification();
-    if (!globalData.notification || !notifications.IsGranted()) return;
-    for (size_t i = 0; i < globalData.notificationHours.size(); ++i)
-        if (globalData.notificationActives[i])
-            notifications.ReserveNotification(globalData.notificationHours[i], globalData.notificationMinutes[i]);
+    if (!globalData.notification) return;
+    for (const players::BrushingOptions::ReminderTime& time :
+         players::BrushingOptions::Scheduled(globalData, notifications.IsGranted()))
+        notifications.ReserveNotification(time.hour, time.minute);
 }
 
 // Advice labels are "Advice_" + two digits + "-" + the age bands they serve.

@@ -446,6 +446,7 @@ private:
     void ResetCollectionCritters();
     // The player slot the album was last placed for (-1: none yet).
     int albumPlayerIndex_ = -1;
+    void HideRestoreButton();
 };
 
 }  // namespace core

@@ -79,6 +79,7 @@ public:
     void ResetLocalize() override { c_.ResetLocalize(); }
     void ResetRestoreButton() override { c_.ResetRestoreButton(); }
     void ShowRestoreButton() override { c_.ShowRestoreButton(); }
+    void HideRestoreButton() override { c_.HideRestoreButton(); }
     void DeleteAllDataAndQuit() override { c_.DeleteAllDataAndQuit(); }
     void CrashDataAndQuit() override { c_.CrashDataAndQuit(); }
     void CrashBackUpDataAndQuit() override { c_.CrashBackUpDataAndQuit(); }
@@ -239,5 +240,7 @@ void MainController::ShowAgreementAfterDocument(std::function<void()> then) { th
 void MainController::ResetRestoreButton() {}
 
 void MainController::ShowRestoreButton() {}
+
+void MainController::HideRestoreButton() {}
 
 }  // namespace core

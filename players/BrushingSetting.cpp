@@ -255,8 +255,12 @@ void BrushingSetting::UpdateNotification() {
 
 void BrushingSetting::NotificationChanged(bool on) {
     if (!on) {
-        host_->Global().notification = false;
-        RefreshTimeTray();
+        // Only the user's choice of "off" clears the wish; a switch synced off for a missing
+        // permission keeps it.
+        if (notificationOffToggle_->IsOn()) {
+            host_->Global().notification = false;
+            RefreshTimeTray();
+        }
         return;
     }
     host_->SetEnabled(false);

@@ -123,6 +123,7 @@ void Settings::Show(std::function<void()> action, bool reset) {
 }
 
 void Settings::Hide(std::function<void()> action, bool soon) {
+    host_->HideRestoreButton();
     Util::PlayTweenAnimations(GetNode(), "Hide", std::move(action), soon);
 }
 
@@ -161,7 +162,10 @@ void Settings::ShowMenu(std::function<void()> action) {
     });
 }
 
-void Settings::HideMenu(std::function<void()> action) { Util::PlayTweenAnimations(*menu_, "Hide", std::move(action)); }
+void Settings::HideMenu(std::function<void()> action) {
+    host_->HideRestoreButton();
+    Util::PlayTweenAnimations(*menu_, "Hide", std::move(action));
+}
 
 void Settings::OpenPanel(State state, std::function<void(std::function<void()>)> show) {
     host_->SetEnabled(false);

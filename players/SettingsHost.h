@@ -79,6 +79,7 @@ public:
     // The restore button of the settings menu.
     virtual void ResetRestoreButton() = 0;
     virtual void ShowRestoreButton() = 0;
+    virtual void HideRestoreButton() = 0;
     // Developer tools.
     virtual void DeleteAllDataAndQuit() = 0;
     virtual void CrashDataAndQuit() = 0;

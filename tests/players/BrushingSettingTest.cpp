@@ -151,6 +151,17 @@ TEST_F(BrushingSettingTest, MissingPermissionSendsToTheSystemSettingsAndChecksOn
     EXPECT_TRUE(TimeTrayActive());
 }
 
+TEST_F(BrushingSettingTest, RevokedPermissionShowsTheSwitchOffAndKeepsTheWish) {
+    host.global.notification = true;
+    host.granted = false;
+    Show();
+    EXPECT_TRUE(panel->NotificationOffToggle().IsOn());
+    EXPECT_FALSE(panel->NotificationOnToggle().IsOn());
+    EXPECT_FALSE(TimeTrayActive());
+    EXPECT_TRUE(host.global.notification);
+    EXPECT_TRUE(host.messages.empty());
+}
+
 // The app regains focus over another screen: the hidden panel takes the permission's state without
 // running its handlers, so nothing locks the input or asks anything.
 TEST_F(BrushingSettingTest, SyncWhileHiddenFiresNoHandlers) {

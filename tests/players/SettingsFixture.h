@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,9 +113,15 @@ struct FakeSettingsHost : players::SettingsHost {
         ++saves;
         return wasCurrent;
     }
-    void ResetLocalize() override { calls.push_back("ResetLocalize"); }
+    // What the app's relabelling of every screen does here.
+    std::function<void()> relabel;
+    void ResetLocalize() override {
+        calls.push_back("ResetLocalize");
+        if (relabel) relabel();
+    }
     void ResetRestoreButton() override {}
-    void ShowRestoreButton() override {}
+    void ShowRestoreButton() override { calls.push_back("ShowRestoreButton"); }
+    void HideRestoreButton() override { calls.push_back("HideRestoreButton"); }
     void DeleteAllDataAndQuit() override { calls.push_back("DeleteAllDataAndQuit"); }
     void CrashDataAndQuit() override { calls.push_back("CrashDataAndQuit"); }
     void CrashBackUpDataAndQuit() override { calls.push_back("CrashBackUpDataAndQuit"); }

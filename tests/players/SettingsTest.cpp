@@ -57,7 +57,13 @@ TEST_F(SettingsTest, MenuLeadsToTheControllerAndBackLeavesSettings) {
     InitSettings();
     ShowSettings();
     EXPECT_EQ(settings->status(), State::MAIN);
+    EXPECT_TRUE(host.Called("ShowRestoreButton"));
     EXPECT_FALSE(settings->DeveloperButton().GetNode().ActiveSelf());
+    settings->ShowPlayerProfile();
+    EXPECT_TRUE(host.Called("HideRestoreButton"));
+    Run(1.5f);
+    settings->HidePlayerProfile();
+    Run(1.5f);
     settings->MenuButton(0).GetButton()->onClick.Invoke();
     settings->MenuButton(4).GetButton()->onClick.Invoke();
     EXPECT_TRUE(host.Called("ShowBrushingSetting"));
@@ -252,6 +258,10 @@ TEST_F(SettingsTest, DeletingTheOnlyPlayerClosesSettingsForTheFirstPlayerSteps) 
 
 TEST_F(SettingsTest, BackInTheLanguageListAppliesTheHighlightedLanguage) {
     InitSettings();
+    host.relabel = [this] {
+        Util::LoadTFLocalizeData(Util::defaultLanguageData);
+        settings->ResetLocalize();
+    };
     ShowSettings();
     settings->ShowLanguageSelector();
     Run(1.5f);
@@ -271,6 +281,12 @@ TEST_F(SettingsTest, BackInTheLanguageListAppliesTheHighlightedLanguage) {
     EXPECT_EQ(host.saves, saves + 1);
     EXPECT_TRUE(host.Called("ResetLocalize"));
     EXPECT_EQ(settings->status(), State::MAIN);
+    // Every label is relabelled in the new language and its font.
+    const platform::ui::Label* label = settings->MenuButton(3).Label();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), Util::GetLocalizeText("Menu", "Menu_04"));
+    EXPECT_EQ(label->GetText(), "言語");
+    EXPECT_EQ(label->GetFont(), Util::fontAsset);
 
     // Hindi, the last row, opens the list at the bottom.
     UseLanguage(12);
@@ -333,6 +349,11 @@ TEST_F(SettingsTest, ScreenshotsOfEveryPanel) {
         settings->ShowPlayerSelector();
         Run(2.0f);
         Shot("players" + suffix);
+        settings->ShowPlayerDeleteConfirm(host.slots[1]);
+        Run(1.0f);
+        Shot("delete_confirm" + suffix);
+        settings->HidePlayerDeleteConfirm(false);
+        Run(1.0f);
         settings->HidePlayerSelector();
         Run(1.5f);
         settings->ShowLanguageSelector();
@@ -343,6 +364,11 @@ TEST_F(SettingsTest, ScreenshotsOfEveryPanel) {
         settings->ShowDeveloperSettings();
         Run(1.5f);
         Shot("developer" + suffix);
+        settings->ShowSoundSetting();
+        Run(1.5f);
+        Shot("sound" + suffix);
+        settings->HideSoundSetting();
+        Run(1.5f);
         settings->HideDeveloperSettings();
         Run(1.5f);
         settings->Hide({}, true);
