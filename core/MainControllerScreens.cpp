@@ -25,8 +25,9 @@ namespace core {
 void MainController::BuildScreens(platform::scene::Node& root) {
     inputGroup_ = root.GetComponent<platform::ui::CanvasGroup>();
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
-    launch = &Launch::Create(root);
     home = &Home::Create(root);
+    // Over home's background, which shows from start-up on.
+    launch = &Launch::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -47,9 +48,13 @@ void MainController::InitScreens() {
     WirePhotoScreens();
     photoSelector->Init();
     photoEditor->Init();
-    messageDialog->Init();
+    // The message dialog initialised itself when built: start-up failures speak through it
+    // before this point, and a second Init would wire its buttons twice.
     loading->Init();
     transition->Init();
+    // Hiding screens may have opened input (the dialog's hide does); it stays off until the
+    // first screen has shown.
+    SetEnabled(false);
 }
 
 void MainController::ResetLocalize() {
