@@ -194,7 +194,8 @@ platform::Status AppHost::FillScene() {
 
 std::optional<std::string> AppHost::ProvideState() const {
 #if BB_WHOLE_APP
-    if (controller_ != nullptr) return std::string(core::MainController::StateName(controller_->status));
+    // The controller starts in the first frame; before it, no screen is in front.
+    if (controller_ != nullptr && stepped_) return std::string(core::MainController::StateName(controller_->status));
 #endif
     return std::nullopt;
 }
@@ -214,6 +215,7 @@ void AppHost::DrawFrame() {
 
 void AppHost::Step(float seconds) {
     engine_->Step(seconds);
+    stepped_ = true;
     device::Notifications::Shared().Tick();
 }
 

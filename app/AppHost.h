@@ -107,6 +107,7 @@ private:
     platform::ui::EventSystem* events_ = nullptr;
     core::MainController* controller_ = nullptr;
     std::unique_ptr<ScriptRunner> runner_;
+    bool stepped_ = false;
     std::string stopped_;
 };
 

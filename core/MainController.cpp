@@ -87,6 +87,10 @@ void MainController::Start() {
     if (DiskManager::Instance().GetFreeDiskSpaceMB() < game::GameBalance::MinDiskspace) {
         SetEnabled(false);
         status = State::DISKSPACE;
+        // The screens are built but never initialised in this run, so none of them hides itself:
+        // they are put out of sight, and the storage dialog is all there is.
+        for (const auto& child : GetNode().Children())
+            if (child.get() != &diskspaceDialog->GetNode()) child->SetActive(false);
         diskspaceDialog->Show([this] { SetEnabled(true); });
         return;
     }
@@ -114,13 +118,16 @@ void MainController::RefetchTou() {
 }
 
 void MainController::StartUpBody() {
+    // Without the language table there is no text to show, and a broken table would fail later
+    // in some lookup: either is said now, and the app stops.
+    if (platform::Status texts = Util::InitLocalize(); !texts) {
+        ShowStartUpFailure(texts.error());
+        return;
+    }
     if (auto* canvas = GetNode().GetComponent<platform::ui::Canvas>()) Util::Init(*canvas);
     platform::Result<Catalogue> tables = Catalogue::Load();
     if (!tables) {
-        // A broken table would fail later in some lookup; say which one now and stop.
-        platform::Log::Error(tables.error());
-        ShowMessageDialog({.str = tables.error(), .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,
-                           .thumbMode = std::string(MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
+        ShowStartUpFailure(tables.error());
         return;
     }
     catalogue = std::move(tables).value();
@@ -136,8 +143,7 @@ void MainController::StartUpBody() {
     if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
 
     if (platform::Result<platform::DateTime> now = platform::Clock::Current().LocalNow(); !now) {
-        ShowMessageDialog({.str = now.error(), .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,
-                           .thumbMode = std::string(MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
+        ShowStartUpFailure(now.error());
         return;
     }
     ResetNotification();
@@ -156,6 +162,13 @@ void MainController::StartUpBody() {
     }
     roster_->CountLaunch();
     restoreButton->Reload();
+}
+
+// A failure that start-up cannot go past: its own text, and the one way on is to quit.
+void MainController::ShowStartUpFailure(const std::string& text) {
+    platform::Log::Error(text);
+    ShowMessageDialog({.str = text, .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,
+                       .thumbMode = std::string(MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
 }
 
 // The progress rules report to analytics through these hooks.

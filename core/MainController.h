@@ -379,6 +379,7 @@ private:
     void BuildScreens(platform::scene::Node& canvasRoot);
     void InitScreens();
     void StartUpBody();
+    void ShowStartUpFailure(const std::string& text);
     void CollectAdviceLabels();
     void WireProgress();
 

@@ -66,6 +66,9 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     advice = &Advice::Create(root);
     collectionCritters = &collection::CollectionCritters::Create(root);
     collectionCostumes = &collection::CollectionCostumes::Create(root);
+    home = &Home::Create(root);
+    // Over home's background, which shows from start-up on.
+    launch = &Launch::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -124,6 +127,13 @@ void MainController::InitScreens() {
     transition->Init();
     gameController->Init();
     restoreButton->Init();
+    // The message dialog initialised itself when built: start-up failures speak through it
+    // before this point, and a second Init would wire its buttons twice.
+    loading->Init();
+    transition->Init();
+    // Hiding screens may have opened input (the dialog's hide does); it stays off until the
+    // first screen has shown.
+    SetEnabled(false);
 }
 
 void MainController::ResetLocalize() {

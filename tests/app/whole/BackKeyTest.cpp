@@ -24,6 +24,8 @@ struct Answer {
     // The label of the message then open ("End"/"End_01" is the quit question).
     const char* dialog = nullptr;
     bool quits = false;
+    // Messages waiting behind the open one: a key that acts twice queues a second.
+    size_t queued = 0;
 };
 
 struct Case {
@@ -89,6 +91,7 @@ protected:
         Answer answer;
         answer.after = app.status;
         answer.quits = Quitting();
+        answer.queued = app.messageDialog->PendingCount();
         const std::string message = OpenMessage();
         if (message == Util::GetLocalizeText("End", QuitQuestion)) answer.dialog = QuitQuestion;
         else if (!message.empty()) answer.dialog = "another";
@@ -155,6 +158,7 @@ wait-state HOME 40
         seen[static_cast<int>(c.state)] = true;
         const Answer answer = PressBack(c);
         EXPECT_EQ(answer.quits, c.answer.quits);
+        EXPECT_EQ(answer.queued, 0u);
         if (c.answer.dialog == nullptr) {
             EXPECT_EQ(answer.dialog, nullptr) << OpenMessage();
         } else {
