@@ -48,8 +48,9 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
     game::GameController::SetAppHostFactory([this] { return MakeSessionHost(); });
     gameController = &game::GameController::Create(root);
-    launch = &Launch::Create(root);
     home = &Home::Create(root);
+    // Over home's background, which shows from start-up on.
+    launch = &Launch::Create(root);
     agreement = &players::Agreement::Create(root);
     settings = &players::Settings::Create(root);
     brushingSetting = &players::BrushingSetting::Create(root);
@@ -64,11 +65,6 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     collectionCritters = &collection::CollectionCritters::Create(root);
     collectionCostumes = &collection::CollectionCostumes::Create(root);
     advice = &Advice::Create(root);
-    collectionCritters = &collection::CollectionCritters::Create(root);
-    collectionCostumes = &collection::CollectionCostumes::Create(root);
-    home = &Home::Create(root);
-    // Over home's background, which shows from start-up on.
-    launch = &Launch::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
@@ -91,10 +87,7 @@ void MainController::BuildScreens(platform::scene::Node& root) {
 void MainController::InitScreens() {
     WirePlayerScreens();
     WireSessionScreens();
-    launch->Init();
     WireCollectionScreens();
-    collectionCritters->Init();
-    collectionCostumes->Init();
     WirePhotoScreens();
     InitMigrationService();
 
@@ -121,16 +114,13 @@ void MainController::InitScreens() {
     costumeAcquired->Init();
     stampAcquired->Init();
     titleAcquired->Init();
-    messageDialog->Init();
+    // The message dialog initialised itself when built: start-up failures speak through it
+    // before this point, and a second Init would wire its buttons twice.
     migration->Init(MigrationLink());
     loading->Init();
     transition->Init();
     gameController->Init();
     restoreButton->Init();
-    // The message dialog initialised itself when built: start-up failures speak through it
-    // before this point, and a second Init would wire its buttons twice.
-    loading->Init();
-    transition->Init();
     // Hiding screens may have opened input (the dialog's hide does); it stays off until the
     // first screen has shown.
     SetEnabled(false);
@@ -152,7 +142,6 @@ void MainController::ResetLocalize() {
     genderSetting->ResetLocalize();
     collectionCritters->ResetLocalize();
     advice->ResetLocalize();
-    collectionCritters->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
     resultSuccess->ResetLocalize();
@@ -221,11 +210,6 @@ void MainController::OnBackReleased() {
             break;
         case State::ADVICE:
             HideAdvice();
-        case State::COLLECTION_CRITTERS:
-            collectionCritters->Escape();
-            break;
-        case State::COLLECTION_COSTUMES:
-            HideCollectionCostumes();
             break;
         case State::PHOTO_SELECTOR:
             photoSelector->Escape();
