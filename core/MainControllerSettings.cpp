@@ -5,6 +5,7 @@
 #include "core/Home.h"
 #include "core/LocalNotificationManager.h"
 #include "core/MainController.h"
+#include "core/RestoreButton.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
@@ -237,10 +238,14 @@ void MainController::HideAgreementForDocument(std::function<void()> then) { then
 
 void MainController::ShowAgreementAfterDocument(std::function<void()> then) { then(); }
 
-void MainController::ResetRestoreButton() {}
+void MainController::ResetRestoreButton() { restoreButton->Reset(); }
 
-void MainController::ShowRestoreButton() {}
+// The offers may have changed since the last showing (a deletion sets one).
+void MainController::ShowRestoreButton() {
+    restoreButton->Reload();
+    restoreButton->Show();
+}
 
-void MainController::HideRestoreButton() {}
+void MainController::HideRestoreButton() { restoreButton->Hide(); }
 
 }  // namespace core
