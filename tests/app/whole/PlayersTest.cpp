@@ -203,6 +203,35 @@ wait-state SETTINGS 5
               0);
     EXPECT_EQ(Stored(2).index, -1);
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, 1);
+
+    // From the settings the third player goes through, and home shows without the settings.
+    Controller().AddPlayer(2);
+    ASSERT_EQ(Continue(R"(
+wait-state ADDPLAYER_CRITTER 5
+wait 1.5
+shot 3-third-partner.png
+tap CritterSelector/Ok
+wait-state ADDPLAYER_BIRTH 5
+wait 1.5
+tap BirthSetting/Tray/Content/BirthHide
+tap BirthSetting/Ok
+wait-state ADDPLAYER_GENDER 5
+wait 1.5
+tap GenderSetting/Tray/Content/NoAnswer
+tap GenderSetting/Ok
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.6
+tap MessageDialog/Dialog/Ok
+wait-state HOME 10
+wait 1.5
+expect Settings inactive
+shot 4-home-third.png
+)"),
+              0);
+    const core::PlayerData third = Stored(2);
+    EXPECT_EQ(third.critterId, partners[2]);
+    EXPECT_EQ(third.gender, core::PlayerData::GenderHide);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 2);
 }
 
 // The restore questions from the settings, answered twice with yes.
