@@ -282,3 +282,54 @@ TEST_F(Players, ASnapshotThatNoLongerLoadsIsNotRestoredAndTheOfferStays) {
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
     EXPECT_EQ(Controller().globalData.isRollbackables, (std::vector<bool>{false, false, true}));
 }
+
+TEST_F(Players, DeletingTheCurrentPlayerMakesTheLowestLeftCurrentAndDeletingTheLastStartsTheSteps) {
+    WriteHousehold({1, 0});
+    ASSERT_EQ(Play(std::string(ToEntry) + "wait-state HOME 40\nwait 1\n"), 0);
+    ASSERT_EQ(Controller().globalData.currentPlayerIndex, 1);
+    const auto deleteSlot = [this](int slot, const std::string& shots) {
+        Controller().ShowSettings();
+        const std::string item = "Settings/PlayerSelector/Content/Item" + std::to_string(slot);
+        return Continue(R"(
+wait-state SETTINGS 5
+wait 1.5
+tap Settings/Menu/Tray/Content/PlayerSelector
+wait 1.5
+tap Settings/PlayerSelector/DeleteMode
+wait 1
+tap )" + item + R"(/Main/Delete
+wait-until Settings/PlayerDeleteConfirm/Dialog/Ok active 3
+wait 0.6
+shot )" + shots + R"(-confirm.png
+tap Settings/PlayerDeleteConfirm/Dialog/Ok
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.6
+shot )" + shots + R"(-deleted.png
+tap MessageDialog/Dialog/Ok
+)");
+    };
+    ASSERT_EQ(deleteSlot(1, "1"), 0);
+    ASSERT_EQ(Continue("wait-state HOME 10\n"), 0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 0);
+    EXPECT_EQ(Stored(1).index, -1);
+    EXPECT_TRUE(Controller().globalData.isRollbackables[core::RollbackSnapshots::SlateSlot]);
+
+    // The last player gone: the first player's steps, with no way back.
+    ASSERT_EQ(deleteSlot(0, "2"), 0);
+    ASSERT_EQ(Continue(R"(
+wait 1.5
+wait-until MessageDialog/Dialog/Ok active 10
+wait 0.6
+shot 3-nobody-left.png
+tap MessageDialog/Dialog/Ok
+wait-state ADDPLAYER_CRITTER 10
+wait 1.5
+expect CritterSelector/Back inactive
+shot 4-steps-again.png
+)"),
+              0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
+    EXPECT_EQ(Stored(0).index, -1);
+    EXPECT_TRUE(Controller().globalData.isRollbackables[core::RollbackSnapshots::IvorySlot]);
+}
