@@ -265,6 +265,7 @@ void MainController::OnBackReleased() {
             break;
         case State::MIGRATION:
             migration->Escape();
+        default:
             break;
     }
 }
