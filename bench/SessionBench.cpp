@@ -1,12 +1,14 @@
-// Cost of one frame of a brushing session at play on the software renderer at 720 x 1280: the
-// camera picture (a new 288 x 352 frame every frame), the land band with its landscape, the
-// partner, the enemies, the stains on the teeth, the heads-up display and the costume layer.
-// Each iteration steps the scene by 1/60 s (the session's update, fixed steps, strokes every
-// 0.2 s) and draws it. Writes the last frame to session_frame.png in the build folder.
+// Cost of one frame of a brushing session at play on the software renderer at 720 x 1280, on
+// each of the seven lands: the camera picture (a new 288 x 352 frame every frame), the land band
+// with its landscape, the partner, the enemies, the stains on the teeth, the heads-up display and
+// the costume layer. Each iteration steps the scene by 1/60 s (the session's update, fixed steps,
+// strokes every 0.2 s) and draws it. Writes the last frame of each land to
+// session_frame_land<N>.png in the build folder.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <opencv2/imgproc.hpp>
 
@@ -88,6 +90,9 @@ struct BenchHost : game::SessionHost {
     void BackToHome() override {}
     void GoodBrushCostumeAcquired(const core::CostumeData&) override {}
     BrushDetection::PermissionHost* CameraPermissions() override { return nullptr; }
+    game::SessionSwitches Switches() const override { return switches; }
+
+    game::SessionSwitches switches;
 };
 
 void BM_SessionPlayFrame(benchmark::State& state) {
@@ -121,6 +126,14 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     host.player.playMin = 3;
     host.player.birthYear = 2018;
     host.player.critterNumList.assign(200, -1);
+    // A target of the land under test.
+    const auto landId = int32_t(state.range(0));
+    for (const core::CritterData& row : host.catalogue->GetTables().critterDataList) {
+        if (row.landId == landId) {
+            host.switches.forceCritterId = row.rosterNumber;
+            break;
+        }
+    }
     game::GameController& game = game::GameController::Create(engine.GetScene().Root(), std::make_unique<BenchCamera>());
     game.Init(host);
     game.ResetCostume(false);
@@ -136,12 +149,15 @@ void BM_SessionPlayFrame(benchmark::State& state) {
         renderer->EndFrame();
     }
     state.counters["enemies"] = game.GetActiveDarkCritterNum();
+    state.counters["land"] = game.LandId();
     renderer->BeginFrame(0, 0, 0);
     canvas.Render(*renderer);
     if (auto pixels = renderer->ReadPixels(); pixels.ok())
-        (void)render::PngWriter::Save(pixels.value(), BB_BINARY_DIR "/session_frame.png", true);
+        (void)render::PngWriter::Save(pixels.value(),
+                                      std::string(BB_BINARY_DIR) + "/session_frame_land" + std::to_string(landId) + ".png",
+                                      true);
     renderer->EndFrame();
 }
-BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->DenseRange(1, 7);
 
 }  // namespace
