@@ -6,15 +6,18 @@
 // session_frame_land<N>.png in the build folder.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "core/Catalogue.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
+#include "detection/FaceAngleSolver.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "game/SessionHost.h"
@@ -31,10 +34,35 @@ namespace {
 
 using namespace platform;
 
+// The head pose of a child facing the camera, as the face solver settles on it: the head
+// model's six pose points seen from 450 units away, through the solver's own camera.
+std::shared_ptr<BrushDetection::ARConfig> FacingPose() {
+    const cv::Size frame{288, 352};
+    const std::vector<cv::Point3f> model = {{-34, 90, 83}, {34, 90, 83}, {0, 50, 117}, {0, 32, 97}, {-79, 90, 10}, {79, 90, 10}};
+    const double f = std::max(frame.width, frame.height);
+    const cv::Matx33d camera(f, 0, frame.width / 2.0, 0, f, frame.height / 2.0, 0, 0, 1);
+    std::vector<cv::Point2f> image;
+    cv::projectPoints(model, cv::Vec3d(CV_PI, 0, 0), cv::Vec3d(0, 0, 450), camera, cv::noArray(), image);
+    std::vector<cv::Point2f> landmarks(68, image[2]);
+    landmarks[38] = landmarks[41] = image[0];
+    landmarks[43] = landmarks[46] = image[1];
+    landmarks[30] = image[2];
+    landmarks[33] = image[3];
+    landmarks[0] = image[4];
+    landmarks[16] = image[5];
+    auto config = std::make_shared<BrushDetection::ARConfig>(cv::Size2f(frame), cv::Point2f(0, 0), cv::Size(720, 1280));
+    BrushDetection::FaceAngleSolver solver(*config);
+    for (int i = 0; i < 12; ++i) {
+        solver.GetFrontalFaceAngles(landmarks);
+        solver.ApplyARTransform();
+    }
+    return config;
+}
+
 // A camera that always sees a face brushing well, with a picture that changes every frame.
 class BenchCamera : public game::SessionCamera {
 public:
-    BenchCamera() : picture_(352, 288, CV_8UC4) {}
+    BenchCamera() : picture_(352, 288, CV_8UC4), pose_(FacingPose()) {}
 
     void Init(BrushDetection::StrokeSink* sink) override { sink_ = sink; }
     void StartPreview(bool, std::function<void()> onComplete) override {
@@ -65,10 +93,13 @@ public:
     void CaptureCandidatePhoto() override {}
     std::vector<BrushDetection::Photo> GetPhotoList() override { return {}; }
     const cv::Mat& DisplayImage() const override { return picture_; }
+    std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return pose_; }
+    bool IsCostumeActive() const override { return true; }
 
 private:
     BrushDetection::StrokeSink* sink_ = nullptr;
     cv::Mat picture_;
+    std::shared_ptr<BrushDetection::ARConfig> pose_;
     int frame_ = 0;
     float timer_ = 0;
 };
