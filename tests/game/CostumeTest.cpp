@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "HudFixture.h"
+#include "core/DataTable.h"
 #include "detection/FaceAngleSolver.h"
 #include "detection/FaceModelManager.h"
 #include "game/ARProjection.h"
@@ -222,19 +223,23 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
 
     costume->SetShown(true);
     const ARProjection projection(Frame, {0, 0});
-    for (int32_t id : {1, 2}) {
-        core::CostumeData row = Row(id);
+    auto table = core::DataTable::Load<core::CostumeData>("CostumeData");
+    ASSERT_TRUE(table.ok()) << table.error();
+    for (int32_t id : {1, 8, 11, 14, 19}) {
+        ASSERT_LE(size_t(id), table.value().size());
+        const core::CostumeData& row = table.value()[size_t(id - 1)];
         costume->Reset(row, false);
         costume->Follow(pose, projection, {{0, 0}, unitsPerPixel});
         // The eyes' midpoint lies under the overlay.
         const cv::Point2f eyes = (landmarks[38] + landmarks[43]) * 0.5f;
         const platform::Vec2 onCanvas{(eyes.x - 144) * unitsPerPixel, -(eyes.y - 176) * unitsPerPixel};
         const platform::Vec2 head = costume->GetNode().Rect().anchoredPosition;
-        EXPECT_LT(head.y + 150 * costume->GetNode().Rect().localScale.y, Height / 2) << "the costume stays on screen";
+        EXPECT_LT(head.y + float(row.y) * costume->GetNode().Rect().localScale.y, Height / 2) << "the costume stays on screen";
         EXPECT_NEAR(head.x, onCanvas.x, 60);
         Run(0.5f);
         Screenshot("game_costume_" + std::to_string(id) + ".png");
     }
+    costume->Reset(table.value()[1], false);
     costume->SetGood(true);
     Run(0.8f);
     Screenshot("game_costume_good.png");
