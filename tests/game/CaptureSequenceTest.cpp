@@ -148,14 +148,15 @@ TEST_F(CaptureSequenceTest, ThrowToTheResultByRatio) {
         logic.Script({c.u});
         capture->ThrowCritBall(*boss, c.ratio);
         EXPECT_TRUE(capture->IsThrowing());
-        Step(1.0f);
+        Step(1.6f);
         if (c.miss) {
+            // Landed on the floor off to a side.
             EXPECT_EQ(Ball().MissDirection() == -1 || Ball().MissDirection() == 1, true);
             const float x = std::abs(Ball().GetNode().Rect().anchoredPosition.x);
             EXPECT_GE(x, Width * 0.2f - 1);
             EXPECT_LE(x, Width * 0.3f + 1);
         }
-        Step(9.0f);
+        Step(8.4f);
         EXPECT_FALSE(capture->IsThrowing());
         ASSERT_TRUE(capture->LastOutcome().has_value());
         EXPECT_EQ(capture->LastOutcome()->miss, c.miss);
