@@ -213,6 +213,26 @@ TEST_F(CaptureSequenceTest, ResetStopsAThrowHalfway) {
     EXPECT_EQ(host.failures, 1);
 }
 
+TEST_F(CaptureSequenceTest, EitherSideMayGoFirstMidThrow) {
+    // The sequence goes while the boss is being drawn in: the boss's pending steps do nothing.
+    ReadyBall();
+    capture->ThrowCritBall(*boss, 92);
+    Step(1.2f);
+    capture.reset();
+    Step(10);
+    EXPECT_EQ(host.successes + host.failures, 0);
+
+    // The scene frees the ball and the effects first: the sequence's end touches none of them.
+    capture = std::make_unique<CaptureSequence>(host, *ballParent, gb, logic);
+    capture->Reset(1);
+    ReadyBall();
+    capture->ThrowCritBall(*boss, 50);
+    Step(1.2f);
+    engine.GetScene().Destroy(*host.root);
+    engine.Step(0.02f);
+    capture.reset();
+}
+
 // Pictures of the ball at each step of a catch, on the stage land.
 TEST_F(CaptureSequenceTest, Screenshots) {
     auto landscape = Landscape::Make(1, *land, {Width, Height});
