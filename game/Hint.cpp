@@ -102,8 +102,6 @@ void Hint::Init(std::vector<core::HintData> table) {
     Hide(0);
 }
 
-bool Hint::IsCountingDown() const { return countDown->ActiveSelf() && sqSub.IsActive(); }
-
 void Hint::Reset() {
     sqSub.Kill();
     countDown->SetActive(false);
