@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ResultRules.h"
+
 namespace game {
 
 namespace {
@@ -26,13 +28,7 @@ bool CaptureRules::IsSureBall(float snagRatio, const GameBalance& gb) {
 }
 
 int32_t CaptureRules::BallId(const std::vector<bool>& titleList, bool completeCollection155) {
-    int32_t a = 1;
-    for (size_t i = titleList.size(); i-- > 2;) {
-        if (titleList[i]) {
-            a = static_cast<int32_t>(i);
-            break;
-        }
-    }
+    const int32_t a = core::ResultRules::HighestTitleFrom2(titleList);
     if (a <= 3) return a;
     if (a == 4) return completeCollection155 ? 1 : 4;
     return a - 4;

@@ -501,6 +501,12 @@ void Critter::MoveRandom(float speedRatio) {
 }
 
 void Critter::Wander(float speedRatio) {
+    // A creature without speed would arrive at once and wander again without end: it stays home.
+    if (!(float(critterData_->speed) * speedRatio > 0)) {
+        StopMove();
+        SetAnchoredPosition(defaultAnchoredPos);
+        return;
+    }
     Vec2 target = defaultAnchoredPos;
     if (critterData_->motion != core::CritterData::MotionStay)
         target.x += Random(-moveRange.x * 0.5f, moveRange.x * 0.5f);
