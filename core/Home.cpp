@@ -773,11 +773,8 @@ void Home::TitleClicked(TitleIcon& medal) {
     titleBalloonRise_.Kill();
     Tweens::Kill(*titleBalloon);
     titleBalloon->Rect().localScale = {0, 0, 1};
-    char id[8];
-    std::snprintf(id, sizeof id, "%02d", medal.titleData().id);
-    Util::SetText(*titleBalloonLabel,
-                  Util::GetReplaceText(Util::GetLocalizeText("MainMenu", "MainMenu_MedalName"), "AcquiredTitle",
-                                       Util::GetLocalizeText("Medal_Name", std::string("Medal_Name_") + id)));
+    Util::SetText(*titleBalloonLabel, Util::GetReplaceText(Util::GetLocalizeText("MainMenu", "MainMenu_MedalName"),
+                                                           "AcquiredTitle", Util::GetTitleName(medal.titleData().id)));
     titleBalloon->Rect().SetWorldPosition(medal.GetNode().Rect().WorldPosition());
     titleBalloon->GetComponent<platform::ui::CanvasGroup>()->alpha = 1.0f;
     titleBalloon->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/CostumeData.h"
 #include "core/CritterData.h"
 #include "core/PlayerData.h"
 #include "core/SoundManager.h"
@@ -55,6 +56,12 @@ std::string GetCritterName(const core::CritterData& critter) {
     std::snprintf(label, sizeof label, "Critname_%03d", critter.rosterNumber);
     return GetLocalizeText("Critter_Name", label);
 }
+
+std::string GetCostumeName(const core::CostumeData& costume) {
+    return GetLocalizeText("Costume_Name", "Costume_Name_" + TwoDigits(costume.nameId));
+}
+
+std::string GetTitleName(int32_t titleId) { return GetLocalizeText("Medal_Name", "Medal_Name_" + TwoDigits(titleId)); }
 
 platform::tween::TweenHandle PlayTweenAnimations(platform::scene::Node& node, std::string_view id,
                                                  std::function<void()> action, bool soon) {
