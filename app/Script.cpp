@@ -31,6 +31,7 @@ constexpr std::pair<std::string_view, Kind> Commands[] = {
     {"type", Kind::TYPE},
     {"wait", Kind::WAIT},
     {"wait-until", Kind::WAIT_UNTIL},
+    {"wait-state", Kind::WAIT_STATE},
     {"expect", Kind::EXPECT},
     {"expect-text", Kind::EXPECT_TEXT},
     {"expect-state", Kind::EXPECT_STATE},
@@ -193,6 +194,14 @@ std::optional<std::string> ParseArguments(ScriptStep& step, std::string_view res
         case Kind::WAIT_UNTIL: {
             if (auto error = path()) return error;
             if (auto error = activity()) return error;
+            step.seconds = Script::DefaultWaitTimeout;
+            if (const std::string timeout = NextToken(rest, unclosed); !timeout.empty())
+                if (auto error = seconds(timeout)) return error;
+            return nothingElse();
+        }
+        case Kind::WAIT_STATE: {
+            step.text = NextToken(rest, unclosed);
+            if (step.text.empty()) return "wait-state needs a state name";
             step.seconds = Script::DefaultWaitTimeout;
             if (const std::string timeout = NextToken(rest, unclosed); !timeout.empty())
                 if (auto error = seconds(timeout)) return error;

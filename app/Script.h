@@ -24,6 +24,7 @@ struct ScriptStep {
         TYPE,
         WAIT,
         WAIT_UNTIL,
+        WAIT_STATE,
         EXPECT,
         EXPECT_TEXT,
         EXPECT_STATE,
@@ -47,7 +48,7 @@ struct ScriptStep {
     std::string text;
     // Drag distance in canvas units, y up.
     float dx = 0, dy = 0;
-    // Wait length, or wait-until's timeout.
+    // Wait length, or wait-until's and wait-state's timeout.
     double seconds = 0;
     // For expect and wait-until.
     bool active = true;
@@ -62,7 +63,7 @@ struct ScriptStep {
 //
 //   tap PATH | press PATH | release PATH | drag PATH DX DY
 //   key escape|enter|backspace|delete|left|right|home|end | type TEXT
-//   wait SECONDS | wait-until PATH active|inactive [TIMEOUT]
+//   wait SECONDS | wait-until PATH active|inactive [TIMEOUT] | wait-state NAME [TIMEOUT]
 //   expect PATH active|inactive | expect-text PATH TEXT | expect-state NAME
 //   shot FILE.png | set-clock ISO-DATE-TIME | set-free-space MB | camera SOURCE | quit
 //

@@ -109,7 +109,7 @@ void ScriptRunner::AfterFrame(float frameSeconds) {
         if (++pending.frame == pending.frames.size()) pending_.reset();
         return;
     }
-    if (step.kind == Kind::WAIT_UNTIL && UntilMet(step)) {
+    if ((step.kind == Kind::WAIT_UNTIL || step.kind == Kind::WAIT_STATE) && UntilMet(step)) {
         pending_.reset();
         return;
     }
@@ -120,6 +120,12 @@ void ScriptRunner::AfterFrame(float frameSeconds) {
         const char* wanted = step.active ? "active" : "inactive";
         Fail(step, Find(step.path) ? step.path + " was not " + wanted + " within " + Seconds(step.seconds)
                                    : "no node " + step.path + " appeared within " + Seconds(step.seconds));
+    } else if (step.kind == Kind::WAIT_STATE) {
+        const std::optional<std::string> state = stateProvider_();
+        Fail(step, !state              ? "no screen state was in front within " + Seconds(step.seconds)
+                   : *state != step.text ? "the state in front is still " + *state + ", not " + step.text + ", after " +
+                                               Seconds(step.seconds)
+                                         : step.text + " still takes no input after " + Seconds(step.seconds));
     }
 }
 
@@ -131,6 +137,14 @@ void ScriptRunner::Stop(const std::string& why) {
         return;
     }
     Fail(script_.Steps()[at], why + " before this step was done");
+}
+
+bool ScriptRunner::Continue(Script more) {
+    if (!finished_ || exitCode_ != 0) return false;
+    script_ = std::move(more);
+    next_ = 0;
+    finished_ = false;
+    return true;
 }
 
 bool ScriptRunner::Start(const ScriptStep& step) {
@@ -146,6 +160,9 @@ bool ScriptRunner::Start(const ScriptStep& step) {
             pending_.emplace().step = &step;
             pending_->secondsLeft = step.seconds;
             return true;
+        case Kind::WAIT_STATE:
+            if (!stateProvider_) return Fail(step, "the app has registered no screen state machine to ask");
+            [[fallthrough]];
         case Kind::WAIT_UNTIL:
             if (UntilMet(step)) return true;
             pending_.emplace().step = &step;
@@ -278,6 +295,10 @@ std::optional<Vec2> ScriptRunner::TouchPoint(const ScriptStep& step) {
 }
 
 bool ScriptRunner::UntilMet(const ScriptStep& step) const {
+    if (step.kind == Kind::WAIT_STATE) {
+        const std::optional<std::string> state = stateProvider_();
+        return state == step.text && (!inputProvider_ || inputProvider_());
+    }
     const Node* node = Find(step.path);
     return node != nullptr && node->ActiveInHierarchy() == step.active;
 }

@@ -45,7 +45,8 @@ struct ScriptTarget {
 //
 //   tap, press, release, drag, key, type   input queued on the event system as a mouse and a
 //                                          keyboard would give it, 1/60 s frames headless
-//   wait, wait-until                       frames until the time is up or the node is as asked
+//   wait, wait-until, wait-state           frames until the time is up, the node is as asked or
+//                                          the state is in front and taking input
 //
 // Headless frame lengths: gestures use 1/60 s so that a press and its lift are one frame apart and
 // a drag moves a finger's distance per frame. Waits use 1/30 s while any tween or delayed call
@@ -70,8 +71,13 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // expect-state asks this; until the app's state machine registers one, expect-state fails.
+    // Whether the app takes input now (no screen change animating).
+    using InputProvider = std::function<bool()>;
+
+    // expect-state and wait-state ask this; until the app's state machine registers one, they fail.
     void SetStateProvider(StateProvider provider) { stateProvider_ = std::move(provider); }
+    // wait-state also waits for this, so that the step after it acts on a settled screen.
+    void SetInputProvider(InputProvider provider) { inputProvider_ = std::move(provider); }
 
     // Runs the steps that need no frame and queues the input of the step in progress. Returns the
     // length of the coming frame: `frameSeconds` in a window, the step's choice headless.
@@ -81,6 +87,10 @@ public:
     // The app is quitting (a quit step, the app's own quit, the window closed, the frame limit):
     // steps left over fail the run.
     void Stop(const std::string& why);
+
+    // Plays another script after this one has ended with every step passed, on the same clock
+    // (a test looks at the app between the parts). False, with nothing changed, otherwise.
+    bool Continue(Script more);
 
     bool Finished() const { return finished_; }
     int ExitCode() const { return exitCode_; }
@@ -122,6 +132,7 @@ private:
     size_t next_ = 0;
     std::optional<Pending> pending_;
     StateProvider stateProvider_;
+    InputProvider inputProvider_;
     bool finished_ = false;
     int exitCode_ = 0;
 

@@ -87,7 +87,6 @@ PhotoSelector& PhotoSelector::Create(Node& parent) {
     screen.confirmCancel_ = confirmCancel.Get<UIButton>();
 
     for (int32_t i = 0; i < TileCount; ++i) screen.items_[static_cast<size_t>(i)] = &PhotoSelectorItem::Create(content.Node(), "Item" + std::to_string(i));
-    screen.Init();
     return screen;
 }
 

@@ -53,18 +53,23 @@ void Cover::Open(std::function<void()> action, float duration) {
     Tweens::Kill(*coral_.Get());
     Tweens::Kill(*white_.Get());
     const float h = HalfHeight();
+    auto opened = [this, action = std::move(action)] {
+        GetNode().SetActive(false);
+        if (action) action();
+    };
     if (duration <= 0) {
         coral_->Rect().anchoredPosition = {0, h / 2};
         white_->Rect().anchoredPosition = {0, -h / 2};
-        if (action) action();
+        opened();
         return;
     }
     NodeTweens::DOAnchorPosY(*coral_.Get(), h / 2, duration).SetEase(Ease::InQuad);
-    NodeTweens::DOAnchorPosY(*white_.Get(), -h / 2, duration).SetEase(Ease::InQuad).OnComplete(std::move(action));
+    NodeTweens::DOAnchorPosY(*white_.Get(), -h / 2, duration).SetEase(Ease::InQuad).OnComplete(std::move(opened));
 }
 
 void Cover::Close(std::function<void()> action, float duration) {
     if (!coral_ || !white_) return;
+    GetNode().SetActive(true);
     Tweens::Kill(GetNode());
     Tweens::Kill(*coral_.Get());
     Tweens::Kill(*white_.Get());

@@ -7,7 +7,8 @@
 
 // The capture-ball cover of time-up: its coral upper half and white lower half close over the
 // play screen with a thud and a shake, the whole ball turns, and the halves part again. Open,
-// each half stands its own height away from the seam, off the screen.
+// each half stands its own height away from the seam, off the screen, and the cover is out of
+// sight (inactive) until it closes again: the ball on the seam would still show at the edge.
 class Cover : public platform::scene::Component {
 public:
     // Builds the cover (open) as the last child of `parent`, sized for the canvas as it is now.

@@ -127,17 +127,6 @@ Node* NewBadge(Node& face) {
                 .NoRaycast().Active(false).Node();
 }
 
-// Texts of every language fit their control: the font shrinks from `size` as far as needed. A
-// button's label (stretched over the button) keeps `margin` clear at each side.
-void FitText(platform::ui::Label* label, float size, float margin = 0.0f) {
-    if (label == nullptr) return;
-    if (margin > 0) label->GetNode().Rect().sizeDelta.x = -2.0f * margin;
-    label->SetAutoSize(true);
-    label->SetWordWrap(false);
-    label->fontSizeMax = size;
-    label->SetFontSize(size);
-}
-
 }  // namespace
 
 bool Home::IsSleepTime(int localHour) {
@@ -180,18 +169,18 @@ void Home::Build(Node& rootNode) {
     enterButton.Animation("Hide", TweenProperty::Scale, {1, 1, 1}, {0, 0, 1}, 0.2f, 0.0f, Ease::InBack);
     enter = &enterButton.Node();
     if (Node* label = enter->Find("Label")) enterLabel = label->GetComponent<platform::ui::Label>();
-    FitText(enterLabel, 46.0f, 24.0f);
+    UIStyle::FitText(enterLabel, 46.0f, 24.0f);
 
     UiBuilder migration = root.Adopt(UIButton::Create("Migration", "", UIStyle::ColorIndexWhite, {300, 76}));
     migration.Anchor(Anchor::TopLeft).Pivot(0.0f, 0.5f).Pos(0, -70);
     migrationButton = migration.Get<UIButton>();
-    if (Node* label = migration.Node().Find("Label")) FitText(label->GetComponent<platform::ui::Label>(), 30.0f, 18.0f);
+    if (Node* label = migration.Node().Find("Label")) UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 30.0f, 18.0f);
 
     // Menu page.
     UiBuilder bar = root.Adopt(UIStyle::Heading("Heading", "", canvas.x - 30.0f));
     heading = &bar.Node();
     if (Node* label = heading->Find("Label")) headingLabel = label->GetComponent<platform::ui::Label>();
-    FitText(headingLabel, UIStyle::HeadingHeight * 0.45f);
+    UIStyle::FitText(headingLabel, UIStyle::HeadingHeight * 0.45f);
     UiBuilder back = bar.Adopt(UIButton::Create("Back", "", UIStyle::ColorIndexNormal, {76, 76}));
     back.Anchor(Anchor::Left).Pos(48, 0);
     back.Child("Arrow").Anchor(Anchor::Stretch).Inset(14, 14, 14, 14).Image("Home/Back.png").PreserveAspect()
@@ -233,7 +222,7 @@ void Home::Build(Node& rootNode) {
     titleBalloon = &balloon.Node();
     UIStyle::Text(balloon.Child("Label").Anchor(Anchor::Stretch).Inset(16, 18, 16, 8), "", 30.0f).NoRaycast()
         .Keep(titleBalloonLabel);
-    FitText(titleBalloonLabel, 30.0f);
+    UIStyle::FitText(titleBalloonLabel, 30.0f);
 
     UiBuilder group = root.Child("Buttons").Anchor(Anchor::Stretch);
     buttons = &group.Node();
@@ -246,7 +235,7 @@ void Home::Build(Node& rootNode) {
                   60.0f, Color::White())
         .NoRaycast()
         .Keep(gameStartLabel);
-    FitText(gameStartLabel, 60.0f);
+    UIStyle::FitText(gameStartLabel, 60.0f);
     const MenuButton album = BuildMenuButton(group, "CollectionCritters", {-145, -190}, {270, 140},
                                              UIStyle::ButtonColor(UIStyle::ColorIndexSub), "Home/IconAlbum.png");
     collectionCrittersBase = album.base;
@@ -784,11 +773,8 @@ void Home::TitleClicked(TitleIcon& medal) {
     titleBalloonRise_.Kill();
     Tweens::Kill(*titleBalloon);
     titleBalloon->Rect().localScale = {0, 0, 1};
-    char id[8];
-    std::snprintf(id, sizeof id, "%02d", medal.titleData().id);
-    Util::SetText(*titleBalloonLabel,
-                  Util::GetReplaceText(Util::GetLocalizeText("MainMenu", "MainMenu_MedalName"), "AcquiredTitle",
-                                       Util::GetLocalizeText("Medal_Name", std::string("Medal_Name_") + id)));
+    Util::SetText(*titleBalloonLabel, Util::GetReplaceText(Util::GetLocalizeText("MainMenu", "MainMenu_MedalName"),
+                                                           "AcquiredTitle", Util::GetTitleName(medal.titleData().id)));
     titleBalloon->Rect().SetWorldPosition(medal.GetNode().Rect().WorldPosition());
     titleBalloon->GetComponent<platform::ui::CanvasGroup>()->alpha = 1.0f;
     titleBalloon->SetActive(true);

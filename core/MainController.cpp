@@ -11,6 +11,8 @@
 #include "core/Launch.h"
 #include "core/LocalNotificationManager.h"
 #include "core/Loading.h"
+#include "core/RestoreButton.h"
+#include "core/SaveRecords.h"
 #include "core/SoundManager.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
@@ -27,6 +29,7 @@
 #include "players/BrushingOptions.h"
 #include "players/BrushingSetting.h"
 #include "players/TOUManager.h"
+#include "players/UsageConsent.h"
 
 namespace core {
 
@@ -84,6 +87,10 @@ void MainController::Start() {
     if (DiskManager::Instance().GetFreeDiskSpaceMB() < game::GameBalance::MinDiskspace) {
         SetEnabled(false);
         status = State::DISKSPACE;
+        // The screens are built but never initialised in this run, so none of them hides itself:
+        // they are put out of sight, and the storage dialog is all there is.
+        for (const auto& child : GetNode().Children())
+            if (child.get() != &diskspaceDialog->GetNode()) child->SetActive(false);
         diskspaceDialog->Show([this] { SetEnabled(true); });
         return;
     }
@@ -96,7 +103,7 @@ void MainController::Start() {
     }
     saveData = SaveData(std::string(SaveDataKey));
     saveData.Load();
-    globalData = saveData.GetClass(GlobalDataKey, GlobalData{});
+    globalData = SaveRecords::GetGlobalData(saveData);
     RefetchTou();
     SetEnabled(false);
     platform::device::Application::SetTargetFrameRate(platform::device::Application::DefaultFrameRate);
@@ -104,19 +111,23 @@ void MainController::Start() {
 }
 
 void MainController::RefetchTou() {
-    touManager = players::TOUManager::Create(
-        *services_.http, {.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()});
+    players::TOUManager::Options options{.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()};
+    if (services_.termsWaitSeconds > 0) options.timeOut = services_.termsWaitSeconds;
+    touManager = players::TOUManager::Create(*services_.http, std::move(options));
     touManager->InitWithFetch(globalData.agreementVersion);
 }
 
 void MainController::StartUpBody() {
+    // Without the language table there is no text to show, and a broken table would fail later
+    // in some lookup: either is said now, and the app stops.
+    if (platform::Status texts = Util::InitLocalize(); !texts) {
+        ShowStartUpFailure(texts.error());
+        return;
+    }
     if (auto* canvas = GetNode().GetComponent<platform::ui::Canvas>()) Util::Init(*canvas);
     platform::Result<Catalogue> tables = Catalogue::Load();
     if (!tables) {
-        // A broken table would fail later in some lookup; say which one now and stop.
-        platform::Log::Error(tables.error());
-        ShowMessageDialog({.str = tables.error(), .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,
-                           .thumbMode = std::string(MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
+        ShowStartUpFailure(tables.error());
         return;
     }
     catalogue = std::move(tables).value();
@@ -124,10 +135,15 @@ void MainController::StartUpBody() {
     homeBgmKey = homeBgmTable[1];
     newPlayerIndexList.clear();
     const int result = ResetSaveData();
+    // The terms check compares with the agreement of the data as loaded now: a restored backup
+    // agreed to its own version, which the first read of the damaged file could not know.
+    if (touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
+    // The terms download began with the record as the main file held it; after a restore the
+    // household's agreement is the backup's, and that is what the terms are compared with.
+    if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
 
     if (platform::Result<platform::DateTime> now = platform::Clock::Current().LocalNow(); !now) {
-        ShowMessageDialog({.str = now.error(), .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,
-                           .thumbMode = std::string(MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
+        ShowStartUpFailure(now.error());
         return;
     }
     ResetNotification();
@@ -145,6 +161,14 @@ void MainController::StartUpBody() {
         ShowLaunch();
     }
     roster_->CountLaunch();
+    restoreButton->Reload();
+}
+
+// A failure that start-up cannot go past: its own text, and the one way on is to quit.
+void MainController::ShowStartUpFailure(const std::string& text) {
+    platform::Log::Error(text);
+    ShowMessageDialog({.str = text, .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,
+                       .thumbMode = std::string(MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
 }
 
 // The progress rules report to analytics through these hooks.
@@ -176,7 +200,8 @@ int MainController::ResetSaveData() {
             result = SaveDataInitialized;
         }
     }
-    globalData = saveData.GetClass(GlobalDataKey, GlobalData{});
+    // Read normalised: a current index naming an empty slot leaves no current player.
+    globalData = SaveRecords::GetGlobalData(saveData);
     const bool fromSystem = globalData.languageId <= 0;
     const LanguageData* language =
         Util::ResolveLanguageData(globalData.languageId, platform::device::Locale::SystemLanguageName(),
@@ -193,6 +218,8 @@ int MainController::ResetSaveData() {
         sound->SetSEVolume(globalData.se);
     }
     newMarks.Reset();
+    // Nothing is collected before the stored answer says yes, whether or not a player exists.
+    players::UsageConsent::ApplyCollection(globalData);
     ResetLocalize();
     return result;
 }

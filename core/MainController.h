@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ApplauseEffects.h"
 #include "core/AwardQueue.h"
 #include "core/Catalogue.h"
 #include "core/GlobalData.h"
@@ -35,6 +36,9 @@ namespace players {
 class SettingsHost;
 class TOUManager;
 class Agreement;
+class AgreementHost;
+class InformationSettingHost;
+class MigrationHost;
 class InformationSetting;
 class CritterSelector;
 class BirthSetting;
@@ -50,6 +54,7 @@ class Migration;
 namespace game {
 class Critter;
 class GameController;
+class SessionHost;
 }  // namespace game
 namespace collection {
 class CollectionCritters;
@@ -146,6 +151,8 @@ public:
         std::string backendUrl;
         // The support site with the terms documents.
         std::string supportUrl;
+        // How long the entry chain waits for each terms download; 0 keeps the manager's own.
+        float termsWaitSeconds = 0;
     };
 
     // Builds the controller and every screen (hidden) under the canvas root. The controller runs
@@ -272,7 +279,8 @@ public:
     void BackToHome();
     void ShowHome();
     void CheckBirthDay();
-    void CheckIsDoneCritterNewGenerationSnagMessage();
+    // The new-collection message when it is due, then `then` (also when it is not).
+    void CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then = {});
     // Starts the home music of the player (none: the first home music).
     void PlayHomeBgm(const PlayerData* player);
 
@@ -315,8 +323,6 @@ public:
     std::map<int, std::string> homeBgmTable;
     std::string homeBgmKey;
     std::vector<int> newPlayerIndexList;
-    bool isNewDate = false;
-    AwardQueue awardQueue;
     // Starts the home music 2 s after the title jingle; killed when a session, the album or the
     // costume screen opens.
     platform::tween::TweenHandle launchBgmTween;
@@ -373,6 +379,7 @@ private:
     void BuildScreens(platform::scene::Node& canvasRoot);
     void InitScreens();
     void StartUpBody();
+    void ShowStartUpFailure(const std::string& text);
     void CollectAdviceLabels();
     void WireProgress();
 
@@ -391,6 +398,37 @@ private:
     // Gives the photo screens and the gallery their dialogs, records and controller steps.
     void WirePhotoScreens();
 
+    // players road
+    // Gives the new-player steps and the restore button their controller steps.
+    void WirePlayerScreens();
+    // The screens showing the current player's things start again from the one now current.
+    void ResetPlayerScreens();
+    // The partner selector's way back: the settings again.
+    void ReturnToSettings(bool reset);
+    // After a restore: the settings close and the title follows with the data reloaded.
+    void HideSettingsToTitle();
+    platform::tween::TweenHandle developerQuit_;
+    // entry road
+    // The entry screens' links to the controller, made on first use.
+    players::AgreementHost& AgreementLink();
+    players::InformationSettingHost& InformationSettingLink();
+    players::MigrationHost& MigrationLink();
+    // Points the transfer client at the backend and this app's save store.
+    void InitMigrationService();
+    void ShowTouFetchFailed(std::string_view document, std::string_view label);
+    std::shared_ptr<players::AgreementHost> agreementHost_;
+    std::shared_ptr<players::InformationSettingHost> informationSettingHost_;
+    std::shared_ptr<players::MigrationHost> migrationHost_;
+    // session road
+    // The brushing session's link to the controller (core/MainControllerSession.cpp); the
+    // session takes it through the factory BuildScreens registers.
+    std::unique_ptr<game::SessionHost> MakeSessionHost();
+    // Gives the result, award and advice dialogs their OK and the advice its partner.
+    void WireSessionScreens();
+    // Records the session's end: once per session, false for any later result of the same one.
+    bool RecordResult(const CritterData* critter, bool snag);
+    // The applause and party crackers of the awards, made on first use.
+    std::unique_ptr<ApplauseEffects> applause_;
     // settings road
     friend class ControllerSettingsHost;
     // The settings screens' link to the controller, made on first use.
@@ -402,6 +440,13 @@ private:
     // The settings menu's restore button.
     void ResetRestoreButton();
     void ShowRestoreButton();
+    // collection road
+    // Gives the album and the costume screen their records, dialogs and controller steps.
+    void WireCollectionScreens();
+    // Where the album opens: at the latest catch, or where the player left it.
+    void ResetCollectionCritters();
+    // The player slot the album was last placed for (-1: none yet).
+    int albumPlayerIndex_ = -1;
     void HideRestoreButton();
 };
 

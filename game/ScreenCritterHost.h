@@ -1,12 +1,14 @@
 #pragma once
 
+#include <string_view>
+
 #include "game/CritterHost.h"
 #include "game/GameBalance.h"
 
 namespace game {
 
-// The creature actor's questions answered outside a session (home, profile, selectors): no
-// session runs, so it never shoots or throws, and its sounds are the scene's.
+// The host of a creature actor shown outside a session (home, the album card, the partner
+// choice): no session runs there, so it never shoots or throws, and its sounds are the scene's.
 class ScreenCritterHost : public CritterHost {
 public:
     const GameBalance& GB() const override { return gb_; }

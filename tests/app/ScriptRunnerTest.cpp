@@ -257,6 +257,53 @@ TEST_F(ScriptRunnerTest, ExpectStateAsksTheRegisteredProvider) {
     }
 }
 
+// The state comes in front at 0.5 s and takes input from 1 s; the step after wait-state sees
+// both, and a wait that runs out says which of the two was missing.
+TEST_F(ScriptRunnerTest, WaitStateWaitsForTheStateToTakeInput) {
+    struct Case {
+        const char* script;
+        int exit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"wait-state HOME 2\nexpect-state HOME\n", 0, nullptr},
+        {"wait-state HOME 0.75\n", ScriptRunner::ExitFailed, "HOME still takes no input after 0.75 s"},
+        {"wait-state HOME 0.25\n", ScriptRunner::ExitFailed, "the state in front is still TITLE, not HOME, after 0.25 s"},
+    };
+    for (const Case& c : cases) {
+        platform::LogCapture log;
+        std::unique_ptr<ScriptRunner> runner = Runner(c.script);
+        frames.clear();
+        auto elapsed = [this] {
+            double sum = 0;
+            for (float dt : frames) sum += dt;
+            return sum;
+        };
+        runner->SetStateProvider([&] { return std::optional<std::string>(elapsed() >= 0.5 ? "HOME" : "TITLE"); });
+        runner->SetInputProvider([&] { return elapsed() >= 1.0; });
+        EXPECT_EQ(Play(*runner), c.exit) << c.script;
+        if (c.exit == 0) {
+            EXPECT_GE(elapsed(), 1.0 - 1e-6);
+        }
+        if (c.reason) {
+            EXPECT_TRUE(log.Contains(c.reason)) << c.script;
+        }
+    }
+    platform::LogCapture log;
+    EXPECT_EQ(Play("wait-state HOME"), ScriptRunner::ExitFailed);
+    EXPECT_TRUE(log.Contains("registered no screen state machine"));
+}
+
+TEST_F(ScriptRunnerTest, ContinuesOnlyAfterAPassedScriptAndKeepsItsClock) {
+    std::unique_ptr<ScriptRunner> runner = Runner("set-clock 2026-05-01T07:30:00Z\nwait 2\n");
+    ASSERT_EQ(Play(*runner), 0);
+    ASSERT_TRUE(runner->Continue(Script::Parse("wait 1\nexpect Panel/Nowhere active\n", "more.script").value()));
+    EXPECT_FALSE(runner->Finished());
+    EXPECT_EQ(Play(*runner), ScriptRunner::ExitFailed);
+    EXPECT_EQ(platform::Clock::Current().UtcNow(), DateTime::FromCivil(2026, 5, 1, 7, 30, 3));
+    EXPECT_FALSE(runner->Continue(Script::Parse("wait 1\n", "again.script").value()));
+}
+
 TEST_F(ScriptRunnerTest, ClockAndFreeSpaceFollowTheScriptUntilTheRunEnds) {
     platform::Clock& before = platform::Clock::Current();
     {

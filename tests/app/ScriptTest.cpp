@@ -31,11 +31,13 @@ TEST(Script, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
         "set-clock 2026-05-01T07:30+09:00\n"
         "set-free-space 99\n"
         "camera /tmp/my clips/brushing.mp4\n"
-        "quit\n";
+        "quit\n"
+        "wait-state ADDPLAYER_CRITTER 20\n"
+        "wait-state HOME\n";
     platform::Result<Script> script = Script::Parse(text, "flow.script");
     ASSERT_TRUE(script.ok()) << script.error();
     const auto& steps = script->Steps();
-    ASSERT_EQ(steps.size(), 18u);
+    ASSERT_EQ(steps.size(), 20u);
 
     EXPECT_EQ(steps[0].kind, Kind::TAP);
     EXPECT_EQ(steps[0].line, 3);
@@ -62,6 +64,10 @@ TEST(Script, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(steps[15].megabytes, 99);
     EXPECT_EQ(steps[16].text, "/tmp/my clips/brushing.mp4");
     EXPECT_EQ(steps[17].kind, Kind::QUIT);
+    EXPECT_EQ(steps[18].kind, Kind::WAIT_STATE);
+    EXPECT_EQ(steps[18].text, "ADDPLAYER_CRITTER");
+    EXPECT_DOUBLE_EQ(steps[18].seconds, 20.0);
+    EXPECT_DOUBLE_EQ(steps[19].seconds, Script::DefaultWaitTimeout);
 }
 
 TEST(Script, ClockTakesUtcOffsetsOrNone) {
@@ -106,6 +112,9 @@ TEST(Script, MistakesAreRefusedWithTheirLine) {
         {"wait-until Demo active soon", "expected seconds"},
         {"expect Demo", "expected active or inactive"},
         {"expect-state", "needs a state name"},
+        {"wait-state", "needs a state name"},
+        {"wait-state HOME later", "expected seconds"},
+        {"wait-state HOME 2 3", "unexpected \"3\""},
         {"shot frame.jpg", "ending in .png"},
         {"set-clock 2026-02-30T10:00", "set-clock takes"},
         {"set-clock 2026-01-01 10:00", "set-clock takes"},

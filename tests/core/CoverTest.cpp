@@ -62,6 +62,26 @@ TEST_F(CoverTest, NoDurationPlacesAtOnceWithoutSoundOrShake) {
     EXPECT_EQ(sounds.StartCount("Se_Sys_BallRotate_v2"), 1u);
 }
 
+// Open, the ball's half would show at the screen's edge over every screen: the cover is in
+// sight only from closing until it has opened again.
+TEST_F(CoverTest, OnlyAClosingOrClosedCoverIsInSight) {
+    EXPECT_FALSE(cover->GetNode().ActiveSelf());
+    cover->Close({}, 0.5f);
+    EXPECT_TRUE(cover->GetNode().ActiveSelf());
+    Run(1.2f);
+    EXPECT_TRUE(cover->GetNode().ActiveSelf());
+    bool opened = false;
+    cover->Open([&] { opened = true; }, 0.6f);
+    Run(0.3f);
+    EXPECT_TRUE(cover->GetNode().ActiveSelf());
+    Run(0.4f);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(cover->GetNode().ActiveSelf());
+    cover->Close({}, 0.0f);
+    cover->Reset();
+    EXPECT_FALSE(cover->GetNode().ActiveSelf());
+}
+
 TEST_F(CoverTest, ScreenshotClosed) {
     cover->Close({}, 0.0f);
     Render();

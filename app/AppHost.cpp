@@ -1,0 +1,286 @@
+#include "app/AppHost.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <thread>
+
+#include "app/CameraChoice.h"
+#if BB_WHOLE_APP
+#include "collection/PhotoEditor.h"
+#include "core/MainController.h"
+#endif
+#include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioHost.h"
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
+#include "platform/base/Random.h"
+#include "platform/camera/CameraRegistry.h"
+#include "platform/device/Application.h"
+#include "platform/device/Notifications.h"
+#include "platform/device/Paths.h"
+#include "platform/device/Permissions.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DemoScene.h"
+#include "platform/ui/EventSystem.h"
+#include "players/AnalyticsEventManager.h"
+
+namespace app {
+namespace {
+
+using platform::Log;
+namespace device = platform::device;
+
+// The pack installed beside the program (<prefix>/share/brightbrush/assets for
+// <prefix>/bin/brightbrush), else the one built with it.
+std::filesystem::path DefaultAssetRoot() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "brightbrush" / "assets";
+        if (std::filesystem::is_directory(installed, error)) return installed;
+    }
+    return BB_ASSET_PACK_DIR;
+}
+
+}  // namespace
+
+std::optional<AppOptions> AppOptions::Parse(int argc, char** argv) {
+    AppOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames" && (v = value())) {
+            char* end = nullptr;
+            options.frames = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || options.frames < 0) {
+                Log::Error("--frames takes a whole number of frames, not \"" + std::string(v) + "\"");
+                return std::nullopt;
+            }
+        } else if (arg == "--demo" && (v = value())) {
+            options.demo = v;
+            if (options.demo != "ui") {
+                Log::Error("unknown demo: " + options.demo);
+                return std::nullopt;
+            }
+        } else if (arg == "--data-dir" && (v = value())) {
+            options.dataDir = v;
+        } else if (arg == "--assets" && (v = value())) {
+            options.assetDir = v;
+        } else if (arg == "--camera" && (v = value())) {
+            options.camera = v;
+        } else if (arg == "--script" && (v = value())) {
+            options.script = v;
+        } else if (arg == "--output" && (v = value())) {
+            options.outputDir = v;
+        } else if (arg == "--backend" && (v = value())) {
+            options.backend = v;
+        } else if (arg == "--analytics" && (v = value())) {
+            options.analytics = v;
+        } else {
+            Log::Error("unknown or incomplete option: " + std::string(arg));
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
+
+AppHost::~AppHost() {
+    // The sink talks through this host's HTTP client, and the focus hook reaches its engine.
+    players::AnalyticsEventManager::SetSink(nullptr);
+    device::Permissions::Shared().SetFocusHook({});
+    runner_.reset();
+    engine_.reset();
+    // Aborting the requests still running posts their last callbacks; they run now, while what
+    // they hold is still alive, not in the frames of a host made after this one.
+    http_.reset();
+    platform::MainThread::RunPending();
+}
+
+platform::Result<std::unique_ptr<AppHost>> AppHost::Create(AppOptions options, std::optional<Script> script) {
+    std::unique_ptr<AppHost> host(new AppHost(std::move(options)));
+    if (platform::Status started = host->Start(std::move(script)); !started) return platform::Error{started.error()};
+    return host;
+}
+
+platform::Status AppHost::Start(std::optional<Script> script) {
+    AppOptions& o = options_;
+    if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!o.demo.empty() && o.demo != "ui") return platform::Error{"unknown demo: " + o.demo};
+
+    platform::assets::AssetStore::SetSharedRoot(o.assetDir.empty() ? DefaultAssetRoot() : std::filesystem::path(o.assetDir));
+    if (!o.dataDir.empty()) device::Paths::SetDataRoot(o.dataDir);
+    if (o.backend.empty()) {
+        const char* configured = std::getenv("BRIGHTBRUSH_BACKEND_URL");
+        o.backend = configured ? configured : "";
+    }
+    auto backend = Backend::Start(o.backend, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
+    if (!backend) return platform::Error{"cannot start the backend: " + backend.error()};
+    backend_ = std::move(backend).value();
+    http_ = std::make_unique<platform::net::HttpClient>();
+    if (o.analytics == "backend") {
+        players::AnalyticsEventManager::SetSink(std::make_unique<players::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
+    } else if (o.analytics != "off") {
+        players::AnalyticsEventManager::SetSink(std::make_unique<players::JsonLinesAnalyticsSink>(o.analytics));
+    }
+    platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (platform::Status chosen = CameraChoice::Apply(o.camera, platform::camera::CameraRegistry::Shared(), o.headless); !chosen)
+        return platform::Error{"--camera: " + chosen.error()};
+    if (!script && !o.script.empty()) {
+        platform::Result<Script> loaded = Script::Load(o.script);
+        if (!loaded) return platform::Error{loaded.error()};
+        script = std::move(loaded).value();
+    }
+
+    auto created = platform::render::Renderer::Create({.title = "Brightbrush", .window = !o.headless});
+    if (!created) return platform::Error{"cannot start the renderer: " + created.error()};
+    renderer_ = std::move(created).value();
+    device::Application::ApplyScreenSaver();
+    // Sound through SDL2_mixer; without a device the app runs silent.
+    platform::audio::AudioHost::Open();
+
+    engine_ = std::make_unique<platform::scene::Engine>();
+    tweens_.InstallInto(*engine_);
+    platform::scene::Node& root = engine_->GetScene().Root();
+    canvas_ = &root.AddComponent<platform::ui::Canvas>();
+    events_ = &root.AddComponent<platform::ui::EventSystem>();
+    platform::ui::EventSystem::InstallInputHook(*engine_);
+    engine_->SetRenderHook([this] { DrawFrame(); });
+    device::Permissions::Shared().SetFocusHook([this](bool focused) { engine_->SendApplicationFocus(focused); });
+
+    if (script) MakeRunner(std::move(*script));
+    return FillScene();
+}
+
+void AppHost::MakeRunner(Script script) {
+    runner_ = std::make_unique<ScriptRunner>(std::move(script), ScriptTarget{.scene = &engine_->GetScene(),
+                                                                             .events = events_,
+                                                                             .renderer = renderer_.get(),
+                                                                             .drawFrame = [this] { DrawFrame(); },
+                                                                             .headless = options_.headless,
+                                                                             .outputDir = options_.outputDir});
+    runner_->SetStateProvider([this] { return ProvideState(); });
+    runner_->SetInputProvider([this] { return TakesInput(); });
+}
+
+platform::Status AppHost::FillScene() {
+    if (options_.demo == "ui") {
+        platform::ui::BuildDemoScene(engine_->GetScene());
+        return platform::Status{};
+    }
+#if BB_WHOLE_APP
+    controller_ = &core::MainController::Create(engine_->GetScene().Root(),
+                                                 {.http = http_.get(),
+                                                  .backendUrl = backend_->BaseUrl(),
+                                                  .supportUrl = backend_->SupportUrl(),
+                                                  .termsWaitSeconds = options_.termsWaitSeconds});
+    // The photo editor saves the screen as drawn, which only the host's renderer has.
+    controller_->photoEditor->host.captureScreen = [this](collection::PhotoEditor::CaptureCallback done) {
+        renderer_->CaptureAtEndOfFrame(std::move(done));
+    };
+#else
+    platform::Log::Warning("this build has no app in it (BB_WHOLE_APP is off): run a demo");
+#endif
+    return platform::Status{};
+}
+
+std::optional<std::string> AppHost::ProvideState() const {
+#if BB_WHOLE_APP
+    // The controller starts in the first frame; before it, no screen is in front.
+    if (controller_ != nullptr && stepped_) return std::string(core::MainController::StateName(controller_->status));
+#endif
+    return std::nullopt;
+}
+
+bool AppHost::TakesInput() const {
+#if BB_WHOLE_APP
+    if (controller_ != nullptr) return controller_->Enabled();
+#endif
+    return true;
+}
+
+void AppHost::DrawFrame() {
+    renderer_->BeginFrame(255, 255, 255);
+    canvas_->Render(*renderer_);
+    renderer_->EndFrame();
+}
+
+void AppHost::Step(float seconds) {
+    engine_->Step(seconds);
+    stepped_ = true;
+    device::Notifications::Shared().Tick();
+}
+
+void AppHost::PollWindowEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            device::Application::Quit();
+        } else if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: engine_->SendApplicationFocus(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->SendApplicationFocus(true); break;
+                // A minimised window is the desktop's app in the background.
+                case SDL_WINDOWEVENT_MINIMIZED: engine_->SendApplicationPause(true); break;
+                case SDL_WINDOWEVENT_RESTORED: engine_->SendApplicationPause(false); break;
+                default: events_->HandleSdlEvent(event); break;
+            }
+        } else {
+            events_->HandleSdlEvent(event);
+        }
+    }
+}
+
+int AppHost::Play(Script script) {
+    if (!runner_) {
+        MakeRunner(std::move(script));
+    } else if (!runner_->Continue(std::move(script))) {
+        Log::Error("the script before did not pass: nothing more is played");
+        return ScriptRunner::ExitFailed;
+    }
+    return Run();
+}
+
+int AppHost::Run() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    stopped_ = "the frame limit was reached";
+    for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+        PollWindowEvents();
+        if (device::Application::QuitRequested()) {
+            stopped_ = "the app quit";
+            break;
+        }
+        const int fps = device::Application::TargetFrameRate();
+        const auto framePeriod = std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 0.0);
+        float dt = static_cast<float>(framePeriod.count());
+        if (!options_.headless) {
+            std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(framePeriod));
+            const Clock::time_point now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        if (runner_) {
+            dt = runner_->BeforeFrame(dt);
+            if (runner_->Finished()) break;
+        }
+        Step(dt);
+        if (runner_) {
+            runner_->AfterFrame(dt);
+            if (runner_->Finished()) break;
+        }
+    }
+    if (!runner_) return 0;
+    runner_->Stop(stopped_);
+    return runner_->ExitCode();
+}
+
+}  // namespace app

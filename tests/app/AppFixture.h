@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/AppHost.h"
+#include "app/Script.h"
+#include "core/MainController.h"
+#include "platform/device/Application.h"
+#include "platform/device/Paths.h"
+
+// The whole app, headless, on a fresh data folder of its own
+// (build/test-data/app/<Suite.Test>), driven by script text as a person would drive it: taps on
+// named nodes, waits on screen states, screenshots (build/screenshots/app/<Suite.Test>/). Each
+// Play is one start of the app on that folder; the app stays up afterwards for the test to
+// look at its controller and files, and to Continue with more steps, until the next Play
+// restarts it.
+class AppFixture : public ::testing::Test {
+protected:
+    // No run of the app takes this many frames (at least a minute and a half of app time).
+    static constexpr long MaxFrames = 6000;
+
+    void SetUp() override {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        dataDir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "app" / name;
+        shotDir = std::filesystem::path(BB_BINARY_DIR) / "screenshots" / "app" / name;
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        std::filesystem::remove_all(shotDir);
+        platform::device::Paths::SetDataRoot(dataDir);
+        platform::device::Application::ResetQuit();
+        // The device speaks English unless a test says otherwise.
+        setenv("LC_ALL", "en_US.UTF-8", 1);
+    }
+
+    void TearDown() override {
+        host.reset();
+        platform::device::Application::ResetQuit();
+    }
+
+    // Starts the app (ending the one before) and plays the script; the script's exit code.
+    // `options` may name a backend, a shorter terms wait, ...; the rest is the fixture's.
+    int Play(std::string_view scriptText, app::AppOptions options = {}) {
+        host.reset();
+        platform::device::Application::ResetQuit();
+        platform::Result<app::Script> script = app::Script::Parse(scriptText, "app.script");
+        EXPECT_TRUE(script.ok()) << script.error();
+        if (!script.ok()) return -1;
+        options.headless = true;
+        options.frames = MaxFrames;
+        options.dataDir = dataDir.string();
+        options.outputDir = shotDir.string();
+        options.camera = "auto";
+        if (options.analytics == "backend") options.analytics = (dataDir / "analytics.jsonl").string();
+        auto created = app::AppHost::Create(std::move(options), std::move(script).value());
+        EXPECT_TRUE(created.ok()) << created.error();
+        if (!created.ok()) return -1;
+        host = std::move(created).value();
+        return host->Run();
+    }
+
+    // Plays more on the running app, after the last script passed.
+    int Continue(std::string_view scriptText) {
+        platform::Result<app::Script> script = app::Script::Parse(scriptText, "more.script");
+        EXPECT_TRUE(script.ok()) << script.error();
+        if (!script.ok() || !host) return -1;
+        return host->Play(std::move(script).value());
+    }
+
+    // Runs on after a script, frames of `step` seconds for `seconds` (the app as left alone).
+    void RunFor(float seconds, float step = 1.0f / 30.0f) {
+        for (float t = 0; t < seconds && !platform::device::Application::QuitRequested(); t += step) host->Step(step);
+    }
+
+    core::MainController& Controller() { return *host->Controller(); }
+    core::MainController::State Status() { return Controller().status; }
+    bool Quitting() const { return platform::device::Application::QuitRequested(); }
+
+    std::filesystem::path dataDir;
+    std::filesystem::path shotDir;
+    std::unique_ptr<app::AppHost> host;
+};

@@ -1,0 +1,201 @@
+// The Back key in every screen state of the whole app.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/MessageDialog.h"
+#include "core/PlayerData.h"
+#include "core/SaveData.h"
+#include "core/UtilText.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Label.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using State = core::MainController::State;
+
+// What Back did, as the household sees it once the app has settled.
+struct Answer {
+    // The state in front afterwards; none: some other screen or dialog than this one (the award
+    // and result dialogs go on with the queue, whose end depends on the player's progress).
+    std::optional<State> after;
+    // The label of the message then open ("End"/"End_01" is the quit question).
+    const char* dialog = nullptr;
+    bool quits = false;
+    // Messages waiting behind the open one: a key that acts twice queues a second.
+    size_t queued = 0;
+};
+
+struct Case {
+    State state;
+    Answer answer;
+    // The state that the screens opening over others return to.
+    State prev = State::HOME;
+    bool withPlayer = true;
+};
+
+constexpr const char* QuitQuestion = "End_01";
+
+}  // namespace
+
+class BackKey : public AppFixture {
+protected:
+    // A household with one player that has done every first-time step.
+    void WriteHousehold() {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = 1;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.firstPlay = false;
+        global.currentPlayerIndex = 0;
+        core::PlayerData player;
+        player.index = 0;
+        player.critterId = 1;
+        player.isDoneBrushingTips = true;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
+        ASSERT_TRUE(store.Save().ok());
+    }
+
+    // Closes whatever message is open the way Back would, until none is.
+    void CloseMessages() {
+        for (int i = 0; i < 5 && Controller().messageDialog->IsOpen(); ++i) {
+            Controller().messageDialog->Escape();
+            RunFor(1.5f, 0.1f);
+        }
+        platform::device::Application::ResetQuit();
+    }
+
+    std::string OpenMessage() {
+        core::MainController& app = Controller();
+        if (!app.messageDialog->IsOpen()) return {};
+        return app.messageDialog->messageLabel()->GetText();
+    }
+
+    // Puts the app in `state` as if a chain had just settled there, and presses Back.
+    Answer PressBack(const Case& c) {
+        core::MainController& app = Controller();
+        const int player = app.globalData.currentPlayerIndex;
+        if (!c.withPlayer) app.globalData.currentPlayerIndex = -1;
+        app.prevStatus = c.prev;
+        app.status = c.state;
+        app.SetEnabled(true);
+        host->Events().BackKey();
+        RunFor(4.0f, 0.1f);
+        Answer answer;
+        answer.after = app.status;
+        answer.quits = Quitting();
+        answer.queued = app.messageDialog->PendingCount();
+        const std::string message = OpenMessage();
+        if (message == Util::GetLocalizeText("End", QuitQuestion)) answer.dialog = QuitQuestion;
+        else if (!message.empty()) answer.dialog = "another";
+        app.globalData.currentPlayerIndex = player;
+        return answer;
+    }
+};
+
+// Every one of the 33 states, as the Back table gives it, on an app that has reached home with
+// a player. States whose screen goes back one inner step are entered at that screen's top.
+TEST_F(BackKey, EveryStateAnswersBackByTheTable) {
+    WriteHousehold();
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-state HOME 40
+)"),
+              0);
+    const Answer quitQuestion{.after = std::nullopt, .dialog = QuitQuestion};
+    const Case cases[] = {
+        {State::DISKSPACE, {.after = State::DISKSPACE, .quits = true}},
+        {State::LAUNCH, quitQuestion},
+        {State::TITLE, quitQuestion},
+        {State::ENTER, quitQuestion},
+        {State::ENTER_MIGRATION, quitQuestion},
+        {State::AGREEMENT, quitQuestion},
+        {State::HOME, {.after = State::TITLE}},
+        // No session is running: there is nothing to pause.
+        {State::GAME, {.after = State::GAME}},
+        {State::RESULT_SUCCESS, {}},
+        {State::COSTUME_ACQUIRED, {}},
+        {State::COSTUME_ACQUIRED_SPECIAL, {.after = State::HOME}},
+        {State::STAMP_ACQUIRED, {}},
+        {State::TITLE_ACQUIRED, {}},
+        {State::ADVICE, {}},
+        {State::PHOTO_SELECTOR, {.after = State::PHOTO_SELECTOR, .dialog = "another"}},
+        {State::PHOTO_EDITOR, {.after = State::HOME}},
+        {State::COSTUME_PHOTO_EDITOR, {.after = State::COLLECTION_COSTUMES}},
+        {State::SETTINGS, {.after = State::HOME}},
+        {State::FIRST_BRUSHING_SETTING, {}},
+        {State::BRUSHING_SETTING, {.after = State::SETTINGS}},
+        {State::OTHERS, {.after = State::SETTINGS}},
+        // The first page has no back step: Back turns the page.
+        {State::BRUSHING_TIPS, {.after = State::BRUSHING_TIPS}, State::OTHERS},
+        {State::DOCUMENT, {.after = State::OTHERS}, State::OTHERS},
+        {State::CREDITS, {.after = State::OTHERS}},
+        {State::FIRST_INFORMATION_SETTING, quitQuestion},
+        {State::INFORMATION_SETTING, {.after = State::OTHERS}},
+        {State::ADDPLAYER_CRITTER, {.after = State::SETTINGS}},
+        {State::ADDPLAYER_CRITTER, quitQuestion, State::HOME, false},
+        {State::ADDPLAYER_CRITTER_FROM_SETTING, {.after = State::SETTINGS}},
+        {State::ADDPLAYER_BIRTH, {.after = State::ADDPLAYER_CRITTER}},
+        {State::ADDPLAYER_GENDER, {.after = State::ADDPLAYER_BIRTH}},
+        {State::COLLECTION_CRITTERS, {.after = State::HOME}},
+        {State::COLLECTION_COSTUMES, {.after = State::HOME}},
+        {State::MIGRATION, {.after = State::TITLE}},
+    };
+    bool seen[core::MainController::StateCount] = {};
+    for (const Case& c : cases) {
+        const std::string name(core::MainController::StateName(c.state));
+        SCOPED_TRACE(name + (c.withPlayer ? "" : " without a player"));
+        seen[static_cast<int>(c.state)] = true;
+        const Answer answer = PressBack(c);
+        EXPECT_EQ(answer.quits, c.answer.quits);
+        EXPECT_EQ(answer.queued, 0u);
+        if (c.answer.dialog == nullptr) {
+            EXPECT_EQ(answer.dialog, nullptr) << OpenMessage();
+        } else {
+            ASSERT_NE(answer.dialog, nullptr);
+            EXPECT_STREQ(answer.dialog, c.answer.dialog) << OpenMessage();
+        }
+        if (c.answer.after) {
+            EXPECT_EQ(core::MainController::StateName(*answer.after), core::MainController::StateName(*c.answer.after));
+        } else if (answer.dialog == nullptr) {
+            EXPECT_NE(core::MainController::StateName(*answer.after), name) << "Back left the dialog open";
+        }
+        if (c.answer.dialog == QuitQuestion) {
+            EXPECT_EQ(*answer.after, c.state) << "the question changes nothing until it is answered";
+        }
+        CloseMessages();
+        EXPECT_FALSE(Quitting());
+    }
+    for (int state = 0; state < core::MainController::StateCount; ++state)
+        EXPECT_TRUE(seen[state]) << core::MainController::StateName(static_cast<State>(state)) << " has no case";
+}
+
+// An open message takes the key itself, whatever the screen behind it; a locked app ignores it.
+TEST_F(BackKey, AnOpenMessageOrALockedAppTakesTheKeyFirst) {
+    WriteHousehold();
+    ASSERT_EQ(Play("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\ntap Home/Enter\nwait-state HOME 40\n"), 0);
+    core::MainController& app = Controller();
+    bool cancelled = false;
+    app.ShowMessage("End", QuitQuestion, MessageDialog::ButtonModeOkCancel, {}, {}, [&] { cancelled = true; });
+    ASSERT_EQ(Continue("wait-until MessageDialog/Dialog/Cancel active 2\nwait-state HOME 3\nkey escape\nwait 1.5\n"), 0);
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(app.messageDialog->IsOpen());
+    EXPECT_EQ(Status(), State::HOME) << "Back on home would have gone to the title";
+
+    app.SetEnabled(false);
+    host->Events().BackKey();
+    RunFor(1.0f, 0.1f);
+    EXPECT_EQ(Status(), State::HOME);
+    EXPECT_FALSE(app.messageDialog->IsOpen());
+    app.SetEnabled(true);
+}

@@ -1,0 +1,342 @@
+// Start-up as a household meets it: the whole app, headless, on a data folder of its own.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/PlayerData.h"
+#include "core/RollbackSnapshots.h"
+#include "core/SaveData.h"
+#include "core/UtilText.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/ui/Label.h"
+#include "players/TOUManager.h"
+#include "server/BackendServer.h"
+#include "server/SupportDocuments.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using State = core::MainController::State;
+
+// The terms version the support site of the asset pack serves.
+constexpr int PackTermsVersion = 1;
+
+// A listener that takes connections and never answers them: a backend that hangs.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd_, 16) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace
+
+class StartUp : public AppFixture {
+protected:
+    std::filesystem::path SaveFile(bool backup = false) const {
+        return dataDir / "files" / (std::string("savedata") + (backup ? "_backup" : "") + ".txt");
+    }
+
+    // A household that has agreed to the terms of `termsVersion`, answered the consent and has
+    // one player in slot 0.
+    void WriteHousehold(int termsVersion, bool withBackup) {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = termsVersion;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.currentPlayerIndex = 0;
+        core::PlayerData player;
+        player.index = 0;
+        player.critterId = 1;
+        player.isDoneBrushingTips = true;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
+        ASSERT_TRUE(store.Save().ok());
+        if (withBackup) {
+            ASSERT_TRUE(store.BackUp().ok());
+        }
+    }
+
+    std::string DialogText() {
+        auto* label = host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
+        return label ? label->GetText() : std::string();
+    }
+
+    // The support site of the pack, serving terms of `termsVersion`, on a port of its own.
+    std::unique_ptr<server::BackendServer> StartSite(int termsVersion) {
+        auto store = server::OpenServerStore((dataDir / "site.db").string());
+        EXPECT_TRUE(store.ok()) << store.error();
+        if (!store.ok()) return nullptr;
+        auto documents = server::LoadSupportDocuments(std::filesystem::path(BB_BINARY_DIR) / "assets" / "Support");
+        EXPECT_TRUE(documents.ok()) << documents.error();
+        if (!documents.ok()) return nullptr;
+        for (const auto& [name, body] : documents.value()) EXPECT_TRUE(store.value()->PutDocument(name, body).ok());
+        const std::string version = R"({"kiyaku":")" + std::to_string(termsVersion) +
+                                    R"(","ios_minimum":"1.0.0","android_minimum":"1.0.0"})";
+        EXPECT_TRUE(store.value()->PutDocument("version.json", version).ok());
+        auto site = std::make_unique<server::BackendServer>(std::move(store).value(), server::BackendServer::Options{});
+        auto port = site->Start("127.0.0.1", 0);
+        EXPECT_TRUE(port.ok()) << port.error();
+        return port.ok() ? std::move(site) : nullptr;
+    }
+};
+
+// The first start of all: the launch screen, the title, and the enter button leads to the
+// agreement.
+TEST_F(StartUp, AFirstStartGoesFromTheLaunchScreenThroughTheTitleToTheAgreement) {
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+expect Launch/Ok active
+expect MessageDialog inactive
+shot 1-launch.png
+tap Launch/Ok
+wait-state TITLE 10
+expect Home/Enter active
+shot 2-title.png
+tap Home/Enter
+wait-state AGREEMENT 40
+shot 3-agreement.png
+)"),
+              0);
+    EXPECT_FALSE(Controller().globalData.isDoneAgreement);
+    EXPECT_EQ(Controller().globalData.languageId, 1) << "English from the system language";
+}
+
+// A first start takes the device's language and that language's region; a language the app
+// does not speak takes the first row of the language table.
+TEST_F(StartUp, AFirstStartTakesTheSystemLanguageOrElseTheFirstRow) {
+    struct Case {
+        const char* locale;
+        const char* language;
+    };
+    for (const Case& c : {Case{"fr_FR.UTF-8", "French"}, Case{"sw_KE.UTF-8", nullptr}}) {
+        SCOPED_TRACE(c.locale);
+        std::filesystem::remove_all(dataDir);
+        setenv("LC_ALL", c.locale, 1);
+        ASSERT_EQ(Play(std::string("wait-state LAUNCH 5\nshot launch-") + c.locale + ".png\n"), 0);
+        ASSERT_FALSE(Util::languageDataList.empty());
+        const core::LanguageData* row = &Util::languageDataList.front();
+        for (const core::LanguageData& candidate : Util::languageDataList)
+            if (c.language != nullptr && candidate.language == c.language) row = &candidate;
+        if (c.language != nullptr) {
+            ASSERT_EQ(row->language, c.language);
+        }
+        EXPECT_EQ(Controller().globalData.languageId, row->id);
+        EXPECT_EQ(Controller().globalData.regionId, row->regionId);
+    }
+}
+
+TEST_F(StartUp, BackOnTheLaunchScreenAsksBeforeQuitting) {
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+key escape
+wait-until MessageDialog/Dialog/Cancel active 2
+wait-state LAUNCH 3
+expect-text MessageDialog/Dialog/Message Quit the app?
+shot quit-question.png
+tap MessageDialog/Dialog/Cancel
+wait-until MessageDialog inactive 3
+wait-state LAUNCH 3
+expect Launch/Ok active
+)"),
+              0);
+    EXPECT_FALSE(Quitting());
+    ASSERT_EQ(Continue(R"(
+key escape
+wait-until MessageDialog/Dialog/Ok active 2
+wait-state LAUNCH 3
+tap MessageDialog/Dialog/Ok
+)"),
+              0);
+    RunFor(2);
+    EXPECT_TRUE(Quitting());
+}
+
+// Below 100 MB free the storage dialog is all there is: its button and the Back key both quit,
+// and nothing is loaded or written.
+TEST_F(StartUp, TooLittleStorageShowsOnlyTheStorageDialog) {
+    struct Case {
+        int64_t freeMegabytes;
+        const char* answer;
+        bool quits;
+    };
+    const Case cases[] = {
+        {99, "key escape", true},
+        {99, "tap DiskspaceDialog/Dialog/Ok", true},
+        {100, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.freeMegabytes) + " MB, " + c.answer);
+        std::filesystem::remove_all(dataDir);
+        const std::string wanted = c.quits ? "DISKSPACE" : "LAUNCH";
+        ASSERT_EQ(Play("set-free-space " + std::to_string(c.freeMegabytes) + "\nwait-state " + wanted + " 5\n" +
+                       (c.quits ? "expect DiskspaceDialog/Dialog/Ok active\nexpect Launch inactive\nexpect Home inactive\n"
+                                  "expect MessageDialog inactive\nshot storage.png\n"
+                                : "expect Launch/Ok active\n") +
+                       c.answer + "\n"),
+                  0);
+        RunFor(1);
+        EXPECT_EQ(Quitting(), c.quits);
+        EXPECT_EQ(Controller().catalogue.has_value(), !c.quits);
+        if (c.quits) {
+            EXPECT_EQ(Status(), State::DISKSPACE);
+            EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+            EXPECT_FALSE(std::filesystem::exists(SaveFile(true)));
+            const auto* message =
+                host->Engine().GetScene().Root().Find("DiskspaceDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
+            ASSERT_NE(message, nullptr);
+            EXPECT_NE(message->GetText().find("100 MB"), std::string::npos) << message->GetText();
+        }
+    }
+}
+
+// A damaged main file: the backup comes back with its data, or without one the data starts
+// afresh; either way the household is told before the launch screen.
+TEST_F(StartUp, ADamagedSaveFileIsRestoredFromItsBackupOrStartedAfresh) {
+    struct Case {
+        bool withBackup;
+        const char* label;
+    };
+    for (const Case& c : {Case{true, "SaveDataRestored"}, Case{false, "SaveDataInitialized"}}) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(dataDir);
+        WriteHousehold(PackTermsVersion + 4, c.withBackup);
+        core::SaveData(std::string(core::MainController::SaveDataKey)).Crash();
+        ASSERT_EQ(Play(std::string(R"(
+wait-until MessageDialog/Dialog/Ok active 5
+wait-state LAUNCH 5
+expect Launch inactive
+shot )") + c.label + ".png\n"),
+                  0);
+        EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", c.label));
+        core::MainController& app = Controller();
+        if (c.withBackup) {
+            EXPECT_EQ(app.globalData.agreementVersion, PackTermsVersion + 4);
+            EXPECT_EQ(app.globalData.currentPlayerIndex, 0);
+            EXPECT_TRUE(core::SaveData(std::string(core::MainController::SaveDataKey)).IsValid());
+            // The terms are compared with the restored agreement, not the damaged file's.
+            ASSERT_NE(app.touManager, nullptr);
+            EXPECT_EQ(app.touManager->_currentTouVersion, PackTermsVersion + 4);
+        } else {
+            EXPECT_FALSE(app.globalData.isDoneAgreement);
+            EXPECT_EQ(app.globalData.currentPlayerIndex, -1);
+            // No snapshot of the coral slot was ever taken, so there is nothing to offer.
+            EXPECT_FALSE(app.globalData.isRollbackables[2]);
+        }
+        ASSERT_EQ(Continue(R"(
+tap MessageDialog/Dialog/Ok
+wait-until Launch/Ok active 5
+wait-state LAUNCH 5
+expect MessageDialog inactive
+)"),
+                  0);
+    }
+}
+
+// Data that had to start afresh offers the snapshot of the last session for ten launches (the
+// one that made the offer counts as the first) and withdraws it at the eleventh.
+TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
+    WriteHousehold(PackTermsVersion, false);
+    core::SaveData main{std::string(core::MainController::SaveDataKey)};
+    core::GlobalData none;
+    ASSERT_TRUE(core::RollbackSnapshots::SaveForRollback(main, none, "coral").ok());
+    main.Crash();
+    ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\n"), 0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataInitialized"));
+    EXPECT_TRUE(Controller().globalData.isRollbackables[core::RollbackSnapshots::CoralSlot]);
+    EXPECT_EQ(Controller().globalData.rollbackAppLaunchCount, 1);
+    for (int launch = 2; launch <= 11; ++launch) {
+        SCOPED_TRACE("launch " + std::to_string(launch));
+        ASSERT_EQ(Play("wait-state LAUNCH 5\nexpect MessageDialog inactive\n"), 0);
+        const core::GlobalData& global = Controller().globalData;
+        EXPECT_EQ(global.isRollbackables[core::RollbackSnapshots::CoralSlot], launch <= 10);
+        EXPECT_EQ(global.rollbackAppLaunchCount, launch <= 10 ? launch : 0);
+    }
+}
+
+// Agreed terms of version 1, then the site raises them to 2: the next entry asks again.
+TEST_F(StartUp, TermsRaisedOnTheServerAskForTheAgreementAgain) {
+    WriteHousehold(PackTermsVersion, false);
+    const char* enter = R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+)";
+    ASSERT_EQ(Play(std::string(enter) + "wait-state HOME 40\nshot agreed-home.png\n"), 0);
+    std::unique_ptr<server::BackendServer> site = StartSite(PackTermsVersion + 1);
+    ASSERT_NE(site, nullptr);
+    app::AppOptions options;
+    options.backend = site->BaseUrl();
+    ASSERT_EQ(Play(std::string(enter) + R"(
+wait-until MessageDialog/Dialog/Ok active 40
+wait-state ENTER 5
+shot terms-changed.png
+)",
+                   options),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "TOUUpdate"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state AGREEMENT 10\nshot agreement-again.png\n"), 0);
+    EXPECT_EQ(Controller().touManager->GetNextTOUVersion(), PackTermsVersion + 1);
+}
+
+// A backend that refuses connections, or takes them and never answers: entering ends in the
+// failure dialog once the (shortened) wait runs out, and its OK returns to the title.
+TEST_F(StartUp, AnUnreachableBackendEndsTheEntryInTheFailureDialog) {
+    SilentServer silent;
+    ASSERT_NE(silent.Port(), 0);
+    // A port that was free a moment ago refuses connections.
+    std::string refusing;
+    {
+        SilentServer closed;
+        refusing = "http://127.0.0.1:" + std::to_string(closed.Port());
+    }
+    for (const std::string& url : {refusing, silent.Url()}) {
+        SCOPED_TRACE(url);
+        app::AppOptions options;
+        options.backend = url;
+        options.termsWaitSeconds = 2;
+        ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-until MessageDialog/Dialog/Ok active 20
+wait-state ENTER 5
+shot failure.png
+)",
+                       options),
+                  0);
+        const std::string text = DialogText();
+        const bool failure = text == Util::GetLocalizeText("Start", "Force_Update_CheckFailed") ||
+                             text == Util::GetLocalizeText("Start", "Force_Update_CheckFailed2") ||
+                             text == Util::GetLocalizeText("Flow", "TOUFirstCheckFailed") ||
+                             text == Util::GetLocalizeText("Flow", "TOUFirstCheckFailed2");
+        EXPECT_TRUE(failure) << text;
+        ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state TITLE 10\nexpect Home/Enter active\n"), 0);
+    }
+}
