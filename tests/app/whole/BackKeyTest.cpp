@@ -76,11 +76,20 @@ protected:
         ASSERT_EQ(Play("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\ntap Home/Enter\nwait-state HOME 40\n"), 0);
     }
 
+    // Runs until the app takes input again (a screen change has ended), at most `seconds`.
+    void Settle(float seconds = 4.0f) {
+        constexpr float Step = 0.1f;
+        for (float t = 0; t < seconds; t += Step) {
+            host->Step(Step);
+            if (Controller().Enabled()) return;
+        }
+    }
+
     // Closes whatever message is open the way Back would, until none is.
     void CloseMessages() {
         for (int i = 0; i < 5 && Controller().messageDialog->IsOpen(); ++i) {
             Controller().messageDialog->Escape();
-            RunFor(1.5f, 0.1f);
+            Settle();
         }
         platform::device::Application::ResetQuit();
     }
@@ -107,13 +116,13 @@ protected:
         if (c.open != nullptr) {
             app.status = c.prev;
             c.open(app);
-            RunFor(3.0f, 0.1f);
+            Settle();
         } else {
             app.status = c.state;
         }
         app.SetEnabled(true);
         host->Events().BackKey();
-        RunFor(4.0f, 0.1f);
+        Settle();
         const Seen seen{app.status, OpenMessage(), Quitting(), app.messageDialog->PendingCount()};
         app.globalData.currentPlayerIndex = player;
         return seen;
