@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/PlayerData.h"
+#include "core/SaveData.h"
+#include "core/UtilText.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -68,6 +70,7 @@ std::string NextStart() {
 
 // Home's settings button held until its gauge fills, then the player list.
 constexpr const char* OpenPlayerList = R"(
+wait-state HOME 10
 press Home/Footer/Settings
 wait 1.5
 release Home/Footer/Settings
@@ -89,6 +92,41 @@ protected:
     }
 
     core::PlayerData Slot(int index) { return Controller().GetPlayerData(index); }
+
+    // A household past every first-time step with players in `slots` (partners 1, 2, 3...) and
+    // `current` the current one; the app then started and at home.
+    void StartWith(std::initializer_list<int> slots, int current) {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = 1;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.firstPlay = false;
+        global.currentPlayerIndex = current;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        for (int slot : slots) {
+            core::PlayerData player;
+            player.index = slot;
+            player.critterId = slot + 1;
+            player.isDoneBrushingTips = true;
+            store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
+        }
+        ASSERT_TRUE(store.Save().ok());
+        ASSERT_EQ(Play(std::string(Enter) + "wait-state HOME 40\n"), 0);
+    }
+
+    // Deletes the player of `slot` from the player list (opened), up to the deleted notice.
+    static std::string DeleteFromList(int slot) {
+        return "tap Settings/PlayerSelector/DeleteMode\nwait-state SETTINGS 5\ntap Settings/PlayerSelector/Content/Item" +
+               std::to_string(slot) +
+               "/Main\nwait-until Settings/PlayerDeleteConfirm active 5\nwait-state SETTINGS 5\nshot confirm.png\n"
+               "tap Settings/PlayerDeleteConfirm/Dialog/Ok\nwait-until MessageDialog/Dialog/Ok active 5\nwait-state SETTINGS 5\n";
+    }
+
+    std::string DialogText() { return Controller().messageDialog->messageLabel()->GetText(); }
 };
 
 // The first player is made on the first start; the next start goes past the entry chain to home
@@ -125,4 +163,38 @@ TEST_F(Players, MorePlayersJoinFromTheSettings) {
     EXPECT_EQ(Controller().currentPlayerData.index, 2);
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Slot(slot).index, slot);
     EXPECT_NE(Slot(1).critterId, Slot(0).critterId) << "a partner another player has is not offered first";
+}
+
+// A tap on another player in the list asks first, then takes the app home as that player.
+TEST_F(Players, SwitchingAsksAndTakesTheAppHomeAsTheOtherPlayer) {
+    StartWith({0, 1, 2}, 0);
+    ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list.png\ntap Settings/PlayerSelector/Content/Item2/Main\n"
+                       "wait-until MessageDialog/Dialog/Ok active 5\nwait-state SETTINGS 5\n"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataChange"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nexpect Home/Footer active\nshot home-as-3.png\n"), 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 2);
+    EXPECT_EQ(Controller().currentPlayerData.critterId, 3);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 2);
+}
+
+// Deleting the current player makes the lowest remaining slot current; deleting the last one
+// leads to the first player's steps again.
+TEST_F(Players, DeletingTheCurrentPlayerPicksTheLowestSlotAndTheLastLeadsToTheFirstSteps) {
+    StartWith({0, 1, 2}, 1);
+    ASSERT_EQ(Continue(std::string(OpenPlayerList) + DeleteFromList(1)), 0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveData_Delete_13"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nshot home-after-delete.png\n"), 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 0);
+    EXPECT_EQ(Slot(1).index, -1) << "the deleted slot is empty";
+    EXPECT_EQ(Slot(2).index, 2);
+
+    for (int slot : {0, 2}) {
+        SCOPED_TRACE("deleting slot " + std::to_string(slot));
+        ASSERT_EQ(Continue(std::string(OpenPlayerList) + DeleteFromList(slot) + "tap MessageDialog/Dialog/Ok\n"), 0);
+    }
+    // With no one left the entry chain goes on to the first player's steps.
+    ASSERT_EQ(Continue(AnswerMessagesUntil(State::ADDPLAYER_CRITTER, 1) + "shot first-steps-again.png\n"), 0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Slot(slot).index, -1);
 }
