@@ -19,6 +19,7 @@
 #include "core/UtilText.h"
 #include "game/Critter.h"
 #include "game/CritterHost.h"
+#include "game/ScreenCritterHost.h"
 #include "game/GameBalance.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -80,30 +81,6 @@ private:
     }
 };
 
-// The home partner's side of the actor's questions: no session runs here, so it never shoots or
-// throws, and its sounds are the scene's.
-class HomeCritterHost : public game::CritterHost {
-public:
-    const game::GameBalance& GB() const override { return gb_; }
-    bool PartnerMayShoot() const override { return false; }
-    bool EnemiesMayThrow() const override { return false; }
-    game::Critter* GetDarkCritter() override { return nullptr; }
-    bool Attack(game::Critter&, game::Critter&) override { return false; }
-    void AddStain(game::Critter&) override {}
-    void Puff(game::Critter&) override {}
-    void CleanSpark(game::Critter&) override {}
-    void PlaySE(std::string_view key, bool loop) override {
-        if (SoundManager* sound = SoundManager::Instance())
-            sound->PlaySE(key, false, 1.0f, 1.0f, SoundManager::PlayModeForce, loop);
-    }
-    void StopSE(std::string_view key) override {
-        if (SoundManager* sound = SoundManager::Instance()) sound->StopSE(key);
-    }
-
-private:
-    game::GameBalance gb_;
-};
-
 // Runs `action` once `count` parts of an animation have each called the returned step.
 std::function<void()> WhenAll(int count, std::function<void()> action) {
     auto left = std::make_shared<int>(count);
@@ -150,17 +127,6 @@ Node* NewBadge(Node& face) {
                 .NoRaycast().Active(false).Node();
 }
 
-// Texts of every language fit their control: the font shrinks from `size` as far as needed. A
-// button's label (stretched over the button) keeps `margin` clear at each side.
-void FitText(platform::ui::Label* label, float size, float margin = 0.0f) {
-    if (label == nullptr) return;
-    if (margin > 0) label->GetNode().Rect().sizeDelta.x = -2.0f * margin;
-    label->SetAutoSize(true);
-    label->SetWordWrap(false);
-    label->fontSizeMax = size;
-    label->SetFontSize(size);
-}
-
 }  // namespace
 
 bool Home::IsSleepTime(int localHour) {
@@ -203,18 +169,18 @@ void Home::Build(Node& rootNode) {
     enterButton.Animation("Hide", TweenProperty::Scale, {1, 1, 1}, {0, 0, 1}, 0.2f, 0.0f, Ease::InBack);
     enter = &enterButton.Node();
     if (Node* label = enter->Find("Label")) enterLabel = label->GetComponent<platform::ui::Label>();
-    FitText(enterLabel, 46.0f, 24.0f);
+    UIStyle::FitText(enterLabel, 46.0f, 24.0f);
 
     UiBuilder migration = root.Adopt(UIButton::Create("Migration", "", UIStyle::ColorIndexWhite, {300, 76}));
     migration.Anchor(Anchor::TopLeft).Pivot(0.0f, 0.5f).Pos(0, -70);
     migrationButton = migration.Get<UIButton>();
-    if (Node* label = migration.Node().Find("Label")) FitText(label->GetComponent<platform::ui::Label>(), 30.0f, 18.0f);
+    if (Node* label = migration.Node().Find("Label")) UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 30.0f, 18.0f);
 
     // Menu page.
     UiBuilder bar = root.Adopt(UIStyle::Heading("Heading", "", canvas.x - 30.0f));
     heading = &bar.Node();
     if (Node* label = heading->Find("Label")) headingLabel = label->GetComponent<platform::ui::Label>();
-    FitText(headingLabel, UIStyle::HeadingHeight * 0.45f);
+    UIStyle::FitText(headingLabel, UIStyle::HeadingHeight * 0.45f);
     UiBuilder back = bar.Adopt(UIButton::Create("Back", "", UIStyle::ColorIndexNormal, {76, 76}));
     back.Anchor(Anchor::Left).Pos(48, 0);
     back.Child("Arrow").Anchor(Anchor::Stretch).Inset(14, 14, 14, 14).Image("Home/Back.png").PreserveAspect()
@@ -256,7 +222,7 @@ void Home::Build(Node& rootNode) {
     titleBalloon = &balloon.Node();
     UIStyle::Text(balloon.Child("Label").Anchor(Anchor::Stretch).Inset(16, 18, 16, 8), "", 30.0f).NoRaycast()
         .Keep(titleBalloonLabel);
-    FitText(titleBalloonLabel, 30.0f);
+    UIStyle::FitText(titleBalloonLabel, 30.0f);
 
     UiBuilder group = root.Child("Buttons").Anchor(Anchor::Stretch);
     buttons = &group.Node();
@@ -269,7 +235,7 @@ void Home::Build(Node& rootNode) {
                   60.0f, Color::White())
         .NoRaycast()
         .Keep(gameStartLabel);
-    FitText(gameStartLabel, 60.0f);
+    UIStyle::FitText(gameStartLabel, 60.0f);
     const MenuButton album = BuildMenuButton(group, "CollectionCritters", {-145, -190}, {270, 140},
                                              UIStyle::ButtonColor(UIStyle::ColorIndexSub), "Home/IconAlbum.png");
     collectionCrittersBase = album.base;
@@ -333,7 +299,7 @@ bool Home::IsComplete() const { return Catalogue::IsCompleteCritterCollection155
 
 void Home::Init(HomeHost& appHost) {
     host = &appHost;
-    if (!critterHost_) critterHost_ = std::make_unique<HomeCritterHost>();
+    if (!critterHost_) critterHost_ = std::make_unique<game::ScreenCritterHost>();
     logoSpriteList.clear();
     for (const char* key : {"Home/Logo0.png", "Home/Logo1.png"}) {
         platform::Result<platform::render::SpriteRef> sprite = platform::render::SpriteCache::Shared().Load(key);
@@ -807,11 +773,8 @@ void Home::TitleClicked(TitleIcon& medal) {
     titleBalloonRise_.Kill();
     Tweens::Kill(*titleBalloon);
     titleBalloon->Rect().localScale = {0, 0, 1};
-    char id[8];
-    std::snprintf(id, sizeof id, "%02d", medal.titleData().id);
-    Util::SetText(*titleBalloonLabel,
-                  Util::GetReplaceText(Util::GetLocalizeText("MainMenu", "MainMenu_MedalName"), "AcquiredTitle",
-                                       Util::GetLocalizeText("Medal_Name", std::string("Medal_Name_") + id)));
+    Util::SetText(*titleBalloonLabel, Util::GetReplaceText(Util::GetLocalizeText("MainMenu", "MainMenu_MedalName"),
+                                                           "AcquiredTitle", Util::GetTitleName(medal.titleData().id)));
     titleBalloon->Rect().SetWorldPosition(medal.GetNode().Rect().WorldPosition());
     titleBalloon->GetComponent<platform::ui::CanvasGroup>()->alpha = 1.0f;
     titleBalloon->SetActive(true);

@@ -11,6 +11,8 @@
 #include "core/Launch.h"
 #include "core/LocalNotificationManager.h"
 #include "core/Loading.h"
+#include "core/RestoreButton.h"
+#include "core/SaveRecords.h"
 #include "core/SoundManager.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
@@ -24,7 +26,10 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "players/AnalyticsEventManager.h"
+#include "players/BrushingOptions.h"
+#include "players/BrushingSetting.h"
 #include "players/TOUManager.h"
+#include "players/UsageConsent.h"
 
 namespace core {
 
@@ -98,7 +103,7 @@ void MainController::Start() {
     }
     saveData = SaveData(std::string(SaveDataKey));
     saveData.Load();
-    globalData = saveData.GetClass(GlobalDataKey, GlobalData{});
+    globalData = SaveRecords::GetGlobalData(saveData);
     RefetchTou();
     SetEnabled(false);
     platform::device::Application::SetTargetFrameRate(platform::device::Application::DefaultFrameRate);
@@ -130,6 +135,9 @@ void MainController::StartUpBody() {
     homeBgmKey = homeBgmTable[1];
     newPlayerIndexList.clear();
     const int result = ResetSaveData();
+    // The terms check compares with the agreement of the data as loaded now: a restored backup
+    // agreed to its own version, which the first read of the damaged file could not know.
+    if (touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
     // The terms download began with the record as the main file held it; after a restore the
     // household's agreement is the backup's, and that is what the terms are compared with.
     if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
@@ -153,6 +161,7 @@ void MainController::StartUpBody() {
         ShowLaunch();
     }
     roster_->CountLaunch();
+    restoreButton->Reload();
 }
 
 // A failure that start-up cannot go past: its own text, and the one way on is to quit.
@@ -191,7 +200,8 @@ int MainController::ResetSaveData() {
             result = SaveDataInitialized;
         }
     }
-    globalData = saveData.GetClass(GlobalDataKey, GlobalData{});
+    // Read normalised: a current index naming an empty slot leaves no current player.
+    globalData = SaveRecords::GetGlobalData(saveData);
     const bool fromSystem = globalData.languageId <= 0;
     const LanguageData* language =
         Util::ResolveLanguageData(globalData.languageId, platform::device::Locale::SystemLanguageName(),
@@ -208,6 +218,8 @@ int MainController::ResetSaveData() {
         sound->SetSEVolume(globalData.se);
     }
     newMarks.Reset();
+    // Nothing is collected before the stored answer says yes, whether or not a player exists.
+    players::UsageConsent::ApplyCollection(globalData);
     ResetLocalize();
     return result;
 }
@@ -215,10 +227,10 @@ int MainController::ResetSaveData() {
 void MainController::ResetNotification() {
     LocalNotificationManager& notifications = LocalNotificationManager::Instance();
     notifications.RemoveNotification();
-    if (!globalData.notification || !notifications.IsGranted()) return;
-    for (size_t i = 0; i < globalData.notificationHours.size(); ++i)
-        if (globalData.notificationActives[i])
-            notifications.ReserveNotification(globalData.notificationHours[i], globalData.notificationMinutes[i]);
+    if (!globalData.notification) return;
+    for (const players::BrushingOptions::ReminderTime& time :
+         players::BrushingOptions::Scheduled(globalData, notifications.IsGranted()))
+        notifications.ReserveNotification(time.hour, time.minute);
 }
 
 // Advice labels are "Advice_" + two digits + "-" + the age bands they serve.
@@ -233,6 +245,7 @@ void MainController::CollectAdviceLabels() {
 void MainController::OnApplicationFocus(bool focused) {
     if (!focused || !catalogue) return;
     ResetNotification();
+    if (brushingSetting != nullptr) brushingSetting->UpdateNotification();
 }
 
 void MainController::ShowLoading(const std::string& text, std::function<void()> action) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ApplauseEffects.h"
 #include "core/AwardQueue.h"
 #include "core/Catalogue.h"
 #include "core/GlobalData.h"
@@ -32,8 +33,12 @@ namespace platform::render {
 struct PixelBuffer;
 }
 namespace players {
+class SettingsHost;
 class TOUManager;
 class Agreement;
+class AgreementHost;
+class InformationSettingHost;
+class MigrationHost;
 class InformationSetting;
 class CritterSelector;
 class BirthSetting;
@@ -49,6 +54,7 @@ class Migration;
 namespace game {
 class Critter;
 class GameController;
+class SessionHost;
 }  // namespace game
 namespace collection {
 class CollectionCritters;
@@ -73,6 +79,7 @@ class HomeHost;
 class Advice;
 class ResultSuccess;
 class RestoreButton;
+class ControllerSettingsHost;
 
 // The app's one scene-wide controller. It owns the catalogue, the save store with the device and
 // current player records, and every screen; it alone changes the screen in front. Screens call it
@@ -82,8 +89,8 @@ class RestoreButton;
 // Its operations are many, so they are split by the road they serve: start-up and data access
 // (MainController.cpp), the screen chains and the Back key (MainControllerScreens.cpp), launch,
 // title and the entry chain (MainControllerEntry.cpp), players and restore
-// (MainControllerPlayers.cpp), and the session with its results and awards
-// (MainControllerSession.cpp).
+// (MainControllerPlayers.cpp), the session with its results and awards
+// (MainControllerSession.cpp), and the settings with their panels (MainControllerSettings.cpp).
 class MainController : public platform::scene::SceneSingleton<MainController> {
 public:
     // Which screen is in front. The values are stable: analytics and scripted runs name them.
@@ -272,7 +279,8 @@ public:
     void BackToHome();
     void ShowHome();
     void CheckBirthDay();
-    void CheckIsDoneCritterNewGenerationSnagMessage();
+    // The new-collection message when it is due, then `then` (also when it is not).
+    void CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then = {});
     // Starts the home music of the player (none: the first home music).
     void PlayHomeBgm(const PlayerData* player);
 
@@ -315,8 +323,6 @@ public:
     std::map<int, std::string> homeBgmTable;
     std::string homeBgmKey;
     std::vector<int> newPlayerIndexList;
-    bool isNewDate = false;
-    AwardQueue awardQueue;
     // Starts the home music 2 s after the title jingle; killed when a session, the album or the
     // costume screen opens.
     platform::tween::TweenHandle launchBgmTween;
@@ -391,6 +397,57 @@ private:
     // photo road
     // Gives the photo screens and the gallery their dialogs, records and controller steps.
     void WirePhotoScreens();
+
+    // players road
+    // Gives the new-player steps and the restore button their controller steps.
+    void WirePlayerScreens();
+    // The screens showing the current player's things start again from the one now current.
+    void ResetPlayerScreens();
+    // The partner selector's way back: the settings again.
+    void ReturnToSettings(bool reset);
+    // After a restore: the settings close and the title follows with the data reloaded.
+    void HideSettingsToTitle();
+    platform::tween::TweenHandle developerQuit_;
+    // entry road
+    // The entry screens' links to the controller, made on first use.
+    players::AgreementHost& AgreementLink();
+    players::InformationSettingHost& InformationSettingLink();
+    players::MigrationHost& MigrationLink();
+    // Points the transfer client at the backend and this app's save store.
+    void InitMigrationService();
+    void ShowTouFetchFailed(std::string_view document, std::string_view label);
+    std::shared_ptr<players::AgreementHost> agreementHost_;
+    std::shared_ptr<players::InformationSettingHost> informationSettingHost_;
+    std::shared_ptr<players::MigrationHost> migrationHost_;
+    // session road
+    // The brushing session's link to the controller (core/MainControllerSession.cpp); the
+    // session takes it through the factory BuildScreens registers.
+    std::unique_ptr<game::SessionHost> MakeSessionHost();
+    // Gives the result, award and advice dialogs their OK and the advice its partner.
+    void WireSessionScreens();
+    // Records the session's end: once per session, false for any later result of the same one.
+    bool RecordResult(const CritterData* critter, bool snag);
+    // The applause and party crackers of the awards, made on first use.
+    std::unique_ptr<ApplauseEffects> applause_;
+    // settings road
+    friend class ControllerSettingsHost;
+    // The settings screens' link to the controller, made on first use.
+    players::SettingsHost& SettingsLink();
+    std::shared_ptr<players::SettingsHost> settingsHost_;
+    // A document opened from the agreement hides it first and shows it again when it closes.
+    void HideAgreementForDocument(std::function<void()> then);
+    void ShowAgreementAfterDocument(std::function<void()> then);
+    // The settings menu's restore button.
+    void ResetRestoreButton();
+    void ShowRestoreButton();
+    // collection road
+    // Gives the album and the costume screen their records, dialogs and controller steps.
+    void WireCollectionScreens();
+    // Where the album opens: at the latest catch, or where the player left it.
+    void ResetCollectionCritters();
+    // The player slot the album was last placed for (-1: none yet).
+    int albumPlayerIndex_ = -1;
+    void HideRestoreButton();
 };
 
 }  // namespace core

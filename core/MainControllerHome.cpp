@@ -87,8 +87,9 @@ void MainController::ShowHome() {
             gameController->GameReset();
             gameController->SetLandscapeActive(false);
         }
-        CheckBirthDay();
-        CheckIsDoneCritterNewGenerationSnagMessage();
+        // One arrival dialog at a time: the birthday (whose gift opens an award dialog) waits for
+        // the new-collection message to be closed.
+        CheckIsDoneCritterNewGenerationSnagMessage([this] { CheckBirthDay(); });
     };
     if (!transition->GetNode().ActiveSelf()) {
         home->Show(arrival, false);
@@ -127,14 +128,19 @@ void MainController::CheckBirthDay() {
     ShowMessage("Flow", "Birthday", MessageDialog::ButtonModeOk, gift);
 }
 
-void MainController::CheckIsDoneCritterNewGenerationSnagMessage() {
-    if (!HasCurrentPlayer() || !HomeRules::IsNewCollectionMessageDue(currentPlayerData)) return;
-    ShowMessage("Flow", "NewCritter", MessageDialog::ButtonModeOk, [this] {
-        if (!HasCurrentPlayer()) return;
-        HomeRules::MarkNewCollectionMessageDone(currentPlayerData, platform::Clock::Current().UtcNow());
-        SetPlayerData(currentPlayerData);
-        (void)Save();
-        players::AnalyticsEventManager::CritterReleased(HomeRules::NewCollectionId);
+void MainController::CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then) {
+    if (!HasCurrentPlayer() || !HomeRules::IsNewCollectionMessageDue(currentPlayerData)) {
+        if (then) then();
+        return;
+    }
+    ShowMessage("Flow", "NewCritter", MessageDialog::ButtonModeOk, [this, then = std::move(then)] {
+        if (HasCurrentPlayer()) {
+            HomeRules::MarkNewCollectionMessageDone(currentPlayerData, platform::Clock::Current().UtcNow());
+            SetPlayerData(currentPlayerData);
+            (void)Save();
+            players::AnalyticsEventManager::CritterReleased(HomeRules::NewCollectionId);
+        }
+        if (then) then();
     });
 }
 

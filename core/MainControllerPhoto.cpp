@@ -2,11 +2,14 @@
 #include "core/MainController.h"
 
 #include "collection/CameraPhotos.h"
+#include "collection/CollectionCostumes.h"
 #include "collection/PhotoEditor.h"
 #include "collection/PhotoSelector.h"
 #include "collection/PhotoSelectorItem.h"
 #include "collection/ScreenshotManager.h"
+#include "core/Home.h"
 #include "core/SoundManager.h"
+#include "core/Transition.h"
 #include "game/GameController.h"
 #include "platform/base/Log.h"
 #include "platform/tween/Tweens.h"
@@ -46,6 +49,28 @@ void MainController::WirePhotoScreens() {
     editor.showCostumeAcquired = [this](int32_t costumeId, int messageId) {
         if (const CostumeData* costume = GetCostumeData(costumeId)) ShowCostumeAcquired(*costume, true, messageId);
     };
+}
+
+void MainController::ShowPhotoSelector() {
+    if (!HasCurrentPlayer() || !currentPlayerData.photo) {
+        BackToHome();
+        return;
+    }
+    status = State::PHOTO_SELECTOR;
+    players::AnalyticsEventManager::SetScreenName("PhotoSelector");
+    // The brushing settings' first-time form has already brought the home background back.
+    if (home->IsHomeActive()) {
+        StandbyPhotoSelector([this] { photoSelector->Show([this] { SetEnabled(true); }); });
+        return;
+    }
+    transition->Show([this] {
+        if (gameController != nullptr) gameController->SetLandscapeActive(false);
+        home->ShowBackground({}, true);
+        StandbyPhotoSelector([this] {
+            photoSelector->Show({}, true);
+            transition->Hide([this] { SetEnabled(true); }, true);
+        });
+    }, true);
 }
 
 void MainController::StandbyPhotoSelector(std::function<void()> action) {
@@ -98,6 +123,55 @@ void MainController::HidePhotoSelector(bool ok) {
             }
             platform::tween::Tweens::DelayedCall(0.3f, [this] { BackToHome(); });
         });
+    });
+}
+
+void MainController::CapturePhoto() {
+    SetEnabled(false);
+    SoundManager::Play("Se_Ui_Button_Camera");
+    status = State::COSTUME_PHOTO_EDITOR;
+    if (gameController == nullptr) {
+        SetEnabled(true);
+        return;
+    }
+    gameController->CostumePreviewDone();
+    platform::tween::Tweens::DelayedCall(0.2f, [this] {
+        photoEditor->Flash();
+        gameController->CapturePhoto([this](BrushDetection::Photo photo) {
+            auto textures = collection::ToTextures({std::move(photo)});
+            photoEditor->ResetPhoto(textures.empty() ? nullptr : textures.front());
+            gameController->CostumePreviewEnd();
+            photoEditor->Show([this] {
+                collectionCostumes->CurtainClose({}, 0);
+                collectionCostumes->Hide({}, true);
+                SetEnabled(true);
+            });
+        });
+    }, true);
+}
+
+void MainController::HidePhotoEditor() {
+    SetEnabled(false);
+    SoundManager::Play("Se_Ui_Cancel");
+    if (status != State::COSTUME_PHOTO_EDITOR) {
+        photoEditor->Hide([this] { BackToHome(); });
+        return;
+    }
+    // Back to the stage: the curtains open again on the costume preview.
+    status = State::COLLECTION_COSTUMES;
+    collectionCostumes->Show({}, true);
+    photoEditor->Hide([this] {
+        auto reopen = [this] {
+            collectionCostumes->CurtainOpen([this] {
+                if (gameController != nullptr) gameController->CostumePreviewStart();
+                SetEnabled(true);
+            });
+        };
+        if (gameController == nullptr) {
+            reopen();
+            return;
+        }
+        gameController->CostumePreviewStandby(reopen);
     });
 }
 

@@ -1,22 +1,43 @@
 // The screens the controller owns, the input lock and the Back key.
 #include "core/MainController.h"
 
+#include "collection/CollectionCostumes.h"
+#include "collection/CollectionCritters.h"
+#include "collection/CostumeAcquired.h"
 #include "collection/PhotoEditor.h"
 #include "collection/PhotoSelector.h"
 #include "collection/ScreenshotManager.h"
+#include "collection/StampAcquired.h"
+#include "collection/TitleAcquired.h"
+#include "core/Advice.h"
 #include "core/Cover.h"
 #include "core/DiskspaceDialog.h"
 #include "core/Home.h"
 #include "core/Launch.h"
 #include "core/Loading.h"
 #include "core/MessageDialog.h"
+#include "core/RestoreButton.h"
+#include "core/ResultSuccess.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
 #include "game/GameController.h"
+#include "game/SessionHost.h"
 #include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "players/Agreement.h"
+#include "players/BirthSetting.h"
+#include "players/BrushingSetting.h"
+#include "players/BrushingTips.h"
+#include "players/Credits.h"
+#include "players/CritterSelector.h"
+#include "players/Document.h"
+#include "players/GenderSetting.h"
+#include "players/InformationSetting.h"
+#include "players/Migration.h"
+#include "players/Others.h"
+#include "players/Settings.h"
 
 namespace core {
 
@@ -25,12 +46,34 @@ namespace core {
 void MainController::BuildScreens(platform::scene::Node& root) {
     inputGroup_ = root.GetComponent<platform::ui::CanvasGroup>();
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
+    game::GameController::SetAppHostFactory([this] { return MakeSessionHost(); });
+    gameController = &game::GameController::Create(root);
     home = &Home::Create(root);
     // Over home's background, which shows from start-up on.
     launch = &Launch::Create(root);
+    agreement = &players::Agreement::Create(root);
+    settings = &players::Settings::Create(root);
+    brushingSetting = &players::BrushingSetting::Create(root);
+    others = &players::Others::Create(root);
+    document = &players::Document::Create(root);
+    brushingTips = &players::BrushingTips::Create(root);
+    credits = &players::Credits::Create(root);
+    informationSetting = &players::InformationSetting::Create(root);
+    critterSelector = &players::CritterSelector::Create(root);
+    birthSetting = &players::BirthSetting::Create(root);
+    genderSetting = &players::GenderSetting::Create(root);
+    collectionCritters = &collection::CollectionCritters::Create(root);
+    collectionCostumes = &collection::CollectionCostumes::Create(root);
+    advice = &Advice::Create(root);
     screenshotManager = &collection::ScreenshotManager::Create(root);
     photoSelector = &collection::PhotoSelector::Create(root);
     photoEditor = &collection::PhotoEditor::Create(root);
+    resultSuccess = &ResultSuccess::Create(root);
+    costumeAcquired = &collection::CostumeAcquired::Create(root);
+    stampAcquired = &collection::StampAcquired::Create(root);
+    titleAcquired = &collection::TitleAcquired::Create(root);
+    migration = &players::Migration::Create(root);
+    restoreButton = &RestoreButton::Create(root);
     cover = &Cover::Create(root);
     transition = &Transition::Create(root);
     messageDialog = &MessageDialog::Create(root);
@@ -39,19 +82,45 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     diskspaceDialog = &DiskspaceDialog::Create(root);
 }
 
-// Every screen wires its buttons and hides, in the fixed start-up order; the shared overlays
-// and the session come last.
+// Every screen wires its buttons and hides, in the fixed start-up order; the screens' links to
+// the controller are made first.
 void MainController::InitScreens() {
+    WirePlayerScreens();
+    WireSessionScreens();
+    WireCollectionScreens();
+    WirePhotoScreens();
+    InitMigrationService();
+
     launch->Init();
     cover->Init();
+    agreement->Init(AgreementLink(), catalogue->GetTables().regionDataList);
     home->Init(HomeLink());
-    WirePhotoScreens();
+    settings->Init(SettingsLink());
+    brushingSetting->Init(SettingsLink());
+    others->Init(SettingsLink());
+    document->Init(SettingsLink());
+    brushingTips->Init(SettingsLink());
+    credits->Init(SettingsLink());
+    informationSetting->Init(InformationSettingLink());
+    critterSelector->Init();
+    birthSetting->Init();
+    genderSetting->Init();
+    collectionCritters->Init();
+    collectionCostumes->Init();
+    advice->Init();
     photoSelector->Init();
     photoEditor->Init();
+    resultSuccess->Init();
+    costumeAcquired->Init();
+    stampAcquired->Init();
+    titleAcquired->Init();
     // The message dialog initialised itself when built: start-up failures speak through it
     // before this point, and a second Init would wire its buttons twice.
+    migration->Init(MigrationLink());
     loading->Init();
     transition->Init();
+    gameController->Init();
+    restoreButton->Init();
     // Hiding screens may have opened input (the dialog's hide does); it stays off until the
     // first screen has shown.
     SetEnabled(false);
@@ -60,9 +129,26 @@ void MainController::InitScreens() {
 void MainController::ResetLocalize() {
     Util::LoadTFLocalizeData(Util::defaultLanguageData);
     launch->ResetLocalize();
+    agreement->ResetLocalize();
     home->ResetLocalize();
+    settings->ResetLocalize();
+    brushingSetting->ResetLocalize();
+    others->ResetLocalize();
+    brushingTips->ResetLocalize();
+    credits->ResetLocalize();
+    informationSetting->ResetLocalize();
+    critterSelector->ResetLocalize();
+    birthSetting->ResetLocalize();
+    genderSetting->ResetLocalize();
+    collectionCritters->ResetLocalize();
+    advice->ResetLocalize();
     photoEditor->ResetLocalize();
     photoSelector->ResetLocalize();
+    resultSuccess->ResetLocalize();
+    migration->ResetLocalize();
+    costumeAcquired->ResetLocalize();
+    stampAcquired->ResetLocalize();
+    titleAcquired->ResetLocalize();
 }
 
 bool MainController::Enabled() const { return inputGroup_ != nullptr && inputGroup_->interactable; }
@@ -100,6 +186,9 @@ void MainController::OnBackReleased() {
         case State::FIRST_INFORMATION_SETTING:
             AskQuit();
             break;
+        case State::AGREEMENT:
+            if (agreement->Escape()) AskQuit();
+            break;
         case State::HOME:
             BackToTitle(true);
             break;
@@ -129,12 +218,18 @@ void MainController::OnBackReleased() {
         case State::COSTUME_PHOTO_EDITOR:
             photoEditor->Escape();
             break;
+        case State::SETTINGS:
+            settings->Escape();
+            break;
         case State::FIRST_BRUSHING_SETTING:
         case State::BRUSHING_SETTING:
             HideBrushingSetting();
             break;
         case State::OTHERS:
             HideOthers();
+            break;
+        case State::BRUSHING_TIPS:
+            brushingTips->Escape();
             break;
         case State::DOCUMENT:
             HideDocument();
@@ -162,10 +257,14 @@ void MainController::OnBackReleased() {
         case State::ADDPLAYER_GENDER:
             HideGenderSetting(false);
             break;
+        case State::COLLECTION_CRITTERS:
+            collectionCritters->Escape();
+            break;
         case State::COLLECTION_COSTUMES:
             HideCollectionCostumes();
             break;
-        default:
+        case State::MIGRATION:
+            migration->Escape();
             break;
     }
 }

@@ -7,8 +7,10 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/TimePicker.h"
+#include "platform/ui/UiBuilder.h"
 
 using platform::DateKind;
 using platform::DateTime;
@@ -23,7 +25,12 @@ Picker* EnsurePicker(platform::scene::NodeRef<Picker>& ref, const char* name) {
         platform::Log::Warning(std::string("NativeDateTimePicker: no canvas for the ") + name);
         return nullptr;
     }
-    Picker& picker = canvas->GetNode().CreateChild(name).template AddComponent<Picker>();
+    platform::scene::Node& node = canvas->GetNode().CreateChild(name);
+    // A phone's picker is the system's, over the whole screen and above the app: the app's
+    // input lock, which its callers hold while it is open, does not reach it.
+    platform::ui::UiBuilder(node).Anchor(platform::ui::Anchor::Stretch).CanvasGroup();
+    node.GetComponent<platform::ui::CanvasGroup>()->ignoreParentGroups = true;
+    Picker& picker = node.template AddComponent<Picker>();
     picker.font = Util::fontAsset;
     ref = &picker;
     return &picker;

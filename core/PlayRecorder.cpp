@@ -11,6 +11,7 @@
 #include "core/SaveRecords.h"
 #include "core/Util.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 
 namespace core {
 namespace {
@@ -59,6 +60,16 @@ PlayRecorder::SaveOutcome PlayRecorder::RecordPlayData(PlayerData& player, const
     AwardCostumes(player, total, days, snag, resultSuccess);
     AwardStamps(player);
     return SaveVerified(player);
+}
+
+std::optional<PlayRecorder::SaveOutcome> PlayRecorder::RecordSessionEnd(PlayerData& player, const CritterData* critter,
+                                                                        bool snag, bool resultSuccess) {
+    if (sessionRecorded_) {
+        platform::Log::Warning("a second result of one session is not recorded");
+        return std::nullopt;
+    }
+    sessionRecorded_ = true;
+    return RecordPlayData(player, critter, snag, resultSuccess);
 }
 
 void PlayRecorder::RecordDate(PlayerData& player) {
@@ -204,9 +215,11 @@ PlayRecorder::SaveOutcome PlayRecorder::SaveVerified(const PlayerData& player) {
         ++outcome.saveAttempts;
         if (!SaveRecords::SetPlayerData(store_, player)) break;  // a record of no slot is never stored
         (void)SaveRecords::Save(store_, global_);
-        (void)RollbackSnapshots::SaveForRollback(store_, global_, RollbackSnapshots::Prefixes[RollbackSnapshots::CoralSlot]);
         outcome.saved = store_.IsValid();
     }
+    // The snapshot copies the main file: only a verified one may replace the last good snapshot.
+    if (outcome.saved)
+        (void)RollbackSnapshots::SaveForRollback(store_, global_, RollbackSnapshots::Prefixes[RollbackSnapshots::CoralSlot]);
     // A backup is refreshed only from a main file known to be good.
     while (outcome.saved && !outcome.backedUp && outcome.backUpAttempts < SaveTryCount) {
         ++outcome.backUpAttempts;
@@ -232,7 +245,12 @@ int64_t PlayRecorder::GetIntervalTicks(PlayerData& player) {
     if (player.dateList.empty()) return 0;
     const DateTime now = platform::Clock::Current().UtcNow();
     platform::Result<DateTime> parsed = Util::BinaryToDateTime(player.dateList.back());
-    DateTime last = parsed ? *parsed : now;
+    // A damaged date could hold the break for ever; the next record appends a good one.
+    if (!parsed) {
+        platform::Log::Warning("the last session date cannot be read: no break applies");
+        return 0;
+    }
+    DateTime last = *parsed;
     if (last > now) {
         last = now;
         player.dateList.back() = Util::DateTimeToBinary(now);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/AwardQueue.h"
 #include "core/CritterData.h"
@@ -41,6 +42,12 @@ public:
     // `critter` is the session's boss row (nullptr when none appeared); `snag` a catch;
     // `resultSuccess` that the success result is showing. Changes only `player` and the queue.
     SaveOutcome RecordPlayData(PlayerData& player, const CritterData* critter, bool snag, bool resultSuccess);
+    // A session has started: its end is recorded once.
+    void SessionStarted() { sessionRecorded_ = false; }
+    // Records the end of the current session; none (and nothing changed) when it was recorded
+    // already, so a second result of one session never counts a second play.
+    std::optional<SaveOutcome> RecordSessionEnd(PlayerData& player, const CritterData* critter, bool snag,
+                                                bool resultSuccess);
 
     // Entries of the date list whose local date is the day after the previous entry's, over the
     // whole list.
@@ -48,7 +55,7 @@ public:
 
     // What remains of the break after the last session, in ticks; 0 or less: a session may
     // start. A last session in the future (the clock went back) is moved to now and stored, so
-    // the break never outlasts its hours.
+    // the break never outlasts its hours; an unreadable last date holds no break.
     int64_t GetIntervalTicks(PlayerData& player);
 
     void AddNewCritterId(PlayerData& player, int32_t critterId);
@@ -81,6 +88,7 @@ private:
     NewMarks& marks_;
     ProgressEvents events_;
     AwardQueue queue_;
+    bool sessionRecorded_ = false;
 };
 
 }  // namespace core

@@ -79,6 +79,12 @@ void PlayerRoster::SetCurrentPlayer(const PlayerData& player) {
         return;
     }
     current_ = player;
+    // A stored record of an older shape is upgraded (with every other stored one) before it is
+    // padded: the upgrades read the shape as it was stored.
+    if (player.version < PlayerData::CurrentVersion && SaveRecords::ReadPlayer(store_, player.index)) {
+        (void)SaveRecords::UpdateMigration(store_, global_, catalogue_, adviceLabelCount_);
+        current_ = SaveRecords::GetPlayerData(store_, player.index);
+    }
     catalogue_.UpdatePlayerData(current_, adviceLabelCount_ - 1);
     (void)SaveRecords::SetPlayerData(store_, current_);
     global_.currentPlayerIndex = current_.index;

@@ -48,7 +48,8 @@ public:
     void ChangePartner(const CritterData& partner);
     const std::vector<int>& NewPlayerIndexList() const { return newPlayerIndexList_; }
 
-    // Pads the record, stores it, makes its slot current and saves.
+    // Pads the record, stores it, makes its slot current and saves. A stored record of an older
+    // version is upgraded first (launch reads the stored record and makes it current).
     void SetCurrentPlayer(const PlayerData& player);
     // Clears the slot's new marks, removes its record and writes the file (not the device
     // record: the caller picks the next current player).

@@ -6,6 +6,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiBuilder.h"
 
 using platform::scene::Node;
 using platform::tween::Ease;
@@ -15,6 +16,12 @@ std::unique_ptr<Node> UIButton::Create(std::string name, std::string text, int c
     std::unique_ptr<Node> node = UIStyle::Button(std::move(name), std::move(text), colorIndex, size);
     node->AddComponent<UIButton>();
     return node;
+}
+
+UIButton& UIButton::CreateIcon(Node& parent, std::string name, std::string_view picture, platform::Vec2 size) {
+    platform::ui::UiBuilder button = platform::ui::UiBuilder(parent).Child(std::move(name));
+    button.Size(size.x, size.y).Image(picture).PreserveAspect().Button();
+    return button.Node().AddComponent<UIButton>();
 }
 
 void UIButton::Awake() {

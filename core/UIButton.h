@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/UIStyle.h"
 #include "platform/scene/Component.h"
@@ -36,6 +37,9 @@ public:
     // A styled button node with this component on it.
     static std::unique_ptr<platform::scene::Node> Create(std::string name, std::string text, int colorIndex,
                                                          platform::Vec2 size);
+    // A picture button (no label) as a new child of `parent`.
+    static UIButton& CreateIcon(platform::scene::Node& parent, std::string name, std::string_view picture,
+                                platform::Vec2 size);
 
     // Replaces every click listener by one that bounces the button (when clickAnimation) and
     // runs `action` at once.

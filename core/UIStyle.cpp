@@ -39,6 +39,15 @@ UiBuilder UIStyle::Text(UiBuilder&& node, std::string text, float size, Color co
     return Text(node, std::move(text), size, color, alignment);
 }
 
+void UIStyle::FitText(platform::ui::Label* label, float size, float margin) {
+    if (label == nullptr) return;
+    if (margin > 0) label->GetNode().Rect().sizeDelta.x = -2.0f * margin;
+    label->SetAutoSize(true);
+    label->SetWordWrap(false);
+    label->fontSizeMax = size;
+    label->SetFontSize(size);
+}
+
 std::unique_ptr<Node> UIStyle::Button(std::string name, std::string text, int colorIndex, Vec2 size) {
     auto node = std::make_unique<Node>(std::move(name));
     UiBuilder button(*node);

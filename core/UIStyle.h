@@ -50,6 +50,10 @@ public:
                                         platform::Color color = Ink(),
                                         platform::ui::TextAnchor alignment = platform::ui::TextAnchor::MiddleCenter);
 
+    // Texts of every language fit their control: the font shrinks from `size` as far as needed. A
+    // button's label (stretched over the button) keeps `margin` clear at each side.
+    static void FitText(platform::ui::Label* label, float size, float margin = 0.0f);
+
     // A rounded button in a palette colour with its text ("Label"); a white button has dark
     // text, the others white.
     static std::unique_ptr<platform::scene::Node> Button(std::string name, std::string text, int colorIndex,

@@ -1,13 +1,43 @@
 #include "core/UITextarea.h"
 
+#include "core/UIStyle.h"
 #include "core/UtilText.h"
 #include "platform/base/Utf8.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/UiBuilder.h"
 
+using platform::scene::Node;
 using platform::tween::Ease;
+using platform::ui::Anchor;
+using platform::ui::TextAnchor;
+using platform::ui::UiBuilder;
+
+namespace {
+constexpr float TextInset = 24.0f;
+}
+
+std::unique_ptr<Node> UITextarea::Create(std::string name, float width, float fontSize) {
+    auto node = std::make_unique<Node>(std::move(name));
+    UiBuilder area(*node);
+    area.Size(width, 20).Image(UIStyle::PanelSprite, platform::Color::FromRgba255(246, 250, 252));
+    UITextarea& component = node->AddComponent<UITextarea>();
+    UiBuilder view = area.Child("Scroll").Anchor(Anchor::Stretch).Inset(8, 12, 8, 12).Image(platform::Color(1, 1, 1, 0)).Mask();
+    auto& scroll = view.Node().AddComponent<platform::ui::ScrollView>();
+    scroll.horizontal = false;
+    component.scrollView = &scroll;
+    for (const char* part : {"Rich", "System"}) {
+        UiBuilder label = view.Child(part).Anchor(Anchor::StretchTop).Pivot(0.5f, 1.0f).Size(-2 * TextInset, 0);
+        UIStyle::Text(label, "", fontSize, UIStyle::Ink(), TextAnchor::UpperLeft).NoRaycast();
+        (std::string_view(part) == "Rich" ? component.richTextLabel : component.systemLabel) =
+            &label.Made<platform::ui::Label>();
+        label.Active(false);
+    }
+    return node;
+}
+
 
 size_t UITextarea::Utf16Length(std::string_view text) {
     size_t units = 0;
@@ -26,6 +56,8 @@ void UITextarea::UseContent(platform::ui::Label* shown, platform::ui::Label* hid
     }
     if (shown == nullptr) return;
     shown->GetNode().SetActive(true);
+    // The content is as tall as its text, so the view scrolls through all of it.
+    shown->GetNode().Rect().sizeDelta.y = shown->PreferredHeight();
     if (scrollView) scrollView->SetContent(&shown->GetNode());
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ public:
     platform::scene::NodeRef<platform::ui::Label> systemLabel;
     platform::scene::NodeRef<platform::ui::ScrollView> scrollView;
     int height = 300;
+
+    // The style kit's text area, `width` wide and closed: a light panel clipping a vertical scroll
+    // view whose content is the text label in use, fitted to its text's height.
+    static std::unique_ptr<platform::scene::Node> Create(std::string name, float width, float fontSize = 28.0f);
 
     // Length of a UTF-8 text in 16-bit units (a code point above U+FFFF counts twice).
     static size_t Utf16Length(std::string_view text);

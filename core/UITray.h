@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
 #include "platform/tween/TweenHandle.h"
@@ -17,6 +19,13 @@ class Label;
 // controls fade to 0.1 and the tab pales.
 class UITray : public platform::scene::Component {
 public:
+    static constexpr float LabelBoxHeight = 44.0f;
+
+    // The style kit's tray: a white panel of `size` with the tab ("LabelBox", the normal colour,
+    // white text) standing on its top-left edge, and the controls' group ("Content", filling the
+    // panel). Controls go under Content.
+    static std::unique_ptr<platform::scene::Node> Create(std::string name, std::string text, platform::Vec2 size);
+
     platform::scene::NodeRef<platform::ui::Image> labelBox;
     platform::scene::NodeRef<platform::ui::Label> label;
     platform::scene::NodeRef<platform::ui::CanvasGroup> content;

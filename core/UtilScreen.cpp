@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "core/CostumeData.h"
 #include "core/CritterData.h"
 #include "core/PlayerData.h"
 #include "core/SoundManager.h"
+#include "core/Util.h"
 #include "core/UtilText.h"
 #include "platform/tween/AnimationSet.h"
 #include "platform/ui/Canvas.h"
@@ -55,6 +57,12 @@ std::string GetCritterName(const core::CritterData& critter) {
     return GetLocalizeText("Critter_Name", label);
 }
 
+std::string GetCostumeName(const core::CostumeData& costume) {
+    return GetLocalizeText("Costume_Name", "Costume_Name_" + TwoDigits(costume.nameId));
+}
+
+std::string GetTitleName(int32_t titleId) { return GetLocalizeText("Medal_Name", "Medal_Name_" + TwoDigits(titleId)); }
+
 platform::tween::TweenHandle PlayTweenAnimations(platform::scene::Node& node, std::string_view id,
                                                  std::function<void()> action, bool soon) {
     return platform::tween::AnimationSet::Play(node, id, std::move(action), soon);
@@ -84,6 +92,11 @@ void SetSpriteNumber(platform::ui::Label& label, long long number, int digitCoun
     for (int i = static_cast<int>(digits.size()); i < digitCount; ++i) text += "<sprite=0 tint=1>";
     for (char c : digits) text += std::string("<sprite=") + c + " tint=1>";
     label.SetText(std::move(text));
+}
+
+platform::Color ParseHtmlColor(std::string_view text) {
+    const Color c = ParseHtmlColorString(text);
+    return {c.r, c.g, c.b, c.a};
 }
 
 }  // namespace Util

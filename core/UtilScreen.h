@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "platform/tween/TweenHandle.h"
 
 namespace core {
+struct CostumeData;
 struct CritterData;
 struct PlayerData;
 }  // namespace core
@@ -43,6 +45,10 @@ void Init(const platform::ui::Canvas& canvas);
 std::string GetBirthString(const core::PlayerData& player, bool type2 = false);
 // "Critter_Name"/"Critname_" + the roster number in three digits.
 std::string GetCritterName(const core::CritterData& critter);
+// "Costume_Name"/"Costume_Name_" + the costume's name number in two digits.
+std::string GetCostumeName(const core::CostumeData& costume);
+// "Medal_Name"/"Medal_Name_" + the title id in two digits.
+std::string GetTitleName(int32_t titleId);
 
 // Plays the node's declarative animations with that id as one set (platform AnimationSet):
 // "Show"/"On" activate the node now, "Hide"/"Off" deactivate it before `action` runs. The
@@ -59,5 +65,7 @@ void ResetToggleSize(platform::ui::Toggle& toggle, const platform::ui::Label& la
 void ChangeParticleColor(platform::ui::ParticleEmitter& particles, platform::Color color);
 // The number as the font's digit sprites, padded with zeros to `digitCount`.
 void SetSpriteNumber(platform::ui::Label& label, long long number, int digitCount = 0);
+// A table's HTML colour text (ParseHtmlColorString) as a screen colour.
+platform::Color ParseHtmlColor(std::string_view text);
 
 }  // namespace Util

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ResultRules.h"
+
 namespace game {
 
 namespace {
@@ -11,6 +13,8 @@ bool Contains(const GameBalance::Ints& values, int32_t v) { return std::find(val
 
 // A NaN ratio (from broken tuning upstream) reads as 0 rather than reaching an integer cast.
 float ClampRatio(float ratio) { return std::isnan(ratio) ? 0.0f : std::clamp(ratio, 0.0f, 100.0f); }
+
+int32_t WholeRatio(float ratio) { return static_cast<int32_t>(std::floor(ClampRatio(ratio))); }
 
 }  // namespace
 
@@ -24,27 +28,26 @@ bool CaptureRules::IsSureBall(float snagRatio, const GameBalance& gb) {
 }
 
 int32_t CaptureRules::BallId(const std::vector<bool>& titleList, bool completeCollection155) {
-    int32_t a = 1;
-    for (size_t i = titleList.size(); i-- > 2;) {
-        if (titleList[i]) {
-            a = static_cast<int32_t>(i);
-            break;
-        }
-    }
+    const int32_t a = core::ResultRules::HighestTitleFrom2(titleList);
     if (a <= 3) return a;
     if (a == 4) return completeCollection155 ? 1 : 4;
     return a - 4;
 }
 
+bool CaptureRules::IsMiss(float snagRatio, const GameBalance& gb) { return Contains(gb.MissBallRatio, WholeRatio(snagRatio)); }
+
+bool CaptureRules::IsCritical(float snagRatio, const GameBalance& gb) {
+    return Contains(gb.CriticalBallRatio, WholeRatio(snagRatio));
+}
+
 CaptureOutcome CaptureRules::Decide(float snagRatio, const GameBalance& gb, platform::Random& random) {
     const float ratio = ClampRatio(snagRatio);
-    const auto r = static_cast<int32_t>(std::floor(ratio));
     CaptureOutcome outcome;
-    if (Contains(gb.MissBallRatio, r)) {
+    if (IsMiss(ratio, gb)) {
         outcome.miss = true;
         return outcome;
     }
-    if (Contains(gb.CriticalBallRatio, r)) {
+    if (IsCritical(ratio, gb)) {
         outcome.critical = true;
         outcome.caught = true;
         outcome.shakes = 1;

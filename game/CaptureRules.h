@@ -29,6 +29,11 @@ public:
     // kept for 1 to 3; 4 turns to 1 once creatures 1 to 155 are all caught; 5 and above less 4.
     static int32_t BallId(const std::vector<bool>& titleList, bool completeCollection155);
 
+    // The whole ratio is one of MissBallRatio: the ball misses.
+    static bool IsMiss(float snagRatio, const GameBalance& gb);
+    // The whole ratio is one of CriticalBallRatio: a critical drop.
+    static bool IsCritical(float snagRatio, const GameBalance& gb);
+
     // The throw: the whole ratio decides a miss or a critical catch; otherwise the boss is caught
     // from SnagMinRatio with a chance of ratio / 100, the draw taken only from that ratio on.
     static CaptureOutcome Decide(float snagRatio, const GameBalance& gb, platform::Random& random);

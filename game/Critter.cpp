@@ -404,11 +404,13 @@ void Critter::FixedUpdate() {
     if (!isAlive) return;
     if (!darkData_) {
         if (charge >= float(gb.GetD(gb.MyCharge)) && host_->PartnerMayShoot() && !attacking_) Attack();
-    } else if (host_->EnemiesMayThrow()) {
+    } else if (host_->EnemiesMayThrow() && hp > 0) {
+        // A beaten boss stays on screen but throws nothing, even when its timer had run out
+        // just before the beating hit; a heal starts its timer again.
         if (actionTimer <= 0) {
             ResetStainActionTimer();
             host_->AddStain(*this);
-        } else if (hp > 0) {
+        } else {
             actionTimer -= dt;
         }
     }
@@ -499,6 +501,12 @@ void Critter::MoveRandom(float speedRatio) {
 }
 
 void Critter::Wander(float speedRatio) {
+    // A creature without speed would arrive at once and wander again without end: it stays home.
+    if (!(float(critterData_->speed) * speedRatio > 0)) {
+        StopMove();
+        SetAnchoredPosition(defaultAnchoredPos);
+        return;
+    }
     Vec2 target = defaultAnchoredPos;
     if (critterData_->motion != core::CritterData::MotionStay)
         target.x += Random(-moveRange.x * 0.5f, moveRange.x * 0.5f);

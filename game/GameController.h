@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CostumeData.h"
@@ -14,12 +15,18 @@
 #include "core/StainData.h"
 #include "detection/CameraManager.h"
 #include "detection/StrokeSink.h"
+#include "game/BrushingCheck.h"
 #include "game/CandidatePhotos.h"
+#include "game/CaptureSequence.h"
 #include "game/CritterHost.h"
 #include "game/GameBalance.h"
 #include "game/PraiseChain.h"
 #include "game/RatioTracker.h"
+#include "game/StainField.h"
+#include "game/SessionHost.h"
+#include "platform/base/Math.h"
 #include "platform/base/Random.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/SceneSingleton.h"
 #include "platform/tween/TweenHandle.h"
 
@@ -35,7 +42,6 @@ namespace game {
 
 class Critter;
 class SessionCamera;
-class SessionHost;
 class SessionView;
 
 // One brushing session on top of the live camera view, and the costume preview. It owns the
@@ -71,7 +77,9 @@ public:
     static GameController& Create(platform::scene::Node& parent, std::unique_ptr<SessionCamera> camera);
     ~GameController() override;
 
-    // One-time set-up at start-up, answering to the app controller.
+    // Where Init() takes the app's host from; set by the app controller before Init.
+    static void SetAppHostFactory(SessionHostFactory factory);
+    // One-time set-up at start-up, answering to the host the app's factory makes.
     void Init();
     // The same answering to another host (simulations and tests).
     void Init(SessionHost& host);
@@ -156,9 +164,12 @@ public:
     bool IsCostumeGood() const;
     const std::vector<int32_t>& CandidatePhotoPriorities() const { return candidatePhotos_.priorityList(); }
 
-    // The session's random draws (logic stream: targets, rows, stains, the catch; cosmetic
-    // stream: sounds and effects). Tests seed or script them.
-    platform::Random& LogicRandom() { return logicRandom_; }
+    // The session's game-state draws (targets, rows, stains, the catch) come from the shared
+    // logic stream, its looks from the cosmetic stream; tests seed or script them.
+    static platform::Random& LogicRandom() { return platform::Random::Logic(); }
+    // The game screen's nodes (tests look at them).
+    SessionView& View() { return *view_; }
+    SessionCamera& Camera() { return *camera_; }
 
     // Use Create; public only for the scene's AddComponent.
     GameController();
@@ -168,21 +179,87 @@ protected:
     void FixedUpdate() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
 
 private:
-    // Session road (private helpers; see GameController.cpp).
+    class CaptureLink;
+
+    // Stand-by and start.
+    void CommonStandby();
+    void SanitizeBalance();
+    void ResetParams();
+    void MyCritterStandby();
+    void ChooseTarget();
+    void TutorialStart();
+    void EndTutorial();
+    void CountDown();
+    void PlayStart();
+    void SetPlayerCrittersActive(bool on, float speedRatio);
+    void TimesUp();
+    void ResetSession();
+    void GameResume();
+    void GameEscape();
+    void ManualThrowCritball();
+    void PlayerButtonClicked();
+    void GoodBrushCostumeAcquired();
+
+    // Per frame.
+    void UpdateSession(float dt);
+    void BrushTracking(float dt);
+    void ShowBrushHint(int32_t id);
+    void NotGoodBrushing();
+    void FollowCostume();
+
+    // Enemies, boss and shots.
+    void AddDarkCritterRandom(int32_t n);
+    Critter* AddDarkCritter(const core::DarkData& row);
+    void DarkCritterAppear(Critter& critter, int32_t attribute, const core::DarkData& row);
+    void AddBossCritter();
+    void BeatDarkCritter(Critter& from, Critter& to);
+    bool IsBossAlive() const;
+    bool IsBossWeak() const;
+    void ThrowHeal(Critter& thrower);
+
+    // Stains and ratios.
+    void ResetStains(float startCleanRatio, float duration);
+    void RefreshStains(float duration);
+    void UpdateCleanRatio(bool reset);
+    void UpdateBossBeatRatio(bool reset);
+    void UpdateSnagRatio(bool reset);
+    void CleanByStroke();
+    float TeethStain() const;
+
+    void CaptureCandidatePhoto(int32_t priority, bool once);
+    void ShowHint(int32_t id, bool autoHide, bool withSound, float duration = 0.3f);
+    void HideHint(float duration);
+    void PlayStageMusic(std::string base, bool temporary);
+    platform::Vec2 ToCanvas(platform::Vec2 world) const;
+    int32_t ActorId(const Critter& critter);
+    uint64_t Generation(const Critter& critter) const;
+    void Respawned(const Critter& critter);
+    int32_t PlayMin() const;
+
     std::unique_ptr<SessionCamera> camera_;
     SessionHost* host_ = nullptr;
     std::unique_ptr<SessionHost> appHost_;
     std::unique_ptr<SessionView> view_;
+    std::unique_ptr<CaptureLink> captureLink_;
+    std::unique_ptr<CaptureSequence> capture_;
     GameBalance gb_;
-    platform::Random logicRandom_;
+    SessionSwitches switches_;
 
     std::vector<core::DarkData> darkDataList_;
-    std::vector<core::StainData> stainDataList_;
+    std::optional<StainField> stainField_;
     Critter* myCritter_ = nullptr;
     Critter* bossCritter_ = nullptr;
+    std::optional<core::DarkData> bossRow_;
     std::vector<Critter*> darkCritterList_;
+    std::vector<platform::render::SpriteRef> myCritterSprites_;
+    std::vector<platform::render::SpriteRef> darkCritterSprites_;
+    // Actor ids for the stains' reservations, and spawn generations: a shot or ball in flight
+    // acts only on the actor it was aimed at, not on a pooled actor that came back since.
+    std::unordered_map<const Critter*, int32_t> actorIds_;
+    std::unordered_map<const Critter*, uint64_t> generations_;
 
     float darkTimer_ = 0;
     float marginX_ = 0;
@@ -191,14 +268,15 @@ private:
     int32_t beatNum_ = 0;
     int32_t stainCount_ = 0;
     bool isGoodBrushing_ = false;
+    BrushingCheck brushCheck_;
     float hintFaceTimer_ = 0;
     float costumeOffTimer_ = 0;
     float costumeCleanOffTimer_ = 0;
     float brushSlowTimer_ = 0;
-    float assistTimer_ = 0;
     bool isBossAppeared_ = false;
     std::optional<core::CostumeData> goodBrushCostumeData_;
-    float costumePreviewCharge_ = 0;
+    bool goodBrushCostumeLooked_ = false;
+    int32_t costumePreviewCharge_ = 0;
     bool isRunningWhenApplicationPause_ = false;
     bool faceAlertShowing_ = false;
     int32_t landId_ = -1;
@@ -208,6 +286,8 @@ private:
     RatioTracker snagRatio_;
     PraiseChain praise_;
     CandidatePhotos candidatePhotos_;
+    // Bumped by every reset, so a countdown or delayed step of an earlier session does nothing.
+    uint64_t sessionGeneration_ = 0;
     platform::tween::TweenHandle timesUpCall_;
 };
 

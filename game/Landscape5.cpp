@@ -18,8 +18,6 @@ using platform::ui::UiBuilder;
 
 namespace {
 
-float Random(float min, float max) { return platform::Random::Cosmetic().Range(min, max); }
-
 platform::ui::ParticleEmitter& MakeLava(UiBuilder& root, const char* name, float x, float y) {
     Node& node = root.Child(name).Pos(x, y).Size(0, 0).Node();
     auto& fx = node.AddComponent<platform::ui::ParticleEmitter>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "detection/CameraManager.h"
@@ -17,6 +18,8 @@ public:
 
     // Recognised strokes go to `sink`.
     virtual void Init(BrushDetection::StrokeSink* sink) = 0;
+    // The dialogs of the camera-permission flow at the next start; null where none is asked.
+    virtual void SetPermissions(BrushDetection::PermissionHost* /*permissions*/) {}
     // Starts the camera (or only the detection's analysis of a running one); `onComplete` runs
     // once it is configured.
     virtual void StartPreview(bool isCostumePreview, std::function<void()> onComplete) = 0;
@@ -38,6 +41,10 @@ public:
     virtual std::vector<BrushDetection::Photo> GetPhotoList() = 0;
     // The upright camera picture (RGBA) to show behind the game; empty while there is none.
     virtual const cv::Mat& DisplayImage() const = 0;
+    // The head pose the costume follows; null until the camera has started.
+    virtual std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const { return nullptr; }
+    // The costume shows while a face is found.
+    virtual bool IsCostumeActive() const { return false; }
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "core/Catalogue.h"
@@ -17,6 +19,24 @@ class Node;
 namespace game {
 
 class Critter;
+struct RatioTracker;
+
+// The developer switches a session reads. The shipped values: the boss on, every other switch
+// off, no forced ratio or target.
+struct SessionSwitches {
+    bool boss = true;
+    // Sessions last 3 s and the boss appears when play starts.
+    bool soon = false;
+    bool showRatio = false;
+    // A full-screen button turns taps into strokes.
+    bool tapBrushing = false;
+    // A face counts as present without tracking.
+    bool noFaceTracking = false;
+    // The capture ratio when 0 or more.
+    int32_t forceRatio = -1;
+    // The target's roster number when above 0.
+    int32_t forceCritterId = -1;
+};
 
 // What a brushing session asks of the app around it: the player and the catalogue, the input
 // lock, message dialogs, and the hand-offs at the end of play. The app's one forwards to
@@ -46,6 +66,21 @@ public:
     virtual void GoodBrushCostumeAcquired(const core::CostumeData& costume) = 0;
     // The camera-permission dialogs; null where the camera needs no permission.
     virtual BrushDetection::PermissionHost* CameraPermissions() = 0;
+
+    // Read at every stand-by and where the session acts on a switch.
+    virtual SessionSwitches Switches() const { return {}; }
+
+    // Analytics: the screen in front, the play length at the countdown, an escaped session, and
+    // the three ratios (value, lowest, highest) at the end of play.
+    virtual void SetScreenName(std::string_view /*name*/) {}
+    virtual void ReportPlayMin(int32_t /*minutes*/) {}
+    virtual void ReportGameEscaped() {}
+    virtual void ReportGameOver(const RatioTracker& /*clean*/, const RatioTracker& /*bossBeat*/,
+                                const RatioTracker& /*snag*/) {}
 };
+
+// How the app makes the host GameController::Init() answers to. The app controller sets it
+// while it builds its screens (it cannot be named from here: the controller sits above the game).
+using SessionHostFactory = std::function<std::unique_ptr<SessionHost>()>;
 
 }  // namespace game

@@ -39,11 +39,14 @@ void ProfileEdit::BirthPicked(int32_t year, int32_t month, int32_t day) {
     unsetBirth_ = false;
 }
 
-ProfileEdit::BirthButton ProfileEdit::GetBirthButton() const {
-    const bool hidden = record_ && record_->birthHide;
-    if (hidden) return {.keepText = true, .notGiven = false, .alpha = unsetBirth_ ? 0.0f : 0.3f, .okActive = true};
-    if (unsetBirth_) return {.keepText = false, .notGiven = true, .alpha = 0.3f, .okActive = false};
+ProfileEdit::BirthButton ProfileEdit::BirthButtonFor(bool birthHide, bool unsetBirth) {
+    if (birthHide) return {.keepText = true, .notGiven = false, .alpha = unsetBirth ? 0.0f : 0.3f, .okActive = true};
+    if (unsetBirth) return {.keepText = false, .notGiven = true, .alpha = 0.3f, .okActive = false};
     return {.keepText = false, .notGiven = false, .alpha = 1.0f, .okActive = true};
+}
+
+ProfileEdit::BirthButton ProfileEdit::GetBirthButton() const {
+    return BirthButtonFor(record_ && record_->birthHide, unsetBirth_);
 }
 
 void ProfileEdit::StartPartnerChange() { Commit(); }

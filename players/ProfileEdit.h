@@ -25,6 +25,9 @@ public:
 
     static GenderToggle ToggleFor(int32_t gender);
     static int32_t GenderOf(GenderToggle toggle);
+    // The birth button of a record whose birthday is hidden or not, and whose date counts as
+    // chosen or not (the profile and the new player's birth step share it).
+    static BirthButton BirthButtonFor(bool birthHide, bool unsetBirth);
 
     // Opening with reset: takes the record (not owned) and sets the toggles from it.
     void Open(core::PlayerData& record);

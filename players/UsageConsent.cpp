@@ -16,7 +16,11 @@ void UsageConsent::Show(const core::GlobalData& global, bool firstRun) {
 void UsageConsent::Answer(core::GlobalData& global) const {
     global.isDoneInformationSetting = true;
     global.useInformation = isAgree_;
-    AnalyticsEventManager::SetAnalyticsCollectionEnabled(isAgree_);
+    ApplyCollection(global);
+}
+
+void UsageConsent::ApplyCollection(const core::GlobalData& global) {
+    AnalyticsEventManager::SetAnalyticsCollectionEnabled(global.isDoneInformationSetting && global.useInformation);
 }
 
 }  // namespace players

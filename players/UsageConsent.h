@@ -20,6 +20,10 @@ public:
     void Disagree() { isAgree_ = false; }
     bool IsAgree() const { return isAgree_; }
 
+    // Collection on exactly when the stored answer is yes; at start-up and after every change of
+    // the stored answer.
+    static void ApplyCollection(const core::GlobalData& global);
+
     // Stores the answer shown (Back from the menu keeps the one it opened with) and switches
     // collection on or off. The caller saves and, with a current player, sets its properties.
     void Answer(core::GlobalData& global) const;

@@ -64,7 +64,6 @@ struct Rows {
 
 std::string ToText(std::string_view text) { return std::string(text); }
 std::string ToText(const std::string& text) { return text; }
-std::string ToText(const char* text) { return text; }
 std::string ToText(std::int64_t value) { return std::to_string(value); }
 std::string ToText(int value) { return std::to_string(value); }
 

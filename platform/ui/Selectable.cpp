@@ -12,7 +12,11 @@ Selectable::Selectable(const Selectable& other)
       normalTint(other.normalTint),
       pressedTint(other.pressedTint),
       disabledTint(other.disabledTint),
-      interactable_(other.interactable_) {}
+      interactable_(other.interactable_),
+      // The copied graphic carries the original's tint; the copy must know it is not the app's
+      // colour, or a copy of a disabled template would stay greyed forever.
+      appliedColor_(other.appliedColor_),
+      baseColor_(other.baseColor_) {}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -166,7 +167,9 @@ TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
                             "Push_Notification_02", "Push_Notification_Time", "Push_Notification_Attention_01",
                             "Push_Notification_Attention_03", "Push_Notification_Message"}},
         {"Menu", {"Menu", "Menu_01", "Menu_02", "Menu_03", "Menu_04", "Menu_05"}},
-        {"DebugMenu", {"SoundSetting", "BGMSet", "SESet"}},
+        {"DebugMenu", {"SoundSetting", "BGMSet", "SESet", "DebugMenu", "Boss", "Soon", "ShowRatio", "TapBrushing",
+                       "NoFaceTracking", "CritterEditor", "ShrinkTextHighlight", "ForceRatio", "ForceCritter",
+                       "DeleteAllData", "CrashData", "CrashBackUpData", "Version"}},
         {"RegardingUseInformation", {"UseInformationTitle", "Aagree", "Disagree", "Information_Text"}},
         {"Personal", {"Personal", "Personal_01", "Personal_09", "Personal_03", "Personal_07", "Personal_08",
                       "Personal_06", "Personal_04", "Personal_05"}},
@@ -307,6 +310,30 @@ TEST_F(LocalizeDataTest, CatalogueRowsNameOnlyLabelsThatExist) {
             Util::LoadTFLocalizeData(*language, n.document);
             EXPECT_TRUE(HasText(n.document, n.label, *language)) << table << " " << n.row;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every label of every English document has a text of its own in each of the other languages.
+TEST_F(LocalizeDataTest, EveryLabelExistsInEveryLanguage) {
+    std::vector<std::string> documents;
+    for (const auto& entry : std::filesystem::directory_iterator(BB_SOURCE_DIR "/assets/text/En/English"))
+        if (entry.path().extension() == ".txt") documents.push_back(entry.path().stem().string());
+    ASSERT_GE(documents.size(), 30u);
+    const core::LanguageData& english = RowNamed("English");
+    Util::LoadTFLocalizeData(english);
+    for (const auto& row : Util::languageDataList) {
+        Util::LoadTFLocalizeData(row);
+        int missing = 0;
+        for (const std::string& document : documents)
+            for (const std::string& label : Util::GetLabelNames(document, &english)) {
+                const ::testing::AssertionResult has = HasText(document, label, row);
+                if (!has && ++missing <= 5) ADD_FAILURE() << has.message();
+            }
+        EXPECT_EQ(missing, 0) << row.language;
     }
 }
 

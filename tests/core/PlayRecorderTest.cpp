@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ProgressFixture.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveRecords.h"
@@ -140,6 +142,54 @@ TEST_F(PlayRecorderTest, CostumesEarnedByTheirOwnRule) {
     }
 }
 
+TEST_F(PlayRecorderTest, OneRecordPerSession) {
+    // A catch reported twice, or a failure after it, counts the play once.
+    recorder.SessionStarted();
+    ASSERT_TRUE(recorder.RecordSessionEnd(player, Critter(3), true, true).has_value());
+    EXPECT_FALSE(recorder.RecordSessionEnd(player, Critter(3), true, true).has_value());
+    EXPECT_FALSE(recorder.RecordSessionEnd(player, nullptr, false, false).has_value());
+    EXPECT_EQ(player.playNum, 1);
+    EXPECT_EQ(player.critterNumList[3], 1);
+    EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).playNum, 1);
+    // The queue of the one record waits for its dialogs.
+    EXPECT_EQ(Ids(recorder.Queue().acquiredTitleList), (std::vector<int32_t>{1}));
+    // The next session records again.
+    recorder.SessionStarted();
+    EXPECT_TRUE(recorder.RecordSessionEnd(player, nullptr, false, false).has_value());
+    EXPECT_EQ(player.playNum, 2);
+}
+
+TEST_F(PlayRecorderTest, TitlesByCatchesAndDays) {
+    // Titles 1 to 4 count every catch and the play dates; title 5 the second collection's catches
+    // and the running days.
+    struct Case {
+        const char* name;
+        std::function<void(PlayerData&)> setUp;
+        int32_t critterId;
+        bool snag;
+        std::vector<int32_t> titles;
+    };
+    const std::vector<Case> cases = {
+        {"a miss", [](PlayerData&) {}, 3, false, {}},
+        {"the first catch", [](PlayerData&) {}, 3, true, {1}},
+        {"three caught", [](PlayerData& p) { p.critterNumList[4] = p.critterNumList[5] = 1; }, 3, true, {1, 2}},
+        {"second collection, no running days", [](PlayerData&) {}, 160, true, {1}},
+        {"second collection, two running days",
+         [](PlayerData& p) { p.dateList = {StoredUtc(2026, 3, 8, 8), StoredUtc(2026, 3, 9, 8)}; }, 160, true, {1, 5}},
+        {"owned titles are not awarded again", [](PlayerData& p) { p.titleList[1] = true; }, 3, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerData p = world.NewPlayer(2);
+        p.critterId = 1;
+        p.playNum = 9;
+        c.setUp(p);
+        (void)recorder.RecordPlayData(p, Critter(c.critterId), c.snag, c.snag);
+        EXPECT_EQ(Ids(recorder.Queue().acquiredTitleList), c.titles);
+        for (int32_t id : c.titles) EXPECT_TRUE(p.titleList[static_cast<size_t>(id)]);
+    }
+}
+
 TEST_F(PlayRecorderTest, OneDateEntryPerLocalDay) {
     world.clock.SetLocalOffsetTicks(9 * platform::DateTime::TicksPerHour);
     world.SetTime(2026, 3, 10, 13, 0);  // 22:00 local
@@ -239,6 +289,23 @@ TEST_F(PlayRecorderTest, MainFileThatNeverVerifiesIsRetriedAndLeavesTheBackUp) {
     EXPECT_EQ(player.playNum, 1);  // kept in memory
 }
 
+TEST_F(PlayRecorderTest, MainFileThatNeverVerifiesLeavesTheSnapshot) {
+    Catch(3);
+    const std::string good = RollbackSnapshots::Open(world.store, "coral").GetEncryptedData();
+    ASSERT_FALSE(good.empty());
+    // The main file cannot be replaced and an unreadable one is found in its place.
+    const std::filesystem::path main = world.store.GetSavePath(false);
+    std::filesystem::remove(main);
+    std::filesystem::create_directories(main);
+    const std::filesystem::path legacy = world.dir.Path() / "legacy" / main.filename();
+    std::filesystem::create_directories(legacy.parent_path());
+    std::ofstream(legacy) << "damaged";
+    world.clock.Advance(3600);
+    const PlayRecorder::SaveOutcome outcome = Catch(4);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(RollbackSnapshots::Open(world.store, "coral").GetEncryptedData(), good);
+}
+
 TEST_F(PlayRecorderTest, BackUpCopyErrorsCountAsFailedAttempts) {
     std::filesystem::create_directories(world.store.GetSavePath(true));
     const PlayRecorder::SaveOutcome outcome = Catch(3);
@@ -268,6 +335,15 @@ TEST_F(PlayRecorderTest, BreakBetweenSessions) {
     EXPECT_EQ(recorder.GetIntervalTicks(player), 4 * platform::DateTime::TicksPerHour);
     EXPECT_EQ(player.dateList.back(), StoredUtc(2026, 3, 9, 8));
     EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).dateList.back(), StoredUtc(2026, 3, 9, 8));
+    // An hour later the clock has caught up: the break runs down instead of starting again.
+    world.clock.Advance(3600);
+    EXPECT_EQ(recorder.GetIntervalTicks(player), 3 * platform::DateTime::TicksPerHour);
+    // A damaged last date holds no break, and the next session adds a readable one.
+    player.dateList.back() = "not a date";
+    EXPECT_EQ(recorder.GetIntervalTicks(player), 0);
+    Catch(3);
+    EXPECT_EQ(player.dateList.back(), StoredUtc(2026, 3, 9, 9));
+    EXPECT_EQ(recorder.GetIntervalTicks(player), 4 * platform::DateTime::TicksPerHour);
 }
 
 TEST_F(PlayRecorderTest, DirectCostumeGrantIsOwnedSavedMarkedAndReported) {

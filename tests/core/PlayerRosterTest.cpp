@@ -6,6 +6,7 @@
 
 #include "ProgressFixture.h"
 #include "core/Crypt.h"
+#include "core/RecordJson.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveRecords.h"
 
@@ -131,6 +132,33 @@ TEST_F(PlayerRosterTest, CoralOfferOnlyWithAValidSnapshotAndForTenLaunches) {
     EXPECT_EQ(SaveRecords::GetGlobalData(world.store).isRollbackables, (std::vector<bool>{false, false, false}));
 }
 
+TEST_F(PlayerRosterTest, AnOfferedSnapshotIsNotOverwrittenByLaterSessions) {
+    Players({0});
+    const auto playNumIn = [this](std::string_view prefix) {
+        SaveData snapshot = RollbackSnapshots::Open(world.store, prefix);
+        EXPECT_TRUE(snapshot.Load());
+        return SaveRecords::GetPlayerData(snapshot, 0).playNum;
+    };
+    const auto playOnce = [this](int playNum) {
+        world.current.playNum = playNum;
+        roster.SetCurrentPlayer(world.current);
+    };
+    ASSERT_TRUE(roster.SaveForRollback("coral"));
+    playOnce(11);
+    ASSERT_TRUE(roster.SaveForRollback("coral"));  // no offer: every session refreshes it
+    EXPECT_EQ(playNumIn("coral"), 11);
+    ASSERT_TRUE(roster.OfferCoralAfterReset());
+    playOnce(12);
+    ASSERT_TRUE(roster.SaveForRollback("coral"));
+    EXPECT_EQ(playNumIn("coral"), 11);  // the offered data stays what a restore brings back
+    EXPECT_TRUE(roster.Rollback("coral"));
+    EXPECT_EQ(world.current.playNum, 11);
+    EXPECT_FALSE(RollbackSnapshots::HasOffer(world.global));
+    playOnce(13);
+    ASSERT_TRUE(roster.SaveForRollback("coral"));  // the offer gone, sessions refresh it again
+    EXPECT_EQ(playNumIn("coral"), 13);
+}
+
 TEST_F(PlayerRosterTest, ImportRefusesTextsThatAreNoStore) {
     Players({0});
     ASSERT_TRUE(world.store.BackUp());
@@ -173,6 +201,25 @@ TEST_F(PlayerRosterTest, ImportReplacesEverythingAndUpgradesBeforeChoosingTheCur
     roster.ReloadForTitle();
     EXPECT_EQ(world.current.index, 1);
     EXPECT_EQ(world.current.version, PlayerData::CurrentVersion);
+}
+
+TEST_F(PlayerRosterTest, AStoredOldRecordIsUpgradedBeforeItBecomesCurrent) {
+    // A version-2 record that never owned a costume list: the upgrade to 3 swaps the exchanged
+    // costumes only in a list that exists, so padding it first would swap what it must not.
+    PlayerData old = world.NewPlayer(0);
+    old.version = 2;
+    old.costumeId = SaveRecords::SwappedCostumeA;
+    old.costumeList.clear();
+    world.store.SetValue(SaveRecords::PlayerKey(0), RecordJson::ToText(old));
+    ASSERT_TRUE(world.store.Save());
+    const PlayerData read = world.store.GetClass(SaveRecords::PlayerKey(0), PlayerData{});
+    ASSERT_EQ(read.version, 2);
+    roster.SetCurrentPlayer(read);
+    EXPECT_EQ(world.current.version, PlayerData::CurrentVersion);
+    EXPECT_EQ(world.current.costumeId, SaveRecords::SwappedCostumeA);
+    EXPECT_FALSE(world.current.costumeList.empty());  // padded after the upgrade
+    EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).version, PlayerData::CurrentVersion);
+    EXPECT_EQ(world.global.currentPlayerIndex, 0);
 }
 
 TEST_F(PlayerRosterTest, ReloadWithAnIndexOfAnEmptySlotLeavesNoCurrentPlayer) {

@@ -32,6 +32,7 @@ public:
         const uint32_t rate = 8000;
         const auto frames = static_cast<uint32_t>(seconds * rate);
         std::vector<uint8_t> bytes;
+        bytes.reserve(44 + size_t{frames} * 2);
         const auto put = [&bytes](uint32_t value, int size) {
             for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
         };

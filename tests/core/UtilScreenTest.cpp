@@ -90,6 +90,15 @@ TEST_F(UtilScreenTest, SpriteNumbersPadWithZerosButNeverCut) {
     EXPECT_EQ(label.GetText(), "<sprite=0 tint=1>");
 }
 
+TEST(UtilScreenColorTest, TableColoursBecomeScreenColoursAndBadTextIsTransparent) {
+    const platform::Color green = Util::ParseHtmlColor("#7cc576");
+    EXPECT_NEAR(green.r, 0x7c / 255.0f, 1e-6);
+    EXPECT_NEAR(green.g, 0xc5 / 255.0f, 1e-6);
+    EXPECT_NEAR(green.b, 0x76 / 255.0f, 1e-6);
+    EXPECT_FLOAT_EQ(green.a, 1.0f);
+    EXPECT_FLOAT_EQ(Util::ParseHtmlColor("not a colour").a, 0.0f);
+}
+
 TEST_F(UtilScreenTest, ToggleSoundsPlayOnlyWhileActive) {
     for (const char* key : {"Se_Ui_CheckOn", "Se_Ui_CheckOff"}) sounds.AddClip("Se", key, 0.1);
     sounds.Attach(scene.Root().CreateChild("Sound"));

@@ -273,6 +273,24 @@ TEST_F(CritterTest, PartnerShootsWhenChargedAndEnemyThrowsOnTime) {
     EXPECT_EQ(host.stains, 1);
 }
 
+TEST_F(CritterTest, BeatenBossThrowsNothingUntilHealed) {
+    host.gb.BossHp = {100, 100, 100};
+    Show(Row(core::CritterData::MotionSwing), Critter::AttributeBoss, core::DarkData{});
+    host.throwing = true;
+    const float interval = host.gb.GetD(host.gb.DarkCritterAttackInterval);
+    // Its timer has just run out when the beating hit lands.
+    critter->actionTimer = 0;
+    critter->Damage(100);
+    ASSERT_TRUE(critter->IsAlive());
+    Run(interval * 3);
+    EXPECT_EQ(host.stains, 0);
+    critter->Damage(-1);
+    Run(0.1f);
+    EXPECT_EQ(host.stains, 1) << "healed: the pending throw goes";
+    Run(interval + 0.1f);
+    EXPECT_EQ(host.stains, 2);
+}
+
 TEST_F(CritterTest, ShadowShrinksAsTheBodyRises) {
     Show(Row(core::CritterData::MotionNone));
     critter->main->Rect().anchoredPosition.y = -10;

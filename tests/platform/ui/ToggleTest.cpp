@@ -117,5 +117,20 @@ TEST_F(ToggleTest, PressTintsTheTargetGraphicOverTheAppsColour) {
     EXPECT_NEAR(image->color.g, 200.0f / 255.0f, 1e-4f);
 }
 
+TEST_F(ToggleTest, ACopyOfAHiddenTemplateShowsTheAppsColour) {
+    scene::Node& templ = AddBox("row", {300, 300}, {100, 100});
+    templ.AddComponent<Button>();
+    auto* image = templ.GetComponent<Image>();
+    image->color = Color::FromRgba255(60, 200, 220);
+    templ.SetActive(false);  // a hidden template greys its own graphic
+    Frame();
+    scene::Node& copy = engine.GetScene().Instantiate(templ, &Root());
+    copy.SetActive(true);
+    Frame();
+    EXPECT_EQ(copy.GetComponent<Button>()->CurrentState(), Selectable::State::Normal);
+    EXPECT_NEAR(copy.GetComponent<Image>()->color.g, 200.0f / 255.0f, 1e-4f);
+    EXPECT_NEAR(copy.GetComponent<Image>()->color.a, 1.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace platform::ui

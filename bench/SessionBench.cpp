@@ -1,0 +1,147 @@
+// Cost of one frame of a brushing session at play on the software renderer at 720 x 1280: the
+// camera picture (a new 288 x 352 frame every frame), the land band with its landscape, the
+// partner, the enemies, the stains on the teeth, the heads-up display and the costume layer.
+// Each iteration steps the scene by 1/60 s (the session's update, fixed steps, strokes every
+// 0.2 s) and draws it. Writes the last frame to session_frame.png in the build folder.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+#include <opencv2/imgproc.hpp>
+
+#include "core/Catalogue.h"
+#include "core/UtilScreen.h"
+#include "core/UtilText.h"
+#include "game/GameController.h"
+#include "game/SessionCamera.h"
+#include "game/SessionHost.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/base/Random.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/tween/ScopedTweenManager.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
+
+namespace {
+
+using namespace platform;
+
+// A camera that always sees a face brushing well, with a picture that changes every frame.
+class BenchCamera : public game::SessionCamera {
+public:
+    BenchCamera() : picture_(352, 288, CV_8UC4) {}
+
+    void Init(BrushDetection::StrokeSink* sink) override { sink_ = sink; }
+    void StartPreview(bool, std::function<void()> onComplete) override {
+        if (onComplete) onComplete();
+    }
+    void StopPreview(const std::function<void()>& onStopped) override {
+        if (onStopped) onStopped();
+    }
+    void GameOver() override {}
+    void Update(float) override {
+        // A moving gradient stands in for the face.
+        ++frame_;
+        picture_.setTo(cv::Scalar(90, 110, 140, 255));
+        cv::ellipse(picture_, {144 + frame_ % 9, 180}, {90, 120}, 0, 0, 360, cv::Scalar(230, 190, 160, 255), cv::FILLED);
+    }
+    void FixedUpdate(float dt) override {
+        timer_ += dt;
+        if (timer_ >= 0.2f) {
+            timer_ -= 0.2f;
+            sink_->ShootPower();
+        }
+    }
+    bool IsRunning() const override { return true; }
+    bool IsFaceTracking() const override { return true; }
+    float GetFaceSize() const override { return 0.4f; }
+    float GetBrushSpeed() override { return 10; }
+    void CapturePhoto(const std::function<void(BrushDetection::Photo)>& callback) override { callback(nullptr); }
+    void CaptureCandidatePhoto() override {}
+    std::vector<BrushDetection::Photo> GetPhotoList() override { return {}; }
+    const cv::Mat& DisplayImage() const override { return picture_; }
+
+private:
+    BrushDetection::StrokeSink* sink_ = nullptr;
+    cv::Mat picture_;
+    int frame_ = 0;
+    float timer_ = 0;
+};
+
+// A returning 3-minute player on the shipped tables; every hand-off a no-op.
+struct BenchHost : game::SessionHost {
+    std::optional<core::Catalogue> catalogue;
+    core::PlayerData player;
+
+    const core::Catalogue& GetCatalogue() const override { return *catalogue; }
+    core::PlayerData& CurrentPlayer() override { return player; }
+    void SavePlayer() override {}
+    void SetEnabled(bool) override {}
+    void ShowMessage(std::string_view, std::string_view, int, std::function<void()>, std::function<void()>) override {}
+    std::string GetLocalizeText(std::string_view, std::string_view label) override { return std::string(label); }
+    void GameOver() override {}
+    void ShowResultSuccess(game::Critter*, scene::Node*) override {}
+    void ShowResultFailed(game::Critter*) override {}
+    void BackToHome() override {}
+    void GoodBrushCostumeAcquired(const core::CostumeData&) override {}
+    BrushDetection::PermissionHost* CameraPermissions() override { return nullptr; }
+};
+
+void BM_SessionPlayFrame(benchmark::State& state) {
+    assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
+    auto created = render::Renderer::Create({.width = 720, .height = 1280, .window = false});
+    Result<core::Catalogue> catalogue = core::Catalogue::Load();
+    if (!created || !catalogue || !Util::InitLocalize()) {
+        state.SkipWithError("the built asset pack is needed (build the bb_assets target)");
+        return;
+    }
+    if (const core::LanguageData* english = Util::GetLanguageData(1)) {
+        Util::SetDefaultLanguageData(*english);
+        Util::LoadTFLocalizeData(*english);
+    }
+    Random::SeedAll(7);
+    std::unique_ptr<render::Renderer> renderer = std::move(created).value();
+    tween::TweenManager tweens;
+    tween::ScopedTweenManager scope(tweens);
+    scene::Engine engine;
+    tweens.InstallInto(engine);
+    auto& canvas = engine.GetScene().Root().AddComponent<ui::Canvas>();
+    canvas.SetScreenSize(720, 1280);
+    Util::Init(canvas);
+
+    BenchHost host;
+    host.catalogue.emplace(std::move(catalogue).value());
+    host.player.index = 0;
+    host.player.critterId = 1;
+    host.player.costumeId = 1;
+    host.player.playNum = 5;
+    host.player.playMin = 3;
+    host.player.birthYear = 2018;
+    host.player.critterNumList.assign(200, -1);
+    game::GameController& game = game::GameController::Create(engine.GetScene().Root(), std::make_unique<BenchCamera>());
+    game.Init(host);
+    game.ResetCostume(false);
+    game.GameStandby({});
+    game.GameStart();
+    // Through the countdown and into play with enemies on the land.
+    for (int i = 0; i < 60 * 20; ++i) engine.Step(1.0f / 60.0f);
+
+    for (auto _ : state) {
+        engine.Step(1.0f / 60.0f);
+        renderer->BeginFrame(0, 0, 0);
+        canvas.Render(*renderer);
+        renderer->EndFrame();
+    }
+    state.counters["enemies"] = game.GetActiveDarkCritterNum();
+    renderer->BeginFrame(0, 0, 0);
+    canvas.Render(*renderer);
+    if (auto pixels = renderer->ReadPixels(); pixels.ok())
+        (void)render::PngWriter::Save(pixels.value(), BB_BINARY_DIR "/session_frame.png", true);
+    renderer->EndFrame();
+}
+BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

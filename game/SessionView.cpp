@@ -1,0 +1,367 @@
+#include "game/SessionView.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/UIButton.h"
+#include "core/UIStyle.h"
+#include "core/UtilAssets.h"
+#include "game/BrushingAssist.h"
+#include "game/Costume.h"
+#include "game/Hint.h"
+#include "game/Landscape.h"
+#include "game/Stain.h"
+#include "game/StainBall.h"
+#include "game/TimeCounter.h"
+#include "game/Weapon.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/AnimationSet.h"
+#include "platform/tween/NodeProperty.h"
+#include "platform/tween/NodeTweens.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ParticleEmitter.h"
+#include "platform/ui/UiBuilder.h"
+
+namespace game {
+
+using platform::Color;
+using platform::Vec2;
+using platform::scene::Node;
+using platform::tween::Ease;
+using platform::tween::NodeTweens;
+using platform::tween::Tweens;
+using platform::tween::TweenProperty;
+using platform::ui::Anchor;
+using platform::ui::UiBuilder;
+
+namespace {
+
+constexpr float StainSize = 120.0f;
+constexpr Vec2 LandTopHome{0, 240};
+
+size_t PoolIndex(SessionEffects::Kind kind) { return static_cast<size_t>(kind); }
+
+}  // namespace
+
+SessionView::~SessionView() {
+    zoomLandSequence.Kill();
+    landTopMove_.Kill();
+    for (auto& tween : stainTweens_) tween.Kill();
+}
+
+std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
+    auto view = std::unique_ptr<SessionView>(new SessionView());
+    view->canvasSize = canvasSize;
+    // The controller lives on "Game" for the whole run; what shows is "Screen", hidden between
+    // sessions.
+    UiBuilder game = UiBuilder(parent).Child("Game").Anchor(Anchor::Stretch);
+    view->game = &game.Node();
+    UiBuilder root = game.Child("Screen").Anchor(Anchor::Stretch);
+    root.CanvasGroup(1.0f);
+    view->root = &root.Node();
+    view->canvasGroup = root.Get<platform::ui::CanvasGroup>();
+
+    // The camera picture fills the width below the land band; the costume layer lies on it.
+    root.Child("Camera").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, CameraBottom)
+        .Size(canvasSize.x, canvasSize.x * 352.0f / 288.0f)
+        .Image(Color{0.12f, 0.14f, 0.18f, 1.0f}).NoRaycast().Keep(view->cameraImage);
+    view->arLayer = &root.Child("AR").Anchor(Anchor::Stretch).NoRaycast().Node();
+    view->costume = &Costume::Build(*view->arLayer);
+
+    view->BuildLand(root.Node());
+    view->BuildTeeth(root.Node());
+    view->weapons = &root.Child("Weapons").Anchor(Anchor::Stretch).NoRaycast().Node();
+    view->BuildHud(root.Node());
+    root.Node().SetActive(false);
+    return view;
+}
+
+void SessionView::BuildLand(Node& parent) {
+    UiBuilder band = UiBuilder(parent).Child("LandscapeParent").Anchor(Anchor::StretchTop).Pivot(0.5f, 0.5f)
+                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Image(Color::White()).NoRaycast().Mask();
+    landscapeParent = &band.Node();
+    UiBuilder main = band.Child("LandMain").Anchor(Anchor::Stretch);
+    landMain = &main.Node();
+    main.Child("LandBottom").Anchor(Anchor::Stretch).Image(Color::White()).NoRaycast().Keep(landBottom);
+    land = &main.Child("Land").Anchor(Anchor::Stretch).NoRaycast().Node();
+    for (int i = 0; i < StageCount; ++i)
+        stageList[size_t(i)] = &main.Child("Stage" + std::to_string(i)).Pos(0, StageY).Size(0, 0).Node();
+    main.Child("LandTop").Pos(LandTopHome.x, LandTopHome.y).Size(canvasSize.x, 260).Image(Color::White()).NoRaycast()
+        .Keep(landTop);
+}
+
+void SessionView::BuildTeeth(Node& parent) {
+    UiBuilder teethNode = UiBuilder(parent).Child("Teeth").Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f)
+                              .Pos(0, TeethHeight * 0.5f).Size(canvasSize.x, TeethHeight);
+    teeth = &teethNode.Node();
+    teethNode.Child("TeethPicture").Anchor(Anchor::Stretch).Image("Game/Teeth.png").NoRaycast();
+    stains = &teethNode.Child("Stains").Size(0, 0).Node();
+    fullCleanEffect = &SessionEffects::Make(SessionEffects::Kind::FullClean, *teeth);
+    fullCleanEffect->GetNode().Rect().sizeDelta = {canvasSize.x, 0};
+}
+
+void SessionView::BuildHud(Node& parent) {
+    UiBuilder hudNode = UiBuilder(parent).Child("Hud").Anchor(Anchor::Stretch).NoRaycast();
+    hud = &hudNode.Node();
+    // A full-screen, invisible button turns taps into strokes (and throws the ball).
+    hudNode.Child("PlayerButton").Anchor(Anchor::Stretch).Image(Color{0, 0, 0, 0}).Button().Keep(playerButton)
+        .Active(false);
+
+    UiBuilder alert = hudNode.Child("FaceTrackingAlert").Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f)
+                          .Pos(0, TeethHeight + (canvasSize.y - LandHeight - TeethHeight) * 0.5f)
+                          .Size(300, 375).Image("Game/FaceAlert.png").PreserveAspect().NoRaycast().CanvasGroup(0.0f);
+    alert.Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.3f)
+        .Animation("Show", TweenProperty::Scale, {1.2f, 0, 0}, {1, 0, 0}, 0.3f, 0.0f, Ease::OutBack)
+        .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
+    faceTrackingAlert = &alert.Node();
+    faceTrackingAlert->SetActive(false);
+
+    timeCounter = &TimeCounter::Build(*hud);
+    UiBuilder(timeCounter->GetNode()).Anchor(Anchor::TopLeft).Pos(96, -100);
+
+    UiBuilder pause = hudNode.Adopt(UIButton::Create("PauseButton", "", UIButton::ColorIndexWhite, {104, 104}));
+    pause.Anchor(Anchor::TopRight).Pos(-76, -76);
+    pause.Child("Icon").Anchor(Anchor::Stretch).Image("Game/Pause.png").PreserveAspect().NoRaycast();
+    pauseButton = pause.Get<UIButton>();
+    if (auto* face = pause.Get<platform::ui::Image>()) face->color = Color{1, 1, 1, 0};
+
+    // The guide sits small in the lower right corner of the camera picture, clear of the face
+    // (its holder scales it: the guide's own show animation sets its scale).
+    UiBuilder assistBox = hudNode.Child("AssistBox").Anchor(Anchor::BottomRight).Pos(-96, TeethHeight + 96).Size(0, 0)
+                              .Scale(0.6f).NoRaycast();
+    brushingAssist = &BrushingAssist::Build(assistBox.Node());
+    UiBuilder(brushingAssist->GetNode()).Anchor(Anchor::Center).Pos(0, 0);
+
+    hint = &Hint::Build(*hud);
+    // Just below the land band, over the top of the camera picture: near the child's face.
+    UiBuilder(hint->GetNode()).Anchor(Anchor::Top).Pos(0, -(LandHeight + 70));
+
+    auto ratioLabel = [&](const char* name, float x) {
+        platform::ui::Label* label = nullptr;
+        UIStyle::Text(hudNode.Child(name).Anchor(Anchor::TopLeft).Pivot(0.0f, 1.0f).Pos(x, -170).Size(180, 80), "", 24.0f)
+            .NoRaycast()
+            .Active(false)
+            .Keep(label);
+        return label;
+    };
+    cleanRatioLabel = ratioLabel("CleanRatioLabel", 24);
+    bossBeatRatioLabel = ratioLabel("BossBeatRatioLabel", 210);
+}
+
+void SessionView::MakeStains(const std::vector<core::StainData>& rows) {
+    const size_t count = rows.size();
+    if (auto* scene = stains->GetScene())
+        for (auto* image : stainImages) scene->Destroy(image->GetNode());
+    stainImages.clear();
+    stainTweens_.assign(count, {});
+    const float step = count > 1 ? canvasSize.x / float(count - 1) : 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        platform::ui::Image* image = nullptr;
+        UiBuilder(*stains).Child("Stain" + std::to_string(i)).Pos(step * float(i) - canvasSize.x * 0.5f, rows[i].y)
+            .Size(StainSize, StainSize).Image("Stains/Stain" + std::to_string(i % 7 + 1) + ".png").NoRaycast().Keep(image);
+        stainImages.push_back(image);
+    }
+}
+
+Color SessionView::StainColor(float grade, float maxGrade) const {
+    const float g = std::min(maxGrade, grade);
+    if (grade < 0 || g <= 0) return {0, 0, 0, 0};
+    const float t = std::clamp(g / maxGrade, 0.0f, 1.0f);
+    return Color::Lerp(colorMin, colorMax, t);
+}
+
+void SessionView::RefreshStain(size_t index, const Stain& stain, float duration, Ease ease) {
+    if (index >= stainImages.size()) return;
+    platform::ui::Image& image = *stainImages[index];
+    image.GetNode().SetActive(stain.Visible());
+    image.color = StainColor(stain.grade(), stain.maxGrade());
+    stainTweens_[index].Kill();
+    const float scale = stain.Scale();
+    if (duration <= 0) {
+        image.GetNode().Rect().localScale = {scale, scale, 1};
+    } else {
+        stainTweens_[index] = NodeTweens::DOScale(image.GetNode(), scale, duration).SetEase(ease);
+    }
+}
+
+Vec2 SessionView::StainWorld(size_t index) const {
+    if (index >= stainImages.size()) return {0, 0};
+    return stainImages[index]->GetNode().Rect().WorldPosition();
+}
+
+void SessionView::ShowCameraPicture(const cv::Mat& rgba) {
+    if (rgba.empty() || rgba.type() != CV_8UC4) return;
+    const size_t row = size_t(rgba.cols) * 4;
+    if (!cameraTexture_ || cameraTexture_->Width() != rgba.cols || cameraTexture_->Height() != rgba.rows) {
+        std::vector<uint8_t> pixels(row * size_t(rgba.rows));
+        auto made = platform::render::Texture::Create(rgba.cols, rgba.rows, std::move(pixels));
+        if (!made.ok()) {
+            platform::Log::Warning("camera picture dropped: " + made.error());
+            return;
+        }
+        cameraTexture_ = std::move(made).value();
+        cameraImage->SetSprite(platform::render::Sprite::FromTexture(cameraTexture_));
+        cameraImage->color = Color::White();
+        // Fill the width; the height follows the picture's proportions.
+        cameraImage->GetNode().Rect().sizeDelta = {canvasSize.x, canvasSize.x * float(rgba.rows) / float(rgba.cols)};
+    }
+    if (rgba.isContinuous()) {
+        (void)cameraTexture_->Replace(rgba.cols, rgba.rows, {rgba.data, row * size_t(rgba.rows)});
+    } else {
+        std::vector<uint8_t> pixels(row * size_t(rgba.rows));
+        for (int y = 0; y < rgba.rows; ++y) std::memcpy(&pixels[row * size_t(y)], rgba.ptr(y), row);
+        (void)cameraTexture_->Replace(rgba.cols, rgba.rows, pixels);
+    }
+}
+
+void SessionView::SetLand(int32_t id) {
+    if (id == landId && landscape != nullptr) return;
+    landId = id;
+    if (landscape != nullptr) {
+        if (auto* scene = landscape->GetNode().GetScene()) scene->Destroy(landscape->GetNode());
+        landscape = nullptr;
+    }
+    if (auto made = Landscape::Make(id, *land, canvasSize); made.ok()) {
+        landscape = made.value();
+        landscape->Init();
+    } else {
+        platform::Log::Warning("land " + std::to_string(id) + ": " + made.error());
+    }
+    if (auto bottom = Util::GetLandBottomSprite(id); bottom.ok()) {
+        landBottom->SetSprite(std::move(bottom).value());
+    } else {
+        landBottom->SetSprite(nullptr);
+    }
+    if (auto top = Util::GetLandTopSprite(id); top.ok()) {
+        landTop->SetSprite(std::move(top).value());
+    } else {
+        landTop->SetSprite(nullptr);
+    }
+}
+
+void SessionView::SetLandVisible(bool on) { landMain->SetActive(on); }
+
+void SessionView::SetLandscapeActive(bool on) {
+    landscapeParent->SetActive(on);
+    if (landscape != nullptr) landscape->SetActive(on);
+}
+
+void SessionView::ResetLandTop() {
+    landTopMove_.Kill();
+    landTop->GetNode().Rect().anchoredPosition = LandTopHome;
+    landTop->GetNode().SetActive(true);
+}
+
+void SessionView::HideLandTop(float duration) {
+    landTopMove_.Kill();
+    Node& top = landTop->GetNode();
+    const float y = canvasSize.y * 0.5f;
+    if (duration <= 0) {
+        top.Rect().anchoredPosition.y = y;
+        top.SetActive(false);
+        return;
+    }
+    landTopMove_ = NodeTweens::DOAnchorPosY(top, y, duration).SetEase(Ease::InQuad).OnComplete([&top] { top.SetActive(false); });
+}
+
+void SessionView::ZoomLand(float scale, float duration, float delay) {
+    zoomLandSequence.Kill();
+    platform::tween::Sequence sequence = Tweens::CreateSequence();
+    sequence.Append(NodeTweens::DOAnchorPosY(*land, scale * 100.0f - 100.0f, duration));
+    sequence.Join(NodeTweens::DOAnchorPosY(landTop->GetNode(), scale * 200.0f + 40.0f, duration));
+    sequence.Join(NodeTweens::DOScale(*landscapeParent, 0.2f * scale + 0.8f, duration));
+    sequence.Join(NodeTweens::DOScale(landBottom->GetNode(), 0.5f * scale + 0.5f, duration));
+    sequence.Join(NodeTweens::DOScale(*landMain, scale, duration));
+    sequence.SetDelay(delay);
+    zoomLandSequence = sequence;
+    if (duration <= 0 && delay <= 0) zoomLandSequence.Complete();
+}
+
+Vec2 SessionView::CameraCenter() const {
+    const Vec2 size = cameraImage->GetNode().Rect().sizeDelta;
+    return {0, -canvasSize.y * 0.5f + CameraBottom + size.y * 0.5f};
+}
+
+float SessionView::CameraWidth() const { return cameraImage->GetNode().Rect().sizeDelta.x; }
+
+float SessionView::LandMainScale() const { return landMain->Rect().localScale.x; }
+
+void SessionView::ShowFaceAlert(bool immediate) {
+    faceAlertShown_ = true;
+    if (immediate) {
+        faceTrackingAlert->SetActive(true);
+        return;
+    }
+    platform::tween::AnimationSet::Play(*faceTrackingAlert, "Show");
+}
+
+void SessionView::HideFaceAlert(bool immediate) {
+    faceAlertShown_ = false;
+    if (immediate) {
+        platform::tween::AnimationSet::Play(*faceTrackingAlert, "Hide");
+        faceTrackingAlert->SetActive(false);
+        return;
+    }
+    if (faceTrackingAlert->ActiveSelf()) platform::tween::AnimationSet::Play(*faceTrackingAlert, "Hide");
+}
+
+void SessionView::SetRatioLabels(bool shown) {
+    cleanRatioLabel->GetNode().SetActive(shown);
+    bossBeatRatioLabel->GetNode().SetActive(shown);
+}
+
+Weapon& SessionView::TakeWeapon() {
+    for (Weapon* weapon : weaponList_)
+        if (!weapon->GetNode().ActiveSelf()) return *weapon;
+    Weapon& made = Weapon::Build(*weapons);
+    weaponList_.push_back(&made);
+    return made;
+}
+
+StainBall& SessionView::TakeStainBall(Node& parent) {
+    for (StainBall* ball : stainBallList_)
+        if (!ball->GetNode().ActiveSelf()) return *ball;
+    StainBall& made = StainBall::Build(parent);
+    stainBallList_.push_back(&made);
+    return made;
+}
+
+void SessionView::StopProjectiles() {
+    for (Weapon* weapon : weaponList_)
+        if (weapon->GetNode().ActiveSelf()) weapon->Stop();
+    for (StainBall* ball : stainBallList_)
+        if (ball->GetNode().ActiveSelf()) ball->Stop();
+}
+
+platform::ui::ParticleEmitter& SessionView::AddParticle(SessionEffects::Kind kind, Vec2 world, Node& parent, float rotationZ,
+                                                        float scale) {
+    return SessionEffects::AddParticle(pools_[PoolIndex(kind)], kind, world, parent, rotationZ, scale);
+}
+
+void SessionView::PlayBossAppear(int32_t rarity, Vec2 world) {
+    const auto slot = static_cast<size_t>(std::clamp(rarity, 0, SessionEffects::BossAppearCount - 1));
+    const auto kind = static_cast<SessionEffects::Kind>(static_cast<int32_t>(SessionEffects::Kind::BossAppear0) + int32_t(slot));
+    bossAppearEffects_[slot] = &SessionEffects::CreateParticle(bossAppearEffects_[slot], kind, world, *root, 0, 1);
+}
+
+void SessionView::SetFullClean(bool on) {
+    if (on == fullCleanEffect->GetNode().ActiveSelf()) return;
+    fullCleanEffect->GetNode().SetActive(on);
+    if (on) {
+        fullCleanEffect->Restart();
+    } else {
+        fullCleanEffect->StopAndClear();
+    }
+}
+
+bool SessionView::IsFullClean() const { return fullCleanEffect->GetNode().ActiveSelf(); }
+
+}  // namespace game

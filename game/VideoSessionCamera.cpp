@@ -1,0 +1,36 @@
+#include "game/VideoSessionCamera.h"
+
+#include "platform/assets/AssetStore.h"
+#include "platform/base/Log.h"
+
+namespace game {
+
+namespace {
+
+// The networks are shipped at the pack's root under their own names.
+BrushDetection::FaceModelManager::ModelFiles ShippedModels() {
+    const auto& store = platform::assets::AssetStore::Shared();
+    auto path = [&store](const char* key) {
+        auto resolved = store.ResolvePath(key);
+        return resolved.ok() ? resolved.value() : std::filesystem::path(key);
+    };
+    using Models = BrushDetection::FaceModelManager;
+    return {path(Models::FaceDetectorFile), path(Models::LandmarkFile), path(Models::ActivityFile)};
+}
+
+}  // namespace
+
+VideoSessionCamera::VideoSessionCamera(cv::Size screenSize, platform::camera::CameraRegistry& registry) {
+    if (auto loaded = models_.Init(ShippedModels()); !loaded.ok())
+        platform::Log::Error("brush detection runs without its networks: " + loaded.error());
+    cameraManager_ = std::make_unique<BrushDetection::CameraManager>(models_, registry, screenSize);
+    videoCameraManager_ = std::make_unique<BrushDetection::VideoCameraManager>(*cameraManager_);
+}
+
+VideoSessionCamera::~VideoSessionCamera() {
+    // The camera manager goes first: its workers may still read the networks.
+    videoCameraManager_.reset();
+    cameraManager_.reset();
+}
+
+}  // namespace game

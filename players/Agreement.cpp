@@ -1,0 +1,215 @@
+#include "players/Agreement.h"
+
+#include "core/SoundManager.h"
+#include "core/UIButton.h"
+#include "core/UIHeading.h"
+#include "core/UIStyle.h"
+#include "core/UITray.h"
+#include "core/UtilScreen.h"
+#include "core/UtilText.h"
+#include "platform/tween/NodeTweens.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiBuilder.h"
+#include "players/AnalyticsEventManager.h"
+#include "players/RegionSelector.h"
+
+using platform::Color;
+using platform::scene::Node;
+using platform::tween::AlphaKind;
+using platform::tween::NodeTweens;
+using platform::tween::TweenProperty;
+using platform::ui::Anchor;
+using platform::ui::TextAnchor;
+using platform::ui::UiBuilder;
+
+namespace players {
+namespace {
+
+constexpr float ShowDuration = 0.3f;
+constexpr float PartDuration = 0.3f;
+constexpr float TogglesX = 0.0f;
+constexpr float ToggleHeight = 84.0f;
+constexpr float ToggleSpacing = 100.0f;
+constexpr float ToggleBox = 64.0f;
+constexpr float ToggleLabelInset = ToggleBox + 16.0f;
+constexpr float RegionTrayY = 170.0f;
+
+// Long translations shrink to their box instead of spilling out of it.
+void ShrinkToFit(platform::ui::Label& label) {
+    label.fontSizeMax = label.GetFontSize();
+    label.fontSizeMin = 16.0f;
+    label.SetAutoSize(true);
+}
+
+// A consent toggle: a box at the left that fills with a check mark when on, and its label.
+platform::ui::Toggle& ConsentToggle(UiBuilder parent, std::string name, float y, platform::ui::Label*& label) {
+    UiBuilder toggle = parent.Child(std::move(name));
+    toggle.Pos(TogglesX, y).Size(Agreement::ToggleMaxWidth, ToggleHeight).Image(Color(1, 1, 1, 0)).Toggle(false);
+    auto& made = toggle.Made<platform::ui::Toggle>();
+    UiBuilder box = toggle.Child("Box");
+    box.Anchor(Anchor::Left).Pivot(0.0f, 0.5f).Pos(0, 0).Size(ToggleBox, ToggleBox)
+        .Image(UIStyle::ButtonSprite, Color::FromRgba255(205, 222, 230)).NoRaycast();
+    UiBuilder check = box.Child("Check");
+    check.Anchor(Anchor::Stretch).Inset(4, 4, 4, 4).Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal))
+        .NoRaycast();
+    check.Child("Mark").Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image("UI/Check.png").NoRaycast();
+    toggle.Check(check);
+    UiBuilder text = toggle.Child("Label").Anchor(Anchor::Stretch).Inset(ToggleLabelInset, 0, 0, 0);
+    UIStyle::Text(text, "", 30.0f, UIStyle::Ink(), TextAnchor::MiddleLeft).NoRaycast();
+    label = &text.Made<platform::ui::Label>();
+    ShrinkToFit(*label);
+    return made;
+}
+
+}  // namespace
+
+Agreement& Agreement::Create(Node& parent) {
+    UiBuilder root = UiBuilder(parent).Child("Agreement");
+    root.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
+        .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
+    auto& screen = root.Node().AddComponent<Agreement>();
+    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(Color::FromRgba255(236, 246, 252));
+
+    UiBuilder heading = root.Adopt(UIHeading::Create("Heading", ""));
+    screen.uiHeading_ = heading.Get<UIHeading>();
+
+    UiBuilder body = root.Child("Body").Pos(0, 110).Size(640, 640);
+    UiBuilder regionTray = body.Adopt(UITray::Create("RegionTray", "", {600, 150}));
+    regionTray.Pos(0, RegionTrayY);
+    screen.regionTray_ = regionTray.Get<UITray>();
+    UiBuilder regionButton = UiBuilder(*regionTray.Node().Find("Content"))
+                                 .Adopt(UIButton::Create("Region", "", UIStyle::ColorIndexNormal, {520, 84}));
+    regionButton.Pos(0, -12);
+    screen.regionButton_ = regionButton.Get<UIButton>();
+
+    UiBuilder docsTray = body.Adopt(UITray::Create("DocsTray", "", {600, 110}));
+    screen.docsTray_ = docsTray.Get<UITray>();
+    UiBuilder docs(*docsTray.Node().Find("Content"));
+    UiBuilder terms = docs.Adopt(UIButton::Create("Terms", "", UIStyle::ColorIndexNormal, {270, 80}));
+    terms.Pos(-140, 0);
+    screen.termsButton_ = terms.Get<UIButton>();
+    UiBuilder privacy = docs.Adopt(UIButton::Create("Privacy", "", UIStyle::ColorIndexNormal, {270, 80}));
+    privacy.Pos(140, 0);
+    screen.privacyButton_ = privacy.Get<UIButton>();
+
+    // The toggles hang from the group's origin down, so they clear the docs tray above.
+    UiBuilder toggles = body.Child("Toggles").Size(600, ToggleHeight + ToggleSpacing).CanvasGroup(0.0f);
+    screen.toggles_ = &toggles.Made<platform::ui::CanvasGroup>();
+    screen.termsAgreeToggle_ = &ConsentToggle(toggles, "TermsAgree", 0, screen.termsAgreeLabel_);
+    screen.privacyAgreeToggle_ = &ConsentToggle(toggles, "PrivacyAgree", -ToggleSpacing, screen.privacyAgreeLabel_);
+
+    UiBuilder ok = root.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexSub, {360, 100}));
+    ok.Anchor(Anchor::Bottom).Pos(0, 150);
+    screen.okButton_ = ok.Get<UIButton>();
+
+    for (UIButton* button : {screen.regionButton_, screen.termsButton_, screen.privacyButton_}) ShrinkToFit(*button->Label());
+    screen.regionSelector_ = &RegionSelector::Create(root.Node());
+    return screen;
+}
+
+Node& Agreement::Toggles() const { return toggles_->GetNode(); }
+
+void Agreement::Init(AgreementHost& host, std::vector<core::RegionData> regions) {
+    host_ = &host;
+    form_ = std::make_unique<AgreementForm>(std::move(regions));
+    okButton_->AddListener([this] { host_->HideAgreement(); });
+    regionButton_->AddListener([this] { ShowRegionSelector(); });
+    docsTray_->SetLabelActive(false);
+    termsButton_->AddListener([this] { host_->ShowDocument(1); });
+    privacyButton_->AddListener([this] { host_->ShowDocument(2); });
+    regionSelector_->Init(*this, *form_);
+    Hide({}, true);
+}
+
+void Agreement::ResetLocalize() {
+    uiHeading_->SetLabel(Util::GetLocalizeText("Flow", "First_Flow"));
+    regionTray_->SetLabel(Util::GetLocalizeText("Flow", "CountryRegion"));
+    termsButton_->SetLabel(Util::GetLocalizeText("Other", "Terms"));
+    privacyButton_->SetLabel(Util::GetLocalizeText("Other", "Other_Policy"));
+    Util::SetText(*termsAgreeLabel_, Util::GetLocalizeText("Flow", "First_Flow_02"));
+    Util::SetText(*privacyAgreeLabel_, Util::GetLocalizeText("Flow", "First_Flow_03"));
+    okButton_->SetLabel(Util::GetLocalizeText("Flow", "First_Flow_04"));
+    if (form_) ShowRegionLabel(form_->Marked());
+    regionSelector_->ResetLocalize();
+}
+
+void Agreement::ShowRegionLabel(const core::RegionData* row) {
+    if (row != nullptr) regionButton_->SetLabel(Util::GetLocalizeText("Flow", "CountryRegion_" + row->label));
+}
+
+void Agreement::Show(std::function<void()> action, bool reset) {
+    uiHeading_->Reset();
+    regionTray_->Reset();
+    docsTray_->Reset();
+    okButton_->Reset();
+    toggles_->alpha = 0.0f;
+    if (reset) {
+        const AgreementForm::Layout layout = form_->Show(host_->Global());
+        regionTray_->GetNode().SetActive(layout.regionTray);
+        docsTray_->GetNode().Rect().anchoredPosition = {0, layout.docsY};
+        Toggles().Rect().anchoredPosition = {0, layout.togglesY};
+        ShowRegionLabel(form_->Marked());
+        termsAgreeToggle_->SetIsOn(false);
+        privacyAgreeToggle_->SetIsOn(false);
+    }
+    AnalyticsEventManager::SetScreenName("Agreement");
+    Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
+        if (regionTray_->GetNode().ActiveSelf()) regionTray_->Show({}, PartDuration);
+        docsTray_->Show({}, PartDuration);
+        uiHeading_->Show(
+            [this, action = std::move(action)]() mutable {
+                NodeTweens::DOFade(Toggles(), 1.0f, PartDuration, AlphaKind::CanvasGroup);
+                okButton_->Show(std::move(action), PartDuration);
+                Util::AddToggleSound(*termsAgreeToggle_, true);
+                Util::AddToggleSound(*privacyAgreeToggle_, true);
+            },
+            PartDuration);
+    });
+    // Fitted once the labels are active and laid out at the new language's font.
+    Util::ResetToggleSize(*termsAgreeToggle_, *termsAgreeLabel_, ToggleMaxWidth);
+    Util::ResetToggleSize(*privacyAgreeToggle_, *privacyAgreeLabel_, ToggleMaxWidth);
+}
+
+void Agreement::Hide(std::function<void()> action, bool soon) {
+    termsAgreeToggle_->onValueChanged.RemoveAllListeners();
+    privacyAgreeToggle_->onValueChanged.RemoveAllListeners();
+    Util::PlayTweenAnimations(GetNode(), "Hide", std::move(action), soon);
+}
+
+bool Agreement::Escape() {
+    if (form_->status == State::REGION) {
+        HideRegionSelector();
+        return false;
+    }
+    return form_->Escape();
+}
+
+bool Agreement::IsAgree() {
+    form_->SetTermsAgree(termsAgreeToggle_->IsOn());
+    form_->SetPrivacyAgree(privacyAgreeToggle_->IsOn());
+    return form_->IsAgree();
+}
+
+void Agreement::ShowRegionSelector() {
+    host_->SetEnabled(false);
+    form_->status = State::REGION;
+    SoundManager::Play("Se_Ui_Notice");
+    regionSelector_->Show(host_->Global(), [this] { host_->SetEnabled(true); });
+}
+
+void Agreement::HideRegionSelector() {
+    host_->SetEnabled(false);
+    form_->status = State::MAIN;
+    regionSelector_->Hide([this] { host_->SetEnabled(true); });
+}
+
+void Agreement::RegionSelected(const core::RegionData* row) {
+    SoundManager::Play("Se_Ui_Click01");
+    if (row != nullptr) ShowRegionLabel(form_->RegionSelected(host_->Global()));
+    HideRegionSelector();
+}
+
+}  // namespace players

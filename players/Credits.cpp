@@ -1,0 +1,213 @@
+#include "players/Credits.h"
+
+#include <string>
+
+#include "core/Catalogue.h"
+#include "core/UIButton.h"
+#include "core/UIHeading.h"
+#include "core/UIStyle.h"
+#include "core/UITray.h"
+#include "core/UtilScreen.h"
+#include "core/UtilText.h"
+#include "game/GameBalance.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/NodeTweens.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "players/CreditsLayout.h"
+#include "players/SettingsHost.h"
+#include "players/SettingsKit.h"
+
+using platform::tween::Ease;
+using platform::ui::Anchor;
+using platform::ui::UiBuilder;
+
+namespace players {
+
+namespace {
+
+constexpr float ShowDuration = 0.3f;
+constexpr float SectionWidth = 620.0f;
+constexpr float ScrollTop = 110.0f;
+constexpr float ScrollBottom = 150.0f;
+constexpr float FooterHeight = 70.0f;
+constexpr int TopPictureId = 0;
+constexpr int BottomPictureId = 8;
+
+}  // namespace
+
+// ---- Section ----
+
+CreditsItem& CreditsItem::Create(platform::scene::Node& parent, int index) {
+    UiBuilder section = UiBuilder(parent).Child("Section" + std::to_string(index + 1));
+    section.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(SectionWidth, 200);
+    CreditsItem& item = section.Node().AddComponent<CreditsItem>();
+    item.uiTray_ = &SettingsKit::Tray(section, "Tray", {SectionWidth, 200});
+    UiBuilder tray(item.uiTray_->GetNode());
+    tray.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, 0);
+    UiBuilder names = SettingsKit::TrayContent(*item.uiTray_).Child("Names");
+    names.Anchor(Anchor::StretchTop).Pos(0, -12).Height(100);
+    UIStyle::Text(names, "", 30.0f, UIStyle::Ink(), platform::ui::TextAnchor::UpperCenter).NoRaycast();
+    item.nameLabel_ = names.Get<platform::ui::Label>();
+    item.top_ = &tray.Child("Top").Anchor(Anchor::TopLeft).Pos(70, -14).Size(120, 30).Image(platform::Color::White())
+                     .NoRaycast().Made<platform::ui::Image>();
+    item.bottom_ = &tray.Child("Bottom").Anchor(Anchor::BottomRight).Pos(-70, 14).Size(120, 22).Image(platform::Color::White())
+                        .NoRaycast().Made<platform::ui::Image>();
+    return item;
+}
+
+float CreditsItem::Init(int index, int nameCount) {
+    const int n = index + 1;
+    uiTray_->SetLabel(Util::GetLocalizeText("Credit", CreditsLayout::TitleLabel(index)));
+    std::vector<std::string> names;
+    for (const std::string& label : CreditsLayout::NameLabels(index, nameCount)) names.push_back(Util::GetLocalizeText("Credit", label));
+    Util::SetText(*nameLabel_, CreditsLayout::JoinNames(names));
+    top_->GetNode().SetActive(topSprite_.Set(Util::GetCreditTopSprite(n)));
+    if (topSprite_.Get()) top_->SetSprite(topSprite_.Get());
+    bottom_->GetNode().SetActive(bottomSprite_.Set(Util::GetCreditBottomSprite(n)));
+    if (bottomSprite_.Get()) bottom_->SetSprite(bottomSprite_.Get());
+    const float preferred = nameLabel_->GetPreferredHeight(SectionWidth);
+    nameLabel_->GetNode().Rect().sizeDelta.y = preferred + 25;
+    const float height = preferred + 50 + 28;
+    uiTray_->GetNode().Rect().sizeDelta.y = height;
+    GetNode().Rect().sizeDelta = {SectionWidth, height};
+    return height;
+}
+
+void CreditsItem::SetAnchoredPosition(float x, float y) { GetNode().Rect().anchoredPosition = {x, y}; }
+
+void CreditsItem::Reset() { uiTray_->Reset(); }
+
+void CreditsItem::Show(std::function<void()> action) { uiTray_->Show(std::move(action), ShowDuration); }
+
+// ---- Picture ----
+
+CreditsImageItem& CreditsImageItem::Create(platform::scene::Node& parent, const char* name) {
+    UiBuilder node = UiBuilder(parent).Child(name);
+    node.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(SectionWidth, 160).Image(platform::Color::White()).NoRaycast();
+    CreditsImageItem& item = node.Node().AddComponent<CreditsImageItem>();
+    item.image_ = node.Get<platform::ui::Image>();
+    return item;
+}
+
+float CreditsImageItem::Init(int id, bool isTop) {
+    if (sprite_.Set(isTop ? Util::GetCreditTopSprite(id) : Util::GetCreditBottomSprite(id))) image_->SetSprite(sprite_.Get());
+    const float height = isTop ? 160.0f : 120.0f;
+    GetNode().Rect().sizeDelta = {SectionWidth, height};
+    return height;
+}
+
+void CreditsImageItem::SetAnchoredPosition(float x, float y) { GetNode().Rect().anchoredPosition = {x, y}; }
+
+void CreditsImageItem::Reset() { GetNode().Rect().localScale = {0, 0, 0}; }
+
+void CreditsImageItem::Show(std::function<void()> action, float duration) {
+    platform::tween::NodeTweens::DOScale(GetNode(), 1.0f, duration).SetEase(Ease::OutExpo).OnComplete(std::move(action));
+}
+
+// ---- Credits ----
+
+Credits& Credits::Create(platform::scene::Node& parent) {
+    UiBuilder parentBuilder(parent);
+    UiBuilder root = SettingsKit::Panel(parentBuilder, "Credits");
+    Credits& credits = root.Node().AddComponent<Credits>();
+    credits.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
+    UiBuilder view = root.Child("Scroll");
+    view.Anchor(Anchor::Stretch).Inset(0, ScrollBottom, 0, ScrollTop).Image(platform::Color::Clear()).Mask();
+    auto& scroll = view.Node().AddComponent<platform::ui::ScrollView>();
+    scroll.horizontal = false;
+    UiBuilder content = view.Child("Content");
+    content.Anchor(Anchor::StretchTop).Height(100);
+    scroll.SetContent(&content.Node());
+    credits.scrollView_ = &scroll;
+    credits.content_ = &content.Node();
+    UiBuilder footer = content.Child("Footer");
+    footer.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(SectionWidth, FooterHeight);
+    UIStyle::Text(footer, "", 28.0f).NoRaycast();
+    credits.footer_ = &footer.Node();
+    credits.footerLabel_ = footer.Get<platform::ui::Label>();
+    credits.backButton_ = &SettingsKit::BackButton(root, {90, 75});
+    return credits;
+}
+
+void Credits::Init(SettingsHost& host) {
+    host_ = &host;
+    backButton_->AddListener([this] { host_->HideCredits(); });
+    Hide({}, true);
+}
+
+void Credits::ResetLocalize() {
+    uiHeading_->SetLabel(Util::GetLocalizeText("Credit", "CreditTitle"));
+    Util::SetText(*footerLabel_, Util::GetLocalizeText("Credit", "CreditType8"));
+}
+
+void Credits::Clear() {
+    footer_->SetActive(false);
+    const auto destroy = [](platform::scene::Node& node) {
+        if (auto* scene = node.GetScene()) scene->Destroy(node);
+    };
+    for (CreditsItem* item : creditsItemList_) destroy(item->GetNode());
+    creditsItemList_.clear();
+    if (topItem_) destroy(topItem_->GetNode());
+    if (bottomItem_) destroy(bottomItem_->GetNode());
+    topItem_ = bottomItem_ = nullptr;
+}
+
+void Credits::Show(std::function<void()> action) {
+    Clear();
+    ResetLocalize();
+    const core::PlayerData* player = host_->CurrentPlayer();
+    const bool complete = core::Catalogue::IsCompleteCritterCollection155(player);
+    uiHeading_->Reset();
+    backButton_->Reset();
+
+    CreditsLayout::Input input{.complete = complete};
+    if (complete) {
+        topItem_ = &CreditsImageItem::Create(*content_, "Top");
+        input.topPictureHeight = topItem_->Init(TopPictureId, true);
+        topItem_->Reset();
+        bottomItem_ = &CreditsImageItem::Create(*content_, "Bottom");
+        input.bottomPictureHeight = bottomItem_->Init(BottomPictureId, false);
+        bottomItem_->Reset();
+    }
+    const game::GameBalance balance;
+    const auto& counts = balance.CreditNum;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        CreditsItem& item = CreditsItem::Create(*content_, static_cast<int>(i));
+        input.sectionHeights.push_back(item.Init(static_cast<int>(i), counts[i]));
+        creditsItemList_.push_back(&item);
+    }
+    footerLabel_->GetNode().Rect().sizeDelta.y = FooterHeight;
+    input.footerHeight = FooterHeight;
+    input.visibleHeight = Util::canvasSizeDelta.y - ScrollBottom - ScrollTop;
+    const CreditsLayout::Layout layout = CreditsLayout::Place(input);
+    for (size_t i = 0; i < creditsItemList_.size(); ++i) {
+        creditsItemList_[i]->SetAnchoredPosition(0, layout.sectionY[i]);
+        creditsItemList_[i]->Reset();
+    }
+    footer_->Rect().anchoredPosition = {0, layout.footerY};
+    if (topItem_ && layout.topY) topItem_->SetAnchoredPosition(0, *layout.topY);
+    if (bottomItem_ && layout.bottomY) bottomItem_->SetAnchoredPosition(0, *layout.bottomY);
+    content_->Rect().sizeDelta.y = layout.contentHeight;
+    scrollView_->movementType =
+        layout.clamped ? platform::ui::ScrollView::MovementType::Clamped : platform::ui::ScrollView::MovementType::Elastic;
+
+    Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
+        scrollView_->StopMovement();
+        scrollView_->SetVerticalNormalizedPosition(1.0f);
+        for (CreditsItem* item : creditsItemList_) item->Show();
+        uiHeading_->Show([this, action = std::move(action)]() mutable { backButton_->Show(std::move(action), ShowDuration); },
+                         ShowDuration);
+        if (topItem_) topItem_->Show({}, ShowDuration);
+        if (bottomItem_) bottomItem_->Show({}, ShowDuration);
+        footer_->SetActive(true);
+    });
+}
+
+void Credits::Hide(std::function<void()> action, bool soon) {
+    Util::PlayTweenAnimations(GetNode(), "Hide", std::move(action), soon);
+}
+
+}  // namespace players

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/LanguageData.h"
+#include "platform/scene/Component.h"
+#include "players/LanguageList.h"
+
+class UIButton;
+class UIHeading;
+
+namespace platform::ui {
+class CanvasGroup;
+class Image;
+class Label;
+class ScrollView;
+}  // namespace platform::ui
+
+namespace players {
+
+class Settings;
+
+// One row of the language list: the language's name in its own font, and the highlight.
+class LanguageSelectorItem : public platform::scene::Component {
+public:
+    using ClickCallback = std::function<void(LanguageSelectorItem&)>;
+    static constexpr float Height = 92.0f;
+
+    static LanguageSelectorItem& Create(platform::scene::Node& parent, const std::string& name);
+
+    void SetData(const core::LanguageData& row, ClickCallback callback);
+    void Select(bool on, float duration = 0.0f);
+    const core::LanguageData& GetLanguageData() const { return languageData_; }
+    bool IsSelected() const;
+    platform::ui::Label& Label() const { return *label_; }
+
+private:
+    platform::ui::Label* label_ = nullptr;
+    platform::ui::Image* highlight_ = nullptr;
+    core::LanguageData languageData_;
+};
+
+// The language list of the settings: one row per language, the current one highlighted and
+// scrolled to about the middle. The choice is applied when the list closes (OK or Back).
+class LanguageSelector : public platform::scene::Component {
+public:
+    static constexpr float ViewHeight = 820.0f;
+
+    static LanguageSelector& Create(platform::scene::Node& parent);
+
+    void Init(Settings& settings);
+    void ResetLocalize();
+    void Show(std::function<void()> action);
+    void Hide(std::function<void()> action, bool soon = false);
+
+    void LanguageClicked(LanguageSelectorItem& item);
+    // Highlights the chosen row; the chosen row's offset from the top.
+    float UpdateSelectedItem();
+    // The highlighted row, or null.
+    const core::LanguageData* GetLanguageData() const { return list_ ? list_->Selected() : nullptr; }
+    const LanguageList& List() const { return *list_; }
+
+    const std::vector<LanguageSelectorItem*>& Items() const { return languageSelectorItemList_; }
+    platform::ui::ScrollView& Scroll() const { return *scrollRect_; }
+    UIButton& OkButton() const { return *okButton_; }
+
+private:
+    Settings* settings_ = nullptr;
+    platform::ui::CanvasGroup* box_ = nullptr;
+    platform::ui::ScrollView* scrollRect_ = nullptr;
+    UIHeading* uiHeading_ = nullptr;
+    UIButton* okButton_ = nullptr;
+    platform::scene::Node* content_ = nullptr;
+    std::unique_ptr<LanguageList> list_;
+    std::vector<LanguageSelectorItem*> languageSelectorItemList_;
+    float overflowHeight_ = 0;
+};
+
+}  // namespace players

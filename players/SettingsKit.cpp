@@ -1,0 +1,154 @@
+#include "players/SettingsKit.h"
+
+#include "core/UIButton.h"
+#include "core/UIStyle.h"
+#include "core/UISwitchToggle.h"
+#include "core/UITextarea.h"
+#include "core/UITray.h"
+#include "platform/scene/Node.h"
+#include "platform/tween/NodeProperty.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Toggle.h"
+
+using platform::Color;
+using platform::Vec2;
+using platform::tween::TweenProperty;
+using platform::ui::Anchor;
+using platform::ui::UiBuilder;
+
+namespace players::SettingsKit {
+
+namespace {
+
+constexpr float PanelShowDuration = 0.3f;
+constexpr float PanelHideDuration = 0.2f;
+constexpr float TabHeight = 56.0f;
+
+}  // namespace
+
+Color Backdrop() { return Color::FromRgba255(236, 246, 252); }
+
+UiBuilder Panel(UiBuilder& parent, std::string name, bool backdrop) {
+    UiBuilder panel = parent.Child(std::move(name));
+    panel.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, PanelShowDuration)
+        .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, PanelHideDuration);
+    if (backdrop) panel.Image(Backdrop());
+    return panel;
+}
+
+UIButton& BackButton(UiBuilder& parent, Vec2 position, Anchor anchor) {
+    UiBuilder back = parent.Adopt(UIButton::Create("Back", "", UIStyle::ColorIndexNormal, {96, 96}));
+    back.Anchor(anchor).Pos(position.x, position.y);
+    back.Child("Arrow").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Home/Back.png").PreserveAspect()
+        .NoRaycast();
+    return *back.Get<UIButton>();
+}
+
+UIButton& TextButton(UiBuilder& parent, std::string name, int colorIndex, Vec2 size, float fontSize) {
+    UiBuilder button = parent.Adopt(UIButton::Create(std::move(name), "", colorIndex, size));
+    button.CanvasGroup();
+    if (platform::scene::Node* label = button.Node().Find("Label")) {
+        label->Rect().sizeDelta.x = -40.0f;
+        FitText(*label->GetComponent<platform::ui::Label>(), fontSize);
+    }
+    return *button.Get<UIButton>();
+}
+
+UITray& Tray(UiBuilder& parent, std::string name, Vec2 size) {
+    UiBuilder tray = parent.Child(std::move(name));
+    tray.Size(size.x, size.y);
+    UITray& component = tray.Node().AddComponent<UITray>();
+    UiBuilder box = tray.Child("Box");
+    box.Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::PanelSprite).NoRaycast();
+    UiBuilder content = tray.Child("Content");
+    content.Anchor(Anchor::Stretch).Inset(0, 0, 0, TabHeight * 0.5f).CanvasGroup();
+    component.content = &content.Made<platform::ui::CanvasGroup>();
+    UiBuilder tab = tray.Child("LabelBox");
+    tab.Anchor(Anchor::Top).Pos(0, TabHeight * 0.5f).Size(size.x * 0.7f, TabHeight)
+        .Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal)).NoRaycast();
+    component.labelBox = tab.Get<platform::ui::Image>();
+    UiBuilder label = tab.Child("Label");
+    label.Anchor(Anchor::Stretch).Size(-30, 0);
+    UIStyle::Text(label, "", 30.0f, UIStyle::ButtonColor(UIStyle::ColorIndexWhite)).NoRaycast();
+    component.label = label.Get<platform::ui::Label>();
+    FitText(*component.label.Get(), 30.0f);
+    return component;
+}
+
+UiBuilder TrayContent(UITray& tray) { return UiBuilder(*tray.GetNode().Find("Content")); }
+
+Choice ChoiceToggle(UiBuilder& parent, std::string name, Vec2 size, platform::ui::ToggleGroup* group, float fontSize) {
+    UiBuilder node = parent.Child(std::move(name));
+    node.Size(size.x, size.y).Image(UIStyle::ButtonSprite, Color::FromRgba255(244, 248, 250)).Toggle(false, {}, group);
+    const float ring = size.y - 20.0f;
+    UiBuilder mark = node.Child("Ring");
+    mark.Anchor(Anchor::Left).Pos(10, 0).Size(ring, ring)
+        .Image(UIStyle::CircleSprite, Color::FromRgba255(200, 210, 215)).NoRaycast();
+    UiBuilder dot = mark.Child("Dot");
+    dot.Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal));
+    node.Check(dot);
+    Choice choice{.toggle = &node.Made<platform::ui::Toggle>()};
+    UiBuilder label = node.Child("Label");
+    label.Anchor(Anchor::Stretch).Inset(ring + 22, 0, 12, 0);
+    UIStyle::Text(label, "", fontSize, UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();
+    choice.label = label.Get<platform::ui::Label>();
+    FitText(*choice.label, fontSize);
+    return choice;
+}
+
+UISwitchToggle& Switch(UiBuilder& parent, std::string name) {
+    UiBuilder node = parent.Child(std::move(name));
+    node.Size(120, 56).Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal)).Toggle(false);
+    UiBuilder handle = node.Child("Handle");
+    handle.Size(42, 42).Image(UIStyle::CircleSprite).NoRaycast();
+    UiBuilder label = node.Child("Text");
+    label.Size(46, 36);
+    UIStyle::Text(label, "", 20.0f, UIStyle::ButtonColor(UIStyle::ColorIndexWhite)).NoRaycast();
+    FitText(*label.Get<platform::ui::Label>(), 20.0f);
+    UISwitchToggle& component = node.Node().AddComponent<UISwitchToggle>();
+    component.handle = &handle.Node();
+    component.label = label.Get<platform::ui::Label>();
+    return component;
+}
+
+UITextarea& Textarea(UiBuilder& parent, std::string name, Vec2 size) {
+    UiBuilder box = parent.Child(std::move(name));
+    box.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(size.x, size.y).Image(UIStyle::PanelSprite);
+    UITextarea& textarea = box.Node().AddComponent<UITextarea>();
+    textarea.height = static_cast<int>(size.y);
+    UiBuilder view = box.Child("Scroll");
+    view.Anchor(Anchor::Stretch).Inset(24, 24, 24, 24).Image(Color::Clear()).Mask();
+    auto& scroll = view.Node().AddComponent<platform::ui::ScrollView>();
+    scroll.horizontal = false;
+    textarea.scrollView = &scroll;
+    const auto label = [&view](const char* labelName) {
+        UiBuilder text = view.Child(labelName);
+        text.Anchor(Anchor::StretchTop).Height(100);
+        UIStyle::Text(text, "", 30.0f, UIStyle::Ink(), platform::ui::TextAnchor::UpperLeft).NoRaycast();
+        return text.Get<platform::ui::Label>();
+    };
+    textarea.richTextLabel = label("RichText");
+    textarea.systemLabel = label("SystemText");
+    return textarea;
+}
+
+void FitTextarea(UITextarea& textarea) {
+    for (platform::ui::Label* label : {textarea.richTextLabel.Get(), textarea.systemLabel.Get()}) {
+        if (label == nullptr || !label->GetNode().ActiveSelf()) continue;
+        const float width = textarea.scrollView ? textarea.scrollView->GetNode().Rect().Size().x : 600.0f;
+        label->GetNode().Rect().sizeDelta.y = label->GetPreferredHeight(width);
+    }
+}
+
+void FitText(platform::ui::Label& label, float size) {
+    label.SetAutoSize(true);
+    label.SetWordWrap(false);
+    label.fontSizeMax = size;
+    label.SetFontSize(size);
+}
+
+}  // namespace players::SettingsKit

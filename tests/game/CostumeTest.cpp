@@ -1,0 +1,249 @@
+#include "game/Costume.h"
+
+#include <filesystem>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "HudFixture.h"
+#include "core/DataTable.h"
+#include "detection/FaceAngleSolver.h"
+#include "detection/FaceModelManager.h"
+#include "game/ARProjection.h"
+#include "game/CostumeEffect.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ParticleEmitter.h"
+#include "platform/ui/UiBuilder.h"
+
+namespace game {
+namespace {
+
+using BrushDetection::ARConfig;
+using BrushDetection::FaceAngleSolver;
+
+const cv::Size Frame{288, 352};
+
+// The head model's six pose points, as the solver reads them from the 68 landmarks.
+const std::vector<cv::Point3f> Model = {{-34, 90, 83}, {34, 90, 83}, {0, 50, 117}, {0, 32, 97}, {-79, 90, 10}, {79, 90, 10}};
+
+// 68 landmarks of the head model posed by (rvec, tvec) and seen through the solver's camera.
+std::vector<cv::Point2f> Landmarks(cv::Vec3d rvec, cv::Vec3d tvec) {
+    const double f = std::max(Frame.width, Frame.height);
+    const cv::Matx33d camera(f, 0, Frame.width / 2.0, 0, f, Frame.height / 2.0, 0, 0, 1);
+    std::vector<cv::Point2f> image;
+    cv::projectPoints(Model, rvec, tvec, camera, cv::noArray(), image);
+    std::vector<cv::Point2f> l(68, image[2]);
+    l[38] = l[41] = image[0];
+    l[43] = l[46] = image[1];
+    l[30] = image[2];
+    l[33] = image[3];
+    l[0] = image[4];
+    l[16] = image[5];
+    return l;
+}
+
+// The solver settled on a still head.
+ARConfig::Pose Solve(const std::vector<cv::Point2f>& landmarks, cv::Point2f offset = {0, 0}) {
+    ARConfig config(Frame, offset, {720, 1280});
+    FaceAngleSolver solver(config);
+    for (int i = 0; i < 12; ++i) {
+        solver.GetFrontalFaceAngles(landmarks);
+        solver.ApplyARTransform();
+    }
+    return config.GetPose();
+}
+
+TEST(ARProjection, HeadPointsLandWhereTheCameraSeesThem) {
+    // Frontal (model y up, z toward the camera), then turned and tilted, near and far.
+    const struct {
+        cv::Vec3d rvec, tvec;
+    } poses[] = {{{CV_PI, 0, 0}, {0, 0, 450}},
+                 {{CV_PI, 0, 0}, {30, -40, 700}},
+                 {{CV_PI * 0.95, 0.15, 0.25}, {-20, 10, 500}}};
+    for (const auto& p : poses) {
+        SCOPED_TRACE(testing::Message() << "pose " << p.rvec << " " << p.tvec);
+        const auto landmarks = Landmarks(p.rvec, p.tvec);
+        const ARConfig::Pose pose = Solve(landmarks);
+        const ARProjection projection(Frame, {0, 0});
+        // The renderer's head axes flip the model's z.
+        for (size_t i = 0; i < Model.size(); ++i) {
+            cv::Point2f pixel;
+            ASSERT_TRUE(projection.ToFrame(pose, {Model[i].x, Model[i].y, -Model[i].z}, pixel));
+            const cv::Point2f seen = i == 0 ? landmarks[38] : i == 1 ? landmarks[43] : i == 2 ? landmarks[30]
+                                   : i == 3 ? landmarks[33] : i == 4 ? landmarks[0] : landmarks[16];
+            EXPECT_NEAR(pixel.x, seen.x, 1.0f) << "point " << i;
+            EXPECT_NEAR(pixel.y, seen.y, 1.0f) << "point " << i;
+        }
+    }
+}
+
+TEST(ARProjection, CanvasPlacementFollowsTheFrameLayoutAndTheOffset) {
+    const auto landmarks = Landmarks({CV_PI, 0, 0}, {0, 0, 400});
+    // The solver moves the landmarks by the display offset before it solves; the placement
+    // takes it off again.
+    const cv::Point2f offset{0, -12};
+    const ARConfig::Pose pose = Solve(landmarks, offset);
+    const ARProjection projection(Frame, offset);
+    const ARProjection::FrameOnCanvas frame{{0, -100}, 2.5f};
+    const ARProjection::Placement nose = projection.Place(pose, {0, 50, -117}, frame);
+    ASSERT_TRUE(nose.visible);
+    EXPECT_NEAR(nose.position.x, (landmarks[30].x - 144) * 2.5f, 2.5f);
+    EXPECT_NEAR(nose.position.y, -100 - (landmarks[30].y - 176) * 2.5f, 2.5f);
+    EXPECT_NEAR(nose.rotation, 0, 0.5f);
+    // 352 px focal length at 400: 0.88 px a model unit, 2.2 canvas units.
+    const ARProjection::Placement origin = projection.Place(pose, {0, 0, 0}, frame);
+    EXPECT_NEAR(origin.unitsPerModelUnit, 352.0f / 400.0f * 2.5f, 0.05f);
+
+    // A head rolled in the picture turns the overlay as much: a turn clockwise on the picture
+    // (y down) is clockwise on the canvas too, so negative there.
+    const double roll = 0.3;
+    cv::Matx33d frontal, turned;
+    cv::Rodrigues(cv::Vec3d(CV_PI, 0, 0), frontal);
+    turned = cv::Matx33d(std::cos(roll), -std::sin(roll), 0, std::sin(roll), std::cos(roll), 0, 0, 0, 1) * frontal;
+    cv::Vec3d rvec;
+    cv::Rodrigues(turned, rvec);
+    const ARConfig::Pose rolled = Solve(Landmarks(rvec, {0, 0, 400}));
+    EXPECT_NEAR(projection.Place(rolled, {0, 150, 0}, frame).rotation, -roll * 180 / CV_PI, 1.0);
+
+    // No pose yet (depth 0): nothing to place.
+    EXPECT_FALSE(projection.Place(ARConfig::Pose{}, {0, 0, 0}, frame).visible);
+}
+
+class CostumeTest : public HudFixture {
+protected:
+    void SetUp() override {
+        HudFixture::SetUp();
+        layer = &platform::ui::UiBuilder(Root()).Child("AR").Anchor(platform::ui::Anchor::Stretch).Node();
+        costume = &Costume::Build(*layer);
+        costume->playSE = [this](std::string_view key) { sounds.emplace_back(key); };
+    }
+    core::CostumeData Row(int32_t id, int32_t y = 150, int32_t scale = 40) {
+        core::CostumeData row;
+        row.id = id;
+        row.y = y;
+        row.scale = scale;
+        return row;
+    }
+    platform::scene::Node* layer = nullptr;
+    Costume* costume = nullptr;
+    std::vector<std::string> sounds;
+};
+
+TEST_F(CostumeTest, DressingPlacesTheOverlayAndSmokesOnlyWhenShown) {
+    costume->Reset(Row(3, 120, 50), true);
+    EXPECT_TRUE(sounds.empty()) << "hidden: no smoke";
+    EXPECT_FALSE(costume->costumeChangeEffect->GetNode().ActiveSelf());
+    const auto& overlay = costume->Overlay().Rect();
+    EXPECT_EQ(overlay.anchoredPosition, (platform::Vec2{0, 120}));
+    EXPECT_FLOAT_EQ(overlay.localScale.x, 50 * Costume::PictureUnits / Costume::PicturePixels);
+    // The effects stand at the same point above the head whatever the placement.
+    const float y = costume->costumeCleanEffect->GetNode().Rect().anchoredPosition.y * overlay.localScale.y + 120;
+    EXPECT_NEAR(y, 150, 1e-3f);
+    EXPECT_FALSE(costume->Good());
+    EXPECT_EQ(costume->CostumeId(), 3);
+
+    costume->SetShown(true);
+    costume->Reset(Row(4), true);
+    EXPECT_EQ(sounds, std::vector<std::string>{"Se_Vfx_Smoke"});
+    EXPECT_TRUE(costume->costumeChangeEffect->GetNode().ActiveSelf());
+    costume->Reset(Row(5), false);
+    EXPECT_EQ(sounds.size(), 1u);
+    // A broken row's scale 0 keeps the overlay visible and the effects' place finite.
+    costume->Reset(Row(5, 150, 0), false);
+    EXPECT_GT(costume->Overlay().Rect().localScale.x, 0);
+    EXPECT_TRUE(std::isfinite(costume->costumeCleanEffect->GetNode().Rect().anchoredPosition.y));
+}
+
+TEST_F(CostumeTest, GoodLookAndCleanSparkle) {
+    costume->SetShown(true);
+    costume->Reset(Row(2), false);
+    auto* image = costume->Overlay().GetComponent<platform::ui::Image>();
+    const auto normal = image->GetSprite();
+    ASSERT_TRUE(normal);
+    costume->SetGood(true);
+    EXPECT_TRUE(costume->Good());
+    EXPECT_NE(image->GetSprite(), normal);
+    EXPECT_TRUE(costume->costumeEffect->IsActive());
+    ASSERT_NE(costume->costumeEffect->twinkleEffect, nullptr);
+    Run(0.5f);
+    EXPECT_TRUE(costume->costumeEffect->twinkleEffect->IsAlive());
+    EXPECT_TRUE(costume->costumeEffect->particleList.front()->IsAlive());
+    const auto goodSprite = image->GetSprite();
+    costume->SetGood(true);  // already on: nothing changes
+    EXPECT_EQ(image->GetSprite(), goodSprite);
+    costume->SetGood(false);
+    EXPECT_EQ(image->GetSprite(), normal);
+    EXPECT_FALSE(costume->costumeEffect->IsActive());
+
+    EXPECT_FALSE(costume->Clean());
+    costume->SetClean(true);
+    EXPECT_TRUE(costume->Clean());
+    Run(0.3f);
+    costume->SetClean(false);
+    EXPECT_FALSE(costume->Clean());
+    EXPECT_TRUE(costume->costumeCleanEffect->IsAlive()) << "live sparkles finish";
+    costume->SetGood(true);
+    costume->SetClean(true);
+    costume->Reset(Row(6), true);
+    EXPECT_FALSE(costume->Good());
+    EXPECT_FALSE(costume->Clean());
+}
+
+// The costume on a real face: the shipped networks find the face and its landmarks in a photo,
+// the solver gives the pose, and the overlay follows it over the picture.
+TEST_F(CostumeTest, OnAFaceScreenshots) {
+    const std::filesystem::path photo = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
+    if (!std::filesystem::exists(photo)) GTEST_SKIP() << "opencv-doc is not installed";
+    const cv::Mat bgr = cv::imread(photo.string());
+    ASSERT_FALSE(bgr.empty());
+    const cv::Rect around = cv::Rect(218 - 170, 182 - 208, 340, 416) & cv::Rect(0, 0, bgr.cols, bgr.rows);
+    cv::Mat fitted, rgb, rgba;
+    cv::resize(bgr(around), fitted, Frame);
+    cv::cvtColor(fitted, rgb, cv::COLOR_BGR2RGB);
+    cv::cvtColor(fitted, rgba, cv::COLOR_BGR2RGBA);
+
+    BrushDetection::FaceModelManager models;
+    ASSERT_TRUE(models.Init(BrushDetection::FaceModelManager::ModelFiles::In(BB_SOURCE_DIR "/assets/models")).ok());
+    const auto faces = models.DetectFace(rgb);
+    ASSERT_FALSE(faces.empty());
+    const auto landmarks = models.CreateRawLandmarks(rgb, faces.front());
+    ASSERT_EQ(landmarks.size(), 68u);
+    const ARConfig::Pose pose = Solve(landmarks);
+
+    // The picture as the session lays it: the canvas width, from the canvas centre.
+    auto texture = platform::render::Texture::Create(rgba.cols, rgba.rows,
+                                                     std::vector<uint8_t>(rgba.data, rgba.data + rgba.total() * 4));
+    ASSERT_TRUE(texture.ok()) << texture.error();
+    const float unitsPerPixel = Width / float(Frame.width);
+    platform::ui::UiBuilder(Root()).Child("Camera").Size(Width, float(Frame.height) * unitsPerPixel)
+        .Image(platform::render::Sprite::FromTexture(std::move(texture).value())).NoRaycast().Node().SetAsFirstSibling();
+
+    costume->SetShown(true);
+    const ARProjection projection(Frame, {0, 0});
+    auto table = core::DataTable::Load<core::CostumeData>("CostumeData");
+    ASSERT_TRUE(table.ok()) << table.error();
+    for (int32_t id : {1, 8, 11, 14, 19}) {
+        ASSERT_LE(size_t(id), table.value().size());
+        const core::CostumeData& row = table.value()[size_t(id - 1)];
+        costume->Reset(row, false);
+        costume->Follow(pose, projection, {{0, 0}, unitsPerPixel});
+        // The eyes' midpoint lies under the overlay.
+        const cv::Point2f eyes = (landmarks[38] + landmarks[43]) * 0.5f;
+        const platform::Vec2 onCanvas{(eyes.x - 144) * unitsPerPixel, -(eyes.y - 176) * unitsPerPixel};
+        const platform::Vec2 head = costume->GetNode().Rect().anchoredPosition;
+        EXPECT_LT(head.y + float(row.y) * costume->GetNode().Rect().localScale.y, Height / 2) << "the costume stays on screen";
+        EXPECT_NEAR(head.x, onCanvas.x, 60);
+        Run(0.5f);
+        Screenshot("game_costume_" + std::to_string(id) + ".png");
+    }
+    costume->Reset(table.value()[1], false);
+    costume->SetGood(true);
+    Run(0.8f);
+    Screenshot("game_costume_good.png");
+}
+
+}  // namespace
+}  // namespace game

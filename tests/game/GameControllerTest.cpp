@@ -1,0 +1,375 @@
+#include "game/GameController.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "SessionFixture.h"
+#include "game/Critter.h"
+#include "game/Hint.h"
+
+namespace game {
+namespace {
+
+using State = GameController::State;
+
+// A child's face for the screenshots: a photo of opencv-doc's sample data cut to the camera's
+// portrait frame; an empty picture where the package is not installed.
+cv::Mat FacePicture() {
+    const std::filesystem::path photo = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
+    const cv::Mat bgr = std::filesystem::exists(photo) ? cv::imread(photo.string()) : cv::Mat();
+    if (bgr.empty()) return {};
+    // Around the labelled face (145, 78, 146, 209), at the frame's 288 x 352 proportions.
+    const cv::Rect around = cv::Rect(218 - 170, 182 - 208, 340, 416) & cv::Rect(0, 0, bgr.cols, bgr.rows);
+    cv::Mat fitted, rgba;
+    cv::resize(bgr(around), fitted, {288, 352});
+    cv::cvtColor(fitted, rgba, cv::COLOR_BGR2RGBA);
+    return rgba;
+}
+
+class GameControllerTest : public SessionFixture {
+protected:
+    // Plays until the result, tapping the ball once it juggles; returns the play seconds it took
+    // for the boss to appear (negative when it never did).
+    float PlayToResult(float limit) {
+        float bossAt = -1;
+        const float total = game->Time();
+        for (float t = 0; t < limit; t += Frame) {
+            if (bossAt < 0 && game->IsBossAppeared()) bossAt = total - game->Time();
+            if (game->status == State::CRITBALL) game->Escape();
+            if (host.successes + host.failures + host.failuresWithoutBoss > 0) break;
+            engine.Step(Frame);
+        }
+        return bossAt;
+    }
+};
+
+TEST_F(GameControllerTest, GoodBrushingMeetsTheBossAtItsTimeAndCatchesIt) {
+    for (int minutes : {1, 2, 3}) {
+        SCOPED_TRACE(minutes);
+        host.player.playMin = minutes;
+        host.successes = host.failures = host.failuresWithoutBoss = host.gameOvers = 0;
+        StartPlay();
+        const auto start = std::chrono::steady_clock::now();
+        const float bossAt = PlayToResult(float(minutes) * 60 + 30);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("simulated %d-minute session: %.0f ms\n", minutes, ms);
+        const GameBalance& gb = game->GB();
+        EXPECT_GE(bossAt, float(gb.BossAppearSec[size_t(minutes - 1)]));
+        EXPECT_LT(bossAt, float(gb.BossAppearSec[size_t(minutes - 1)]) + 1.0f);
+        EXPECT_FLOAT_EQ(game->BossBeatRatio(), 100);
+        EXPECT_EQ(host.gameOvers, 1);
+        EXPECT_EQ(host.successes, 1);
+        EXPECT_EQ(host.failures + host.failuresWithoutBoss, 0);
+        EXPECT_EQ(host.gameOverReports, 1);
+        if (minutes == 3) {
+            EXPECT_LT(ms, 1000.0);
+        }
+        host.gameOverReports = 0;
+        game->GameReset();
+        EXPECT_EQ(game->status, State::STANDBY);
+    }
+}
+
+TEST_F(GameControllerTest, NoBrushingMeansTheBossDidNotAppear) {
+    camera->script = [](float) { return CameraInput{.face = true, .faceSize = 0.4f, .speed = 0, .brushing = false}; };
+    StartPlay();
+    EXPECT_LT(PlayToResult(90), 0);
+    EXPECT_EQ(host.failuresWithoutBoss, 1);
+    EXPECT_EQ(host.successes + host.failures, 0);
+    EXPECT_EQ(game->status, State::GAMEOVER);
+    // Slow brushing asked for better brushing once, not on every frame.
+    EXPECT_FALSE(game->IsBossAppeared());
+}
+
+TEST_F(GameControllerTest, FirstSessionRunsTheTutorialThenTheCountdown) {
+    host.player.playNum = 0;
+    StartSession();
+    // Stand-by and start only prepare: the dialog decides.
+    EXPECT_EQ(game->status, State::LAUNCH);
+    ASSERT_TRUE(host.Answer("First_Play", true));
+    EXPECT_EQ(game->status, State::TUTORIAL);
+    EXPECT_EQ(host.screens.back(), "GameTutorial");
+    const float clock = game->Time();
+    ASSERT_TRUE(RunUntil([this] { return game->status == State::COUNTDOWN; }, 60));
+    // The tutorial has no clock.
+    EXPECT_FLOAT_EQ(game->Time(), clock);
+    EXPECT_EQ(game->BeatNum(), 0);
+    Run(2);
+    EXPECT_EQ(game->status, State::COUNTDOWN);
+    ASSERT_TRUE(host.Answer("First_Play_03", true));
+    ASSERT_TRUE(RunUntil([this] { return game->status == State::GAMEPLAY; }, 8));
+    EXPECT_EQ(host.screens.back(), "GamePlay");
+    EXPECT_FLOAT_EQ(game->CleanRatio(), float(game->GB().StartCleanRatio[0]));
+}
+
+TEST_F(GameControllerTest, ATutorialWithNothingToBeatEndsAtOnce) {
+    host.player.playNum = 0;
+    game->Balance().TutorialDarkNum = 0;
+    StartSession();
+    ASSERT_TRUE(host.Answer("First_Play", true));
+    EXPECT_EQ(game->status, State::COUNTDOWN);
+    EXPECT_EQ(game->GetActiveDarkCritterNum(), 0);
+    EXPECT_TRUE(host.Answer("First_Play_03", true));
+}
+
+TEST_F(GameControllerTest, BadTuningIsReadAtItsSmallestSoundValue) {
+    host.switches.soon = true;
+    game->Balance().BossHp = {0, 0, 0};
+    game->Balance().MyCharge = {0, 0, 0};
+    StartPlay();
+    Critter* boss = game->BossCritter();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->maxHp, 1);
+    EXPECT_EQ(game->BossBeatRatio(), 0);
+    EXPECT_EQ(game->GB().MyCharge[0], 1);
+}
+
+TEST_F(GameControllerTest, ASecondSessionGoesStraightToTheCountdown) {
+    StartSession();
+    EXPECT_TRUE(host.dialogs.empty());
+    EXPECT_EQ(game->status, State::COUNTDOWN);
+}
+
+TEST_F(GameControllerTest, PauseFreezesPlayAndCancelResumesIt) {
+    StartPlay();
+    Run(3);
+    game->Escape();
+    EXPECT_EQ(game->status, State::GAMEPAUSE);
+    EXPECT_EQ(platform::scene::Time::timeScale, 0);
+    const float left = game->Time();
+    const int strokes = camera->strokes;
+    Run(5);
+    EXPECT_FLOAT_EQ(game->Time(), left);
+    EXPECT_EQ(camera->strokes, strokes);
+    // A second pause while paused changes nothing.
+    game->GamePause();
+    EXPECT_EQ(host.dialogs.size(), 1u);
+    ASSERT_TRUE(host.Answer("Play_Stop", false));
+    EXPECT_EQ(game->status, State::GAMEPLAY);
+    EXPECT_EQ(platform::scene::Time::timeScale, 1);
+    Run(1);
+    EXPECT_LT(game->Time(), left);
+    EXPECT_GT(camera->strokes, strokes);
+}
+
+TEST_F(GameControllerTest, PauseInTheCountdownResumesItWhereItStood) {
+    StartSession();
+    Run(2);
+    game->Escape();
+    EXPECT_EQ(game->status, State::GAMEPAUSE);
+    Run(10);
+    ASSERT_TRUE(host.Answer("Play_Stop", false));
+    EXPECT_EQ(game->status, State::COUNTDOWN);
+    EXPECT_TRUE(RunUntil([this] { return game->status == State::GAMEPLAY; }, 4));
+}
+
+TEST_F(GameControllerTest, EscapingFromThePauseGoesHomeWithoutAResult) {
+    StartPlay();
+    Run(2);
+    game->Escape();
+    ASSERT_TRUE(host.Answer("Play_Stop", true));
+    EXPECT_EQ(host.homes, 1);
+    EXPECT_EQ(host.escapedReports, 1);
+    EXPECT_EQ(game->status, State::STANDBY);
+    EXPECT_EQ(platform::scene::Time::timeScale, 1);
+    EXPECT_EQ(game->GetActiveDarkCritterNum(), 0);
+    Run(70);
+    EXPECT_EQ(host.gameOvers, 0);
+    EXPECT_EQ(host.successes + host.failures + host.failuresWithoutBoss, 0);
+}
+
+TEST_F(GameControllerTest, PauseOnlyFromTheTutorialTheCountdownAndPlay) {
+    game->GamePause();
+    EXPECT_TRUE(host.dialogs.empty());
+    StartSession();
+    game->GameReset();
+    game->GamePause();
+    EXPECT_TRUE(host.dialogs.empty());
+    EXPECT_EQ(game->status, State::STANDBY);
+}
+
+TEST_F(GameControllerTest, AShortFaceLossChangesNothingALongOneFreezesTheClock) {
+    // Face gone from 3 to 3.5 s of camera time, and from 6 to 9 s.
+    camera->script = [](float t) {
+        const bool gone = (t > 3.0f && t < 3.5f) || (t > 6.0f && t < 9.0f);
+        return CameraInput{.face = !gone, .faceSize = 0.4f, .speed = 10, .brushing = !gone};
+    };
+    StartPlay();
+    ASSERT_TRUE(RunUntil([this] { return camera->clock > 3.6f; }, 10));
+    EXPECT_FALSE(game->IsFaceAlertShowing());
+    EXPECT_EQ(platform::scene::Time::timeScale, 1);
+    ASSERT_TRUE(RunUntil([this] { return camera->clock > 7.5f; }, 10));
+    EXPECT_TRUE(game->IsFaceAlertShowing());
+    EXPECT_EQ(platform::scene::Time::timeScale, 0);
+    EXPECT_EQ(game->ShowingHintId(), Hint::ID_FaceOut);
+    const float frozen = game->Time();
+    ASSERT_TRUE(RunUntil([this] { return camera->clock > 8.9f; }, 10));
+    EXPECT_FLOAT_EQ(game->Time(), frozen);
+    ASSERT_TRUE(RunUntil([this] { return !game->IsFaceAlertShowing(); }, 2));
+    EXPECT_EQ(platform::scene::Time::timeScale, 1);
+    Run(1);
+    EXPECT_LT(game->Time(), frozen);
+}
+
+TEST_F(GameControllerTest, ResetBeforeAnySessionGoesToStandby) {
+    game->GameReset();
+    EXPECT_EQ(game->status, State::STANDBY);
+    game->GameReset();
+    EXPECT_EQ(game->status, State::STANDBY);
+    game->GameOver();
+    game->ShootPower();
+    game->Escape();
+}
+
+TEST_F(GameControllerTest, ResetHidesTheFaceAlertAndUnfreezes) {
+    camera->script = [](float t) { return CameraInput{.face = t < 3, .brushing = t < 3}; };
+    StartPlay();
+    ASSERT_TRUE(RunUntil([this] { return game->IsFaceAlertShowing(); }, 10));
+    game->GameReset();
+    EXPECT_FALSE(game->IsFaceAlertShowing());
+    EXPECT_EQ(platform::scene::Time::timeScale, 1);
+    EXPECT_EQ(game->ShowingHintId(), 0);
+}
+
+TEST_F(GameControllerTest, AShotInFlightSparesTheEnemyThatCameBackInItsPlace) {
+    camera->script = [](float) { return CameraInput{.brushing = false}; };
+    StartPlay();
+    Run(1);
+    Critter* enemy = game->GetDarkCritter();
+    ASSERT_NE(enemy, nullptr);
+    Critter& partner = *game->MyCritter();
+    ASSERT_TRUE(game->Attack(partner, *enemy));
+    Run(0.1f);
+    ASSERT_TRUE(game->Attack(partner, *enemy));
+    // The first shot beats it; no enemy alive, so the next one comes at once, from the pool.
+    Run(1.5f);
+    EXPECT_EQ(game->BeatNum(), 1);
+    EXPECT_EQ(game->GetActiveDarkCritterNum(), 1);
+    EXPECT_EQ(game->GetDarkCritter(), enemy);
+}
+
+TEST_F(GameControllerTest, ABeatenBossThrowsNothing) {
+    host.switches.soon = true;
+    camera->script = [](float) { return CameraInput{.brushing = false}; };
+    StartPlay();
+    Critter* boss = game->BossCritter();
+    ASSERT_NE(boss, nullptr);
+    Run(0.5f);
+    boss->Damage(boss->hp);
+    ASSERT_LE(boss->hp, 0);
+    const float clean = game->CleanRatio();
+    game->AddStain(*boss);
+    EXPECT_FLOAT_EQ(game->CleanRatio(), clean);
+}
+
+TEST_F(GameControllerTest, SoonSessionsLastThreeSecondsWithTheBossAtOnce) {
+    host.switches.soon = true;
+    StartPlay();
+    EXPECT_TRUE(game->IsBossAppeared());
+    EXPECT_FLOAT_EQ(game->Time(), 3.0f);
+    ASSERT_TRUE(RunUntil([this] { return game->status == State::CRITBALL; }, 8));
+    EXPECT_TRUE(host.enabled);
+    EXPECT_EQ(game->ShowingHintId(), Hint::ID_Throw);
+}
+
+TEST_F(GameControllerTest, TapBrushingCountsTapsAsStrokes) {
+    host.switches.tapBrushing = true;
+    camera->script = [](float) { return CameraInput{.brushing = false}; };
+    StartPlay();
+    const float clean = game->CleanRatio();
+    for (int i = 0; i < 5; ++i) game->ShootPower();
+    EXPECT_GT(game->CleanRatio(), clean);
+}
+
+TEST_F(GameControllerTest, OnceOnlyHintsShowAgainInTheNextSession) {
+    host.switches.soon = true;
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        StartPlay();
+        EXPECT_EQ(game->ShowingHintId(), Hint::ID_BossAppear);
+        game->Escape();
+        ASSERT_TRUE(host.Answer("Play_Stop", true));
+        Run(0.5f);
+    }
+}
+
+TEST_F(GameControllerTest, ComingBackToTheAppPausesPlay) {
+    StartPlay();
+    engine.SendApplicationPause(true);
+    engine.SendApplicationFocus(false);
+    engine.SendApplicationPause(false);
+    engine.SendApplicationFocus(true);
+    EXPECT_EQ(game->status, State::GAMEPAUSE);
+    ASSERT_TRUE(host.Answer("Play_Stop", false));
+    EXPECT_EQ(game->status, State::GAMEPLAY);
+}
+
+TEST_F(GameControllerTest, CandidatePhotosOnlyWithThePlayersConsent) {
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        host.player.photo = allowed;
+        camera->candidates = 0;
+        StartPlay();
+        Run(10);
+        if (allowed) {
+            // The first tracked frame, the first good one, the first beat, the praise.
+            EXPECT_GE(camera->candidates, 3);
+            EXPECT_EQ(game->CandidatePhotoPriorities().front(), 0);
+        } else {
+            EXPECT_EQ(camera->candidates, 0);
+            EXPECT_TRUE(game->CandidatePhotoPriorities().empty());
+        }
+        game->GameReset();
+    }
+}
+
+TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
+    for (bool owned : {false, true}) {
+        SCOPED_TRACE(owned);
+        host.player.costumeList.assign(40, false);
+        host.player.costumeList[GameBalance::GoodBrushCostumeId] = owned;
+        host.costumesWon.clear();
+        bool ready = false;
+        game->CostumePreviewStandby([&ready] { ready = true; });
+        ASSERT_TRUE(ready);
+        game->CostumePreviewStart();
+        EXPECT_EQ(game->status, State::COSTUME_PREVIEW);
+        Run(3);
+        EXPECT_TRUE(game->IsCostumeGood());
+        EXPECT_EQ(host.costumesWon.size(), owned ? 0u : 1u);
+        EXPECT_TRUE(host.player.costumeList[GameBalance::GoodBrushCostumeId]);
+        // Not brushing any more: the good look ends 3 s after the last good stroke.
+        camera->script = [](float) { return CameraInput{.speed = 0, .brushing = false}; };
+        Run(3.5f);
+        EXPECT_FALSE(game->IsCostumeGood());
+        camera->script = [](float) { return CameraInput{}; };
+        game->CostumePreviewEnd();
+        EXPECT_EQ(game->status, State::STANDBY);
+    }
+}
+
+TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
+    camera->picture = FacePicture();
+    // Slow brushing first: the enemies soil the teeth and the bubble asks for more.
+    camera->script = [](float t) { return CameraInput{.speed = t < 14 ? 1.0f : 10.0f, .brushing = t >= 14}; };
+    StartPlay();
+    Run(8);
+    Screenshot("session_dirty.png");
+    Run(8);
+    Screenshot("session_play.png");
+    ASSERT_TRUE(RunUntil([this] { return game->IsBossAppeared(); }, 40));
+    Run(4);
+    Screenshot("session_boss.png");
+    ASSERT_TRUE(RunUntil([this] { return game->status == State::CRITBALL; }, 60));
+    Run(1);
+    Screenshot("session_critball.png");
+}
+
+}  // namespace
+}  // namespace game
