@@ -98,7 +98,12 @@ CaptureSequence::CaptureSequence(Host& host, Node& ballParent, const GameBalance
     failedEffect->endSizeFactor = 1.6f;
 }
 
-CaptureSequence::~CaptureSequence() { StopAll(); }
+// Torn down with the scene, whose effect and ball nodes may be gone already: only the timers
+// are stopped.
+CaptureSequence::~CaptureSequence() {
+    for (auto& pending : pending_) pending.Kill();
+    light_.Kill();
+}
 
 void CaptureSequence::StopAll() {
     ++generation_;
