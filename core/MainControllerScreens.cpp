@@ -265,7 +265,6 @@ void MainController::OnBackReleased() {
             break;
         case State::MIGRATION:
             migration->Escape();
-        default:
             break;
     }
 }
