@@ -219,7 +219,6 @@ void MainController::OnBackReleased() {
         case State::COSTUME_PHOTO_EDITOR:
             photoEditor->Escape();
             break;
-        default:
         case State::SETTINGS:
             settings->Escape();
             break;

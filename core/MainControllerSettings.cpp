@@ -10,6 +10,7 @@
 #include "core/Transition.h"
 #include "core/UtilText.h"
 #include "game/GameController.h"
+#include "players/Agreement.h"
 #include "players/AnalyticsEventManager.h"
 #include "players/BrushingSetting.h"
 #include "players/BrushingTips.h"
@@ -232,11 +233,9 @@ void MainController::SetNotificationAnalytics() {
                                        globalData.notificationHours[i], globalData.notificationMinutes[i]);
 }
 
-// The agreement and the restore button belong to the entry and players roads; until their
-// screens are built here there is nothing to hide or show around a document or in the menu.
-void MainController::HideAgreementForDocument(std::function<void()> then) { then(); }
+void MainController::HideAgreementForDocument(std::function<void()> then) { agreement->Hide(std::move(then)); }
 
-void MainController::ShowAgreementAfterDocument(std::function<void()> then) { then(); }
+void MainController::ShowAgreementAfterDocument(std::function<void()> then) { agreement->Show(std::move(then), false); }
 
 void MainController::ResetRestoreButton() { restoreButton->Reset(); }
 

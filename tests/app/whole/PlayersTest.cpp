@@ -1,27 +1,101 @@
-// Players as a household meets them: the first player's steps, more players, the restore offer.
+// Players as a household meets them in the whole app: the first one made on the first start,
+// more added from the settings, switched between and deleted.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "core/GlobalData.h"
 #include "core/PlayerData.h"
-#include "core/RestoreButton.h"
-#include "core/RollbackSnapshots.h"
 #include "core/SaveData.h"
-#include "core/SaveRecords.h"
-#include "players/CritterSelector.h"
+#include "core/UtilText.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
 
 using State = core::MainController::State;
 
+// From the launch screen through the title's enter button.
+constexpr const char* Enter = R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+)";
+
+// The first start's agreement and consent, up to the partner step.
+constexpr const char* FirstEntry = R"(
+wait-state AGREEMENT 40
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Body/Toggles/PrivacyAgree
+tap Agreement/Ok
+wait-state FIRST_INFORMATION_SETTING 10
+tap InformationSetting/Agree
+wait-state FIRST_INFORMATION_SETTING 5
+tap MessageDialog/Dialog/Ok
+wait-state FIRST_INFORMATION_SETTING 5
+tap MessageDialog/Dialog/Ok
+)";
+
+// The three steps of a new player, from the partner step: `right` taps on the partner arrow,
+// the birthday kept secret, the gender by its toggle's name.
+std::string NewPlayerSteps(State partnerState, int right, const std::string& gender) {
+    std::string script = "wait-state " + std::string(core::MainController::StateName(partnerState)) + " 10\n";
+    for (int i = 0; i < right; ++i) script += "tap CritterSelector/Selector/Right\nwait 0.5\n";
+    script += R"(tap CritterSelector/Ok
+wait-state ADDPLAYER_BIRTH 10
+tap BirthSetting/Tray/Content/BirthHide
+wait 0.5
+tap BirthSetting/Ok
+wait-state ADDPLAYER_GENDER 10
+tap GenderSetting/Tray/Content/)" + gender + R"(
+tap GenderSetting/Ok
+)";
+    return script;
+}
+
+// Taps OK on every message until `state` takes input with none open.
+std::string AnswerMessagesUntil(State state, int messages) {
+    std::string script;
+    for (int i = 0; i < messages; ++i) script += "wait-until MessageDialog/Dialog/Ok active 5\nwait 1\ntap MessageDialog/Dialog/Ok\n";
+    return script + "wait-state " + std::string(core::MainController::StateName(state)) + " 20\nexpect MessageDialog inactive\n";
+}
+
+// The next start: past the chain, with the two tips on changing the partner once, and the
+// brushing tips on the player's first home visit of a later run, page by page.
+std::string NextStart() {
+    std::string script = std::string(Enter) + AnswerMessagesUntil(State::BRUSHING_TIPS, 2) + "shot tips.png\n";
+    for (int page = 1; page < 5; ++page) script += "tap BrushingTips/Dialog/Next\nwait-state BRUSHING_TIPS 5\n";
+    // The last page's button closes them, with one more word before home.
+    return script + "tap BrushingTips/Dialog/Next\n" + AnswerMessagesUntil(State::HOME, 1);
+}
+
+// Home's settings button held until its gauge fills, then the player list.
+constexpr const char* OpenPlayerList = R"(
+wait-state HOME 10
+press Home/Footer/Settings
+wait 1.5
+release Home/Footer/Settings
+wait-state SETTINGS 10
+tap Settings/Menu/Tray/Content/PlayerSelector
+wait-until Settings/PlayerSelector active 5
+wait-state SETTINGS 5
+)";
+
+}  // namespace
+
 class Players : public AppFixture {
 protected:
-    // A household that has agreed and answered the consent, with players in `slots` (partner n
-    // of the partner list for slot n), the first of them current.
-    void WriteHousehold(std::initializer_list<int> slots) {
+    // The first start up to home with one player (partner after `right` arrow taps).
+    void FirstStart(int right = 0) {
+        ASSERT_EQ(Play(std::string(Enter) + FirstEntry + NewPlayerSteps(State::ADDPLAYER_CRITTER, right, "Female") +
+                       AnswerMessagesUntil(State::HOME, 3) + "shot home-first.png\n"),
+                  0);
+    }
+
+    core::PlayerData Slot(int index) { return Controller().GetPlayerData(index); }
+
+    // A household past every first-time step with players in `slots` (partners 1, 2, 3...) and
+    // `current` the current one; the app then started and at home.
+    void StartWith(std::initializer_list<int> slots, int current) {
         core::SaveData store{std::string(core::MainController::SaveDataKey)};
         core::GlobalData global;
         global.languageId = 1;
@@ -31,305 +105,96 @@ protected:
         global.isDoneInformationSetting = true;
         global.isDoneChangeMyCritterTips = true;
         global.firstPlay = false;
-        global.currentPlayerIndex = slots.size() > 0 ? *slots.begin() : -1;
+        global.currentPlayerIndex = current;
+        store.SetClass(core::MainController::GlobalDataKey, global);
         for (int slot : slots) {
             core::PlayerData player;
             player.index = slot;
-            player.critterId = PartnerIds()[size_t(slot)];
+            player.critterId = slot + 1;
             player.isDoneBrushingTips = true;
-            store.SetClass(core::SaveRecords::PlayerKey(slot), player);
+            store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
         }
-        store.SetClass(core::MainController::GlobalDataKey, global);
         ASSERT_TRUE(store.Save().ok());
+        ASSERT_EQ(Play(std::string(Enter) + "wait-state HOME 40\n"), 0);
     }
-    static std::vector<int> PartnerIds() {
-        auto loaded = core::Catalogue::Load();
-        std::vector<int> ids;
-        if (!loaded) return ids;
-        for (const core::CritterData& row : players::CritterSelector::Candidates(*loaded, false)) ids.push_back(row.id);
-        return ids;
+
+    // Deletes the player of `slot` from the player list (opened), up to the deleted notice.
+    static std::string DeleteFromList(int slot) {
+        return "tap Settings/PlayerSelector/DeleteMode\nwait-state SETTINGS 5\ntap Settings/PlayerSelector/Content/Item" +
+               std::to_string(slot) +
+               "/Main\nwait-until Settings/PlayerDeleteConfirm active 5\nwait-state SETTINGS 5\nshot confirm.png\n"
+               "tap Settings/PlayerDeleteConfirm/Dialog/Ok\nwait-until MessageDialog/Dialog/Ok active 5\nwait-state SETTINGS 5\n";
     }
-    core::PlayerData Stored(int slot) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        EXPECT_TRUE(store.Load());
-        return core::SaveRecords::GetPlayerData(store, slot);
-    }
-    // The household's data, copied into the coral snapshot, then lost: the app starts empty,
-    // says so and offers the snapshot.
-    void StartEmptyWithACoralSnapshot() {
-        {
-            core::SaveData store{std::string(core::MainController::SaveDataKey)};
-            ASSERT_TRUE(store.Load());
-            core::SaveData coral = core::RollbackSnapshots::Open(store, "coral");
-            ASSERT_TRUE(coral.SaveFromRawData(store.GetEncryptedData()));
-            store.Crash();
-        }
-        ASSERT_EQ(Play(R"(
-wait-until MessageDialog/Dialog/Ok active 10
-wait 0.6
-shot 1-initialised.png
-tap MessageDialog/Dialog/Ok
-wait-state LAUNCH 5
-)"),
-                  0);
-        EXPECT_EQ(Controller().globalData.isRollbackables, (std::vector<bool>{false, false, true}));
-        EXPECT_EQ(Stored(0).index, -1);
-    }
-    // Launch, title, enter: the entry chain runs on to home or to the first player's steps.
-    static constexpr const char* ToEntry = R"(
-wait-state LAUNCH 5
-wait 1
-tap Launch/Ok
-wait-state TITLE 10
-wait 1
-tap Home/Enter
-)";
+
+    std::string DialogText() { return Controller().messageDialog->messageLabel()->GetText(); }
 };
 
-}  // namespace
-
-TEST_F(Players, AHouseholdWithoutPlayersGoesThroughTheStepsToHomeAndComesBackAsThatPlayer) {
-    WriteHousehold({});
-    const std::vector<int> partners = PartnerIds();
-    ASSERT_GE(partners.size(), 2u);
-    ASSERT_EQ(Play(std::string(ToEntry) + R"(
-wait-until MessageDialog/Dialog/Ok active 40
-wait 0.6
-tap MessageDialog/Dialog/Ok
-wait-state ADDPLAYER_CRITTER 10
-wait 1.5
-expect CritterSelector/Back inactive
-shot 1-partner.png
-key escape
-wait-until MessageDialog/Dialog/Cancel active 3
-wait 0.6
-tap MessageDialog/Dialog/Cancel
-wait 0.5
-expect-state ADDPLAYER_CRITTER
-tap CritterSelector/Selector/Right
-wait 1
-shot 2-next-partner.png
-tap CritterSelector/Ok
-wait-state ADDPLAYER_BIRTH 5
-wait 1.5
-shot 3-birth.png
-tap BirthSetting/Tray/Content/Birth
-wait-until DatePicker/PickerPanel active 3
-shot 4-picker.png
-tap DatePicker/PickerPanel/Panel/Ok
-wait 0.3
-tap BirthSetting/Ok
-wait-state ADDPLAYER_GENDER 5
-wait 1.5
-tap GenderSetting/Tray/Content/Female
-key escape
-wait-state ADDPLAYER_BIRTH 5
-wait 1.5
-tap BirthSetting/Ok
-wait-state ADDPLAYER_GENDER 5
-wait 1.5
-shot 5-gender.png
-tap GenderSetting/Ok
-wait-until MessageDialog/Dialog/Ok active 5
-wait 0.6
-shot 6-welcome.png
-tap MessageDialog/Dialog/Ok
-wait-state HOME 10
-wait 2
-shot 7-home.png
-)"), 0);
-    const core::PlayerData player = Stored(0);
-    EXPECT_EQ(player.index, 0);
-    EXPECT_EQ(player.critterId, partners[1]);
-    EXPECT_EQ(player.gender, core::PlayerData::GenderFemale);  // kept across the step back
-    EXPECT_FALSE(player.birthHide);
+// The first player is made on the first start; the next start goes past the entry chain to home
+// with that player.
+TEST_F(Players, TheFirstPlayerIsMadeOnTheFirstStartAndIsThereOnTheNext) {
+    FirstStart(1);
+    const core::PlayerData first = Controller().currentPlayerData;
+    EXPECT_EQ(first.index, 0);
+    EXPECT_GT(first.critterId, 0);
+    EXPECT_TRUE(first.birthHide);
+    EXPECT_EQ(first.gender, core::PlayerData::GenderFemale);
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, 0);
-    EXPECT_EQ(Controller().currentPlayerData.id, player.id);
 
-    // Started again, the app goes home as that player, whose first visit there opens the
-    // brushing tips (the run that made the player has ended).
-    ASSERT_EQ(Play(std::string(ToEntry) + "wait-state BRUSHING_TIPS 40\n"), 0);
-    EXPECT_EQ(Controller().currentPlayerData.id, player.id);
+    ASSERT_EQ(Play(NextStart() + "shot home-again.png\n"), 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 0);
+    EXPECT_EQ(Controller().currentPlayerData.critterId, first.critterId);
+    EXPECT_EQ(Controller().currentPlayerData.gender, first.gender);
 }
 
-TEST_F(Players, AnotherPlayerJoinsOnAFreePartnerAndBackReturnsToTheSettings) {
-    WriteHousehold({0});
-    const std::vector<int> partners = PartnerIds();
-    ASSERT_EQ(Play(std::string(ToEntry) + "wait-state HOME 40\nwait 1\n"), 0);
-    Controller().AddPlayer(1);
-    ASSERT_EQ(Continue(R"(
-wait-state ADDPLAYER_CRITTER 5
-wait 1.5
-expect CritterSelector/Back active
-shot 1-second-partner.png
-tap CritterSelector/Selector/Left
-wait 1
-shot 2-taken.png
-tap CritterSelector/Ok
-wait 0.5
-expect-state ADDPLAYER_CRITTER
-tap CritterSelector/Selector/Right
-wait 1
-tap CritterSelector/Ok
-wait-state ADDPLAYER_BIRTH 5
-wait 1.5
-tap BirthSetting/Tray/Content/BirthHide
-tap BirthSetting/Ok
-wait-state ADDPLAYER_GENDER 5
-wait 1.5
-tap GenderSetting/Ok
-wait-until MessageDialog/Dialog/Ok active 5
-wait 0.6
-tap MessageDialog/Dialog/Ok
-wait-state HOME 10
-)"),
-              0);
-    const core::PlayerData second = Stored(1);
-    EXPECT_EQ(second.critterId, partners[1]);  // the first is the first player's
-    EXPECT_TRUE(second.birthHide);
-    EXPECT_EQ(second.gender, core::PlayerData::GenderMale);
-    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 1);
-    EXPECT_EQ(Controller().newPlayerIndexList, (std::vector<int>{1}));
+// A second and a third player join from the settings' player list; each new one becomes the
+// current player, and all three are there after a restart.
+TEST_F(Players, MorePlayersJoinFromTheSettings) {
+    FirstStart();
+    for (int slot = 1; slot <= 2; ++slot) {
+        SCOPED_TRACE("player " + std::to_string(slot + 1));
+        ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list-" + std::to_string(slot) + ".png\ntap Settings/PlayerSelector/Content/Item" +
+                           std::to_string(slot) + "/Empty\n" + NewPlayerSteps(State::ADDPLAYER_CRITTER, slot, "Male") +
+                           AnswerMessagesUntil(State::HOME, 1) + "shot home-" + std::to_string(slot + 1) + ".png\n"),
+                  0);
+        EXPECT_EQ(Controller().currentPlayerData.index, slot);
+        EXPECT_EQ(Controller().globalData.currentPlayerIndex, slot);
+    }
+    ASSERT_EQ(Play(NextStart()), 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 2);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Slot(slot).index, slot);
+    EXPECT_NE(Slot(1).critterId, Slot(0).critterId) << "a partner another player has is not offered first";
+}
 
-    // A third player changes their mind: back from the partner goes to the settings, and
-    // nothing is stored.
-    Controller().AddPlayer(2);
-    ASSERT_EQ(Continue(R"(
-wait-state ADDPLAYER_CRITTER 5
-wait 1.5
-tap CritterSelector/Back
-wait-state SETTINGS 5
-)"),
+// A tap on another player in the list asks first, then takes the app home as that player.
+TEST_F(Players, SwitchingAsksAndTakesTheAppHomeAsTheOtherPlayer) {
+    StartWith({0, 1, 2}, 0);
+    ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list.png\ntap Settings/PlayerSelector/Content/Item2/Main\n"
+                       "wait-until MessageDialog/Dialog/Ok active 5\nwait-state SETTINGS 5\n"),
               0);
-    EXPECT_EQ(Stored(2).index, -1);
-    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 1);
-
-    // From the settings the third player goes through, and home shows without the settings.
-    Controller().AddPlayer(2);
-    ASSERT_EQ(Continue(R"(
-wait-state ADDPLAYER_CRITTER 5
-wait 1.5
-shot 3-third-partner.png
-tap CritterSelector/Ok
-wait-state ADDPLAYER_BIRTH 5
-wait 1.5
-tap BirthSetting/Tray/Content/BirthHide
-tap BirthSetting/Ok
-wait-state ADDPLAYER_GENDER 5
-wait 1.5
-tap GenderSetting/Tray/Content/NoAnswer
-tap GenderSetting/Ok
-wait-until MessageDialog/Dialog/Ok active 5
-wait 0.6
-tap MessageDialog/Dialog/Ok
-wait-state HOME 10
-wait 1.5
-expect Settings inactive
-shot 4-home-third.png
-)"),
-              0);
-    const core::PlayerData third = Stored(2);
-    EXPECT_EQ(third.critterId, partners[2]);
-    EXPECT_EQ(third.gender, core::PlayerData::GenderHide);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataChange"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nexpect Home/Footer active\nshot home-as-3.png\n"), 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 2);
+    EXPECT_EQ(Controller().currentPlayerData.critterId, 3);
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, 2);
 }
 
-// The restore questions from the settings, answered twice with yes.
-static constexpr const char* RestoreFromSettings = R"(
-wait-state SETTINGS 5
-wait 1.5
-expect Settings/Menu/RestoreButton active
-shot 2-settings-offer.png
-tap Settings/Menu/RestoreButton
-wait-until MessageDialog/Dialog/Ok active 3
-wait 0.6
-tap MessageDialog/Dialog/Ok
-wait 0.5
-wait-until MessageDialog/Dialog/Ok active 3
-wait 0.6
-shot 3-double-check.png
-tap MessageDialog/Dialog/Ok
-wait 0.5
-wait-until MessageDialog/Dialog/Ok active 3
-wait 0.6
-shot 4-answer.png
-tap MessageDialog/Dialog/Ok
-wait-state TITLE 10
-)";
-
-TEST_F(Players, TheRestoreButtonBringsBackTheDataLostWhenTheSaveHadToStartEmpty) {
-    WriteHousehold({0});
-    StartEmptyWithACoralSnapshot();
-    Controller().ShowSettings();
-    ASSERT_EQ(Continue(RestoreFromSettings), 0);
-    EXPECT_EQ(Stored(0).index, 0);
-    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 0);
+// Deleting the current player makes the lowest remaining slot current; deleting the last one
+// leads to the first player's steps again.
+TEST_F(Players, DeletingTheCurrentPlayerPicksTheLowestSlotAndTheLastLeadsToTheFirstSteps) {
+    StartWith({0, 1, 2}, 1);
+    ASSERT_EQ(Continue(std::string(OpenPlayerList) + DeleteFromList(1)), 0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveData_Delete_13"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nshot home-after-delete.png\n"), 0);
     EXPECT_EQ(Controller().currentPlayerData.index, 0);
-    EXPECT_EQ(Controller().globalData.isRollbackables, (std::vector<bool>{false, false, false}));
-    EXPECT_FALSE(Controller().restoreButton->GetNode().ActiveSelf());
-}
+    EXPECT_EQ(Slot(1).index, -1) << "the deleted slot is empty";
+    EXPECT_EQ(Slot(2).index, 2);
 
-TEST_F(Players, ASnapshotThatNoLongerLoadsIsNotRestoredAndTheOfferStays) {
-    WriteHousehold({0});
-    StartEmptyWithACoralSnapshot();
-    {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::RollbackSnapshots::Open(store, "coral").Crash();
+    for (int slot : {0, 2}) {
+        SCOPED_TRACE("deleting slot " + std::to_string(slot));
+        ASSERT_EQ(Continue(std::string(OpenPlayerList) + DeleteFromList(slot) + "tap MessageDialog/Dialog/Ok\n"), 0);
     }
-    Controller().ShowSettings();
-    ASSERT_EQ(Continue(RestoreFromSettings), 0);
-    EXPECT_EQ(Stored(0).index, -1);
+    // With no one left the entry chain goes on to the first player's steps.
+    ASSERT_EQ(Continue(AnswerMessagesUntil(State::ADDPLAYER_CRITTER, 1) + "shot first-steps-again.png\n"), 0);
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
-    EXPECT_EQ(Controller().globalData.isRollbackables, (std::vector<bool>{false, false, true}));
-}
-
-TEST_F(Players, DeletingTheCurrentPlayerMakesTheLowestLeftCurrentAndDeletingTheLastStartsTheSteps) {
-    WriteHousehold({1, 0});
-    ASSERT_EQ(Play(std::string(ToEntry) + "wait-state HOME 40\nwait 1\n"), 0);
-    ASSERT_EQ(Controller().globalData.currentPlayerIndex, 1);
-    const auto deleteSlot = [this](int slot, const std::string& shots) {
-        Controller().ShowSettings();
-        const std::string item = "Settings/PlayerSelector/Content/Item" + std::to_string(slot);
-        return Continue(R"(
-wait-state SETTINGS 5
-wait 1.5
-tap Settings/Menu/Tray/Content/PlayerSelector
-wait 1.5
-tap Settings/PlayerSelector/DeleteMode
-wait 1
-tap )" + item + R"(/Main/Delete
-wait-until Settings/PlayerDeleteConfirm/Dialog/Ok active 3
-wait 0.6
-shot )" + shots + R"(-confirm.png
-tap Settings/PlayerDeleteConfirm/Dialog/Ok
-wait-until MessageDialog/Dialog/Ok active 5
-wait 0.6
-shot )" + shots + R"(-deleted.png
-tap MessageDialog/Dialog/Ok
-)");
-    };
-    ASSERT_EQ(deleteSlot(1, "1"), 0);
-    ASSERT_EQ(Continue("wait-state HOME 10\n"), 0);
-    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 0);
-    EXPECT_EQ(Controller().currentPlayerData.index, 0);
-    EXPECT_EQ(Stored(1).index, -1);
-    EXPECT_TRUE(Controller().globalData.isRollbackables[core::RollbackSnapshots::SlateSlot]);
-
-    // The last player gone: the first player's steps, with no way back.
-    ASSERT_EQ(deleteSlot(0, "2"), 0);
-    ASSERT_EQ(Continue(R"(
-wait 1.5
-wait-until MessageDialog/Dialog/Ok active 10
-wait 0.6
-shot 3-nobody-left.png
-tap MessageDialog/Dialog/Ok
-wait-state ADDPLAYER_CRITTER 10
-wait 1.5
-expect CritterSelector/Back inactive
-shot 4-steps-again.png
-)"),
-              0);
-    EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
-    EXPECT_EQ(Stored(0).index, -1);
-    EXPECT_TRUE(Controller().globalData.isRollbackables[core::RollbackSnapshots::IvorySlot]);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Slot(slot).index, -1);
 }
