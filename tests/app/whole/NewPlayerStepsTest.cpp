@@ -323,3 +323,29 @@ TEST_F(NewPlayerSteps, ASnapshotThatNoLongerLoadsIsNotRestoredAndTheOfferStays) 
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
     EXPECT_EQ(Controller().globalData.isRollbackables, (std::vector<bool>{false, false, true}));
 }
+
+// The developer's full wipe: a second later the save file, its backup, every snapshot and the
+// terms cache are gone, and the app quits.
+TEST_F(NewPlayerSteps, TheDevelopersWipeLeavesNoSaveFileNorSnapshotAndQuits) {
+    WriteHousehold({0});
+    ASSERT_EQ(Play(std::string(ToEntry) + "wait-state HOME 40\n"), 0);
+    core::SaveData& store = Controller().GetSaveData();
+    ASSERT_TRUE(store.BackUp());
+    for (std::string_view prefix : core::RollbackSnapshots::Prefixes) {
+        core::SaveData snapshot = core::RollbackSnapshots::Open(store, prefix);
+        ASSERT_TRUE(snapshot.SaveFromRawData(store.GetEncryptedData()));
+    }
+    const bool termsCached = core::SaveData("TOU").IsValid();
+    Controller().DeleteAllDataAndQuit();
+    RunFor(0.5f);
+    EXPECT_FALSE(Quitting());
+    EXPECT_TRUE(std::filesystem::exists(store.GetSavePath(false)));
+    RunFor(1.0f);
+    EXPECT_TRUE(Quitting());
+    EXPECT_FALSE(std::filesystem::exists(store.GetSavePath(false)));
+    EXPECT_FALSE(std::filesystem::exists(store.GetSavePath(true)));
+    for (std::string_view prefix : core::RollbackSnapshots::Prefixes)
+        EXPECT_FALSE(std::filesystem::exists(core::RollbackSnapshots::Open(store, prefix).GetSavePath(false))) << prefix;
+    EXPECT_TRUE(termsCached);
+    EXPECT_FALSE(core::SaveData("TOU").IsValid());
+}
