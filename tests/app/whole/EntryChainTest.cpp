@@ -1,0 +1,127 @@
+// The entry chain as a household meets it: agreement, usage consent and the transfer button,
+// the whole app headless on a data folder of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/SaveData.h"
+#include "core/UtilText.h"
+#include "platform/ui/Label.h"
+#include "players/AnalyticsEventManager.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using State = core::MainController::State;
+using Analytics = players::AnalyticsEventManager;
+
+constexpr const char* ToTheAgreement = R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-state AGREEMENT 40
+wait 1
+)";
+
+}  // namespace
+
+class EntryChain : public AppFixture {
+protected:
+    std::string DialogText() {
+        auto* label = host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
+        return label ? label->GetText() : std::string();
+    }
+
+    // A household that agreed to the pack's terms and answered the usage question, without a player.
+    void WriteHousehold(bool useInformation) {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = 1;
+        global.isDoneInformationSetting = true;
+        global.useInformation = useInformation;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        ASSERT_TRUE(store.Save().ok());
+    }
+};
+
+// Only one toggle on: OK asks whether to go back; going back stores nothing, and the next entry
+// shows the agreement again.
+TEST_F(EntryChain, ARefusedAgreementReturnsToTheTitleAndAsksAgainNextTime) {
+    ASSERT_EQ(Play(std::string(ToTheAgreement) + R"(
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Ok
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.8
+shot refusal.png
+)"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "First_Flow_05"));
+    ASSERT_EQ(Continue(R"(
+tap MessageDialog/Dialog/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Enter
+wait-state AGREEMENT 40
+)"),
+              0);
+    EXPECT_FALSE(Controller().globalData.isDoneAgreement);
+    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    ASSERT_TRUE(stored.Load());
+    EXPECT_FALSE(stored.GetClass(core::MainController::GlobalDataKey, core::GlobalData{}).isDoneAgreement);
+}
+
+// Nothing is collected before the household says yes: not at start-up, not after "no"; a stored
+// yes turns collection on at the next start, with or without a player.
+TEST_F(EntryChain, CollectionFollowsTheStoredConsentFromStartUpOn) {
+    ASSERT_EQ(Play(std::string(ToTheAgreement) + R"(
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Body/Toggles/PrivacyAgree
+tap Agreement/Ok
+wait-state FIRST_INFORMATION_SETTING 10
+wait 1.5
+)"),
+              0);
+    EXPECT_FALSE(Analytics::IsCollectionEnabled());
+    EXPECT_TRUE(Controller().globalData.isDoneAgreement);
+    ASSERT_EQ(Continue("tap InformationSetting/Disagree\nwait-until MessageDialog/Dialog/Ok active 5\n"), 0);
+    EXPECT_TRUE(Controller().globalData.isDoneInformationSetting);
+    EXPECT_FALSE(Controller().globalData.useInformation);
+    EXPECT_FALSE(Analytics::IsCollectionEnabled());
+
+    std::filesystem::remove_all(dataDir / "files");
+    WriteHousehold(true);
+    ASSERT_EQ(Play("wait-state LAUNCH 5\n"), 0);
+    EXPECT_FALSE(Controller().HasCurrentPlayer());
+    EXPECT_TRUE(Analytics::IsCollectionEnabled());
+    std::filesystem::remove_all(dataDir / "files");
+    WriteHousehold(false);
+    ASSERT_EQ(Play("wait-state LAUNCH 5\n"), 0);
+    EXPECT_FALSE(Analytics::IsCollectionEnabled());
+}
+
+// The transfer button of a fresh device goes straight to the transfer screen; Back leaves it
+// for the title's buttons.
+TEST_F(EntryChain, TheTransferButtonNeedsNoFirstAgreement) {
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Migration
+wait-state MIGRATION 40
+wait 1.5
+shot transfer-menu.png
+expect Migration/Menu/IdTray inactive
+key escape
+wait-state TITLE 10
+wait 1
+expect Migration inactive
+)"),
+              0);
+    EXPECT_EQ(Controller().enterStatus, State::ENTER_MIGRATION);
+    EXPECT_FALSE(Controller().globalData.isDoneAgreement);
+}
