@@ -4,7 +4,14 @@
 
 #include <string>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "LocalSite.h"
 #include "core/SaveData.h"
+#include "platform/device/UrlOpener.h"
 #include "core/UtilText.h"
 #include "platform/ui/Label.h"
 #include "players/AnalyticsEventManager.h"
@@ -124,4 +131,49 @@ expect Migration inactive
               0);
     EXPECT_EQ(Controller().enterStatus, State::ENTER_MIGRATION);
     EXPECT_FALSE(Controller().globalData.isDoneAgreement);
+}
+
+// An app older than the site's minimum: entering says so, its OK opens the store page in the
+// browser and returns to the title with a fresh download; a garbled minimum is a failed check.
+TEST_F(EntryChain, AnOutdatedAppIsSentToTheStore) {
+    WriteHousehold(false);
+    const std::filesystem::path opened = dataDir / "opened.txt";
+    platform::device::UrlOpener::SetCommand({"sh", "-c", "printf %s \"$0\" > " + opened.string()});
+    struct Case {
+        const char* minimum;
+        const char* label;
+    };
+    for (const Case& c : {Case{"99.0", "Force_Update"}, Case{"1.x", "Force_Update_CheckFailed"}}) {
+        SCOPED_TRACE(c.minimum);
+        auto site = StartLocalSite(dataDir / (std::string("site-") + c.label + ".db"),
+                                   std::string(R"({"kiyaku":"1","ios_minimum":"1.0.0","android_minimum":")") + c.minimum + "\"}");
+        ASSERT_NE(site, nullptr);
+        app::AppOptions options;
+        options.backend = site->BaseUrl();
+        options.termsWaitSeconds = 2;
+        ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Enter
+wait-until MessageDialog/Dialog/Ok active 40
+wait 0.8
+)",
+                       options),
+                  0);
+        EXPECT_EQ(DialogText(), Util::GetLocalizeText("Start", c.label));
+        ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state TITLE 10\nwait 1\n"), 0);
+    }
+    platform::device::UrlOpener::SetCommand({"xdg-open"});
+    // The browser is started in the background: give it a moment to write.
+    std::string url;
+    for (int i = 0; i < 100 && url.empty(); ++i) {
+        std::ifstream file(opened);
+        std::stringstream text;
+        text << file.rdbuf();
+        url = text.str();
+        if (url.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(url, Util::GetLocalizeText("Title", "AppStoreURL"));
 }

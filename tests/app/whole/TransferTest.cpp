@@ -11,8 +11,7 @@
 #include "platform/ui/Label.h"
 #include "players/Migration.h"
 #include "players/MigrationOutput.h"
-#include "server/BackendServer.h"
-#include "server/SupportDocuments.h"
+#include "LocalSite.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -37,14 +36,8 @@ protected:
         AppFixture::SetUp();
         sender = dataDir / "sender";
         receiver = dataDir / "receiver";
-        auto store = server::OpenServerStore((dataDir / "backend.db").string());
-        ASSERT_TRUE(store.ok()) << store.error();
-        auto documents = server::LoadSupportDocuments(std::filesystem::path(BB_BINARY_DIR) / "assets" / "Support");
-        ASSERT_TRUE(documents.ok()) << documents.error();
-        for (const auto& [name, body] : documents.value()) ASSERT_TRUE(store.value()->PutDocument(name, body).ok());
-        backend = std::make_unique<server::BackendServer>(std::move(store).value(), server::BackendServer::Options{});
-        auto port = backend->Start("127.0.0.1", 0);
-        ASSERT_TRUE(port.ok()) << port.error();
+        backend = StartLocalSite(dataDir / "backend.db");
+        ASSERT_NE(backend, nullptr);
     }
 
     int PlayOn(const std::filesystem::path& device, const std::string& script) {
