@@ -177,3 +177,25 @@ wait 0.8
     }
     EXPECT_EQ(url, Util::GetLocalizeText("Title", "AppStoreURL"));
 }
+
+// Opened from the others menu, the consent shows the stored answer; Back keeps it and returns to
+// the menu.
+TEST_F(EntryChain, FromTheOthersMenuTheConsentKeepsItsAnswerOnBack) {
+    WriteHousehold(true);
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+)"),
+              0);
+    core::MainController& app = Controller();
+    app.status = State::OTHERS;
+    app.ShowInformationSetting();
+    RunFor(2.0f);
+    EXPECT_EQ(app.status, State::INFORMATION_SETTING);
+    EXPECT_TRUE(app.Enabled());
+    ASSERT_EQ(Continue("shot consent-from-menu.png\nkey escape\nwait-state OTHERS 5\nwait 1\nexpect InformationSetting inactive\n"), 0);
+    EXPECT_TRUE(app.globalData.useInformation);
+    EXPECT_TRUE(Analytics::IsCollectionEnabled());
+    EXPECT_TRUE(app.Enabled());
+}
