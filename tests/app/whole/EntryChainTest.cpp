@@ -199,3 +199,51 @@ wait-state TITLE 10
     EXPECT_TRUE(Analytics::IsCollectionEnabled());
     EXPECT_TRUE(app.Enabled());
 }
+
+// Arriving home on the birthday of a player who has just completed the first collection: the
+// new-collection message first, the birthday and its present only once it is closed, so the
+// present's award never opens under a message.
+TEST_F(EntryChain, ArrivalMessagesComeOneAfterTheOther) {
+    {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = 1;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.currentPlayerIndex = 0;
+        core::PlayerData player;
+        player.index = 0;
+        player.critterId = 4;
+        player.isDoneBrushingTips = true;
+        player.birthYear = 2018;
+        player.birthMonth = 5;
+        player.birthDay = 10;
+        player.critterNumList.assign(156, 1);
+        player.critterNumList[0] = 0;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
+        ASSERT_TRUE(store.Save().ok());
+    }
+    ASSERT_EQ(Play(R"(
+set-clock 2026-05-10T10:00Z
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Enter
+wait-state HOME 40
+wait-until MessageDialog/Dialog/Ok active 10
+wait 0.8
+shot arrival-1.png
+)"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "NewCritter"));
+    EXPECT_EQ(Controller().status, State::HOME);
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait 1\nwait-until MessageDialog/Dialog/Ok active 10\nwait 0.8\nshot arrival-2.png\n"), 0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "Birthday"));
+    EXPECT_EQ(Controller().status, State::HOME);
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state COSTUME_ACQUIRED_SPECIAL 10\nwait 1.5\nshot arrival-3.png\nexpect MessageDialog inactive\n"), 0);
+}
