@@ -14,6 +14,8 @@
 #include "platform/device/UrlOpener.h"
 #include "core/UtilText.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Toggle.h"
+#include "players/Agreement.h"
 #include "players/AnalyticsEventManager.h"
 #include "tests/app/AppFixture.h"
 
@@ -246,4 +248,26 @@ shot arrival-1.png
     EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "Birthday"));
     EXPECT_EQ(Controller().status, State::HOME);
     ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state COSTUME_ACQUIRED_SPECIAL 10\nwait 1.5\nshot arrival-3.png\nexpect MessageDialog inactive\n"), 0);
+}
+
+// A document opened from the agreement comes back to the agreement as it was left.
+TEST_F(EntryChain, ADocumentOpenedFromTheAgreementReturnsToIt) {
+    ASSERT_EQ(Play(std::string(ToTheAgreement) + R"(
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Body/DocsTray/Content/Privacy
+wait-state DOCUMENT 10
+wait 1.5
+shot document.png
+key escape
+wait-state AGREEMENT 10
+wait 1.5
+shot back-at-the-agreement.png
+expect Agreement active
+)"),
+              0);
+    EXPECT_TRUE(Controller().agreement->TermsAgreeToggle().IsOn());
+    EXPECT_FALSE(Controller().agreement->PrivacyAgreeToggle().IsOn());
+    EXPECT_EQ(Controller().prevStatus, State::AGREEMENT);
+    ASSERT_EQ(Continue("tap Agreement/Body/Toggles/PrivacyAgree\ntap Agreement/Ok\nwait-state FIRST_INFORMATION_SETTING 10\n"), 0);
+    EXPECT_TRUE(Controller().globalData.isDoneAgreement);
 }
