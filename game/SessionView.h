@@ -46,12 +46,13 @@ class SessionView {
 public:
     // Height of the land band at the top of the screen, and of the teeth strip at the bottom.
     static constexpr float LandHeight = 560.0f;
-    static constexpr float TeethHeight = 300.0f;
-    // The camera picture's lower edge above the screen's: the face sits between the teeth and
-    // the land band.
-    static constexpr float CameraBottom = 70.0f;
+    static constexpr float TeethHeight = 260.0f;
+    // The camera picture's lower edge against the screen's (below it: hidden by the teeth), so
+    // that a face sits low between the teeth and the land band and its costume clear of the
+    // creatures.
+    static constexpr float CameraBottom = -40.0f;
     // Stage origins sit this far below the land band's centre.
-    static constexpr float StageY = -200.0f;
+    static constexpr float StageY = -150.0f;
     static constexpr int StageCount = 3;
 
     // Builds the screen under `parent` (hidden), on a canvas of `canvasSize`.
