@@ -130,6 +130,36 @@ TEST_F(GameControllerTest, BadTuningIsReadAtItsSmallestSoundValue) {
     EXPECT_EQ(game->GB().MyCharge[0], 1);
 }
 
+TEST_F(GameControllerTest, APlayLengthOutsideOneToThreeReadsAsTheDefault) {
+    for (int32_t minutes : {0, 4, -1}) {
+        SCOPED_TRACE(minutes);
+        host.player.playMin = minutes;
+        StartSession();
+        EXPECT_FLOAT_EQ(game->Time(), float(core::PlayerData::DefaultPlayMin * 60));
+        game->GameReset();
+    }
+}
+
+TEST_F(GameControllerTest, StrokesOnCleanTeethCleanNothing) {
+    game->Balance().StartCleanRatio = {100, 100, 100};
+    StartPlay();
+    EXPECT_FLOAT_EQ(game->CleanRatio(), 100);
+    for (int i = 0; i < 20; ++i) game->ShootPower();
+    EXPECT_FLOAT_EQ(game->CleanRatio(), 100);
+}
+
+TEST_F(GameControllerTest, ACreatureWithoutSpeedStaysHome) {
+    core::CritterData still = *host.catalogue->GetCritterData(1);
+    still.speed = 0;
+    Critter& critter = Critter::Build(engine.GetScene().Root(), *game, {Width, Height});
+    critter.SetDefaultAnchoredPosition({40, 10});
+    critter.Reset(still, {}, Critter::AttributeNormal);
+    critter.Appear({}, 0);
+    critter.MoveRandom(1.0f);
+    Run(1);
+    EXPECT_EQ(critter.AnchoredPosition(), (platform::Vec2{40, 10}));
+}
+
 TEST_F(GameControllerTest, ASecondSessionGoesStraightToTheCountdown) {
     StartSession();
     EXPECT_TRUE(host.dialogs.empty());
