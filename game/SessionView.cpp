@@ -362,6 +362,4 @@ void SessionView::SetFullClean(bool on) {
     }
 }
 
-bool SessionView::IsFullClean() const { return fullCleanEffect->GetNode().ActiveSelf(); }
-
 }  // namespace game

@@ -81,8 +81,6 @@ public:
     void SetLandVisible(bool on);
     void SetLandscapeActive(bool on);
     void ResetLandTop();
-    // The land top no longer covers the landscape (its draw order returns to the tree's).
-    void UncoverLandTop();
     void HideLandTop(float duration);
     // Zooms the land in one sequence of five joined moves after `delay`.
     void ZoomLand(float scale, float duration, float delay);
@@ -98,11 +96,11 @@ public:
     // Every shot and stain ball in flight ends without its callback.
     void StopProjectiles();
 
+    // A pooled effect of one of the kinds Splash to Bubble (see SessionEffects::AddParticle).
     platform::ui::ParticleEmitter& AddParticle(SessionEffects::Kind kind, platform::Vec2 world,
                                                platform::scene::Node& parent, float rotationZ, float scale);
     void PlayBossAppear(int32_t rarity, platform::Vec2 world);
     void SetFullClean(bool on);
-    bool IsFullClean() const;
 
     // ---- Nodes ----
     // The game's node, always active; the screen under it, shown from stand-by to reset.
@@ -148,7 +146,8 @@ private:
 
     std::vector<Weapon*> weaponList_;
     std::vector<StainBall*> stainBallList_;
-    std::array<std::vector<platform::ui::ParticleEmitter*>, 6> pools_;
+    // One pool per kind from Splash to Bubble.
+    std::array<std::vector<platform::ui::ParticleEmitter*>, size_t(SessionEffects::Kind::Bubble) + 1> pools_;
     std::array<platform::ui::ParticleEmitter*, SessionEffects::BossAppearCount> bossAppearEffects_{};
     std::vector<platform::tween::TweenHandle> stainTweens_;
     platform::tween::TweenHandle zoomLandSequence;
