@@ -144,10 +144,12 @@ TEST_F(CaptureSequenceTest, ThrowToTheResultByRatio) {
         ReadyBall();
         Step(2.0f);
         EXPECT_GE(host.Count("Se_Result_BallJuggle"), 2) << "juggling until the tap";
+        EXPECT_TRUE(Ball().IsJuggling());
         logic.ClearScript();
         logic.Script({c.u});
         capture->ThrowCritBall(*boss, c.ratio);
         EXPECT_TRUE(capture->IsThrowing());
+        EXPECT_FALSE(Ball().IsJuggling());
         Step(1.6f);
         if (c.miss) {
             // Landed on the floor off to a side.
