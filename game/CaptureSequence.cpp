@@ -100,7 +100,12 @@ CaptureSequence::CaptureSequence(Host& host, Node& ballParent, const GameBalance
     lightRef_ = lightBallEffect;
 }
 
-CaptureSequence::~CaptureSequence() { StopAll(); }
+// Torn down with the scene, whose effect and ball nodes may be gone already: only the timers
+// are stopped.
+CaptureSequence::~CaptureSequence() {
+    for (auto& pending : pending_) pending.Kill();
+    light_.Kill();
+}
 
 void CaptureSequence::StopAll() {
     ++*generation_;
