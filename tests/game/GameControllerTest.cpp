@@ -403,3 +403,22 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(GameControllerTest, ScreenshotsOfTheTutorialAndALostFace) {
+    camera->picture = FacePicture();
+    camera->script = [](float t) { return CameraInput{.face = t < 6, .brushing = t < 6}; };
+    host.player.playNum = 0;
+    StartSession();
+    ASSERT_TRUE(host.Answer("First_Play", true));
+    Run(2);
+    Screenshot("session_tutorial.png");
+    ASSERT_TRUE(RunUntil([this] { return game->IsFaceAlertShowing(); }, 10));
+    Run(1);
+    Screenshot("session_face_lost.png");
+}
+
+}  // namespace
+}  // namespace game
