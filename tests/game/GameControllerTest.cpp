@@ -12,6 +12,8 @@
 #include "SessionFixture.h"
 #include "game/Critter.h"
 #include "game/Hint.h"
+#include "game/SessionView.h"
+#include "platform/scene/Node.h"
 
 namespace game {
 namespace {
@@ -370,6 +372,8 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         ASSERT_TRUE(ready);
         game->CostumePreviewStart();
         EXPECT_EQ(game->status, State::COSTUME_PREVIEW);
+        // The preview is the camera picture alone.
+        EXPECT_FALSE(game->View().landMain->ActiveSelf());
         Run(3);
         EXPECT_TRUE(game->IsCostumeGood());
         EXPECT_EQ(host.costumesWon.size(), owned ? 0u : 1u);
@@ -381,6 +385,7 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         camera->script = [](float) { return CameraInput{}; };
         game->CostumePreviewEnd();
         EXPECT_EQ(game->status, State::STANDBY);
+        EXPECT_TRUE(game->View().landMain->ActiveSelf());
     }
 }
 
