@@ -15,10 +15,13 @@
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "game/Critter.h"
+#include "game/GameController.h"
 #include "game/ScreenCritterHost.h"
+#include "platform/render/PngWriter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
+#include "players/DeveloperSettings.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -187,4 +190,50 @@ TEST_F(Results, CatchShowsTheCreatureRecordsItAndLeadsToItsMedal) {
     EXPECT_EQ(Answer("catch.png"), State::RESULT_SUCCESS);
     RunFor(2.0f, 0.1f);
     EXPECT_EQ(Status(), State::TITLE_ACQUIRED);
+}
+
+// A whole session from home's start to its result and back home, on the developer switches that
+// let it run without anyone brushing: three seconds of play with the boss at once, and a forced
+// capture ratio of 100, so the ball always catches.
+TEST_F(Results, AWholeSessionEndsInItsResultAndGoesHome) {
+    WriteHousehold(3);
+    ReachHome();
+    // A plain recording stands in for the camera: with face tracking off nothing needs a face.
+    const std::filesystem::path frames = dataDir / "frames";
+    std::filesystem::create_directories(frames);
+    platform::render::PixelBuffer frame{288, 352, std::vector<uint8_t>(size_t(288) * 352 * 4, 200)};
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(platform::render::PngWriter::Save(frame, frames / ("frame_" + std::to_string(1000 + i) + ".png")).ok());
+    ASSERT_EQ(Continue("camera " + frames.string() + "\n"), 0);
+    players::DeveloperSettings& developer = players::DeveloperSettings::Instance();
+    const players::DeveloperSettings shipped = developer;
+    developer.soonToggle = true;
+    developer.noFaceTrackingToggle = true;
+    developer.forceRatioToggle = true;
+    developer.forceRatioField = "100";
+    core::MainController& app = Controller();
+    app.GameStart();
+    std::vector<std::string> seen;
+    for (int i = 0; i < 200 && Status() != State::RESULT_SUCCESS; ++i) {
+        RunFor(0.2f, 0.1f);
+        const std::string name(core::MainController::StateName(Status()));
+        if (seen.empty() || seen.back() != name) seen.push_back(name);
+        if (app.messageDialog->IsOpen()) app.messageDialog->Escape();
+        // The juggling ball waits for a tap; Back throws it as well.
+        if (app.gameController->status == game::GameController::State::CRITBALL && app.Enabled()) host->Events().BackKey();
+    }
+    developer = shipped;
+    ASSERT_EQ(Status(), State::RESULT_SUCCESS) << ::testing::PrintToString(seen);
+    RunFor(1.5f, 0.1f);
+    EXPECT_EQ(Continue("shot session_result.png\n"), 0);
+    EXPECT_EQ(Stored().playNum, 4);
+    const int boss = app.gameController->GetTargetCritterData().id;
+    EXPECT_GE(Stored().critterNumList.at(static_cast<size_t>(boss)), 1);
+    for (int i = 0; i < 12 && Status() != State::HOME; ++i) {
+        if (app.messageDialog->IsOpen()) app.messageDialog->Escape();
+        else host->Events().BackKey();
+        RunFor(2.5f, 0.1f);
+    }
+    EXPECT_EQ(Status(), State::HOME);
+    EXPECT_EQ(Stored().playNum, 4);
 }
