@@ -237,3 +237,35 @@ TEST_F(Results, AWholeSessionEndsInItsResultAndGoesHome) {
     EXPECT_EQ(Status(), State::HOME);
     EXPECT_EQ(Stored().playNum, 4);
 }
+
+// A failed capture: the creature counts as met, the picture follows the highest medal, the
+// creature is named, and the award queue follows the dialog's OK.
+TEST_F(Results, FailedCaptureNamesTheCreatureAndMarksItMet) {
+    WriteHousehold(3);
+    ReachHome();
+    core::MainController& app = Controller();
+    app.currentPlayerData.titleList.assign(9, false);
+    app.currentPlayerData.titleList[1] = app.currentPlayerData.titleList[3] = true;
+    const core::CritterData& boss = *app.GetCritterData(9);
+    auto sprites = game::Critter::LoadSprites(boss.rosterNumber);
+    ASSERT_TRUE(sprites.ok());
+    game::ScreenCritterHost actors;
+    platform::scene::Node& stage = platform::ui::UiBuilder(app.GetNode()).Child("TestBoss").Node();
+    game::Critter& critter = game::Critter::Build(stage, actors, Util::canvasSizeDelta);
+    critter.Reset(boss, *sprites, game::Critter::AttributeBoss);
+
+    app.status = State::GAME;
+    app.Recorder().SessionStarted();
+    app.ShowResultFailed(&critter);
+    RunFor(1.5f, 0.1f);
+    EXPECT_EQ(Status(), State::GAME);
+    EXPECT_EQ(app.messageDialog->currentThumbName(), "ThumbFailed3");
+    EXPECT_NE(OpenMessage().find(Util::GetCritterName(boss)), std::string::npos) << OpenMessage();
+    EXPECT_EQ(Continue("shot failed.png\n"), 0);
+    EXPECT_EQ(Stored().critterNumList.at(9), 0);
+    EXPECT_EQ(Stored().playNum, 4);
+    EXPECT_FALSE(app.Marks().IsNewCritterId(0, 9));
+    app.messageDialog->Escape();
+    RunFor(2.5f, 0.1f);
+    EXPECT_NE(Status(), State::GAME) << "the award queue or the way home follows";
+}
