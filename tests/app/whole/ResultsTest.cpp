@@ -127,7 +127,7 @@ TEST_F(Results, AwardsComeOneByOneTitlesThenCostumesThenStickers) {
     const core::Catalogue& tables = app.GetCatalogue();
     app.status = State::GAME;
     app.Recorder().SessionStarted();
-    ASSERT_TRUE(app.Recorder().RecordSessionEnd(app.currentPlayerData, nullptr, false, false).has_value());
+    ASSERT_TRUE(app.Recorder().RecordSessionEnd(&app.currentPlayerData, nullptr, false, false).has_value());
     core::AwardQueue& queue = app.Recorder().Queue();
     queue.Clear();
     queue.acquiredTitleList = {tables.GetTables().titleDataList.at(0), tables.GetTables().titleDataList.at(1)};
