@@ -74,6 +74,7 @@ public:
     void Init();
     // Where the album opens: at the creature's land and page, or (none) where the player left it.
     void Reset(const core::CritterData* critterData = nullptr);
+    // Input stays as the caller set it: the controller's chain turns it on at its end.
     void Show(std::function<void()> action);
     void Hide(std::function<void()> action, bool soon = false);
     void ResetLocalize();

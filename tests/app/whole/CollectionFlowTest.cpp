@@ -7,6 +7,9 @@
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
+#include "platform/device/Permissions.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/Texture.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -41,6 +44,21 @@ protected:
         ASSERT_TRUE(store.Save().ok());
     }
 
+    // A camera of still frames: a plain room, no face.
+    std::string CameraFrames() {
+        const std::filesystem::path folder = dataDir / "camera";
+        std::filesystem::create_directories(folder);
+        platform::render::PixelBuffer frame{640, 480, std::vector<uint8_t>(size_t(640) * 480 * 4)};
+        for (size_t i = 0; i < frame.pixels.size(); i += 4) {
+            frame.pixels[i] = 150;
+            frame.pixels[i + 1] = 170;
+            frame.pixels[i + 2] = 190;
+            frame.pixels[i + 3] = 255;
+        }
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(platform::render::PngWriter::Save(frame, folder / ("frame" + std::to_string(i) + ".png")).ok());
+        return folder.string();
+    }
+
     static constexpr const char* ToHome = R"(
 wait-state LAUNCH 5
 tap Launch/Ok
@@ -55,16 +73,21 @@ TEST_F(CollectionFlow, AlbumOpensFromHomePagesAndClosesByBackKeyPanelByPanel) {
     ASSERT_EQ(Play(std::string(ToHome) + R"(
 tap Home/Buttons/CollectionCrittersBase/CollectionCritters
 wait-state COLLECTION_CRITTERS 15
+wait 0.5
 expect-text CollectionCritters/Header/Counter/Label 12/155
 shot album.png
 tap CollectionCritters/ButtonR
+wait 0.5
 wait-state COLLECTION_CRITTERS 5
 tap CollectionCritters/Header/Search
 wait-until CollectionCritters/CritterList/Close active 5
 wait 0.5
+wait-state COLLECTION_CRITTERS 5
 shot album-list.png
 key escape
+wait 1
 wait-state COLLECTION_CRITTERS 5
+expect CollectionCritters/CritterList inactive
 key escape
 wait-state HOME 20
 shot home-after-album.png
@@ -78,10 +101,12 @@ shot home-after-album.png
 
 TEST_F(CollectionFlow, CostumeScreenGreetsOnceChangesTheCostumeAndSavesItOnTheWayHome) {
     WriteHousehold();
-    ASSERT_EQ(Play(std::string(ToHome) + R"(
+    // The camera was allowed before.
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, true);
+    ASSERT_EQ(Play(std::string(ToHome) + "camera " + CameraFrames() + R"(
 tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
 wait-until MessageDialog/Dialog/Ok active 30
-expect-state COLLECTION_COSTUMES
+wait-state COLLECTION_COSTUMES 5
 shot costume-first.png
 tap MessageDialog/Dialog/Ok
 wait-state COLLECTION_COSTUMES 10
