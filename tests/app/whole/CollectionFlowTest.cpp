@@ -10,6 +10,7 @@
 #include "platform/device/Permissions.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
+#include "players/DeveloperSettings.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -20,7 +21,13 @@ class CollectionFlow : public AppFixture {
 protected:
     // An agreed household with one player who has caught creatures 1 to 12 and met 13 to 20,
     // owns three costumes and has never opened the costume screen.
-    void WriteHousehold() {
+    void TearDown() override {
+        players::DeveloperSettings::Instance().noFaceTrackingToggle = false;
+        AppFixture::TearDown();
+    }
+
+    // `photos`: every creature caught and medal 4 owned, so the stage offers its photo button.
+    void WriteHousehold(bool photos = false) {
         core::SaveData store{std::string(core::MainController::SaveDataKey)};
         core::GlobalData global;
         global.languageId = 1;
@@ -39,6 +46,13 @@ protected:
         player.costumeList.assign(41, false);
         for (int id : {1, 2, 3}) player.costumeList[size_t(id)] = true;
         player.costumeId = 1;
+        if (photos) {
+            player.critterNumList.assign(255, 1);
+            player.titleList.assign(20, false);
+            player.titleList[4] = true;
+            player.isDoneCollectionCostumes = true;
+            player.isDoneCritterNewGenerationSnagMessage = true;
+        }
         store.SetClass(core::MainController::GlobalDataKey, global);
         store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
         ASSERT_TRUE(store.Save().ok());
@@ -110,6 +124,7 @@ wait-state COLLECTION_COSTUMES 5
 shot costume-first.png
 tap MessageDialog/Dialog/Ok
 wait-state COLLECTION_COSTUMES 10
+wait 0.3
 shot costume.png
 key escape
 wait-state HOME 20
@@ -124,6 +139,39 @@ wait-state COLLECTION_COSTUMES 30
 expect MessageDialog inactive
 tap CollectionCostumes/Bottom/Back
 wait-state HOME 20
+)"),
+              0);
+}
+
+TEST_F(CollectionFlow, CostumePhotoGoesToTheEditorAndTheEditorsBackReturnsToTheStage) {
+    WriteHousehold(true);
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, true);
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, true);
+    // No face in the still frames: the photo button is open without face tracking.
+    players::DeveloperSettings::Instance().noFaceTrackingToggle = true;
+    ASSERT_EQ(Play(std::string(ToHome) + "camera " + CameraFrames() + R"(
+tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
+wait-state COLLECTION_COSTUMES 30
+wait 0.5
+expect CollectionCostumes/Bottom/Photo active
+shot stage-with-photo.png
+tap CollectionCostumes/Bottom/Photo
+wait-until MessageDialog/Dialog/Ok active 20
+wait-state COSTUME_PHOTO_EDITOR 5
+shot editor-hint.png
+tap MessageDialog/Dialog/Ok
+wait 1
+wait-state COSTUME_PHOTO_EDITOR 5
+expect CollectionCostumes inactive
+shot editor.png
+key escape
+wait-until MessageDialog/Dialog/Ok active 5
+wait-state COSTUME_PHOTO_EDITOR 5
+tap MessageDialog/Dialog/Ok
+wait-state COLLECTION_COSTUMES 20
+expect PhotoEditor inactive
+wait 0.3
+shot stage-again.png
 )"),
               0);
 }
