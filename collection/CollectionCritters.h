@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,6 @@ public:
     static constexpr float FooterHiddenY = -220;
     static constexpr float UiDuration = 0.3f;
     static constexpr float DetailDuration = 0.6f;
-    static constexpr std::array<const char*, 5> collectionCrittersBgmTable{
-        "Bgm_Roster01", "Bgm_Roster02", "Bgm_Roster03", "Bgm_Roster04", "Bgm_Roster05"};
 
     // What the album asks of the app: the app controller fills these in; tests use their own.
     struct Host {
