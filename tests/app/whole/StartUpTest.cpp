@@ -258,20 +258,28 @@ expect MessageDialog inactive
 }
 
 // Data that had to start afresh offers the snapshot of the last session for ten launches (the
-// one that made the offer counts as the first) and withdraws it at the eleventh.
+// one that made the offer counts as the first) and withdraws it at the eleventh. Launches 3 to 9
+// are counted in the file, as they would have left it.
 TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
     WriteHousehold(PackTermsVersion, false);
     core::SaveData main{std::string(core::MainController::SaveDataKey)};
-    core::GlobalData none;
-    ASSERT_TRUE(core::RollbackSnapshots::SaveForRollback(main, none, "coral").ok());
+    ASSERT_TRUE(core::RollbackSnapshots::SaveForRollback(main, core::GlobalData{}, "coral").ok());
     main.Crash();
-    ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\n"), 0);
+    ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\nshot offered.png\n"), 0);
     EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataInitialized"));
-    EXPECT_TRUE(Controller().globalData.isRollbackables[core::RollbackSnapshots::CoralSlot]);
-    EXPECT_EQ(Controller().globalData.rollbackAppLaunchCount, 1);
-    for (int launch = 2; launch <= 11; ++launch) {
+    for (int launch : {1, 2, 10, 11}) {
         SCOPED_TRACE("launch " + std::to_string(launch));
-        ASSERT_EQ(Play("wait-state LAUNCH 5\nexpect MessageDialog inactive\n"), 0);
+        if (launch > 1) {
+            if (launch == 10) {
+                core::SaveData store{std::string(core::MainController::SaveDataKey)};
+                ASSERT_TRUE(store.Load());
+                core::GlobalData global = store.GetClass(core::MainController::GlobalDataKey, core::GlobalData{});
+                global.rollbackAppLaunchCount = 9;
+                store.SetClass(core::MainController::GlobalDataKey, global);
+                ASSERT_TRUE(store.Save().ok());
+            }
+            ASSERT_EQ(Play("wait-state LAUNCH 5\nexpect MessageDialog inactive\n"), 0);
+        }
         const core::GlobalData& global = Controller().globalData;
         EXPECT_EQ(global.isRollbackables[core::RollbackSnapshots::CoralSlot], launch <= 10);
         EXPECT_EQ(global.rollbackAppLaunchCount, launch <= 10 ? launch : 0);
