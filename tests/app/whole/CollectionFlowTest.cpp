@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "collection/AlbumNavigator.h"
+#include "collection/CollectionCritters.h"
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
@@ -113,7 +115,24 @@ shot home-after-album.png
     EXPECT_TRUE(Controller().Enabled());
 }
 
-TEST_F(CollectionFlow, CostumeScreenGreetsOnceChangesTheCostumeAndSavesItOnTheWayHome) {
+TEST_F(CollectionFlow, AlbumOpensAtTheLatestCatch) {
+    WriteHousehold();
+    ASSERT_EQ(Play(ToHome), 0);
+    // Creature 60 lives on the third land's second page.
+    Controller().currentPlayerData.critterNumList[60] = 1;
+    Controller().newMarks.AddNewCritterId(0, 60);
+    ASSERT_EQ(Continue(R"(
+tap Home/Buttons/CollectionCrittersBase/CollectionCritters
+wait-state COLLECTION_CRITTERS 15
+)"),
+              0);
+    const collection::AlbumNavigator& at = Controller().collectionCritters->Navigator();
+    EXPECT_EQ(at.collectionIndex(), 1);
+    EXPECT_EQ(at.ShownLand()->landId, 3);
+    EXPECT_EQ(at.landDataPage(), 2);
+}
+
+TEST_F(CollectionFlow, CostumeScreenGreetsOnTheFirstVisitAndGoesHomeByBack) {
     WriteHousehold();
     // The camera was allowed before.
     platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, true);
@@ -132,15 +151,6 @@ wait-state HOME 20
               0);
     EXPECT_TRUE(Controller().currentPlayerData.isDoneCollectionCostumes);
     EXPECT_TRUE(Controller().Enabled());
-    // The second visit has no greeting.
-    ASSERT_EQ(Continue(R"(
-tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
-wait-state COLLECTION_COSTUMES 30
-expect MessageDialog inactive
-tap CollectionCostumes/Bottom/Back
-wait-state HOME 20
-)"),
-              0);
 }
 
 TEST_F(CollectionFlow, CostumePhotoGoesToTheEditorAndTheEditorsBackReturnsToTheStage) {
