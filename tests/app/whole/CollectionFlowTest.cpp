@@ -132,6 +132,29 @@ wait-state COLLECTION_CRITTERS 15
     EXPECT_EQ(at.landDataPage(), 2);
 }
 
+TEST_F(CollectionFlow, AlbumTellsOnceThatTheSecondCollectionHasOpened) {
+    WriteHousehold();
+    ASSERT_EQ(Play(ToHome), 0);
+    core::PlayerData& player = Controller().currentPlayerData;
+    for (int id = 1; id <= 160; ++id) player.critterNumList[size_t(id)] = 1;
+    player.isDoneCritterNewGenerationSnagMessage = true;
+    player.collectionCritterIndex = 2;
+    ASSERT_EQ(Continue(R"(
+tap Home/Buttons/CollectionCrittersBase/CollectionCritters
+wait-until MessageDialog/Dialog/Ok active 20
+wait-state COLLECTION_CRITTERS 5
+shot album-new-collection.png
+tap MessageDialog/Dialog/Ok
+wait 0.5
+wait-state COLLECTION_CRITTERS 5
+expect MessageDialog inactive
+expect CollectionCritters/Header/CollectionChange active
+)"),
+              0);
+    EXPECT_TRUE(player.isDoneCritterNewGenerationCollectionMessage);
+    EXPECT_EQ(Controller().collectionCritters->Navigator().collectionIndex(), 2) << "the player's own collection";
+}
+
 TEST_F(CollectionFlow, CostumeScreenGreetsOnTheFirstVisitAndGoesHomeByBack) {
     WriteHousehold();
     // The camera was allowed before.
