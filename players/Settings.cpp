@@ -60,7 +60,7 @@ Settings& Settings::Create(platform::scene::Node& parent) {
         *slots[i] = &button;
     }
     settings.developerSettingsButton_ = &SettingsKit::TextButton(menu, "Developer", UIStyle::ColorIndexDarkGray, {300, 80}, 30.0f);
-    settings.developerSettingsButton_->GetNode().Rect().anchoredPosition = {0, -390};
+    settings.developerSettingsButton_->GetNode().Rect().anchoredPosition = {0, -440};
     settings.backButton_ = &SettingsKit::BackButton(menu, {90, 90});
 
     settings.developerSettings_ = &DeveloperSettingsPanel::Create(root.Node());

@@ -9,7 +9,9 @@
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
 #include "core/UtilText.h"
+#include "core/RestoreButton.h"
 #include "players/Settings.h"
+#include "platform/scene/Node.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -19,7 +21,7 @@ using State = core::MainController::State;
 class SettingsRoad : public AppFixture {
 protected:
     // One player who has done every first-time step, in English, region 1.
-    void WriteHousehold() {
+    void WriteHousehold(bool restoreOffered = false) {
         core::SaveData store{std::string(core::MainController::SaveDataKey)};
         core::GlobalData global;
         global.languageId = 1;
@@ -30,6 +32,7 @@ protected:
         global.isDoneChangeMyCritterTips = true;
         global.firstPlay = false;
         global.currentPlayerIndex = 0;
+        global.isRollbackables[0] = restoreOffered;
         core::PlayerData player;
         player.index = 0;
         player.critterId = 1;
@@ -39,8 +42,8 @@ protected:
         ASSERT_TRUE(store.Save().ok());
     }
 
-    void ReachHomeAndOpenSettings() {
-        WriteHousehold();
+    void ReachHomeAndOpenSettings(bool restoreOffered = false) {
+        WriteHousehold(restoreOffered);
         ASSERT_EQ(Play(R"(
 wait-state LAUNCH 5
 tap Launch/Ok
@@ -80,6 +83,22 @@ expect-text Others/Menu/Heading/Label そのほか
     core::SaveData stored{std::string(core::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
     EXPECT_EQ(stored.GetClass(core::MainController::GlobalDataKey, core::GlobalData{}).languageId, 8);
+}
+
+// An offered snapshot puts the restore button under the menu, and it leaves with the menu.
+TEST_F(SettingsRoad, RestoreButtonStandsUnderTheMenu) {
+    ReachHomeAndOpenSettings(true);
+    ASSERT_EQ(Continue(R"(
+expect RestoreButton active
+shot settings-restore.png
+tap Settings/Menu/Tray/Content/PlayerProfile
+wait-state SETTINGS 5
+wait 1.5
+expect-state SETTINGS
+)"),
+              0);
+    EXPECT_EQ(Controller().settings->status(), players::Settings::State::PLAYER_PROFILE);
+    EXPECT_LT(Controller().restoreButton->GetNode().Rect().localScale.x, 0.01f);
 }
 
 TEST_F(SettingsRoad, OthersDocumentsCreditsTipsAndBackHome) {
