@@ -17,6 +17,7 @@
 #include "players/CritterSelector.h"
 #include "players/GenderSetting.h"
 #include "players/MigrationManager.h"
+#include "players/Settings.h"
 #include "players/TOUManager.h"
 
 namespace core {
@@ -167,15 +168,17 @@ void MainController::ResetPlayerScreens() {
     photoEditor->Reset();
     if (gameController != nullptr) gameController->ResetCostume(false);
     home->ResetTitleIcons(currentPlayerData);
+    settings->ResetAndSelectPlayerSelectorItem(currentPlayerData);
 }
 
 void MainController::ReturnToSettings(bool reset) {
-    (void)reset;
     status = State::SETTINGS;
-    SetEnabled(true);
+    settings->Show([this] { SetEnabled(true); }, reset);
 }
 
-void MainController::HideSettingsToTitle() { MigrationToTitle(); }
+void MainController::HideSettingsToTitle() {
+    settings->Hide([this] { MigrationToTitle(); });
+}
 
 void MainController::DeletePlayerData(const PlayerData& player) { roster_->DeletePlayerData(player); }
 

@@ -3,6 +3,7 @@
 // credits and tips, and the Back key through them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/GlobalData.h"
@@ -99,6 +100,80 @@ expect-state SETTINGS
               0);
     EXPECT_EQ(Controller().settings->status(), players::Settings::State::PLAYER_PROFILE);
     EXPECT_LT(Controller().restoreButton->GetNode().Rect().localScale.x, 0.01f);
+}
+
+// The gender picked before changing the partner survives the partner selector and is saved with
+// the new partner.
+TEST_F(SettingsRoad, ProfilePartnerChangeKeepsTheGenderChosen) {
+    ReachHomeAndOpenSettings();
+    ASSERT_EQ(Continue(R"(
+tap Settings/Menu/Tray/Content/PlayerProfile
+wait 1.5
+tap Settings/PlayerProfile/GenderTray/Content/Female
+tap Settings/PlayerProfile/Change
+wait-state ADDPLAYER_CRITTER_FROM_SETTING 5
+wait 1.5
+tap CritterSelector/Ok
+wait-state SETTINGS 5
+wait 2
+shot profile-after-partner.png
+)"),
+              0);
+    core::MainController& app = Controller();
+    EXPECT_EQ(app.settings->status(), players::Settings::State::PLAYER_PROFILE);
+    EXPECT_EQ(app.currentPlayerData.gender, core::PlayerData::GenderFemale);
+    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    ASSERT_TRUE(stored.Load());
+    EXPECT_EQ(stored.GetClass(std::string(core::MainController::PlayerDataKey) + "0", core::PlayerData{}).gender,
+              core::PlayerData::GenderFemale);
+}
+
+// Deleting the current player of two: the snapshots are written, the notice's OK goes home as
+// the other player.
+TEST_F(SettingsRoad, DeletingTheCurrentPlayerGoesHomeAsTheOther) {
+    WriteHousehold();
+    {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        ASSERT_TRUE(store.Load());
+        core::PlayerData second;
+        second.index = 1;
+        second.critterId = 2;
+        second.isDoneBrushingTips = true;
+        store.SetClass(std::string(core::MainController::PlayerDataKey) + "1", second);
+        ASSERT_TRUE(store.Save().ok());
+    }
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-state HOME 40
+)"),
+              0);
+    RunFor(1.0f);
+    Controller().ShowSettings();
+    RunFor(2.0f);
+    ASSERT_EQ(Continue(R"(
+tap Settings/Menu/Tray/Content/PlayerSelector
+wait 2
+shot players.png
+tap Settings/PlayerSelector/DeleteMode
+wait 1.5
+tap Settings/PlayerSelector/Content/Item0/Main/Delete
+wait 1
+shot delete-question.png
+tap Settings/PlayerDeleteConfirm/Dialog/Ok
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.5
+tap MessageDialog/Dialog/Ok
+wait-state HOME 10
+)"),
+              0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 1);
+    EXPECT_EQ(Controller().GetPlayerData(0).index, -1);
+    EXPECT_TRUE(Controller().globalData.isRollbackables[0]);
+    for (const char* snapshot : {"slate_savedata.txt", "ivory_savedata.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dataDir / "files" / snapshot)) << snapshot;
 }
 
 TEST_F(SettingsRoad, OthersDocumentsCreditsTipsAndBackHome) {
