@@ -176,6 +176,44 @@ wait-state HOME 10
         EXPECT_TRUE(std::filesystem::exists(dataDir / "files" / snapshot)) << snapshot;
 }
 
+// A player added from the list: cancelling the partner brings the list back; the finished steps
+// go home as the new player, with nothing of the settings over home.
+TEST_F(SettingsRoad, AddingAPlayerFromTheList) {
+    ReachHomeAndOpenSettings();
+    ASSERT_EQ(Continue(R"(
+tap Settings/Menu/Tray/Content/PlayerSelector
+wait 2
+tap Settings/PlayerSelector/Content/Item1/Empty
+wait-state ADDPLAYER_CRITTER 5
+wait 1.5
+key escape
+wait-state SETTINGS 5
+wait 1.5
+expect Settings/PlayerSelector active
+tap Settings/PlayerSelector/Content/Item1/Empty
+wait-state ADDPLAYER_CRITTER 5
+wait 1.5
+tap CritterSelector/Ok
+wait-state ADDPLAYER_BIRTH 10
+wait 1
+tap BirthSetting/Tray/Content/BirthHide
+wait 0.5
+tap BirthSetting/Ok
+wait-state ADDPLAYER_GENDER 10
+wait 1
+tap GenderSetting/Ok
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.5
+tap MessageDialog/Dialog/Ok
+wait-state HOME 10
+wait 2
+shot home-new-player.png
+)"),
+              0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 1);
+    EXPECT_EQ(Controller().settings->status(), players::Settings::State::MAIN);
+}
+
 TEST_F(SettingsRoad, OthersDocumentsCreditsTipsAndBackHome) {
     ReachHomeAndOpenSettings();
     ASSERT_EQ(Continue(R"(
