@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFixture.h"
+#include "core/SoundManager.h"
 #include "core/UIButton.h"
 #include "core/UISwitchToggle.h"
 #include "game/Critter.h"
@@ -318,6 +319,9 @@ TEST_F(SettingsTest, DeveloperPanelOnlyInADeveloperBuildAndSoundSavedOnClose) {
     settings->Sound().SeSlider().SetValue(3.0f);
     EXPECT_EQ(host.global.bgm, 2);
     EXPECT_EQ(host.global.se, 3);
+    // Each step reaches the mixer at once.
+    EXPECT_EQ(sounds.mixer->GetParameter(SoundManager::BgmParameter), SoundManager::LevelToDb(2));
+    EXPECT_EQ(sounds.mixer->GetParameter(SoundManager::SeParameter), SoundManager::LevelToDb(3));
     EXPECT_EQ(settings->Sound().SeNumber().GetText(), "3");
     EXPECT_EQ(host.saves, saves);
     Shot("sound");
