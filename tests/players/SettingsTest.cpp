@@ -238,6 +238,23 @@ TEST_F(SettingsTest, DeletingTheCurrentPlayerSwitchesToTheFirstRemaining) {
     EXPECT_TRUE(host.Called("BackToHome"));
 }
 
+TEST_F(SettingsTest, ARecordWithAWrongIndexIsDeletedFromItsOwnSlot) {
+    AddPlayer(1).index = 2;
+    InitSettings();
+    ShowSettings();
+    settings->ShowPlayerSelector();
+    Run(2.0f);
+    settings->Selector().DeleteMode();
+    Run(1.5f);
+    settings->Selector().ItemClicked(Item(1));
+    Run(0.5f);
+    settings->HidePlayerDeleteConfirm(true);
+    Run(1.0f);
+    EXPECT_TRUE(host.Called("Delete1"));
+    EXPECT_FALSE(host.Called("Delete2"));
+    EXPECT_TRUE(Item(0).IsExist());
+}
+
 TEST_F(SettingsTest, DeletingTheOnlyPlayerClosesSettingsForTheFirstPlayerSteps) {
     InitSettings();
     ShowSettings();
