@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -147,6 +148,49 @@ TEST_F(StartUp, AFirstStartTakesTheSystemLanguageOrElseTheFirstRow) {
         }
         EXPECT_EQ(Controller().globalData.languageId, row->id);
         EXPECT_EQ(Controller().globalData.regionId, row->regionId);
+    }
+}
+
+// Usage reports wait for the household's answer: nothing is written before it, nothing after a
+// no, and the screens after a yes are reported.
+TEST_F(StartUp, UsageReportsWaitForTheConsent) {
+    const std::filesystem::path reports = dataDir / "analytics.jsonl";
+    auto lines = [&] {
+        std::ifstream in(reports);
+        std::string line;
+        int count = 0;
+        while (std::getline(in, line)) ++count;
+        return count;
+    };
+    for (const char* answer : {"Disagree", "Agree"}) {
+        SCOPED_TRACE(answer);
+        std::filesystem::remove_all(dataDir);
+        ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-state AGREEMENT 40
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Body/Toggles/PrivacyAgree
+tap Agreement/Ok
+wait-state FIRST_INFORMATION_SETTING 10
+)"),
+                  0);
+        EXPECT_EQ(lines(), 0) << "reported before the answer";
+        ASSERT_EQ(Continue(std::string("tap InformationSetting/") + answer + R"(
+wait-state FIRST_INFORMATION_SETTING 5
+tap MessageDialog/Dialog/Ok
+wait-state FIRST_INFORMATION_SETTING 5
+tap MessageDialog/Dialog/Ok
+wait-state ADDPLAYER_CRITTER 10
+)"),
+                  0);
+        if (std::string(answer) == "Agree") {
+            EXPECT_GT(lines(), 0);
+        } else {
+            EXPECT_EQ(lines(), 0);
+        }
     }
 }
 
