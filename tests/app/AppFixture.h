@@ -7,10 +7,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/AppHost.h"
 #include "app/Script.h"
+#include "core/GlobalData.h"
 #include "core/MainController.h"
+#include "core/PlayerData.h"
+#include "core/SaveData.h"
 #include "platform/device/Application.h"
 #include "platform/device/Paths.h"
 
@@ -37,6 +41,41 @@ protected:
         platform::device::Application::ResetQuit();
         // The device speaks English unless a test says otherwise.
         setenv("LC_ALL", "en_US.UTF-8", 1);
+    }
+
+    // A household's save file, written before the app starts: the terms of `termsVersion`
+    // agreed to, the consent answered, every first-time tip seen, and players in `slots` (each
+    // with partner slot + 1), `current` the current one (-1: none).
+    struct Household {
+        int termsVersion = 1;
+        std::vector<int> slots{0};
+        int current = 0;
+        // Also its backup twin.
+        bool withBackup = false;
+    };
+    void WriteHousehold(const Household& household) {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = household.termsVersion;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.firstPlay = false;
+        global.currentPlayerIndex = household.current;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        for (int slot : household.slots) {
+            core::PlayerData player;
+            player.index = slot;
+            player.critterId = slot + 1;
+            player.isDoneBrushingTips = true;
+            store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
+        }
+        ASSERT_TRUE(store.Save().ok());
+        if (household.withBackup) {
+            ASSERT_TRUE(store.BackUp().ok());
+        }
     }
 
     void TearDown() override {

@@ -58,30 +58,6 @@ protected:
         return dataDir / "files" / (std::string("savedata") + (backup ? "_backup" : "") + ".txt");
     }
 
-    // A household that has agreed to the terms of `termsVersion`, answered the consent and has
-    // one player in slot 0.
-    void WriteHousehold(int termsVersion, bool withBackup) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = termsVersion;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.currentPlayerIndex = 0;
-        core::PlayerData player;
-        player.index = 0;
-        player.critterId = 1;
-        player.isDoneBrushingTips = true;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
-        ASSERT_TRUE(store.Save().ok());
-        if (withBackup) {
-            ASSERT_TRUE(store.BackUp().ok());
-        }
-    }
-
     std::string DialogText() {
         auto* label = host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
         return label ? label->GetText() : std::string();
@@ -268,7 +244,7 @@ TEST_F(StartUp, ADamagedSaveFileIsRestoredFromItsBackupOrStartedAfresh) {
     for (const Case& c : {Case{true, "SaveDataRestored"}, Case{false, "SaveDataInitialized"}}) {
         SCOPED_TRACE(c.label);
         std::filesystem::remove_all(dataDir);
-        WriteHousehold(PackTermsVersion + 4, c.withBackup);
+        WriteHousehold({.termsVersion = PackTermsVersion + 4, .withBackup = c.withBackup});
         core::SaveData(std::string(core::MainController::SaveDataKey)).Crash();
         ASSERT_EQ(Play(std::string(R"(
 wait-until MessageDialog/Dialog/Ok active 5
@@ -305,7 +281,7 @@ expect MessageDialog inactive
 // one that made the offer counts as the first) and withdraws it at the eleventh. Launches 3 to 9
 // are counted in the file, as they would have left it.
 TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
-    WriteHousehold(PackTermsVersion, false);
+    WriteHousehold({.termsVersion = PackTermsVersion});
     core::SaveData main{std::string(core::MainController::SaveDataKey)};
     ASSERT_TRUE(core::RollbackSnapshots::SaveForRollback(main, core::GlobalData{}, "coral").ok());
     main.Crash();
@@ -332,7 +308,7 @@ TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
 
 // Agreed terms of version 1, then the site raises them to 2: the next entry asks again.
 TEST_F(StartUp, TermsRaisedOnTheServerAskForTheAgreementAgain) {
-    WriteHousehold(PackTermsVersion, false);
+    WriteHousehold({.termsVersion = PackTermsVersion});
     const char* enter = R"(
 wait-state LAUNCH 5
 tap Launch/Ok
