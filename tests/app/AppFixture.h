@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,10 +12,13 @@
 
 #include "app/AppHost.h"
 #include "app/Script.h"
+#include "core/CritterData.h"
+#include "core/DataTable.h"
 #include "core/GlobalData.h"
 #include "core/MainController.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/device/Application.h"
 #include "platform/device/Paths.h"
 
@@ -45,7 +49,8 @@ protected:
 
     // A household's save file, written before the app starts: the terms of `termsVersion`
     // agreed to, the consent answered, every first-time tip seen, and players in `slots` (each
-    // with partner slot + 1), `current` the current one (-1: none).
+    // with the partner of the table's partner order at its slot), `current` the current one
+    // (-1: none).
     struct Household {
         int termsVersion = 1;
         std::vector<int> slots{0};
@@ -65,10 +70,12 @@ protected:
         global.firstPlay = false;
         global.currentPlayerIndex = household.current;
         store.SetClass(core::MainController::GlobalDataKey, global);
+        const std::vector<int32_t> partners = Partners();
         for (int slot : household.slots) {
+            ASSERT_LT(static_cast<size_t>(slot), partners.size());
             core::PlayerData player;
             player.index = slot;
-            player.critterId = slot + 1;
+            player.critterId = partners[static_cast<size_t>(slot)];
             player.isDoneBrushingTips = true;
             store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
         }
@@ -76,6 +83,21 @@ protected:
         if (household.withBackup) {
             ASSERT_TRUE(store.BackUp().ok());
         }
+    }
+
+    // The partner creatures' ids in their partner order.
+    static std::vector<int32_t> Partners() {
+        platform::assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
+        auto rows = core::DataTable::Load<core::CritterData>("CritterData");
+        EXPECT_TRUE(rows.ok()) << rows.error();
+        std::vector<const core::CritterData*> partners;
+        if (rows.ok())
+            for (const core::CritterData& row : rows.value())
+                if (row.player > 0) partners.push_back(&row);
+        std::sort(partners.begin(), partners.end(), [](auto* a, auto* b) { return a->player < b->player; });
+        std::vector<int32_t> ids;
+        for (const core::CritterData* row : partners) ids.push_back(row->id);
+        return ids;
     }
 
     void TearDown() override {

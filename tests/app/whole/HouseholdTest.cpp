@@ -72,7 +72,7 @@ TEST_F(Household, SwitchingAsksAndTakesTheAppHomeAsTheOtherPlayer) {
     EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataChange"));
     ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nexpect Home/Footer active\nshot home-as-3.png\n"), 0);
     EXPECT_EQ(Controller().currentPlayerData.index, 2);
-    EXPECT_EQ(Controller().currentPlayerData.critterId, 3);
+    EXPECT_EQ(Controller().currentPlayerData.critterId, Partners()[2]);
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, 2);
 }
 
