@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ protected:
         int current = 0;
         // Also its backup twin.
         bool withBackup = false;
+        // Anything else of the device record.
+        std::function<void(core::GlobalData&)> global;
     };
     void WriteHousehold(const Household& household) {
         core::SaveData store{std::string(core::MainController::SaveDataKey)};
@@ -69,6 +72,7 @@ protected:
         global.isDoneChangeMyCritterTips = true;
         global.firstPlay = false;
         global.currentPlayerIndex = household.current;
+        if (household.global) household.global(global);
         store.SetClass(core::MainController::GlobalDataKey, global);
         const std::vector<int32_t> partners = Partners();
         for (int slot : household.slots) {

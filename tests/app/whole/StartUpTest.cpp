@@ -15,6 +15,8 @@
 #include "core/SaveData.h"
 #include "core/UtilText.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/device/Notifications.h"
+#include "platform/device/Permissions.h"
 #include "platform/ui/Label.h"
 #include "players/TOUManager.h"
 #include "server/BackendServer.h"
@@ -168,6 +170,41 @@ wait-state ADDPLAYER_CRITTER 10
             EXPECT_EQ(lines(), 0);
         }
     }
+}
+
+// Start-up cancels every reminder and schedules the enabled ones again; so does regaining the
+// focus, and losing it does nothing.
+TEST_F(StartUp, RemindersAreScheduledAgainAtStartAndWhenTheFocusComesBack) {
+    WriteHousehold({.global = [](core::GlobalData& global) {
+        global.notification = true;
+        global.notificationHours = {7, 12, 19};
+        global.notificationMinutes = {15, 0, 30};
+        global.notificationActives = {true, false, true};
+    }});
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::NOTIFICATIONS, true);
+    platform::device::Notifications& notifications = platform::device::Notifications::Shared();
+    // Left over from an earlier run: start-up clears it.
+    notifications.CancelAll();
+    ASSERT_TRUE(notifications.RegisterChannel({.id = "old", .name = "old"}).ok());
+    ASSERT_TRUE(notifications.Send({.title = "stale", .fireTime = platform::DateTime::FromCivil(2026, 1, 1, 3, 0, 0)}, "old").ok());
+    auto times = [&] {
+        std::vector<std::pair<int, int>> scheduled;
+        for (const auto& entry : notifications.Scheduled())
+            scheduled.emplace_back(entry.notification.fireTime.Hour(), entry.notification.fireTime.Minute());
+        std::sort(scheduled.begin(), scheduled.end());
+        return scheduled;
+    };
+    const std::vector<std::pair<int, int>> enabled{{7, 15}, {19, 30}};
+    ASSERT_EQ(Play("wait-state LAUNCH 5\n"), 0);
+    EXPECT_EQ(times(), enabled);
+
+    notifications.CancelAll();
+    host->Engine().SendApplicationFocus(false);
+    RunFor(0.2f);
+    EXPECT_TRUE(times().empty()) << "losing the focus schedules nothing";
+    host->Engine().SendApplicationFocus(true);
+    RunFor(0.2f);
+    EXPECT_EQ(times(), enabled);
 }
 
 TEST_F(StartUp, BackOnTheLaunchScreenAsksBeforeQuitting) {
