@@ -5,10 +5,12 @@
 #include "core/Home.h"
 #include "core/LocalNotificationManager.h"
 #include "core/MainController.h"
+#include "core/RestoreButton.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
 #include "game/GameController.h"
+#include "players/Agreement.h"
 #include "players/AnalyticsEventManager.h"
 #include "players/BrushingSetting.h"
 #include "players/BrushingTips.h"
@@ -231,16 +233,14 @@ void MainController::SetNotificationAnalytics() {
                                        globalData.notificationHours[i], globalData.notificationMinutes[i]);
 }
 
-// The agreement and the restore button belong to the entry and players roads; until their
-// screens are built here there is nothing to hide or show around a document or in the menu.
-void MainController::HideAgreementForDocument(std::function<void()> then) { then(); }
+void MainController::HideAgreementForDocument(std::function<void()> then) { agreement->Hide(std::move(then)); }
 
-void MainController::ShowAgreementAfterDocument(std::function<void()> then) { then(); }
+void MainController::ShowAgreementAfterDocument(std::function<void()> then) { agreement->Show(std::move(then), false); }
 
-void MainController::ResetRestoreButton() {}
+void MainController::ResetRestoreButton() { restoreButton->Reset(); }
 
-void MainController::ShowRestoreButton() {}
+void MainController::ShowRestoreButton() { restoreButton->Show(); }
 
-void MainController::HideRestoreButton() {}
+void MainController::HideRestoreButton() { restoreButton->Hide(); }
 
 }  // namespace core

@@ -71,7 +71,7 @@ Agreement& Agreement::Create(Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<Agreement>();
-    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(Color::FromRgba255(236, 246, 252));
+    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::Veil());
 
     UiBuilder heading = root.Adopt(UIHeading::Create("Heading", ""));
     screen.uiHeading_ = heading.Get<UIHeading>();

@@ -31,7 +31,6 @@ namespace {
 
 constexpr float ShowDuration = 0.3f;
 constexpr const char* Document = "BrushYourTeeth";
-constexpr float RowStep = 84.0f;
 
 // A tray holding a group of choice toggles side by side.
 UiBuilder ChoiceTray(UiBuilder& root, UITray*& tray, const char* name, float y, float height) {
@@ -44,52 +43,6 @@ UiBuilder ChoiceTray(UiBuilder& root, UITray*& tray, const char* name, float y, 
 
 }  // namespace
 
-// ---- Reminder row ----
-
-NotificationTimeItem& NotificationTimeItem::Create(platform::scene::Node& parent, int slot) {
-    UiBuilder row = UiBuilder(parent).Child("Time" + std::to_string(slot));
-    row.Size(600, RowStep);
-    NotificationTimeItem& item = row.Node().AddComponent<NotificationTimeItem>();
-    item.button_ = &SettingsKit::TextButton(row, "Button", UIStyle::ColorIndexWhite, {400, 72}, 34.0f);
-    item.button_->GetNode().Rect().anchoredPosition = {-90, 0};
-    item.uiSwitchToggle_ = &SettingsKit::Switch(row, "Switch");
-    item.uiSwitchToggle_->GetNode().Rect().anchoredPosition = {215, 0};
-    return item;
-}
-
-void NotificationTimeItem::Init(SettingsHost& host, ClickCallback callback, int slot) {
-    host_ = &host;
-    _index = slot;
-    button_->SetColor(UIStyle::ColorIndexWhite);
-    button_->AddListener([this, callback = std::move(callback)] {
-        if (callback) callback(_index);
-    });
-    uiSwitchToggle_->AddListener([this](bool on) { SetActive(on); });
-}
-
-void NotificationTimeItem::ResetLocalize() {
-    uiSwitchToggle_->ResetLocalize();
-    ResetTime();
-}
-
-void NotificationTimeItem::ResetTime() {
-    const core::GlobalData& global = host_->Global();
-    const auto i = static_cast<size_t>(_index);
-    const BrushingOptions::TimeTexts texts = BrushingOptions::RowTexts(global.notificationHours[i], global.notificationMinutes[i]);
-    std::string text = Util::GetLocalizeText(Document, BrushingOptions::RowLabel(_index));
-    text = Util::GetReplaceText(text, "NotificationTime_h", texts.h);
-    text = Util::GetReplaceText(text, "NotificationTime_hh", texts.hh);
-    text = Util::GetReplaceText(text, "NotificationTime_mm", texts.mm);
-    button_->SetLabel(std::move(text));
-}
-
-void NotificationTimeItem::SetActive(bool on) {
-    uiSwitchToggle_->setIsOn(on);
-    BrushingOptions::SetActive(host_->Global(), _index, on);
-    button_->SetActive(on);
-}
-
-// ---- Panel ----
 
 BrushingSetting& BrushingSetting::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
@@ -171,7 +124,7 @@ void BrushingSetting::Show(std::function<void()> action, bool fromSettings) {
     if (notificationTimeItemList_.empty()) {
         for (size_t slot = 0; slot < global.notificationHours.size(); ++slot) {
             NotificationTimeItem& item = NotificationTimeItem::Create(*notificationTimeContent_, static_cast<int>(slot));
-            item.GetNode().Rect().anchoredPosition = {0, RowStep - RowStep * static_cast<float>(slot) - 14};
+            item.GetNode().Rect().anchoredPosition = {0, NotificationTimeItem::Height - NotificationTimeItem::Height * static_cast<float>(slot) - 14};
             item.Init(*host_, [this](int tapped) { GetNotificationTime(tapped); }, static_cast<int>(slot));
             item.ResetLocalize();
             notificationTimeItemList_.push_back(&item);

@@ -5,6 +5,7 @@
 
 #include "platform/base/DateTime.h"
 #include "platform/scene/Component.h"
+#include "players/NotificationTimeItem.h"
 
 class UIButton;
 class UIHeading;
@@ -19,29 +20,6 @@ class Toggle;
 namespace players {
 
 class SettingsHost;
-
-// One reminder time: the button that shows the time and opens the picker, and its switch.
-class NotificationTimeItem : public platform::scene::Component {
-public:
-    using ClickCallback = std::function<void(int slot)>;
-
-    static NotificationTimeItem& Create(platform::scene::Node& parent, int slot);
-
-    void Init(SettingsHost& host, ClickCallback callback, int slot);
-    void ResetLocalize();
-    void ResetTime();
-    void SetActive(bool on);
-
-    UIButton& Button() const { return *button_; }
-    UISwitchToggle& Switch() const { return *uiSwitchToggle_; }
-    int Index() const { return _index; }
-
-private:
-    UIButton* button_ = nullptr;
-    UISwitchToggle* uiSwitchToggle_ = nullptr;
-    SettingsHost* host_ = nullptr;
-    int _index = 0;
-};
 
 // The current player's brushing time and photo consent, and the device's reminders: a main
 // switch and three daily times with their own switches. Opened from the settings (everything

@@ -5,6 +5,7 @@
 
 #include "core/UtilAssets.h"
 #include "platform/scene/Component.h"
+#include "players/CreditsItem.h"
 
 class UIButton;
 class UIHeading;
@@ -19,46 +20,6 @@ class ScrollView;
 namespace players {
 
 class SettingsHost;
-
-// One credits section: its title on the tray tab, the names one per line, and two small
-// pictures at its corners.
-class CreditsItem : public platform::scene::Component {
-public:
-    static CreditsItem& Create(platform::scene::Node& parent, int index);
-
-    // Section `index` (0-based) with its names; returns the tray's height.
-    float Init(int index, int nameCount);
-    void SetAnchoredPosition(float x, float y);
-    void Reset();
-    void Show(std::function<void()> action = {});
-
-    UITray& Tray() const { return *uiTray_; }
-    platform::ui::Label& Names() const { return *nameLabel_; }
-
-private:
-    UITray* uiTray_ = nullptr;
-    platform::ui::Image* top_ = nullptr;
-    platform::ui::Image* bottom_ = nullptr;
-    platform::ui::Label* nameLabel_ = nullptr;
-    Util::SpriteHolder topSprite_;
-    Util::SpriteHolder bottomSprite_;
-};
-
-// A completion picture above or below the credits.
-class CreditsImageItem : public platform::scene::Component {
-public:
-    static CreditsImageItem& Create(platform::scene::Node& parent, const char* name);
-
-    // Returns its height.
-    float Init(int id, bool isTop);
-    void SetAnchoredPosition(float x, float y);
-    void Reset();
-    void Show(std::function<void()> action, float duration);
-
-private:
-    platform::ui::Image* image_ = nullptr;
-    Util::SpriteHolder sprite_;
-};
 
 // The credits: sections of names from the message texts with a footer, and for a player who has
 // caught the whole first collection a picture above and one below.

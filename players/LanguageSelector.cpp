@@ -27,46 +27,9 @@ namespace players {
 namespace {
 
 constexpr float ShowDuration = 0.3f;
-constexpr float RowWidth = 600.0f;
 
 }  // namespace
 
-// ---- Row ----
-
-LanguageSelectorItem& LanguageSelectorItem::Create(platform::scene::Node& parent, const std::string& name) {
-    UiBuilder row = UiBuilder(parent).Child(name);
-    row.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(RowWidth, Height).Image(platform::Color::Clear()).Button();
-    LanguageSelectorItem& item = row.Node().AddComponent<LanguageSelectorItem>();
-    UiBuilder highlight = row.Child("Highlight");
-    highlight.Anchor(Anchor::Stretch).Inset(6, 6, 6, 6)
-        .Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub)).NoRaycast();
-    item.highlight_ = highlight.Get<platform::ui::Image>();
-    row.Child("Line").Anchor(Anchor::StretchBottom).Height(2).Size(-40, 2)
-        .Image(platform::Color::FromRgba255(215, 228, 234)).NoRaycast();
-    UiBuilder label = row.Child("Label");
-    label.Anchor(Anchor::Stretch).Size(-60, 0);
-    UIStyle::Text(label, "", 38.0f).NoRaycast();
-    item.label_ = label.Get<platform::ui::Label>();
-    SettingsKit::FitText(*item.label_, 38.0f);
-    return item;
-}
-
-void LanguageSelectorItem::SetData(const core::LanguageData& row, ClickCallback callback) {
-    languageData_ = row;
-    std::string text = Util::GetLocalizeText("Language", LanguageList::ItemLabel(row));
-    if (LanguageList::NeedsHindiFix(row)) text = core::HindiCorrector::Correct(text);
-    Util::SetText(*label_, std::move(text), &languageData_);
-    if (auto* button = GetComponent<platform::ui::Button>())
-        button->onClick.AddListener([this, callback = std::move(callback)] {
-            if (callback) callback(*this);
-        });
-}
-
-void LanguageSelectorItem::Select(bool on, float) { highlight_->color.a = on ? 1.0f : 0.0f; }
-
-bool LanguageSelectorItem::IsSelected() const { return highlight_->color.a > 0.5f; }
-
-// ---- List ----
 
 LanguageSelector& LanguageSelector::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
@@ -74,10 +37,10 @@ LanguageSelector& LanguageSelector::Create(platform::scene::Node& parent) {
     LanguageSelector& list = root.Node().AddComponent<LanguageSelector>();
     list.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
     UiBuilder box = root.Child("Box");
-    box.Pos(0, 50).Size(RowWidth + 40, ViewHeight + 40).Image(UIStyle::PanelSprite).CanvasGroup(0.0f);
+    box.Pos(0, 50).Size(LanguageSelectorItem::Width + 40, ViewHeight + 40).Image(UIStyle::PanelSprite).CanvasGroup(0.0f);
     list.box_ = box.Get<platform::ui::CanvasGroup>();
     UiBuilder view = box.Child("Scroll");
-    view.Size(RowWidth, ViewHeight).Image(platform::Color::Clear()).Mask();
+    view.Size(LanguageSelectorItem::Width, ViewHeight).Image(platform::Color::Clear()).Mask();
     auto& scroll = view.Node().AddComponent<platform::ui::ScrollView>();
     scroll.horizontal = false;
     UiBuilder content = view.Child("Content");

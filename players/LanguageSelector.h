@@ -6,6 +6,7 @@
 
 #include "core/LanguageData.h"
 #include "platform/scene/Component.h"
+#include "players/LanguageSelectorItem.h"
 #include "players/LanguageList.h"
 
 class UIButton;
@@ -21,26 +22,6 @@ class ScrollView;
 namespace players {
 
 class Settings;
-
-// One row of the language list: the language's name in its own font, and the highlight.
-class LanguageSelectorItem : public platform::scene::Component {
-public:
-    using ClickCallback = std::function<void(LanguageSelectorItem&)>;
-    static constexpr float Height = 92.0f;
-
-    static LanguageSelectorItem& Create(platform::scene::Node& parent, const std::string& name);
-
-    void SetData(const core::LanguageData& row, ClickCallback callback);
-    void Select(bool on, float duration = 0.0f);
-    const core::LanguageData& GetLanguageData() const { return languageData_; }
-    bool IsSelected() const;
-    platform::ui::Label& Label() const { return *label_; }
-
-private:
-    platform::ui::Label* label_ = nullptr;
-    platform::ui::Image* highlight_ = nullptr;
-    core::LanguageData languageData_;
-};
 
 // The language list of the settings: one row per language, the current one highlighted and
 // scrolled to about the middle. The choice is applied when the list closes (OK or Back).
