@@ -276,6 +276,8 @@ private:
     bool isBossAppeared_ = false;
     std::optional<core::CostumeData> goodBrushCostumeData_;
     bool goodBrushCostumeLooked_ = false;
+    // The overlay has a costume to show (the player has one that the table knows).
+    bool isCostumeDressed_ = false;
     int32_t costumePreviewCharge_ = 0;
     bool isRunningWhenApplicationPause_ = false;
     bool faceAlertShowing_ = false;
