@@ -151,6 +151,9 @@ TEST_F(CostumeTest, DressingPlacesTheOverlayAndSmokesOnlyWhenShown) {
     EXPECT_TRUE(costume->costumeChangeEffect->GetNode().ActiveSelf());
     costume->Reset(Row(5), false);
     EXPECT_EQ(sounds.size(), 1u);
+    // A row without pictures shows nothing, not the costume before it.
+    costume->Reset(Row(999), false);
+    EXPECT_FLOAT_EQ(costume->Overlay().GetComponent<platform::ui::Image>()->GetAlpha(), 0.0f);
     // A broken row's scale 0 keeps the overlay visible and the effects' place finite.
     costume->Reset(Row(5, 150, 0), false);
     EXPECT_GT(costume->Overlay().Rect().localScale.x, 0);
@@ -239,10 +242,18 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
         Run(0.5f);
         Screenshot("game_costume_" + std::to_string(id) + ".png");
     }
-    costume->Reset(table.value()[1], false);
+    // Changing costumes while shown puffs smoke above the head.
+    costume->Reset(table.value()[1], true);
+    Run(0.15f);
+    Screenshot("game_costume_change.png");
+    Run(0.8f);
     costume->SetGood(true);
     Run(0.8f);
     Screenshot("game_costume_good.png");
+    // A completed charge in the costume preview: the clean sparkle.
+    costume->SetClean(true);
+    Run(0.5f);
+    Screenshot("game_costume_clean.png");
 }
 
 }  // namespace
