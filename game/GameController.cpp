@@ -417,7 +417,9 @@ int32_t GameController::PlayMin() const {
 void GameController::Update() {
     if (host_ == nullptr) return;
     camera_->Update(platform::scene::Time::unscaledDeltaTime);
-    view_->ShowCameraPicture(camera_->DisplayImage());
+    // Between sessions the screen is hidden: nothing to draw or follow.
+    if (!view_->root->ActiveSelf()) return;
+    if (camera_->IsRunning()) view_->ShowCameraPicture(camera_->DisplayImage());
     FollowCostume();
     UpdateSession(platform::scene::Time::deltaTime);
 }
