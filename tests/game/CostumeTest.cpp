@@ -242,10 +242,18 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
         Run(0.5f);
         Screenshot("game_costume_" + std::to_string(id) + ".png");
     }
-    costume->Reset(table.value()[1], false);
+    // Changing costumes while shown puffs smoke above the head.
+    costume->Reset(table.value()[1], true);
+    Run(0.15f);
+    Screenshot("game_costume_change.png");
+    Run(0.8f);
     costume->SetGood(true);
     Run(0.8f);
     Screenshot("game_costume_good.png");
+    // A completed charge in the costume preview: the clean sparkle.
+    costume->SetClean(true);
+    Run(0.5f);
+    Screenshot("game_costume_clean.png");
 }
 
 }  // namespace
