@@ -48,6 +48,10 @@ public:
     // Places the AR layer so that the overlay sits where the head pose puts its point.
     void Follow(const BrushDetection::ARConfig::Pose& pose, const ARProjection& projection,
                 const ARProjection::FrameOnCanvas& frame);
+    // The costume as the camera frame sees it, for photos: RGBA at `pixelScale` times the frame's
+    // size, transparent around the costume's picture; empty while it is hidden or not yet placed.
+    cv::Mat ARLayer(int pixelScale) const;
+
     // Shown while a face is tracked (the detection side decides).
     void SetShown(bool on);
     bool IsShown() const;
@@ -67,6 +71,9 @@ public:
 
 private:
     platform::ui::Image* image_ = nullptr;
+    // The last placement of the head on the frame (frame pixels from its centre, y up).
+    ARProjection::Placement onFrame_;
+    cv::Size2f frameSize_{0, 0};
     platform::scene::Node* overlay_ = nullptr;
     int32_t costumeId_ = 0;
     int32_t x_ = 0, y_ = 150, scale_ = 40;
