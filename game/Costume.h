@@ -45,7 +45,8 @@ public:
     // Plays the sparkle, or stops its emission and lets its live particles finish.
     void SetClean(bool on);
 
-    // Places the AR layer so that the overlay sits where the head pose puts its point.
+    // Places the head's node where the pose puts the head model's origin, scaled and turned
+    // with the head; nothing moves while there is no pose.
     void Follow(const BrushDetection::ARConfig::Pose& pose, const ARProjection& projection,
                 const ARProjection::FrameOnCanvas& frame);
     // The costume as the camera frame sees it, for photos: RGBA at `pixelScale` times the frame's
