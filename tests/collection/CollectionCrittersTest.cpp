@@ -50,7 +50,7 @@ protected:
     }
     void Open(const core::CritterData* at = nullptr) {
         album->Reset(at);
-        album->Show({});
+        album->Show([this] { SetEnabled(true); });
         Run(1.0f);
     }
     // The stickers of the front page that show.
