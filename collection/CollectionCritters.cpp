@@ -1,5 +1,6 @@
 #include "collection/CollectionCritters.h"
 
+#include "collection/AlbumPage.h"
 #include "collection/AlbumProgress.h"
 #include "collection/ArrowBounce.h"
 #include "collection/CollectionChangeButton.h"
@@ -232,7 +233,18 @@ void CollectionCritters::Reset(const core::CritterData* critterData) {
     collectionCritterList_->Reset();
     pageIndex_ = topBottomIndex_ = 0;
     const core::PlayerData* player = Player();
-    if (critterData != nullptr) navigator_->ResetToCritter(*critterData, IsCollection2Unlocked());
+    if (critterData != nullptr) {
+        const bool unlocked = IsCollection2Unlocked();
+        core::CritterData at = *critterData;
+        // While the second collection is locked its special creature stands on a page of the
+        // first: the album opens there, where the child can see it.
+        if (!unlocked && at.id == core::Catalogue::PindleId) {
+            at.collectionId = 1;
+            at.landId = AlbumPage::SpecialLandId;
+            at.page = AlbumPage::SpecialPage;
+        }
+        navigator_->ResetToCritter(at, unlocked);
+    }
     else if (player != nullptr) navigator_->ResetFromPlayer(*player);
     for (int i = 0; i < 2; ++i) {
         Node& page = pageList_[static_cast<size_t>(i)]->GetNode();
