@@ -19,6 +19,7 @@
 #include "core/UtilAssets.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
+#include "game/GameBalance.h"
 #include "platform/base/Log.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"
@@ -322,7 +323,9 @@ void CollectionCritters::ResetLandIcons(bool soon) {
 void CollectionCritters::PlayBGM() {
     const core::PlayerData* player = Player();
     if (player == nullptr || host.catalogue == nullptr) return;
-    bgmKey_ = AlbumProgress(*host.catalogue, *player).BgmKey(navigator_->collectionIndex(), host.rosterBgm);
+    static const game::GameBalance kDefaultBalance;
+    const game::GameBalance& balance = host.balance != nullptr ? *host.balance : kDefaultBalance;
+    bgmKey_ = AlbumProgress(*host.catalogue, *player).BgmKey(navigator_->collectionIndex(), balance.RosterBgm);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM(bgmKey_, false, 1.0f, true, 0.6f);
 }
 
