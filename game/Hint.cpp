@@ -53,6 +53,10 @@ Hint& Hint::Build(Node& parent) {
     UiBuilder text = main.Child("Text").Anchor(Anchor::Stretch).Inset(TextInset, BubblePadding * 0.5f, TextInset, BubblePadding * 0.5f);
     UIStyle::Text(text, "", TextSize, UIStyle::Ink()).Keep(hint.label);
     hint.label->raycastTarget = false;
+    // A long line (in any language) shrinks to the bubble's width rather than run over it.
+    hint.label->SetAutoSize(true);
+    hint.label->fontSizeMax = TextSize;
+    hint.label->fontSizeMin = 16;
 
     // Decorations stand on the bubble's upper left corner.
     UiBuilder brush = main.Child("Brush").Anchor(Anchor::TopLeft).Pos(6, -4).Size(0, 0).Keep(hint.brush);

@@ -86,10 +86,12 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
 
 void SessionView::BuildLand(Node& parent) {
     UiBuilder band = UiBuilder(parent).Child("LandscapeParent").Anchor(Anchor::StretchTop).Pivot(0.5f, 0.5f)
-                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Image(Color::White()).NoRaycast().Mask();
+                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Mask();
     landscapeParent = &band.Node();
     UiBuilder main = band.Child("LandMain").Anchor(Anchor::Stretch);
     landMain = &main.Node();
+    // White where a zoom shows past the land's pictures.
+    main.Child("Backdrop").Anchor(Anchor::Stretch).Inset(-100, -100, -100, -100).Image(Color::White()).NoRaycast();
     main.Child("LandBottom").Anchor(Anchor::Stretch).Image(Color::White()).NoRaycast().Keep(landBottom);
     land = &main.Child("Land").Anchor(Anchor::Stretch).NoRaycast().Node();
     for (int i = 0; i < StageCount; ++i)
@@ -361,7 +363,5 @@ void SessionView::SetFullClean(bool on) {
         fullCleanEffect->StopAndClear();
     }
 }
-
-bool SessionView::IsFullClean() const { return fullCleanEffect->GetNode().ActiveSelf(); }
 
 }  // namespace game

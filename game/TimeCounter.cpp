@@ -1,6 +1,7 @@
 #include "game/TimeCounter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/UtilAssets.h"
 #include "core/UtilScreen.h"
@@ -77,7 +78,8 @@ void TimeCounter::SetTime(float seconds, bool force) {
         sequence.Append(tint).Join(grow);
         sequence.SetLoops(-1).SetTarget(GetNode());
     }
-    ring->fillAmount = fullTime_ > 0 ? std::clamp(seconds / fullTime_, 0.0f, 1.0f) : 0.0f;
+    const float share = seconds / fullTime_;
+    ring->fillAmount = fullTime_ > 0 && std::isfinite(share) ? std::clamp(share, 0.0f, 1.0f) : 0.0f;
     Util::SetSpriteNumber(*label, n);
 }
 

@@ -105,7 +105,11 @@ Agreement& Agreement::Create(Node& parent) {
     ok.Anchor(Anchor::Bottom).Pos(0, 150);
     screen.okButton_ = ok.Get<UIButton>();
 
-    for (UIButton* button : {screen.regionButton_, screen.termsButton_, screen.privacyButton_}) ShrinkToFit(*button->Label());
+    // Their labels keep clear of the rounded ends.
+    for (UIButton* button : {screen.regionButton_, screen.termsButton_, screen.privacyButton_}) {
+        UiBuilder(button->Label()->GetNode()).Inset(14, 0, 14, 0);
+        ShrinkToFit(*button->Label());
+    }
     screen.regionSelector_ = &RegionSelector::Create(root.Node());
     return screen;
 }

@@ -85,6 +85,7 @@ void BrushingTips::Init(SettingsHost& host) {
     }
     nextButton_->AddListener([this] { Next(); });
     backButton_->AddListener([this] { Back(); });
+    backButton_->Reset();
     Hide({}, true);
 }
 

@@ -140,7 +140,6 @@ void Migration::InputToTitle() {
 
 // ---- The daily limit ----
 
-bool Migration::LastMigrationIsToday() { return MigrationLimit::LastMigrationIsToday(host_->Global(), UtcNow()); }
 
 void Migration::RecordMigrationCount() {
     MigrationLimit::RecordMigrationCount(host_->Global(), UtcNow());

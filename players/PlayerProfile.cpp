@@ -49,11 +49,11 @@ PlayerProfile& PlayerProfile::Create(platform::scene::Node& parent) {
     panel.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
 
     UiBuilder box = root.Child("CritterBox");
-    box.Pos(0, 300).Size(560, 320).CanvasGroup(0.0f);
+    box.Pos(0, 250).Size(560, 320).CanvasGroup(0.0f);
     panel.critterBox_ = box.Get<platform::ui::CanvasGroup>();
 
     UiBuilder change = root.Adopt(UIButton::Create("Change", "", UIStyle::ColorIndexSub, {104, 104}));
-    change.Pos(190, 240);
+    change.Pos(190, 190);
     change.Child("Icon").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Photo/Turn.png").PreserveAspect()
         .NoRaycast();
     panel.changeButton_ = change.Get<UIButton>();

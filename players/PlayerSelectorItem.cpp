@@ -97,6 +97,8 @@ void PlayerSelectorItem::ResetLocalize() {
 
 void PlayerSelectorItem::Reset(const core::PlayerData* record) {
     if (record != nullptr) _playerData = *record;
+    // A record belongs to the slot it was read from, whatever index a damaged file gave it.
+    if (_playerData.index >= 0) _playerData.index = _idx;
     if (!emptyButton_->GetNode().ActiveSelf()) {
         emptyButton_->GetNode().SetActive(true);
         emptyButton_->Reset();

@@ -37,11 +37,13 @@ constexpr int MenuButtonCount = 5;
 
 Settings& Settings::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
-    UiBuilder root = SettingsKit::Panel(parentBuilder, "Settings");
+    // Each panel brings its own backdrop: while the partner selector or the new player's steps
+    // are in front, the settings show nothing over them.
+    UiBuilder root = SettingsKit::Panel(parentBuilder, "Settings", false);
     Settings& settings = root.Node().AddComponent<Settings>();
 
     UiBuilder menu = root.Child("Menu");
-    menu.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+    menu.Anchor(Anchor::Stretch).Size(0, 0).Image(SettingsKit::Backdrop()).CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.2f)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     settings.menu_ = &menu.Node();
@@ -60,7 +62,7 @@ Settings& Settings::Create(platform::scene::Node& parent) {
         *slots[i] = &button;
     }
     settings.developerSettingsButton_ = &SettingsKit::TextButton(menu, "Developer", UIStyle::ColorIndexDarkGray, {300, 80}, 30.0f);
-    settings.developerSettingsButton_->GetNode().Rect().anchoredPosition = {0, -390};
+    settings.developerSettingsButton_->GetNode().Rect().anchoredPosition = {0, -440};
     settings.backButton_ = &SettingsKit::BackButton(menu, {90, 90});
 
     settings.developerSettings_ = &DeveloperSettingsPanel::Create(root.Node());

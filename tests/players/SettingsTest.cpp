@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFixture.h"
+#include "core/SoundManager.h"
 #include "core/UIButton.h"
 #include "core/UISwitchToggle.h"
 #include "game/Critter.h"
@@ -237,6 +238,23 @@ TEST_F(SettingsTest, DeletingTheCurrentPlayerSwitchesToTheFirstRemaining) {
     EXPECT_TRUE(host.Called("BackToHome"));
 }
 
+TEST_F(SettingsTest, ARecordWithAWrongIndexIsDeletedFromItsOwnSlot) {
+    AddPlayer(1).index = 2;
+    InitSettings();
+    ShowSettings();
+    settings->ShowPlayerSelector();
+    Run(2.0f);
+    settings->Selector().DeleteMode();
+    Run(1.5f);
+    settings->Selector().ItemClicked(Item(1));
+    Run(0.5f);
+    settings->HidePlayerDeleteConfirm(true);
+    Run(1.0f);
+    EXPECT_TRUE(host.Called("Delete1"));
+    EXPECT_FALSE(host.Called("Delete2"));
+    EXPECT_TRUE(Item(0).IsExist());
+}
+
 TEST_F(SettingsTest, DeletingTheOnlyPlayerClosesSettingsForTheFirstPlayerSteps) {
     InitSettings();
     ShowSettings();
@@ -318,6 +336,9 @@ TEST_F(SettingsTest, DeveloperPanelOnlyInADeveloperBuildAndSoundSavedOnClose) {
     settings->Sound().SeSlider().SetValue(3.0f);
     EXPECT_EQ(host.global.bgm, 2);
     EXPECT_EQ(host.global.se, 3);
+    // Each step reaches the mixer at once.
+    EXPECT_EQ(sounds.mixer->GetParameter(SoundManager::BgmParameter), SoundManager::LevelToDb(2));
+    EXPECT_EQ(sounds.mixer->GetParameter(SoundManager::SeParameter), SoundManager::LevelToDb(3));
     EXPECT_EQ(settings->Sound().SeNumber().GetText(), "3");
     EXPECT_EQ(host.saves, saves);
     Shot("sound");

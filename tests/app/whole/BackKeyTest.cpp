@@ -35,6 +35,26 @@ struct Answer {
     bool quits = false;
 };
 
+// The answers of the table.
+Answer GoesTo(State state) {
+    Answer answer;
+    answer.after = state;
+    return answer;
+}
+// Some state other than the one Back was pressed in.
+Answer Leaves() { return {}; }
+// A question, and the state stays until it is answered.
+Answer Asks(Message message) {
+    Answer answer;
+    answer.message = message;
+    return answer;
+}
+Answer Quits() {
+    Answer answer = GoesTo(State::DISKSPACE);
+    answer.quits = true;
+    return answer;
+}
+
 struct Case {
     State state;
     Answer answer;
@@ -50,29 +70,8 @@ struct Case {
 
 class BackKey : public AppFixture {
 protected:
-    // A household with one player that has done every first-time step.
-    void WriteHousehold() {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.firstPlay = false;
-        global.currentPlayerIndex = 0;
-        core::PlayerData player;
-        player.index = 0;
-        player.critterId = 1;
-        player.isDoneBrushingTips = true;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
-        ASSERT_TRUE(store.Save().ok());
-    }
-
     void ReachHome() {
-        WriteHousehold();
+        WriteHousehold({});
         ASSERT_EQ(Play("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\ntap Home/Enter\nwait-state HOME 40\n"), 0);
     }
 
@@ -133,49 +132,49 @@ protected:
 // a player.
 TEST_F(BackKey, EveryStateAnswersBackByTheTable) {
     ReachHome();
-    const Answer quitQuestion{.after = std::nullopt, .message = QuitQuestion};
-    const Answer leaveEditor{.after = std::nullopt, .message = {"Decoration", "BackCheck"}};
+    const Answer quitQuestion = Asks(QuitQuestion);
+    const Answer leaveEditor = Asks({"Decoration", "BackCheck"});
     const Case cases[] = {
-        {State::DISKSPACE, {.after = State::DISKSPACE, .quits = true}},
+        {State::DISKSPACE, Quits()},
         {State::LAUNCH, quitQuestion},
         {State::TITLE, quitQuestion},
         {State::ENTER, quitQuestion},
         {State::ENTER_MIGRATION, quitQuestion},
         {State::AGREEMENT, quitQuestion},
-        {State::HOME, {.after = State::TITLE}},
+        {State::HOME, GoesTo(State::TITLE)},
         // No session is running: there is nothing to pause.
-        {State::GAME, {.after = State::GAME}},
-        {State::RESULT_SUCCESS, {}},
-        {State::COSTUME_ACQUIRED, {}},
-        {State::COSTUME_ACQUIRED_SPECIAL, {.after = State::HOME}},
-        {State::STAMP_ACQUIRED, {}},
-        {State::TITLE_ACQUIRED, {}},
-        {State::ADVICE, {}},
-        {State::PHOTO_SELECTOR, {.after = State::PHOTO_SELECTOR, .message = {"Play", "PhotoSelect_Quit"}}},
+        {State::GAME, GoesTo(State::GAME)},
+        {State::RESULT_SUCCESS, Leaves()},
+        {State::COSTUME_ACQUIRED, Leaves()},
+        {State::COSTUME_ACQUIRED_SPECIAL, GoesTo(State::HOME)},
+        {State::STAMP_ACQUIRED, Leaves()},
+        {State::TITLE_ACQUIRED, Leaves()},
+        {State::ADVICE, Leaves()},
+        {State::PHOTO_SELECTOR, Asks({"Play", "PhotoSelect_Quit"})},
         {State::PHOTO_EDITOR, leaveEditor},
         {State::COSTUME_PHOTO_EDITOR, leaveEditor},
-        {State::SETTINGS, {.after = State::HOME}},
-        {State::FIRST_BRUSHING_SETTING, {}},
-        {State::BRUSHING_SETTING, {.after = State::SETTINGS}},
-        {State::OTHERS, {.after = State::SETTINGS}},
+        {State::SETTINGS, GoesTo(State::HOME)},
+        {State::FIRST_BRUSHING_SETTING, Leaves()},
+        {State::BRUSHING_SETTING, GoesTo(State::SETTINGS)},
+        {State::OTHERS, GoesTo(State::SETTINGS)},
         // From the others menu the tips have a back button, which Back presses; the first
         // visit from home has none, and Back turns to the next page.
-        {State::BRUSHING_TIPS, {.after = State::OTHERS}, State::OTHERS, true,
+        {State::BRUSHING_TIPS, GoesTo(State::OTHERS), State::OTHERS, true,
          [](core::MainController& app) { app.ShowBrushingTips(); }},
-        {State::BRUSHING_TIPS, {.after = State::BRUSHING_TIPS}, State::HOME, true,
+        {State::BRUSHING_TIPS, GoesTo(State::BRUSHING_TIPS), State::HOME, true,
          [](core::MainController& app) { app.ShowBrushingTips(); }},
-        {State::DOCUMENT, {.after = State::OTHERS}, State::OTHERS},
-        {State::CREDITS, {.after = State::OTHERS}},
+        {State::DOCUMENT, GoesTo(State::OTHERS), State::OTHERS},
+        {State::CREDITS, GoesTo(State::OTHERS)},
         {State::FIRST_INFORMATION_SETTING, quitQuestion},
-        {State::INFORMATION_SETTING, {.after = State::OTHERS}},
-        {State::ADDPLAYER_CRITTER, {.after = State::SETTINGS}},
+        {State::INFORMATION_SETTING, GoesTo(State::OTHERS)},
+        {State::ADDPLAYER_CRITTER, GoesTo(State::SETTINGS)},
         {State::ADDPLAYER_CRITTER, quitQuestion, State::HOME, false},
-        {State::ADDPLAYER_CRITTER_FROM_SETTING, {.after = State::SETTINGS}},
-        {State::ADDPLAYER_BIRTH, {.after = State::ADDPLAYER_CRITTER}},
-        {State::ADDPLAYER_GENDER, {.after = State::ADDPLAYER_BIRTH}},
-        {State::COLLECTION_CRITTERS, {.after = State::HOME}},
-        {State::COLLECTION_COSTUMES, {.after = State::HOME}},
-        {State::MIGRATION, {.after = State::TITLE}},
+        {State::ADDPLAYER_CRITTER_FROM_SETTING, GoesTo(State::SETTINGS)},
+        {State::ADDPLAYER_BIRTH, GoesTo(State::ADDPLAYER_CRITTER)},
+        {State::ADDPLAYER_GENDER, GoesTo(State::ADDPLAYER_BIRTH)},
+        {State::COLLECTION_CRITTERS, GoesTo(State::HOME)},
+        {State::COLLECTION_COSTUMES, GoesTo(State::HOME)},
+        {State::MIGRATION, GoesTo(State::TITLE)},
     };
     bool seen[core::MainController::StateCount] = {};
     for (const Case& c : cases) {

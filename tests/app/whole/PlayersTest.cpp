@@ -153,7 +153,7 @@ TEST_F(Players, MorePlayersJoinFromTheSettings) {
     for (int slot = 1; slot <= 2; ++slot) {
         SCOPED_TRACE("player " + std::to_string(slot + 1));
         ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list-" + std::to_string(slot) + ".png\ntap Settings/PlayerSelector/Content/Item" +
-                           std::to_string(slot) + "/Empty\n" + NewPlayerSteps(State::ADDPLAYER_CRITTER, slot, "Male") +
+                           std::to_string(slot) + "/Empty\n" + NewPlayerSteps(State::ADDPLAYER_CRITTER, 0, "Male") +
                            AnswerMessagesUntil(State::HOME, 1) + "shot home-" + std::to_string(slot + 1) + ".png\n"),
                   0);
         EXPECT_EQ(Controller().currentPlayerData.index, slot);
@@ -162,7 +162,10 @@ TEST_F(Players, MorePlayersJoinFromTheSettings) {
     ASSERT_EQ(Play(NextStart()), 0);
     EXPECT_EQ(Controller().currentPlayerData.index, 2);
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Slot(slot).index, slot);
-    EXPECT_NE(Slot(1).critterId, Slot(0).critterId) << "a partner another player has is not offered first";
+    // Each opened on the first partner nobody had.
+    EXPECT_NE(Slot(1).critterId, Slot(0).critterId);
+    EXPECT_NE(Slot(2).critterId, Slot(0).critterId);
+    EXPECT_NE(Slot(2).critterId, Slot(1).critterId);
 }
 
 // A tap on another player in the list asks first, then takes the app home as that player.

@@ -3,13 +3,16 @@
 // credits and tips, and the Back key through them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
 #include "core/UtilText.h"
+#include "core/RestoreButton.h"
 #include "players/Settings.h"
+#include "platform/scene/Node.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -19,7 +22,7 @@ using State = core::MainController::State;
 class SettingsRoad : public AppFixture {
 protected:
     // One player who has done every first-time step, in English, region 1.
-    void WriteHousehold() {
+    void WriteHousehold(bool restoreOffered = false) {
         core::SaveData store{std::string(core::MainController::SaveDataKey)};
         core::GlobalData global;
         global.languageId = 1;
@@ -30,6 +33,7 @@ protected:
         global.isDoneChangeMyCritterTips = true;
         global.firstPlay = false;
         global.currentPlayerIndex = 0;
+        global.isRollbackables[0] = restoreOffered;
         core::PlayerData player;
         player.index = 0;
         player.critterId = 1;
@@ -39,8 +43,8 @@ protected:
         ASSERT_TRUE(store.Save().ok());
     }
 
-    void ReachHomeAndOpenSettings() {
-        WriteHousehold();
+    void ReachHomeAndOpenSettings(bool restoreOffered = false) {
+        WriteHousehold(restoreOffered);
         ASSERT_EQ(Play(R"(
 wait-state LAUNCH 5
 tap Launch/Ok
@@ -80,6 +84,134 @@ expect-text Others/Menu/Heading/Label そのほか
     core::SaveData stored{std::string(core::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
     EXPECT_EQ(stored.GetClass(core::MainController::GlobalDataKey, core::GlobalData{}).languageId, 8);
+}
+
+// An offered snapshot puts the restore button under the menu, and it leaves with the menu.
+TEST_F(SettingsRoad, RestoreButtonStandsUnderTheMenu) {
+    ReachHomeAndOpenSettings(true);
+    ASSERT_EQ(Continue(R"(
+expect Settings/Menu/RestoreButton active
+shot settings-restore.png
+tap Settings/Menu/Tray/Content/PlayerProfile
+wait-state SETTINGS 5
+wait 1.5
+expect-state SETTINGS
+)"),
+              0);
+    EXPECT_EQ(Controller().settings->status(), players::Settings::State::PLAYER_PROFILE);
+    EXPECT_LT(Controller().restoreButton->GetNode().Rect().localScale.x, 0.01f);
+}
+
+// The gender picked before changing the partner survives the partner selector and is saved with
+// the new partner.
+TEST_F(SettingsRoad, ProfilePartnerChangeKeepsTheGenderChosen) {
+    ReachHomeAndOpenSettings();
+    ASSERT_EQ(Continue(R"(
+tap Settings/Menu/Tray/Content/PlayerProfile
+wait 1.5
+tap Settings/PlayerProfile/GenderTray/Content/Female
+tap Settings/PlayerProfile/Change
+wait-state ADDPLAYER_CRITTER_FROM_SETTING 5
+wait 1.5
+tap CritterSelector/Ok
+wait-state SETTINGS 5
+wait 2
+shot profile-after-partner.png
+)"),
+              0);
+    core::MainController& app = Controller();
+    EXPECT_EQ(app.settings->status(), players::Settings::State::PLAYER_PROFILE);
+    EXPECT_EQ(app.currentPlayerData.gender, core::PlayerData::GenderFemale);
+    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    ASSERT_TRUE(stored.Load());
+    EXPECT_EQ(stored.GetClass(std::string(core::MainController::PlayerDataKey) + "0", core::PlayerData{}).gender,
+              core::PlayerData::GenderFemale);
+}
+
+// Deleting the current player of two: the snapshots are written, the notice's OK goes home as
+// the other player.
+TEST_F(SettingsRoad, DeletingTheCurrentPlayerGoesHomeAsTheOther) {
+    WriteHousehold();
+    {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        ASSERT_TRUE(store.Load());
+        core::PlayerData second;
+        second.index = 1;
+        second.critterId = 2;
+        second.isDoneBrushingTips = true;
+        store.SetClass(std::string(core::MainController::PlayerDataKey) + "1", second);
+        ASSERT_TRUE(store.Save().ok());
+    }
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-state HOME 40
+)"),
+              0);
+    RunFor(1.0f);
+    Controller().ShowSettings();
+    RunFor(2.0f);
+    ASSERT_EQ(Continue(R"(
+tap Settings/Menu/Tray/Content/PlayerSelector
+wait 2
+shot players.png
+tap Settings/PlayerSelector/DeleteMode
+wait 1.5
+tap Settings/PlayerSelector/Content/Item0/Main/Delete
+wait 1
+shot delete-question.png
+tap Settings/PlayerDeleteConfirm/Dialog/Ok
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.5
+tap MessageDialog/Dialog/Ok
+wait-state HOME 10
+)"),
+              0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 1);
+    EXPECT_EQ(Controller().GetPlayerData(0).index, -1);
+    EXPECT_TRUE(Controller().globalData.isRollbackables[0]);
+    for (const char* snapshot : {"slate_savedata.txt", "ivory_savedata.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dataDir / "files" / snapshot)) << snapshot;
+}
+
+// A player added from the list: cancelling the partner brings the list back; the finished steps
+// go home as the new player, with nothing of the settings over home.
+TEST_F(SettingsRoad, AddingAPlayerFromTheList) {
+    ReachHomeAndOpenSettings();
+    ASSERT_EQ(Continue(R"(
+tap Settings/Menu/Tray/Content/PlayerSelector
+wait 2
+tap Settings/PlayerSelector/Content/Item1/Empty
+wait-state ADDPLAYER_CRITTER 5
+wait 1.5
+key escape
+wait-state SETTINGS 5
+wait 1.5
+expect Settings/PlayerSelector active
+tap Settings/PlayerSelector/Content/Item1/Empty
+wait-state ADDPLAYER_CRITTER 5
+wait 1.5
+tap CritterSelector/Ok
+wait-state ADDPLAYER_BIRTH 10
+wait 1
+tap BirthSetting/Tray/Content/BirthHide
+wait 0.5
+tap BirthSetting/Ok
+wait-state ADDPLAYER_GENDER 10
+wait 1
+tap GenderSetting/Ok
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.5
+tap MessageDialog/Dialog/Ok
+wait-state HOME 10
+wait 2
+shot home-new-player.png
+)"),
+              0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 1);
+    EXPECT_EQ(Controller().settings->status(), players::Settings::State::MAIN);
 }
 
 TEST_F(SettingsRoad, OthersDocumentsCreditsTipsAndBackHome) {
