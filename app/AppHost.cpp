@@ -9,10 +9,8 @@
 #include <thread>
 
 #include "app/CameraChoice.h"
-#if BB_WHOLE_APP
 #include "collection/PhotoEditor.h"
 #include "core/MainController.h"
-#endif
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
@@ -176,7 +174,6 @@ platform::Status AppHost::FillScene() {
         platform::ui::BuildDemoScene(engine_->GetScene());
         return platform::Status{};
     }
-#if BB_WHOLE_APP
     controller_ = &core::MainController::Create(engine_->GetScene().Root(),
                                                  {.http = http_.get(),
                                                   .backendUrl = backend_->BaseUrl(),
@@ -186,25 +183,17 @@ platform::Status AppHost::FillScene() {
     controller_->photoEditor->host.captureScreen = [this](collection::PhotoEditor::CaptureCallback done) {
         renderer_->CaptureAtEndOfFrame(std::move(done));
     };
-#else
-    platform::Log::Warning("this build has no app in it (BB_WHOLE_APP is off): run a demo");
-#endif
     return platform::Status{};
 }
 
 std::optional<std::string> AppHost::ProvideState() const {
-#if BB_WHOLE_APP
     // The controller starts in the first frame; before it, no screen is in front.
     if (controller_ != nullptr && stepped_) return std::string(core::MainController::StateName(controller_->status));
-#endif
     return std::nullopt;
 }
 
 bool AppHost::TakesInput() const {
-#if BB_WHOLE_APP
-    if (controller_ != nullptr) return controller_->Enabled();
-#endif
-    return true;
+    return controller_ == nullptr || controller_->Enabled();
 }
 
 void AppHost::DrawFrame() {

@@ -109,9 +109,18 @@ void ScriptRunner::AfterFrame(float frameSeconds) {
         if (++pending.frame == pending.frames.size()) pending_.reset();
         return;
     }
-    if ((step.kind == Kind::WAIT_UNTIL || step.kind == Kind::WAIT_STATE) && UntilMet(step)) {
+    if (step.kind == Kind::WAIT_UNTIL && UntilMet(step)) {
         pending_.reset();
         return;
+    }
+    // A state is settled once it has held through a whole frame: the frame that opened input
+    // drew its controls as they were before, and the step after should see them as they are.
+    if (step.kind == Kind::WAIT_STATE) {
+        pending.settledFrames = UntilMet(step) ? pending.settledFrames + 1 : 0;
+        if (pending.settledFrames >= 2) {
+            pending_.reset();
+            return;
+        }
     }
     pending.secondsLeft -= frameSeconds;
     if (pending.secondsLeft > TimeEpsilon) return;
@@ -162,7 +171,10 @@ bool ScriptRunner::Start(const ScriptStep& step) {
             return true;
         case Kind::WAIT_STATE:
             if (!stateProvider_) return Fail(step, "the app has registered no screen state machine to ask");
-            [[fallthrough]];
+            pending_.emplace().step = &step;
+            pending_->secondsLeft = step.seconds;
+            pending_->settledFrames = UntilMet(step) ? 1 : 0;
+            return true;
         case Kind::WAIT_UNTIL:
             if (UntilMet(step)) return true;
             pending_.emplace().step = &step;

@@ -46,7 +46,8 @@ struct ScriptTarget {
 //   tap, press, release, drag, key, type   input queued on the event system as a mouse and a
 //                                          keyboard would give it, 1/60 s frames headless
 //   wait, wait-until, wait-state           frames until the time is up, the node is as asked or
-//                                          the state is in front and taking input
+//                                          the state is in front and taking input (through a
+//                                          whole frame, so that the screen is drawn settled)
 //
 // Headless frame lengths: gestures use 1/60 s so that a press and its lift are one frame apart and
 // a drag moves a finger's distance per frame. Waits use 1/30 s while any tween or delayed call
@@ -103,6 +104,8 @@ private:
         size_t frame = 0;
         // Waits: seconds left (wait-until: before its timeout).
         double secondsLeft = 0;
+        // wait-state: frames in a row that ended with the state settled.
+        int settledFrames = 0;
     };
 
     // Runs an instant step or prepares one that spans frames (into pending_). False when it failed.

@@ -1,18 +1,23 @@
-// Cost of one frame of a brushing session at play on the software renderer at 720 x 1280: the
-// camera picture (a new 288 x 352 frame every frame), the land band with its landscape, the
-// partner, the enemies, the stains on the teeth, the heads-up display and the costume layer.
-// Each iteration steps the scene by 1/60 s (the session's update, fixed steps, strokes every
-// 0.2 s) and draws it. Writes the last frame to session_frame.png in the build folder.
+// Cost of one frame of a brushing session at play on the software renderer at 720 x 1280, on
+// each of the seven lands: the camera picture (a new 288 x 352 frame every frame), the land band
+// with its landscape, the partner, the enemies, the stains on the teeth, the heads-up display and
+// the costume layer. Each iteration steps the scene by 1/60 s (the session's update, fixed steps,
+// strokes every 0.2 s) and draws it. Writes the last frame of each land to
+// session_frame_land<N>.png in the build folder.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "core/Catalogue.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
+#include "detection/FaceAngleSolver.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "game/SessionHost.h"
@@ -29,10 +34,35 @@ namespace {
 
 using namespace platform;
 
+// The head pose of a child facing the camera, as the face solver settles on it: the head
+// model's six pose points seen from 450 units away, through the solver's own camera.
+std::shared_ptr<BrushDetection::ARConfig> FacingPose() {
+    const cv::Size frame{288, 352};
+    const std::vector<cv::Point3f> model = {{-34, 90, 83}, {34, 90, 83}, {0, 50, 117}, {0, 32, 97}, {-79, 90, 10}, {79, 90, 10}};
+    const double f = std::max(frame.width, frame.height);
+    const cv::Matx33d camera(f, 0, frame.width / 2.0, 0, f, frame.height / 2.0, 0, 0, 1);
+    std::vector<cv::Point2f> image;
+    cv::projectPoints(model, cv::Vec3d(CV_PI, 0, 0), cv::Vec3d(0, 0, 450), camera, cv::noArray(), image);
+    std::vector<cv::Point2f> landmarks(68, image[2]);
+    landmarks[38] = landmarks[41] = image[0];
+    landmarks[43] = landmarks[46] = image[1];
+    landmarks[30] = image[2];
+    landmarks[33] = image[3];
+    landmarks[0] = image[4];
+    landmarks[16] = image[5];
+    auto config = std::make_shared<BrushDetection::ARConfig>(cv::Size2f(frame), cv::Point2f(0, 0), cv::Size(720, 1280));
+    BrushDetection::FaceAngleSolver solver(*config);
+    for (int i = 0; i < 12; ++i) {
+        solver.GetFrontalFaceAngles(landmarks);
+        solver.ApplyARTransform();
+    }
+    return config;
+}
+
 // A camera that always sees a face brushing well, with a picture that changes every frame.
 class BenchCamera : public game::SessionCamera {
 public:
-    BenchCamera() : picture_(352, 288, CV_8UC4) {}
+    BenchCamera() : picture_(352, 288, CV_8UC4), pose_(FacingPose()) {}
 
     void Init(BrushDetection::StrokeSink* sink) override { sink_ = sink; }
     void StartPreview(bool, std::function<void()> onComplete) override {
@@ -63,10 +93,13 @@ public:
     void CaptureCandidatePhoto() override {}
     std::vector<BrushDetection::Photo> GetPhotoList() override { return {}; }
     const cv::Mat& DisplayImage() const override { return picture_; }
+    std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return pose_; }
+    bool IsCostumeActive() const override { return true; }
 
 private:
     BrushDetection::StrokeSink* sink_ = nullptr;
     cv::Mat picture_;
+    std::shared_ptr<BrushDetection::ARConfig> pose_;
     int frame_ = 0;
     float timer_ = 0;
 };
@@ -88,6 +121,9 @@ struct BenchHost : game::SessionHost {
     void BackToHome() override {}
     void GoodBrushCostumeAcquired(const core::CostumeData&) override {}
     BrushDetection::PermissionHost* CameraPermissions() override { return nullptr; }
+    game::SessionSwitches Switches() const override { return switches; }
+
+    game::SessionSwitches switches;
 };
 
 void BM_SessionPlayFrame(benchmark::State& state) {
@@ -121,6 +157,14 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     host.player.playMin = 3;
     host.player.birthYear = 2018;
     host.player.critterNumList.assign(200, -1);
+    // A target of the land under test.
+    const auto landId = int32_t(state.range(0));
+    for (const core::CritterData& row : host.catalogue->GetTables().critterDataList) {
+        if (row.landId == landId) {
+            host.switches.forceCritterId = row.rosterNumber;
+            break;
+        }
+    }
     game::GameController& game = game::GameController::Create(engine.GetScene().Root(), std::make_unique<BenchCamera>());
     game.Init(host);
     game.ResetCostume(false);
@@ -136,12 +180,15 @@ void BM_SessionPlayFrame(benchmark::State& state) {
         renderer->EndFrame();
     }
     state.counters["enemies"] = game.GetActiveDarkCritterNum();
+    state.counters["land"] = game.LandId();
     renderer->BeginFrame(0, 0, 0);
     canvas.Render(*renderer);
     if (auto pixels = renderer->ReadPixels(); pixels.ok())
-        (void)render::PngWriter::Save(pixels.value(), BB_BINARY_DIR "/session_frame.png", true);
+        (void)render::PngWriter::Save(pixels.value(),
+                                      std::string(BB_BINARY_DIR) + "/session_frame_land" + std::to_string(landId) + ".png",
+                                      true);
     renderer->EndFrame();
 }
-BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->DenseRange(1, 7);
 
 }  // namespace

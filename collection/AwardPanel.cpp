@@ -15,15 +15,13 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float OpenHeightHalf() { return AwardPanel::OpenHeight / 2; }
-
 // Above the screens and the transition, under the message dialog, which may open over an award.
 constexpr int AwardLayer = 450;
 constexpr float LabelTop = -34.0f;
 constexpr platform::Vec2 LabelSize{500.0f, 96.0f};
 constexpr platform::Vec2 OkSize{260.0f, 80.0f};
-// The button overhangs the open panel's foot a little.
-constexpr float OkY = -OpenHeightHalf() - OkSize.y / 2 + 70.0f;
+// The button's centre, from the panel's centre: it overhangs the open panel's foot a little.
+constexpr float OkY = -AwardPanel::OpenHeight / 2 + 30.0f;
 constexpr float NameBoxHeight = 56.0f;
 constexpr float NameFontSize = 32.0f;
 constexpr float MessageFontSize = 34.0f;
@@ -39,11 +37,9 @@ AwardPanel::Parts AwardPanel::Build(Node& parent, std::string name) {
     parts.dialog = &dialog.Node();
     // The message hangs from the open panel's top edge, measured from its centre so that the
     // panel's growth does not move it.
-    parts.label = &UIStyle::Text(dialog.Child("Label").Pos(0, OpenHeight / 2 + LabelTop - LabelSize.y / 2)
-                                           .Size(LabelSize.x, LabelSize.y),
-                                       "", MessageFontSize)
-                       .NoRaycast()
-                       .Made<platform::ui::Label>();
+    UiBuilder label = dialog.Child("Label").Pos(0, OpenHeight / 2 + LabelTop - LabelSize.y / 2);
+    label.Size(LabelSize.x, LabelSize.y);
+    parts.label = &UIStyle::Text(label, "", MessageFontSize).NoRaycast().Made<platform::ui::Label>();
     // Longer languages shrink the message rather than run into the picture.
     parts.label->SetWordWrap(true);
     parts.label->SetAutoSize(true);

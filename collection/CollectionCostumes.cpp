@@ -50,7 +50,7 @@ CollectionCostumes& CollectionCostumes::Create(Node& parent) {
 
     UiBuilder bottom = root.Child("Bottom").Anchor(Anchor::Stretch).Size(0, 0);
     screen.bottom_ = &bottom.Node();
-    bottom.Child("Panel").Anchor(Anchor::Stretch).Inset(0, -40, 0, 0).Image(UIStyle::PanelSprite, Color{1, 1, 1, 0.92f});
+    bottom.Child("Panel").Anchor(Anchor::Stretch).Inset(0, -40, 0, 0).Image(UIStyle::PanelSprite);
     UiBuilder list = bottom.Child("List").Anchor(Anchor::Stretch).Inset(0, 30, 0, 150).Image(Color{1, 1, 1, 0}).Mask();
     screen.list_ = &list.Node().AddComponent<RecyclingListView>();
     screen.list_->direction = RecyclingListView::Direction::Horizontal;

@@ -46,7 +46,7 @@ void CollectionCritterPageItem::Reset(const core::CritterData* critterData, int3
         GetNode().SetActive(false);
         return;
     }
-    stamp_->ReleaseAssets();
+    // The new sheet loads before the old one goes, so a creature shown before comes from memory.
     stamp_->Reset(*critterData);
     if (!critterData->pageDirection) stamp_->Reflect({}, 0);
     stamp_->SetSilhouette(AlbumPage::IsSilhouette(snagNum));

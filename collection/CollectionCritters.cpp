@@ -263,10 +263,7 @@ void CollectionCritters::Show(std::function<void()> action) {
     Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
         ShowUI({}, UiDuration);
         searchButton_->Show({}, UiDuration);
-        backButton_->Show([this, action = std::move(action)] {
-            SetEnabled(true);
-            if (action) action();
-        }, UiDuration);
+        backButton_->Show(std::move(action), UiDuration);
     });
 }
 

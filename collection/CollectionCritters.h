@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,6 @@ public:
     static constexpr float FooterHiddenY = -220;
     static constexpr float UiDuration = 0.3f;
     static constexpr float DetailDuration = 0.6f;
-    static constexpr std::array<const char*, 5> collectionCrittersBgmTable{
-        "Bgm_Roster01", "Bgm_Roster02", "Bgm_Roster03", "Bgm_Roster04", "Bgm_Roster05"};
 
     // What the album asks of the app: the app controller fills these in; tests use their own.
     struct Host {
@@ -74,6 +73,7 @@ public:
     void Init();
     // Where the album opens: at the creature's land and page, or (none) where the player left it.
     void Reset(const core::CritterData* critterData = nullptr);
+    // Input stays as the caller set it: the controller's chain turns it on at its end.
     void Show(std::function<void()> action);
     void Hide(std::function<void()> action, bool soon = false);
     void ResetLocalize();

@@ -135,9 +135,6 @@ void MainController::StartUpBody() {
     homeBgmKey = homeBgmTable[1];
     newPlayerIndexList.clear();
     const int result = ResetSaveData();
-    // The terms check compares with the agreement of the data as loaded now: a restored backup
-    // agreed to its own version, which the first read of the damaged file could not know.
-    if (touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
     // The terms download began with the record as the main file held it; after a restore the
     // household's agreement is the backup's, and that is what the terms are compared with.
     if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();

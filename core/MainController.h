@@ -311,7 +311,6 @@ public:
     std::optional<Catalogue> catalogue;
     GlobalData globalData;
     PlayerData currentPlayerData;
-    PlayerData newPlayerData;
     SaveData saveData{std::string(SaveDataKey)};
     NewMarks newMarks;
     std::shared_ptr<players::TOUManager> touManager;

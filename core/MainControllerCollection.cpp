@@ -7,7 +7,9 @@
 #include "core/MainController.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
+#include "game/Costume.h"
 #include "game/GameController.h"
+#include "game/SessionView.h"
 #include "players/AnalyticsEventManager.h"
 
 namespace core {
@@ -36,6 +38,11 @@ void MainController::WireCollectionScreens() {
         .hideCollectionCostumes = [this] { HideCollectionCostumes(); },
         .capturePhoto = [this] { CapturePhoto(); },
         .changeCostume = [this](const CostumeData& costume) { ChangeCostume(costume); },
+        .costumeVisible = [this]() -> std::optional<bool> {
+            const game::Costume* overlay = gameController != nullptr ? gameController->View().costume : nullptr;
+            if (overlay == nullptr) return std::nullopt;
+            return overlay->IsShown();
+        },
     };
 }
 

@@ -7,6 +7,7 @@
 #include "core/Home.h"
 #include "core/Launch.h"
 #include "core/LocalNotificationManager.h"
+#include "core/RestoreButton.h"
 #include "core/SoundManager.h"
 #include "core/UtilText.h"
 #include "platform/base/Log.h"
@@ -18,6 +19,7 @@
 #include "players/InformationSetting.h"
 #include "players/Migration.h"
 #include "players/MigrationManager.h"
+#include "players/Others.h"
 #include "players/TOUManager.h"
 #include "players/UsageConsent.h"
 #include "core/MainController.h"
@@ -248,6 +250,7 @@ void MainController::CheckMigrationCompleted() {
                                Roster().DeleteAllData();
                                ResetSaveData();
                                globalData.isRollbackables = {false, false, false};
+                               restoreButton->Reload();
                                CheckAgreement();
                            },
                        .cancelAction = [this] { BackToTitle(false); },
@@ -307,8 +310,17 @@ void MainController::CheckInformationSetting() {
 
 void MainController::ShowInformationSetting() {
     SetEnabled(false);
+    auto show = [this] {
+        informationSetting->Show([this] { SetEnabled(true); }, status == State::FIRST_INFORMATION_SETTING);
+    };
+    if (status == State::OTHERS) {
+        status = State::INFORMATION_SETTING;
+        SoundManager::Play("Se_Ui_Click01");
+        others->Hide(show);
+        return;
+    }
     status = State::FIRST_INFORMATION_SETTING;
-    informationSetting->Show([this] { SetEnabled(true); }, true);
+    show();
 }
 
 void MainController::HideInformationSetting() {
@@ -317,6 +329,11 @@ void MainController::HideInformationSetting() {
     Save();
     ConfigureAnalytics();
     SoundManager::Play("Se_Ui_Click01");
+    if (status == State::INFORMATION_SETTING) {
+        status = State::OTHERS;
+        informationSetting->Hide([this] { others->Show([this] { SetEnabled(true); }); });
+        return;
+    }
     informationSetting->Hide([this] {
         ShowMessage("Flow", "First_Flow_22", MessageDialog::ButtonModeOk, [this] {
             ShowMessage("Flow", "First_Flow_24", MessageDialog::ButtonModeOk, [this] {

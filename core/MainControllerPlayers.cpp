@@ -2,7 +2,9 @@
 // rollback snapshots with their restore, the import of a save text, and the developer's wipes.
 #include "core/MainController.h"
 
+#include "collection/CollectionCritters.h"
 #include "collection/PhotoEditor.h"
+#include "core/Advice.h"
 #include "core/Home.h"
 #include "core/LocalNotificationManager.h"
 #include "core/RestoreButton.h"
@@ -88,6 +90,8 @@ void MainController::HideCritterSelector(bool ok) {
     SoundManager::Play("Se_Ui_Click01");
     if (status == State::ADDPLAYER_CRITTER_FROM_SETTING) {
         roster_->ChangePartner(*row);
+        // The advice shows the partner's picture.
+        advice->Reset();
         critterSelector->Hide([this] { ReturnToSettings(true); });
         return;
     }
@@ -136,6 +140,8 @@ void MainController::HideGenderSetting(bool ok) {
     ResetPlayerScreens();
     PlayHomeBgm(CurrentPlayerOrNull());
     genderSetting->Hide([this, created] {
+        // A player added from the settings leaves them for home.
+        if (settings->GetNode().ActiveSelf()) settings->Hide({}, true);
         auto welcome = [this] {
             ShowMessageDialog({.str = Util::GetLocalizeText("Flow", "First_Flow_20"),
                                .okAction = [this] { ShowHome(); },
@@ -165,10 +171,12 @@ void MainController::SetCurrentPlayer(const PlayerData& player) {
 // The screens that show the current player's things start again from the new one.
 void MainController::ResetPlayerScreens() {
     ConfigureAnalytics();
+    collectionCritters->Reset();
     photoEditor->Reset();
     if (gameController != nullptr) gameController->ResetCostume(false);
     home->ResetTitleIcons(currentPlayerData);
     settings->ResetAndSelectPlayerSelectorItem(currentPlayerData);
+    advice->Reset();
 }
 
 void MainController::ReturnToSettings(bool reset) {

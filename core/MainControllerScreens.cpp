@@ -62,6 +62,8 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     critterSelector = &players::CritterSelector::Create(root);
     birthSetting = &players::BirthSetting::Create(root);
     genderSetting = &players::GenderSetting::Create(root);
+    // Under the settings menu's tray of buttons.
+    restoreButton = &RestoreButton::Create(settings->Menu(), {0, -292});
     collectionCritters = &collection::CollectionCritters::Create(root);
     collectionCostumes = &collection::CollectionCostumes::Create(root);
     advice = &Advice::Create(root);
@@ -73,7 +75,6 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     stampAcquired = &collection::StampAcquired::Create(root);
     titleAcquired = &collection::TitleAcquired::Create(root);
     migration = &players::Migration::Create(root);
-    restoreButton = &RestoreButton::Create(root);
     cover = &Cover::Create(root);
     transition = &Transition::Create(root);
     messageDialog = &MessageDialog::Create(root);

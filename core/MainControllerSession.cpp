@@ -212,11 +212,7 @@ void MainController::GameOver() {
 }
 
 bool MainController::RecordResult(const CritterData* critter, bool snag) {
-    if (!HasCurrentPlayer()) {
-        platform::Log::Error("MainController: a session ended without a current player; nothing is recorded");
-        return true;
-    }
-    return Recorder().RecordSessionEnd(currentPlayerData, critter, snag, status == State::RESULT_SUCCESS).has_value();
+    return Recorder().RecordSessionEnd(CurrentPlayerOrNull(), critter, snag, status == State::RESULT_SUCCESS).has_value();
 }
 
 void MainController::ShowResultSuccess(game::Critter* critter, platform::scene::Node* ball) {

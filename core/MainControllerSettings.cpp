@@ -243,7 +243,11 @@ void MainController::ResetRestoreButton() {
     restoreButton->Reset();
 }
 
-void MainController::ShowRestoreButton() { restoreButton->Show(); }
+// The offers may have changed since the last showing (a deletion sets one).
+void MainController::ShowRestoreButton() {
+    restoreButton->Reload();
+    restoreButton->Show();
+}
 
 void MainController::HideRestoreButton() { restoreButton->Hide(); }
 

@@ -39,6 +39,14 @@ MessageDialog& MessageDialog::Create(Node& parent) {
     const auto addButton = [&panel](const char* name, int color, platform::scene::NodeRef<UIButton>& out) {
         UiBuilder button = panel.Adopt(UIButton::Create(name, "", color, ButtonSize));
         button.Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f).Pos(0, ButtonY);
+        // A long button text ("Back to the title") shrinks to one line inside the button.
+        if (Node* text = button.Node().Find("Label")) {
+            text->Rect().sizeDelta.x = -24.0f;
+            auto* label = text->GetComponent<platform::ui::Label>();
+            label->SetAutoSize(true);
+            label->SetWordWrap(false);
+            label->fontSizeMax = ButtonSize.y * 0.4f;
+        }
         out = button.Get<UIButton>();
     };
     addButton("Cancel", UIStyle::ColorIndexWhite, dialog.cancelButton_);

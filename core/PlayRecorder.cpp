@@ -62,14 +62,18 @@ PlayRecorder::SaveOutcome PlayRecorder::RecordPlayData(PlayerData& player, const
     return SaveVerified(player);
 }
 
-std::optional<PlayRecorder::SaveOutcome> PlayRecorder::RecordSessionEnd(PlayerData& player, const CritterData* critter,
+std::optional<PlayRecorder::SaveOutcome> PlayRecorder::RecordSessionEnd(PlayerData* player, const CritterData* critter,
                                                                         bool snag, bool resultSuccess) {
     if (sessionRecorded_) {
         platform::Log::Warning("a second result of one session is not recorded");
         return std::nullopt;
     }
     sessionRecorded_ = true;
-    return RecordPlayData(player, critter, snag, resultSuccess);
+    if (player == nullptr) {
+        platform::Log::Error("a session ended without a player: nothing is recorded");
+        return SaveOutcome{};
+    }
+    return RecordPlayData(*player, critter, snag, resultSuccess);
 }
 
 void PlayRecorder::RecordDate(PlayerData& player) {

@@ -44,9 +44,10 @@ public:
     SaveOutcome RecordPlayData(PlayerData& player, const CritterData* critter, bool snag, bool resultSuccess);
     // A session has started: its end is recorded once.
     void SessionStarted() { sessionRecorded_ = false; }
-    // Records the end of the current session; none (and nothing changed) when it was recorded
-    // already, so a second result of one session never counts a second play.
-    std::optional<SaveOutcome> RecordSessionEnd(PlayerData& player, const CritterData* critter, bool snag,
+    // Records the end of the current session on the player (none: nothing to record); no outcome
+    // (and nothing changed) when the session's end was reported already, so a second result of
+    // one session never counts a second play.
+    std::optional<SaveOutcome> RecordSessionEnd(PlayerData* player, const CritterData* critter, bool snag,
                                                 bool resultSuccess);
 
     // Entries of the date list whose local date is the day after the previous entry's, over the

@@ -22,8 +22,9 @@ constexpr platform::Vec2 ButtonSize{360, 96};
 
 }  // namespace
 
-RestoreButton& RestoreButton::Create(Node& parent) {
+RestoreButton& RestoreButton::Create(Node& parent, platform::Vec2 position) {
     UiBuilder node = UiBuilder(parent).Adopt(UIButton::Create("RestoreButton", "", UIStyle::ColorIndexWhite, ButtonSize));
+    node.Pos(position.x, position.y);
     RestoreButton& restore = node.Node().AddComponent<RestoreButton>();
     restore.button = node.Get<UIButton>();
     node.Child("Icon").Anchor(Anchor::Left).Pos(52, 0).Size(72, 72).Image(platform::Color::White()).PreserveAspect()

@@ -37,8 +37,8 @@ public:
     static constexpr float ShowDuration = 0.3f;
     static constexpr float HideDuration = 0.2f;
 
-    // Builds the button under `parent` (where the settings menu wants it), at scale 0.
-    static RestoreButton& Create(platform::scene::Node& parent);
+    // Builds the button at `position` in `parent` (the settings menu), at scale 0.
+    static RestoreButton& Create(platform::scene::Node& parent, platform::Vec2 position = {0, 0});
 
     Host host;
     // The slot icons, one per snapshot slot.

@@ -40,6 +40,8 @@ public:
     static platform::Color ButtonColor(int colorIndex);
     // Text on the pack's light panels.
     static platform::Color Ink() { return ButtonColor(ColorIndexDarkGray); }
+    // The pale veil a full screen lays over home's landscape, which shows through faintly.
+    static platform::Color Veil() { return platform::Color::FromRgba255(236, 246, 252, 225); }
 
     // Text in the node (see UiBuilder::Label) set through Util::SetText, so it takes the current
     // language's font.

@@ -53,6 +53,16 @@ SheetResult GetCritStampSprites(int n) { return Sheet("Stamps/CritStamp" + N(n) 
 SpriteResult GetCreditTopSprite(int id) { return Picture("Credits/Credit" + N(id) + "Top.png"); }
 SpriteResult GetCreditBottomSprite(int id) { return Picture("Credits/Credit" + N(id) + "Bottom.png"); }
 
+SheetResult GetDigitSprites() {
+    std::vector<SpriteRef> digits;
+    for (int d = 0; d <= 9; ++d) {
+        SpriteResult digit = Picture("Game/Digits/Digit" + N(d) + ".png");
+        if (!digit) return platform::Error{digit.error()};
+        digits.push_back(std::move(digit).value());
+    }
+    return digits;
+}
+
 std::vector<SpriteRef> GetSortedSprites(std::vector<SpriteRef> sprites) {
     std::erase(sprites, nullptr);
     if (sprites.empty()) return sprites;

@@ -39,6 +39,8 @@ SheetResult GetStampSprites(int id);
 SheetResult GetCritStampSprites(int rosterNumber);
 SpriteResult GetCreditTopSprite(int id);
 SpriteResult GetCreditBottomSprite(int id);
+// The pictures of the digits 0 to 9, in order, for SetSpriteNumber's <sprite=N> tags.
+SheetResult GetDigitSprites();
 
 // A sheet's frames in reading order: left to right, top row first. Each frame's place is
 // x / w + columns * ((maxY - y) / h), with columns = maxX / w0 + 1. A sheet whose frames do not

@@ -1,7 +1,9 @@
 #include "detection/BrushProcessDispatcher.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 #include <opencv2/core.hpp>
 
@@ -53,6 +55,11 @@ struct BrushProcessDispatcher::Core {
 
     std::atomic<uint64_t> generation{1};
     std::atomic<bool> disposed{false};
+    // Tasks inside Run: disposal waits for them, because they read the networks, which the
+    // dispatcher's owner frees right after it.
+    std::mutex runningMutex;
+    std::condition_variable runningDone;
+    int running = 0;
     std::atomic<bool> isMotionDetected{false};
     std::atomic<bool> isActivityDetected{false};
     std::atomic<bool> isBrushMotionActivityDetected{false};
@@ -79,6 +86,21 @@ void BrushProcessDispatcher::Core::FaceReset() {
 }
 
 void BrushProcessDispatcher::Core::Run(BusyGuard& guard, BusyGuard::Ticket ticket, const char* what, std::function<void()> task) {
+    {
+        std::lock_guard lock(runningMutex);
+        if (disposed) {
+            guard.Release(ticket);
+            return;
+        }
+        ++running;
+    }
+    struct Finished {
+        Core& core;
+        ~Finished() {
+            std::lock_guard lock(core.runningMutex);
+            if (--core.running == 0) core.runningDone.notify_all();
+        }
+    } finished{*this};
     try {
         task();
     } catch (const std::exception& e) {
@@ -111,8 +133,12 @@ BrushProcessDispatcher::BrushProcessDispatcher(std::shared_ptr<ARConfig> config,
 BrushProcessDispatcher::~BrushProcessDispatcher() { Dispose(); }
 
 void BrushProcessDispatcher::Dispose() {
-    // A running worker holds its own reference and finishes on it; nothing it produces is used.
-    if (_core) _core->disposed = true;
+    // Queued tasks keep the core alive but do nothing once disposed; running ones are waited for,
+    // so none is left inside a network when its owner frees it.
+    if (!_core) return;
+    std::unique_lock lock(_core->runningMutex);
+    _core->disposed = true;
+    _core->runningDone.wait(lock, [this] { return _core->running == 0; });
 }
 
 void BrushProcessDispatcher::Reset() {

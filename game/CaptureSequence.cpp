@@ -48,6 +48,7 @@ ParticleEmitter& MakeEffect(Node& parent, std::string name, std::string_view spr
 CaptureSequence::CaptureSequence(Host& host, Node& ballParent, const GameBalance& gb, platform::Random& logicRandom)
     : host_(host), gb_(gb), logicRandom_(logicRandom), ballParent_(&ballParent) {
     ball_ = &CritBall::Build(ballParent);
+    ballRef_ = ball_;
     Node& root = host.GameRoot();
 
     // A glowing ball of light that swallows the boss and flies into the capture ball.
@@ -96,21 +97,27 @@ CaptureSequence::CaptureSequence(Host& host, Node& ballParent, const GameBalance
     failedEffect->startSpeed = {60, 160};
     failedEffect->startSize = {50, 90};
     failedEffect->endSizeFactor = 1.6f;
+    lightRef_ = lightBallEffect;
 }
 
-CaptureSequence::~CaptureSequence() { StopAll(); }
+// Torn down with the scene, whose effect and ball nodes may be gone already: only the timers
+// are stopped.
+CaptureSequence::~CaptureSequence() {
+    for (auto& pending : pending_) pending.Kill();
+    light_.Kill();
+}
 
 void CaptureSequence::StopAll() {
-    ++generation_;
+    ++*generation_;
     for (auto& pending : pending_) pending.Kill();
     pending_.clear();
     light_.Kill();
-    if (lightBallEffect) {
-        Tweens::Kill(lightBallEffect->GetNode());
-        lightBallEffect->StopAndClear();
-        lightBallEffect->GetNode().SetActive(false);
+    if (ParticleEmitter* light = lightRef_.Get()) {
+        Tweens::Kill(light->GetNode());
+        light->StopAndClear();
+        light->GetNode().SetActive(false);
     }
-    if (ball_) ball_->Kill();
+    if (CritBall* ball = ballRef_.Get()) ball->Kill();
 }
 
 void CaptureSequence::Reset(int32_t ballId) {
@@ -132,7 +139,7 @@ void CaptureSequence::Standby(bool special, std::function<void()> onReady) {
 }
 
 void CaptureSequence::StartJuggle() {
-    ball_->Juggle({}, [this] { Juggled(); }, 0.8f, -1, 0.5f);
+    ball_->Juggle({}, Guard([this] { Juggled(); }), 0.8f, -1, 0.5f);
 }
 
 void CaptureSequence::Juggled() {
@@ -141,8 +148,9 @@ void CaptureSequence::Juggled() {
 }
 
 std::function<void()> CaptureSequence::Guard(std::function<void()> step) {
-    return [this, generation = generation_, step = std::move(step)] {
-        if (generation == generation_) step();
+    return [alive = std::weak_ptr<uint64_t>(generation_), generation = *generation_, step = std::move(step)] {
+        const auto current = alive.lock();
+        if (current && *current == generation) step();
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "game/GameBalance.h"
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
+#include "platform/scene/NodeRef.h"
 #include "platform/tween/TweenHandle.h"
 
 namespace platform::scene {
@@ -109,7 +111,11 @@ private:
     Critter* boss_ = nullptr;
     float snagRatio_ = 0;
     bool throwing_ = false;
-    uint64_t generation_ = 0;
+    // Counts Resets; steps of an earlier throw, or of a sequence already gone, do nothing.
+    std::shared_ptr<uint64_t> generation_ = std::make_shared<uint64_t>(0);
+    // The ball and the light ball live in the scene, which may free them first.
+    platform::scene::NodeRef<CritBall> ballRef_;
+    platform::scene::NodeRef<platform::ui::ParticleEmitter> lightRef_;
     std::optional<CaptureOutcome> outcome_;
     std::vector<platform::tween::TweenHandle> pending_;
     platform::tween::TweenHandle light_;

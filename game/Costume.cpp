@@ -104,11 +104,10 @@ void Costume::Reset(const core::CostumeData& row, bool changed) {
 
 void Costume::SetGood(bool on) {
     if (on && good) return;
+    // A costume whose picture did not load shows nothing rather than the previous costume.
     const Util::SpriteHolder& look = on ? costume1 : costume0;
-    if (look.Get()) {
-        image_->SetSprite(look.Get());
-        image_->SetAlpha(1);
-    }
+    image_->SetSprite(look.Get());
+    image_->SetAlpha(look.Get() ? 1.0f : 0.0f);
     if (costumeEffect) costumeEffect->SetActive(on);
     good = on;
 }

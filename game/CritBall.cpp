@@ -33,8 +33,8 @@ using platform::ui::UiBuilder;
 namespace {
 
 constexpr float BallSize = 80;
-// The closed ball rests this high over the ball's origin, its shadow at the origin.
-constexpr float RestHeight = BallSize / 2;
+// The closed ball rests on the ball's origin, its shadow under it.
+constexpr float RestHeight = 0;
 constexpr const char* SpecialId = "Special";
 
 Vec2 Canvas() { return Util::canvasSizeDelta; }
@@ -58,7 +58,8 @@ std::array<platform::render::SpriteRef, 3> LoadSprites(const std::string& id) {
 CritBall& CritBall::Build(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("CritBall").Size(0, 0);
     auto& ball = root.Node().AddComponent<CritBall>();
-    ball.shadow = &root.Child("Shadow").Size(BallSize, BallSize * 0.3f).Image("UI/Shadow.png").NoRaycast().Node();
+    ball.shadow = &root.Child("Shadow").Pos(0, -BallSize * 0.45f).Size(BallSize, BallSize * 0.3f).Image("UI/Shadow.png")
+                       .NoRaycast().Node();
     UiBuilder close = root.Child("Close").Pos(0, RestHeight).Size(BallSize, BallSize).Keep(ball.close);
     close.Child("Ball").Anchor(platform::ui::Anchor::Stretch).NoRaycast().Image(Color::White()).Keep(ball.closeBall);
     // The flash is the ball's own outline filled with the flash colour.

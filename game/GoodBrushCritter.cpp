@@ -42,8 +42,8 @@ void GoodBrushCritter::Init(const core::CritterData& row) {
     if (!sprites.ok()) platform::Log::Warning("good-brushing creature: " + sprites.error());
     critter->Reset(row, sprites.ok() ? std::move(sprites).value() : std::vector<platform::render::SpriteRef>{},
                    Critter::AttributeNormal);
-    // Just above the top edge of the screen (the canvas centre is the origin).
-    GetNode().Rect().anchoredPosition = {0, canvasSize_.y * 0.5f + 1};
+    // One world unit above the top edge of the screen (the canvas centre is the origin).
+    GetNode().Rect().anchoredPosition = {0, canvasSize_.y * 0.5f + critter->pixelsPerUnit};
 }
 
 void GoodBrushCritter::Drop(std::function<void()> callback) {
@@ -53,7 +53,8 @@ void GoodBrushCritter::Drop(std::function<void()> callback) {
             host_->PlaySE("Se_Sys_Fall");
             critter->MoveRandom(0.05f);
             for (Node* line : lineList) NodeTweens::DOPunchAnchorPos(*line, {0, 30}, DropTime, 5, 1);
-            NodeTweens::DOAnchorPosY(GetNode(), -canvasSize_.y * 0.5f - 2, DropTime)
+            // Two world units below the bottom edge.
+            NodeTweens::DOAnchorPosY(GetNode(), -canvasSize_.y * 0.5f - 2 * critter->pixelsPerUnit, DropTime)
                 .SetEase(Ease::Linear)
                 .SetTarget(GetNode())
                 .OnComplete([this, callback] {

@@ -3,6 +3,7 @@
 #include "core/DataTable.h"
 #include "core/SoundManager.h"
 #include "core/UIStyle.h"
+#include "core/UtilAssets.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "game/GameBalance.h"
@@ -52,6 +53,10 @@ Hint& Hint::Build(Node& parent) {
     UiBuilder text = main.Child("Text").Anchor(Anchor::Stretch).Inset(TextInset, BubblePadding * 0.5f, TextInset, BubblePadding * 0.5f);
     UIStyle::Text(text, "", TextSize, UIStyle::Ink()).Keep(hint.label);
     hint.label->raycastTarget = false;
+    // A long line (in any language) shrinks to the bubble's width rather than run over it.
+    hint.label->SetAutoSize(true);
+    hint.label->fontSizeMax = TextSize;
+    hint.label->fontSizeMin = 16;
 
     // Decorations stand on the bubble's upper left corner.
     UiBuilder brush = main.Child("Brush").Anchor(Anchor::TopLeft).Pos(6, -4).Size(0, 0).Keep(hint.brush);
@@ -72,9 +77,10 @@ Hint& Hint::Build(Node& parent) {
 
     // The countdown: a big number in a ring under the bubble.
     UiBuilder countDown = root.Child("CountDown").Pos(0, -300).Size(220, 220).Keep(hint.countDown);
-    countDown.Child("Plate").Anchor(Anchor::Stretch).Image("Game/Time/Plate.png").NoRaycast();
-    countDown.Child("Number").Anchor(Anchor::Stretch).Label("", 120, UIStyle::Ink()).Keep(hint.countLabel);
+    countDown.Child("Plate").Anchor(Anchor::Stretch).Image("Game/Time/CountPlate.png").NoRaycast();
+    countDown.Child("Number").Anchor(Anchor::Stretch).Label("", 150).Keep(hint.countLabel);
     hint.countLabel->raycastTarget = false;
+    if (auto digits = Util::GetDigitSprites(); digits.ok()) hint.countLabel->SetSpriteSet(std::move(digits).value());
 
     hint.brush->SetActive(false);
     hint.quill->SetActive(false);
@@ -101,8 +107,6 @@ void Hint::Init(std::vector<core::HintData> table) {
     if (!playSE) playSE = [](std::string_view key) { SoundManager::Play(key); };
     Hide(0);
 }
-
-bool Hint::IsCountingDown() const { return countDown->ActiveSelf() && sqSub.IsActive(); }
 
 void Hint::Reset() {
     sqSub.Kill();
@@ -213,7 +217,6 @@ void Hint::ShowCountDown(std::function<void()> callback) {
     int32_t n = GameBalance::CountDown;
     countDown->Rect().localScale = {0, 0, 0};
     countDown->SetActive(true);
-    if (Util::fontAsset) countLabel->SetFont(Util::fontAsset);
     Util::SetSpriteNumber(*countLabel, n);
     Node& number = countLabel->GetNode();
     // Scaled time: a pause during the countdown freezes it.

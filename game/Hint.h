@@ -64,7 +64,6 @@ public:
     bool IsShowing() const { return rules_.IsShowing(); }
     // The hint on screen, 0 while the bubble is hidden.
     int32_t ShowingId() const { return rules_.ShowingId(); }
-    bool IsCountingDown() const;
 
     // Text and sound, replaceable by tests; by default the current language and the scene's
     // sound manager.

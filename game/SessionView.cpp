@@ -69,14 +69,14 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
     view->root = &root.Node();
     view->canvasGroup = root.Get<platform::ui::CanvasGroup>();
 
-    // The camera picture fills the width below the land band; the costume layer lies on it.
+    // The camera picture fills the width below the land band.
     root.Child("Camera").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, CameraBottom)
         .Size(canvasSize.x, canvasSize.x * 352.0f / 288.0f)
         .Image(Color{0.12f, 0.14f, 0.18f, 1.0f}).NoRaycast().Keep(view->cameraImage);
+    view->BuildLand(root.Node());
+    // The costume on the child's head may rise into the land band: it is drawn over it.
     view->arLayer = &root.Child("AR").Anchor(Anchor::Stretch).NoRaycast().Node();
     view->costume = &Costume::Build(*view->arLayer);
-
-    view->BuildLand(root.Node());
     view->BuildTeeth(root.Node());
     view->weapons = &root.Child("Weapons").Anchor(Anchor::Stretch).NoRaycast().Node();
     view->BuildHud(root.Node());
@@ -86,10 +86,12 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
 
 void SessionView::BuildLand(Node& parent) {
     UiBuilder band = UiBuilder(parent).Child("LandscapeParent").Anchor(Anchor::StretchTop).Pivot(0.5f, 0.5f)
-                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Image(Color::White()).NoRaycast().Mask();
+                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Mask();
     landscapeParent = &band.Node();
     UiBuilder main = band.Child("LandMain").Anchor(Anchor::Stretch);
     landMain = &main.Node();
+    // White where a zoom shows past the land's pictures.
+    main.Child("Backdrop").Anchor(Anchor::Stretch).Inset(-100, -100, -100, -100).Image(Color::White()).NoRaycast();
     main.Child("LandBottom").Anchor(Anchor::Stretch).Image(Color::White()).NoRaycast().Keep(landBottom);
     land = &main.Child("Land").Anchor(Anchor::Stretch).NoRaycast().Node();
     for (int i = 0; i < StageCount; ++i)
@@ -361,7 +363,5 @@ void SessionView::SetFullClean(bool on) {
         fullCleanEffect->StopAndClear();
     }
 }
-
-bool SessionView::IsFullClean() const { return fullCleanEffect->GetNode().ActiveSelf(); }
 
 }  // namespace game

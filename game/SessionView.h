@@ -46,12 +46,13 @@ class SessionView {
 public:
     // Height of the land band at the top of the screen, and of the teeth strip at the bottom.
     static constexpr float LandHeight = 560.0f;
-    static constexpr float TeethHeight = 300.0f;
-    // The camera picture's lower edge above the screen's: the face sits between the teeth and
-    // the land band.
-    static constexpr float CameraBottom = 70.0f;
+    static constexpr float TeethHeight = 260.0f;
+    // The camera picture's lower edge against the screen's (below it: hidden by the teeth), so
+    // that a face sits low between the teeth and the land band and its costume clear of the
+    // creatures.
+    static constexpr float CameraBottom = -40.0f;
     // Stage origins sit this far below the land band's centre.
-    static constexpr float StageY = -200.0f;
+    static constexpr float StageY = -150.0f;
     static constexpr int StageCount = 3;
 
     // Builds the screen under `parent` (hidden), on a canvas of `canvasSize`.
@@ -80,8 +81,6 @@ public:
     void SetLandVisible(bool on);
     void SetLandscapeActive(bool on);
     void ResetLandTop();
-    // The land top no longer covers the landscape (its draw order returns to the tree's).
-    void UncoverLandTop();
     void HideLandTop(float duration);
     // Zooms the land in one sequence of five joined moves after `delay`.
     void ZoomLand(float scale, float duration, float delay);
@@ -97,11 +96,11 @@ public:
     // Every shot and stain ball in flight ends without its callback.
     void StopProjectiles();
 
+    // A pooled effect of one of the kinds Splash to Bubble (see SessionEffects::AddParticle).
     platform::ui::ParticleEmitter& AddParticle(SessionEffects::Kind kind, platform::Vec2 world,
                                                platform::scene::Node& parent, float rotationZ, float scale);
     void PlayBossAppear(int32_t rarity, platform::Vec2 world);
     void SetFullClean(bool on);
-    bool IsFullClean() const;
 
     // ---- Nodes ----
     // The game's node, always active; the screen under it, shown from stand-by to reset.
@@ -147,7 +146,8 @@ private:
 
     std::vector<Weapon*> weaponList_;
     std::vector<StainBall*> stainBallList_;
-    std::array<std::vector<platform::ui::ParticleEmitter*>, 6> pools_;
+    // One pool per kind from Splash to Bubble.
+    std::array<std::vector<platform::ui::ParticleEmitter*>, size_t(SessionEffects::Kind::Bubble) + 1> pools_;
     std::array<platform::ui::ParticleEmitter*, SessionEffects::BossAppearCount> bossAppearEffects_{};
     std::vector<platform::tween::TweenHandle> stainTweens_;
     platform::tween::TweenHandle zoomLandSequence;

@@ -1,9 +1,10 @@
 #include "game/TimeCounter.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/UtilAssets.h"
 #include "core/UtilScreen.h"
-#include "core/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
@@ -25,8 +26,8 @@ using platform::ui::UiBuilder;
 
 namespace {
 
-// The digits' own colour, and the red they pulse to.
-constexpr Color Normal{0.17f, 0.23f, 0.3f, 1};
+// The digits' own colours, and the red they pulse to.
+constexpr Color Normal = Color::White();
 constexpr Color Pulse{1, 0, 0, 1};
 constexpr Color RingColor{1.0f, 0.82f, 0.2f, 1.0f};
 
@@ -40,8 +41,9 @@ TimeCounter& TimeCounter::Build(platform::scene::Node& parent) {
     // The ring runs clockwise from the top and empties as the session's time runs out.
     body.Child("Ring").Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image("Game/Time/Ring.png", RingColor)
         .Fill(FillMethod::Radial360, FillOrigin::Top, 1.0f).NoRaycast().Keep(counter.ring);
-    body.Child("Label").Anchor(Anchor::Stretch).Label("", 58, Normal).Keep(counter.label);
+    body.Child("Label").Anchor(Anchor::Stretch).Label("", 62, Normal).Keep(counter.label);
     counter.label->raycastTarget = false;
+    if (auto digits = Util::GetDigitSprites(); digits.ok()) counter.label->SetSpriteSet(std::move(digits).value());
     return counter;
 }
 
@@ -59,11 +61,7 @@ void TimeCounter::Rewind() {
 }
 
 void TimeCounter::SetTime(float seconds, bool force) {
-    if (force) {
-        fullTime_ = seconds;
-        // Digits in the current language's font.
-        if (Util::fontAsset) label->SetFont(Util::fontAsset);
-    }
+    if (force) fullTime_ = seconds;
     if (!value_.SetTime(seconds, force)) return;
     const int32_t n = value_.timeInt();
     if (!value_.Pulsing()) {
@@ -80,7 +78,8 @@ void TimeCounter::SetTime(float seconds, bool force) {
         sequence.Append(tint).Join(grow);
         sequence.SetLoops(-1).SetTarget(GetNode());
     }
-    ring->fillAmount = fullTime_ > 0 ? std::clamp(seconds / fullTime_, 0.0f, 1.0f) : 0.0f;
+    const float share = seconds / fullTime_;
+    ring->fillAmount = fullTime_ > 0 && std::isfinite(share) ? std::clamp(share, 0.0f, 1.0f) : 0.0f;
     Util::SetSpriteNumber(*label, n);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
+#include "platform/base/ThreadPool.h"
 
 namespace game {
 
@@ -28,9 +29,11 @@ VideoSessionCamera::VideoSessionCamera(cv::Size screenSize, platform::camera::Ca
 }
 
 VideoSessionCamera::~VideoSessionCamera() {
-    // The camera manager goes first: its workers may still read the networks.
     videoCameraManager_.reset();
     cameraManager_.reset();
+    // A detection step still running on a worker finishes on its own, but it reads the networks
+    // held here: they may go only once it has.
+    platform::ThreadPool::Shared().WaitIdle();
 }
 
 }  // namespace game

@@ -71,7 +71,7 @@ Agreement& Agreement::Create(Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<Agreement>();
-    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(Color::FromRgba255(236, 246, 252));
+    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::Veil());
 
     UiBuilder heading = root.Adopt(UIHeading::Create("Heading", ""));
     screen.uiHeading_ = heading.Get<UIHeading>();
@@ -105,7 +105,11 @@ Agreement& Agreement::Create(Node& parent) {
     ok.Anchor(Anchor::Bottom).Pos(0, 150);
     screen.okButton_ = ok.Get<UIButton>();
 
-    for (UIButton* button : {screen.regionButton_, screen.termsButton_, screen.privacyButton_}) ShrinkToFit(*button->Label());
+    // Their labels keep clear of the rounded ends.
+    for (UIButton* button : {screen.regionButton_, screen.termsButton_, screen.privacyButton_}) {
+        UiBuilder(button->Label()->GetNode()).Inset(14, 0, 14, 0);
+        ShrinkToFit(*button->Label());
+    }
     screen.regionSelector_ = &RegionSelector::Create(root.Node());
     return screen;
 }

@@ -8,7 +8,6 @@
 #include "core/UtilText.h"
 #include "platform/ui/UiBuilder.h"
 
-using platform::Color;
 using platform::scene::Node;
 using platform::tween::TweenProperty;
 using platform::ui::Anchor;
@@ -30,7 +29,7 @@ InformationSetting& InformationSetting::Create(Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<InformationSetting>();
-    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(Color::FromRgba255(236, 246, 252));
+    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::Veil());
     screen.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
     UiBuilder area = root.Adopt(UITextarea::Create("Textarea", 660.0f, 30.0f));
     area.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, TextareaTop);

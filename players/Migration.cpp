@@ -16,7 +16,6 @@
 #include "players/MigrationLimit.h"
 #include "players/MigrationOutput.h"
 
-using platform::Color;
 using platform::scene::Node;
 using platform::tween::TweenProperty;
 using platform::ui::Anchor;
@@ -40,7 +39,7 @@ Migration& Migration::Create(Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<Migration>();
-    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(Color::FromRgba255(236, 246, 252, 240));
+    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::Veil());
 
     UiBuilder menu = root.Child("Menu").Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
                          .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
@@ -141,7 +140,6 @@ void Migration::InputToTitle() {
 
 // ---- The daily limit ----
 
-bool Migration::LastMigrationIsToday() { return MigrationLimit::LastMigrationIsToday(host_->Global(), UtcNow()); }
 
 void Migration::RecordMigrationCount() {
     MigrationLimit::RecordMigrationCount(host_->Global(), UtcNow());

@@ -79,7 +79,6 @@ public:
     void InputError();
     void InputToTitle();
     void BackToTitle();
-    bool LastMigrationIsToday();
     void RecordMigrationCount();
     // Shows the limit dialog (support, or `backToTitle`) and answers true when the next
     // attempt must be refused.

@@ -6,7 +6,6 @@
 #include "core/UITray.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
-#include "platform/base/Utf8.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"

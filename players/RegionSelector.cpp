@@ -7,7 +7,6 @@
 #include "core/UIStyle.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

@@ -117,6 +117,11 @@ bool EventSystem::HandleSdlEvent(const SDL_Event& event) {
             PointerMove(WindowToOutput(event.motion.windowID, event.motion.x, event.motion.y));
             return true;
         case SDL_MOUSEBUTTONUP:
+            // A mouse's back button is the desktop's Back key, answered on its release too.
+            if (event.button.button == SDL_BUTTON_X1) {
+                BackKey();
+                return true;
+            }
             if (event.button.button != SDL_BUTTON_LEFT) return false;
             PointerUp(WindowToOutput(event.button.windowID, event.button.x, event.button.y));
             return true;

@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/AppHost.h"
 #include "app/Script.h"
+#include "core/CritterData.h"
+#include "core/DataTable.h"
+#include "core/GlobalData.h"
 #include "core/MainController.h"
+#include "core/PlayerData.h"
+#include "core/SaveData.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/device/Application.h"
 #include "platform/device/Paths.h"
 
@@ -37,6 +46,62 @@ protected:
         platform::device::Application::ResetQuit();
         // The device speaks English unless a test says otherwise.
         setenv("LC_ALL", "en_US.UTF-8", 1);
+    }
+
+    // A household's save file, written before the app starts: the terms of `termsVersion`
+    // agreed to, the consent answered, every first-time tip seen, and players in `slots` (each
+    // with the partner of the table's partner order at its slot), `current` the current one
+    // (-1: none).
+    struct Household {
+        int termsVersion = 1;
+        std::vector<int> slots{0};
+        int current = 0;
+        // Also its backup twin.
+        bool withBackup = false;
+        // Anything else of the device record.
+        std::function<void(core::GlobalData&)> global;
+    };
+    void WriteHousehold(const Household& household) {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = household.termsVersion;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.firstPlay = false;
+        global.currentPlayerIndex = household.current;
+        if (household.global) household.global(global);
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        const std::vector<int32_t> partners = Partners();
+        for (int slot : household.slots) {
+            ASSERT_LT(static_cast<size_t>(slot), partners.size());
+            core::PlayerData player;
+            player.index = slot;
+            player.critterId = partners[static_cast<size_t>(slot)];
+            player.isDoneBrushingTips = true;
+            store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
+        }
+        ASSERT_TRUE(store.Save().ok());
+        if (household.withBackup) {
+            ASSERT_TRUE(store.BackUp().ok());
+        }
+    }
+
+    // The partner creatures' ids in their partner order.
+    static std::vector<int32_t> Partners() {
+        platform::assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
+        auto rows = core::DataTable::Load<core::CritterData>("CritterData");
+        EXPECT_TRUE(rows.ok()) << rows.error();
+        std::vector<const core::CritterData*> partners;
+        if (rows.ok())
+            for (const core::CritterData& row : rows.value())
+                if (row.player > 0) partners.push_back(&row);
+        std::sort(partners.begin(), partners.end(), [](auto* a, auto* b) { return a->player < b->player; });
+        std::vector<int32_t> ids;
+        for (const core::CritterData* row : partners) ids.push_back(row->id);
+        return ids;
     }
 
     void TearDown() override {

@@ -50,7 +50,7 @@ protected:
     }
     void Open(const core::CritterData* at = nullptr) {
         album->Reset(at);
-        album->Show({});
+        album->Show([this] { SetEnabled(true); });
         Run(1.0f);
     }
     // The stickers of the front page that show.
@@ -117,6 +117,17 @@ TEST_F(CollectionCrittersTest, ArrowsAndSwipesPageThroughEveryLandAndWrap) {
     album->ScrollRight();
     Run(0.5f);
     EXPECT_EQ(album->Navigator().landDataIndex(), 0);
+    EXPECT_EQ(album->Navigator().landDataPage(), 1);
+
+    // A swipe towards the left brings the next page, also when it starts on a sticker.
+    const auto before = Shown();
+    ASSERT_FALSE(before.empty());
+    const platform::Vec2 from = before.front()->GetNode().Rect().WorldPosition() + platform::Vec2{0, 40};
+    Drag(from, from + platform::Vec2{-400, 0});
+    Run(0.5f);
+    EXPECT_EQ(album->Navigator().landDataPage(), 2);
+    Drag({150, 500}, {650, 500});
+    Run(0.5f);
     EXPECT_EQ(album->Navigator().landDataPage(), 1);
 
     // A land icon steps through the pages of its land.

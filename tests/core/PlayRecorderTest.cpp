@@ -145,9 +145,9 @@ TEST_F(PlayRecorderTest, CostumesEarnedByTheirOwnRule) {
 TEST_F(PlayRecorderTest, OneRecordPerSession) {
     // A catch reported twice, or a failure after it, counts the play once.
     recorder.SessionStarted();
-    ASSERT_TRUE(recorder.RecordSessionEnd(player, Critter(3), true, true).has_value());
-    EXPECT_FALSE(recorder.RecordSessionEnd(player, Critter(3), true, true).has_value());
-    EXPECT_FALSE(recorder.RecordSessionEnd(player, nullptr, false, false).has_value());
+    ASSERT_TRUE(recorder.RecordSessionEnd(&player, Critter(3), true, true).has_value());
+    EXPECT_FALSE(recorder.RecordSessionEnd(&player, Critter(3), true, true).has_value());
+    EXPECT_FALSE(recorder.RecordSessionEnd(&player, nullptr, false, false).has_value());
     EXPECT_EQ(player.playNum, 1);
     EXPECT_EQ(player.critterNumList[3], 1);
     EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).playNum, 1);
@@ -155,7 +155,12 @@ TEST_F(PlayRecorderTest, OneRecordPerSession) {
     EXPECT_EQ(Ids(recorder.Queue().acquiredTitleList), (std::vector<int32_t>{1}));
     // The next session records again.
     recorder.SessionStarted();
-    EXPECT_TRUE(recorder.RecordSessionEnd(player, nullptr, false, false).has_value());
+    EXPECT_TRUE(recorder.RecordSessionEnd(&player, nullptr, false, false).has_value());
+    EXPECT_EQ(player.playNum, 2);
+    // A session without a player records nothing, once.
+    recorder.SessionStarted();
+    EXPECT_FALSE(recorder.RecordSessionEnd(nullptr, nullptr, false, false)->saved);
+    EXPECT_FALSE(recorder.RecordSessionEnd(nullptr, nullptr, false, false).has_value());
     EXPECT_EQ(player.playNum, 2);
 }
 

@@ -74,6 +74,9 @@ TEST(UtilAssets, LoadersUseThePacksKeysAndTheHolderKeepsTheOldPictureOnFailure) 
     auto sheet = Util::GetCritterSprites(1);
     ASSERT_TRUE(sheet);
     EXPECT_GT(sheet->size(), 1u);
+    auto digits = Util::GetDigitSprites();
+    ASSERT_TRUE(digits);
+    EXPECT_EQ(digits->size(), 10u);
 }
 
 }  // namespace

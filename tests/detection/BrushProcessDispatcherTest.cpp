@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "FakeFace.h"
 #include "detection/DnnActivityDetector.h"
 #include "platform/base/LogCapture.h"
@@ -60,6 +64,49 @@ TEST(BrushProcessDispatcherTest, DisposingUnderARunningWorkerIsSafeAndSilent) {
     rig.dispatcher.reset();
     rig.workers.RunAll();
     EXPECT_TRUE(rig.faceEvents.empty());
+}
+
+// The networks belong to the dispatcher's owner, who frees them right after it: disposal waits
+// for a worker inside one, and a worker that starts later never enters one.
+TEST(BrushProcessDispatcherTest, DisposalWaitsForAWorkerInsideANetworkAndLaterOnesSkipIt) {
+    Rig rig;
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);  // the first search finds the face; the second reads landmarks
+    rig.workers.RunAll();
+    std::atomic<bool> entered{false}, leave{false}, left{false};
+    rig.models.landmarkScript = [&] {
+        entered = true;
+        while (!leave) std::this_thread::yield();
+        left = true;
+        return rig.models.landmarks;
+    };
+    rig.dispatcher->Dispatch(rig.frame, 0.033f);
+    ASSERT_EQ(rig.workers.tasks.size(), 1u);
+    std::function<void()> search = std::move(rig.workers.tasks.front());
+    rig.workers.tasks.clear();
+    std::thread worker(search);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!entered && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    if (!entered) {
+        leave = true;
+        worker.join();
+        FAIL() << "the search never reached the landmark network";
+    }
+
+    std::atomic<bool> disposed{false};
+    std::thread owner([&] {
+        rig.dispatcher.reset();
+        disposed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(disposed);
+    leave = true;
+    owner.join();
+    worker.join();
+    EXPECT_TRUE(left);
+
+    const int calls = rig.models.detectCalls;
+    search();  // a task queued before the disposal and run after it
+    EXPECT_EQ(rig.models.detectCalls, calls);
 }
 
 TEST(BrushProcessDispatcherTest, TwoMatchingSearchesStartTrackingAndTheMotionWorker) {

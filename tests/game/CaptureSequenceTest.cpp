@@ -144,18 +144,21 @@ TEST_F(CaptureSequenceTest, ThrowToTheResultByRatio) {
         ReadyBall();
         Step(2.0f);
         EXPECT_GE(host.Count("Se_Result_BallJuggle"), 2) << "juggling until the tap";
+        EXPECT_TRUE(Ball().IsJuggling());
         logic.ClearScript();
         logic.Script({c.u});
         capture->ThrowCritBall(*boss, c.ratio);
         EXPECT_TRUE(capture->IsThrowing());
-        Step(1.0f);
+        EXPECT_FALSE(Ball().IsJuggling());
+        Step(1.6f);
         if (c.miss) {
+            // Landed on the floor off to a side.
             EXPECT_EQ(Ball().MissDirection() == -1 || Ball().MissDirection() == 1, true);
             const float x = std::abs(Ball().GetNode().Rect().anchoredPosition.x);
             EXPECT_GE(x, Width * 0.2f - 1);
             EXPECT_LE(x, Width * 0.3f + 1);
         }
-        Step(9.0f);
+        Step(8.4f);
         EXPECT_FALSE(capture->IsThrowing());
         ASSERT_TRUE(capture->LastOutcome().has_value());
         EXPECT_EQ(capture->LastOutcome()->miss, c.miss);
@@ -210,6 +213,26 @@ TEST_F(CaptureSequenceTest, ResetStopsAThrowHalfway) {
     Step(10);
     EXPECT_EQ(host.Count("Se_Result_BallThrow"), 1);
     EXPECT_EQ(host.failures, 1);
+}
+
+TEST_F(CaptureSequenceTest, EitherSideMayGoFirstMidThrow) {
+    // The sequence goes while the boss is being drawn in: the boss's pending steps do nothing.
+    ReadyBall();
+    capture->ThrowCritBall(*boss, 92);
+    Step(1.2f);
+    capture.reset();
+    Step(10);
+    EXPECT_EQ(host.successes + host.failures, 0);
+
+    // The scene frees the ball and the effects first: the sequence's end touches none of them.
+    capture = std::make_unique<CaptureSequence>(host, *ballParent, gb, logic);
+    capture->Reset(1);
+    ReadyBall();
+    capture->ThrowCritBall(*boss, 50);
+    Step(1.2f);
+    engine.GetScene().Destroy(*host.root);
+    engine.Step(0.02f);
+    capture.reset();
 }
 
 // Pictures of the ball at each step of a catch, on the stage land.

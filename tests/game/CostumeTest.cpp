@@ -151,6 +151,9 @@ TEST_F(CostumeTest, DressingPlacesTheOverlayAndSmokesOnlyWhenShown) {
     EXPECT_TRUE(costume->costumeChangeEffect->GetNode().ActiveSelf());
     costume->Reset(Row(5), false);
     EXPECT_EQ(sounds.size(), 1u);
+    // A row without pictures shows nothing, not the costume before it.
+    costume->Reset(Row(999), false);
+    EXPECT_FLOAT_EQ(costume->Overlay().GetComponent<platform::ui::Image>()->GetAlpha(), 0.0f);
     // A broken row's scale 0 keeps the overlay visible and the effects' place finite.
     costume->Reset(Row(5, 150, 0), false);
     EXPECT_GT(costume->Overlay().Rect().localScale.x, 0);

@@ -12,6 +12,8 @@
 #include "SessionFixture.h"
 #include "game/Critter.h"
 #include "game/Hint.h"
+#include "game/SessionView.h"
+#include "platform/scene/Node.h"
 
 namespace game {
 namespace {
@@ -128,6 +130,36 @@ TEST_F(GameControllerTest, BadTuningIsReadAtItsSmallestSoundValue) {
     EXPECT_EQ(boss->maxHp, 1);
     EXPECT_EQ(game->BossBeatRatio(), 0);
     EXPECT_EQ(game->GB().MyCharge[0], 1);
+}
+
+TEST_F(GameControllerTest, APlayLengthOutsideOneToThreeReadsAsTheDefault) {
+    for (int32_t minutes : {0, 4, -1}) {
+        SCOPED_TRACE(minutes);
+        host.player.playMin = minutes;
+        StartSession();
+        EXPECT_FLOAT_EQ(game->Time(), float(core::PlayerData::DefaultPlayMin * 60));
+        game->GameReset();
+    }
+}
+
+TEST_F(GameControllerTest, StrokesOnCleanTeethCleanNothing) {
+    game->Balance().StartCleanRatio = {100, 100, 100};
+    StartPlay();
+    EXPECT_FLOAT_EQ(game->CleanRatio(), 100);
+    for (int i = 0; i < 20; ++i) game->ShootPower();
+    EXPECT_FLOAT_EQ(game->CleanRatio(), 100);
+}
+
+TEST_F(GameControllerTest, ACreatureWithoutSpeedStaysHome) {
+    core::CritterData still = *host.catalogue->GetCritterData(1);
+    still.speed = 0;
+    Critter& critter = Critter::Build(engine.GetScene().Root(), *game, {Width, Height});
+    critter.SetDefaultAnchoredPosition({40, 10});
+    critter.Reset(still, {}, Critter::AttributeNormal);
+    critter.Appear({}, 0);
+    critter.MoveRandom(1.0f);
+    Run(1);
+    EXPECT_EQ(critter.AnchoredPosition(), (platform::Vec2{40, 10}));
 }
 
 TEST_F(GameControllerTest, ASecondSessionGoesStraightToTheCountdown) {
@@ -340,6 +372,8 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         ASSERT_TRUE(ready);
         game->CostumePreviewStart();
         EXPECT_EQ(game->status, State::COSTUME_PREVIEW);
+        // The preview is the camera picture alone.
+        EXPECT_FALSE(game->View().landMain->ActiveSelf());
         Run(3);
         EXPECT_TRUE(game->IsCostumeGood());
         EXPECT_EQ(host.costumesWon.size(), owned ? 0u : 1u);
@@ -351,6 +385,7 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         camera->script = [](float) { return CameraInput{}; };
         game->CostumePreviewEnd();
         EXPECT_EQ(game->status, State::STANDBY);
+        EXPECT_TRUE(game->View().landMain->ActiveSelf());
     }
 }
 
@@ -369,6 +404,25 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     ASSERT_TRUE(RunUntil([this] { return game->status == State::CRITBALL; }, 60));
     Run(1);
     Screenshot("session_critball.png");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(GameControllerTest, ScreenshotsOfTheTutorialAndALostFace) {
+    camera->picture = FacePicture();
+    camera->script = [](float t) { return CameraInput{.face = t < 6, .brushing = t < 6}; };
+    host.player.playNum = 0;
+    StartSession();
+    ASSERT_TRUE(host.Answer("First_Play", true));
+    Run(2);
+    Screenshot("session_tutorial.png");
+    ASSERT_TRUE(RunUntil([this] { return game->IsFaceAlertShowing(); }, 10));
+    Run(1);
+    Screenshot("session_face_lost.png");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(GoodBrushCritterTest, FallsAcrossTheScreenThenGoes) {
     dropping.Drop([&] { ++done; });
     EXPECT_EQ(host.sounds, std::vector<std::string>{"Se_Sys_Fall"});
     Run(1.0f);
-    EXPECT_NEAR(dropping.GetNode().Rect().anchoredPosition.y, 0, 30) << "halfway down after half the fall";
+    EXPECT_NEAR(dropping.GetNode().Rect().anchoredPosition.y, -50, 30) << "halfway down after half the fall";
     Screenshot("game_good_brush_critter.png");
     Run(1.1f);
     EXPECT_EQ(done, 1);

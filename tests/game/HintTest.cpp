@@ -77,6 +77,18 @@ TEST_F(HintTest, ShowRuleOnTheBubble) {
     EXPECT_FALSE(hint->Show(9999, false, true, 0.3f));
 }
 
+TEST_F(HintTest, ALongLineShrinksIntoTheBubble) {
+    ASSERT_TRUE(hint->Show(Hint::ID_Good0, false, false, 0.3f));
+    Run(0.4f);
+    const float normal = hint->label->ResolvedFontSize();
+    hint->Hide(0);
+    ASSERT_TRUE(hint->Show(Hint::ID_Throw, false, true, 0.3f));
+    Run(0.4f);
+    EXPECT_LT(hint->label->ResolvedFontSize(), normal);
+    EXPECT_FALSE(hint->label->GetWordWrap());
+    Screenshot("game_hint_throw.png");
+}
+
 TEST_F(HintTest, CountDownFiveToOneFreezesWithThePause) {
     bool done = false;
     hint->ShowCountDown([&] { done = true; });

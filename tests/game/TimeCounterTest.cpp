@@ -1,5 +1,7 @@
 #include "game/TimeCounter.h"
 
+#include <limits>
+
 #include "HudFixture.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
@@ -49,6 +51,16 @@ TEST_F(TimeCounterTest, ShowsWholeSecondsAndPulsesInTheLastTen) {
     counter->SetTime(0, false);
     EXPECT_FALSE(counter->IsPulsing());
     EXPECT_FLOAT_EQ(counter->body->Rect().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(counter->ring->fillAmount, 0.0f);
+}
+
+TEST_F(TimeCounterTest, BrokenTimesDrawAnEmptyRing) {
+    for (float full : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f}) {
+        counter->SetTime(full, true);
+        EXPECT_FLOAT_EQ(counter->ring->fillAmount, 0.0f) << full;
+    }
+    counter->SetTime(60, true);
+    counter->SetTime(std::numeric_limits<float>::quiet_NaN(), false);
     EXPECT_FLOAT_EQ(counter->ring->fillAmount, 0.0f);
 }
 

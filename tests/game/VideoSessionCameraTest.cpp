@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "SessionFixture.h"
 #include "game/SessionView.h"
+#include "platform/base/ThreadPool.h"
 #include "platform/camera/PushedFrameSource.h"
 #include "platform/ui/Image.h"
+#include "tools/brushclip/ClipMaker.h"
 
 namespace game {
 namespace {
@@ -22,7 +29,7 @@ protected:
                         .Add(device,
                              [this] {
                                  platform::camera::SourceOptions options;
-                                 options.rotationAngle = 90;
+                                 options.emulatePhoneSensor = true;
                                  auto made = std::make_unique<platform::camera::PushedFrameSource>(options);
                                  source = made.get();
                                  return made;
@@ -30,14 +37,22 @@ protected:
                         .ok());
         return std::make_unique<VideoSessionCamera>(cv::Size(720, 1280), registry);
     }
-    // One camera frame, then one app frame.
+    // One camera frame (the clip's next, or a plain picture), then one app frame whose detection
+    // work finishes before the next, as a real camera's 33 ms allow even on a loaded machine.
     void PushFrame() {
-        if (source != nullptr) {
-            EXPECT_TRUE(source->Push(cv::Mat(288, 352, CV_8UC4, cv::Scalar(200, 120, 80, 255)), clock).ok());
-        }
+        const cv::Mat frame = clip.empty() ? cv::Mat(352, 288, CV_8UC4, cv::Scalar(200, 120, 80, 255))
+                                           : clip[size_t(pushed++) % clip.size()];
+        if (source != nullptr) EXPECT_TRUE(source->Push(frame, clock).ok());
         clock += Frame;
         engine.Step(Frame);
+        platform::ThreadPool::Shared().WaitIdle();
     }
+    void PushFor(float seconds) {
+        for (float t = 0; t < seconds; t += Frame) PushFrame();
+    }
+
+    std::vector<cv::Mat> clip;
+    int pushed = 0;
 
     platform::camera::CameraRegistry registry;
     platform::camera::PushedFrameSource* source = nullptr;
@@ -60,6 +75,28 @@ TEST_F(VideoSessionCameraTest, StandbyWaitsForTheCameraThenItsPictureShowsBehind
     EXPECT_FALSE(game->Camera().IsFaceTracking());
     game->GameReset();
     EXPECT_FALSE(game->Camera().IsRunning());
+}
+
+// The detection drives the session: a clip made from a real face photo, a brush moving at 3 Hz
+// by the mouth, recognised as brushing; its strokes clean the teeth and charge the partner.
+TEST_F(VideoSessionCameraTest, ABrushingClipOnTheLiveCameraCleansTheTeeth) {
+    const std::filesystem::path photo = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
+    if (!std::filesystem::exists(photo)) GTEST_SKIP() << "opencv-doc is not installed";
+    cv::Mat rgb;
+    cv::cvtColor(cv::imread(photo.string()), rgb, cv::COLOR_BGR2RGB);
+    clip = brushclip::MakeFrames(rgb, {145, 78, 146, 209}, {});
+    bool ready = false;
+    game->GameStandby([&ready] { ready = true; });
+    for (int i = 0; i < 60 && !ready; ++i) PushFrame();
+    ASSERT_TRUE(ready);
+    game->GameStart();
+    for (int i = 0; i < 8 * 30 && game->status != GameController::State::GAMEPLAY; ++i) PushFrame();
+    ASSERT_EQ(game->status, GameController::State::GAMEPLAY);
+    // Recognition runs on worker threads at their own pace: on a busy machine it may take a while.
+    const float start = game->CleanRatio();
+    for (int i = 0; i < 40 * 30 && game->CleanRatioTracker().max <= start; ++i) PushFrame();
+    EXPECT_TRUE(game->Camera().IsFaceTracking());
+    EXPECT_GT(game->CleanRatioTracker().max, start);
 }
 
 }  // namespace

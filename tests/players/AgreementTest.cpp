@@ -182,15 +182,20 @@ TEST_F(AgreementTest, ALongListJumpsToTheMarkedRowAndNeverPastTheEnd) {
     }
 }
 
-TEST_F(AgreementTest, JapaneseScreens) {
-    UseLanguage(8);
-    screen->ResetLocalize();
-    host.global.regionId = 1;
-    Open();
-    Shot("agreement_first_ja.png");
-    Tap(screen->RegionButton());
-    Run(1.0f);
-    Shot("agreement_regions_ja.png");
+TEST_F(AgreementTest, OtherLanguagesFitTheirControls) {
+    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{11, "th"}, std::pair{12, "hi"}}) {
+        UseLanguage(id);
+        screen->ResetLocalize();
+        host.global.regionId = 1;
+        screen->Hide({}, true);
+        Open();
+        Shot(std::string("agreement_first_") + code + ".png");
+        Tap(screen->RegionButton());
+        Run(1.0f);
+        Shot(std::string("agreement_regions_") + code + ".png");
+        screen->HideRegionSelector();
+        Run(0.5f);
+    }
 }
 
 }  // namespace

@@ -97,11 +97,14 @@ TEST_F(InformationSettingTest, TheAnswerTurnsCollectionOnOnlyForYes) {
     EXPECT_FALSE(AnalyticsEventManager::IsCollectionEnabled());
 }
 
-TEST_F(InformationSettingTest, JapaneseScreen) {
-    UseLanguage(8);
-    screen->ResetLocalize();
-    Open(true);
-    Shot("consent_first_ja.png");
+TEST_F(InformationSettingTest, OtherLanguagesFitTheirControls) {
+    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{11, "th"}, std::pair{12, "hi"}}) {
+        UseLanguage(id);
+        screen->ResetLocalize();
+        screen->Hide({}, true);
+        Open(true);
+        Shot(std::string("consent_first_") + code + ".png");
+    }
 }
 
 }  // namespace

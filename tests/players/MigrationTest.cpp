@@ -333,20 +333,25 @@ TEST_F(MigrationTest, BackGoesUpOnePanel) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"HideMigration"}));
 }
 
-TEST_F(MigrationTest, JapaneseScreens) {
-    UseLanguage(8);
-    screen->ResetLocalize();
+TEST_F(MigrationTest, OtherLanguagesFitTheirControls) {
     host.global.migrationId = "1234-5678-9012-3456";
-    Open();
-    Shot("migration_menu_ja.png");
-    screen->ShowOutputMigration();
-    host.generated("1234-5678-9012-3456", "654321");
-    Run(1.5f);
-    Shot("migration_output_ja.png");
-    screen->Escape();
-    Run(1.0f);
-    TypeCodes("1234567890123456", "654321");
-    Shot("migration_input_ja.png");
+    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{11, "th"}, std::pair{12, "hi"}}) {
+        UseLanguage(id);
+        screen->ResetLocalize();
+        screen->Hide({}, true);
+        Open();
+        Shot(std::string("migration_menu_") + code + ".png");
+        screen->ShowOutputMigration();
+        host.generated("1234-5678-9012-3456", "654321");
+        Run(1.5f);
+        Shot(std::string("migration_output_") + code + ".png");
+        screen->Escape();
+        Run(1.0f);
+        TypeCodes("1234567890123456", "654321");
+        Shot(std::string("migration_input_") + code + ".png");
+        screen->Escape();
+        Run(1.0f);
+    }
 }
 
 }  // namespace

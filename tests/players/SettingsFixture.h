@@ -147,6 +147,10 @@ protected:
         AddSounds({"Se_Ui_Click01", "Se_Ui_Cancel", "Se_Ui_CheckOn", "Se_Ui_CheckOff", "Se_Ui_Notice"});
     }
     void TearDown() override {
+        // The screens go while the fake host still exists: a picker left open answers as it closes.
+        platform::scene::Scene& scene = engine.GetScene();
+        for (const auto& child : scene.Root().Children()) scene.Destroy(*child);
+        scene.FlushDestroyed();
         UseLanguage(1);
         ScreenFixture::TearDown();
     }

@@ -16,17 +16,44 @@ namespace {
 
 using State = core::MainController::State;
 
+// A message by its document and label.
+struct Message {
+    const char* document = nullptr;
+    const char* label = nullptr;
+};
+
+constexpr Message QuitQuestion{"End", "End_01"};
+
 // What Back did, as the household sees it once the app has settled.
 struct Answer {
-    // The state in front afterwards; none: some other screen or dialog than this one (the award
-    // and result dialogs go on with the queue, whose end depends on the player's progress).
+    // The state in front afterwards; none: some state other than the one Back was pressed in
+    // (the award and result dialogs go on with the queue, whose end depends on the player's
+    // progress).
     std::optional<State> after;
-    // The label of the message then open ("End"/"End_01" is the quit question).
-    const char* dialog = nullptr;
+    // The message then open, if any.
+    Message message;
     bool quits = false;
-    // Messages waiting behind the open one: a key that acts twice queues a second.
-    size_t queued = 0;
 };
+
+// The answers of the table.
+Answer GoesTo(State state) {
+    Answer answer;
+    answer.after = state;
+    return answer;
+}
+// Some state other than the one Back was pressed in.
+Answer Leaves() { return {}; }
+// A question, and the state stays until it is answered.
+Answer Asks(Message message) {
+    Answer answer;
+    answer.message = message;
+    return answer;
+}
+Answer Quits() {
+    Answer answer = GoesTo(State::DISKSPACE);
+    answer.quits = true;
+    return answer;
+}
 
 struct Case {
     State state;
@@ -34,40 +61,34 @@ struct Case {
     // The state that the screens opening over others return to.
     State prev = State::HOME;
     bool withPlayer = true;
+    // Opens the state the way the app does, for screens whose Back depends on what they show;
+    // the others are put in front as a chain leaves them.
+    void (*open)(core::MainController&) = nullptr;
 };
-
-constexpr const char* QuitQuestion = "End_01";
 
 }  // namespace
 
 class BackKey : public AppFixture {
 protected:
-    // A household with one player that has done every first-time step.
-    void WriteHousehold() {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.firstPlay = false;
-        global.currentPlayerIndex = 0;
-        core::PlayerData player;
-        player.index = 0;
-        player.critterId = 1;
-        player.isDoneBrushingTips = true;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
-        ASSERT_TRUE(store.Save().ok());
+    void ReachHome() {
+        WriteHousehold({});
+        ASSERT_EQ(Play("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\ntap Home/Enter\nwait-state HOME 40\n"), 0);
+    }
+
+    // Runs until the app takes input again (a screen change has ended), at most `seconds`.
+    void Settle(float seconds = 4.0f) {
+        constexpr float Step = 0.1f;
+        for (float t = 0; t < seconds; t += Step) {
+            host->Step(Step);
+            if (Controller().Enabled()) return;
+        }
     }
 
     // Closes whatever message is open the way Back would, until none is.
     void CloseMessages() {
         for (int i = 0; i < 5 && Controller().messageDialog->IsOpen(); ++i) {
             Controller().messageDialog->Escape();
-            RunFor(1.5f, 0.1f);
+            Settle();
         }
         platform::device::Application::ResetQuit();
     }
@@ -78,100 +99,101 @@ protected:
         return app.messageDialog->messageLabel()->GetText();
     }
 
-    // Puts the app in `state` as if a chain had just settled there, and presses Back.
-    Answer PressBack(const Case& c) {
+    // Puts the app in the case's state and presses Back; what is open afterwards.
+    struct Seen {
+        State after;
+        std::string message;
+        bool quits;
+        // Messages waiting behind the open one: a key that acts twice queues a second.
+        size_t queued;
+    };
+    Seen PressBack(const Case& c) {
         core::MainController& app = Controller();
         const int player = app.globalData.currentPlayerIndex;
         if (!c.withPlayer) app.globalData.currentPlayerIndex = -1;
         app.prevStatus = c.prev;
-        app.status = c.state;
+        if (c.open != nullptr) {
+            app.status = c.prev;
+            c.open(app);
+            Settle();
+        } else {
+            app.status = c.state;
+        }
         app.SetEnabled(true);
         host->Events().BackKey();
-        RunFor(4.0f, 0.1f);
-        Answer answer;
-        answer.after = app.status;
-        answer.quits = Quitting();
-        answer.queued = app.messageDialog->PendingCount();
-        const std::string message = OpenMessage();
-        if (message == Util::GetLocalizeText("End", QuitQuestion)) answer.dialog = QuitQuestion;
-        else if (!message.empty()) answer.dialog = "another";
+        Settle();
+        const Seen seen{app.status, OpenMessage(), Quitting(), app.messageDialog->PendingCount()};
         app.globalData.currentPlayerIndex = player;
-        return answer;
+        return seen;
     }
 };
 
 // Every one of the 33 states, as the Back table gives it, on an app that has reached home with
-// a player. States whose screen goes back one inner step are entered at that screen's top.
+// a player.
 TEST_F(BackKey, EveryStateAnswersBackByTheTable) {
-    WriteHousehold();
-    ASSERT_EQ(Play(R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
-wait-state HOME 40
-)"),
-              0);
-    const Answer quitQuestion{.after = std::nullopt, .dialog = QuitQuestion};
+    ReachHome();
+    const Answer quitQuestion = Asks(QuitQuestion);
+    const Answer leaveEditor = Asks({"Decoration", "BackCheck"});
     const Case cases[] = {
-        {State::DISKSPACE, {.after = State::DISKSPACE, .quits = true}},
+        {State::DISKSPACE, Quits()},
         {State::LAUNCH, quitQuestion},
         {State::TITLE, quitQuestion},
         {State::ENTER, quitQuestion},
         {State::ENTER_MIGRATION, quitQuestion},
         {State::AGREEMENT, quitQuestion},
-        {State::HOME, {.after = State::TITLE}},
+        {State::HOME, GoesTo(State::TITLE)},
         // No session is running: there is nothing to pause.
-        {State::GAME, {.after = State::GAME}},
-        {State::RESULT_SUCCESS, {}},
-        {State::COSTUME_ACQUIRED, {}},
-        {State::COSTUME_ACQUIRED_SPECIAL, {.after = State::HOME}},
-        {State::STAMP_ACQUIRED, {}},
-        {State::TITLE_ACQUIRED, {}},
-        {State::ADVICE, {}},
-        {State::PHOTO_SELECTOR, {.after = State::PHOTO_SELECTOR, .dialog = "another"}},
-        {State::PHOTO_EDITOR, {.after = State::HOME}},
-        {State::COSTUME_PHOTO_EDITOR, {.after = State::COLLECTION_COSTUMES}},
-        {State::SETTINGS, {.after = State::HOME}},
-        {State::FIRST_BRUSHING_SETTING, {}},
-        {State::BRUSHING_SETTING, {.after = State::SETTINGS}},
-        {State::OTHERS, {.after = State::SETTINGS}},
-        // The first page has no back step: Back turns the page.
-        {State::BRUSHING_TIPS, {.after = State::BRUSHING_TIPS}, State::OTHERS},
-        {State::DOCUMENT, {.after = State::OTHERS}, State::OTHERS},
-        {State::CREDITS, {.after = State::OTHERS}},
+        {State::GAME, GoesTo(State::GAME)},
+        {State::RESULT_SUCCESS, Leaves()},
+        {State::COSTUME_ACQUIRED, Leaves()},
+        {State::COSTUME_ACQUIRED_SPECIAL, GoesTo(State::HOME)},
+        {State::STAMP_ACQUIRED, Leaves()},
+        {State::TITLE_ACQUIRED, Leaves()},
+        {State::ADVICE, Leaves()},
+        {State::PHOTO_SELECTOR, Asks({"Play", "PhotoSelect_Quit"})},
+        {State::PHOTO_EDITOR, leaveEditor},
+        {State::COSTUME_PHOTO_EDITOR, leaveEditor},
+        {State::SETTINGS, GoesTo(State::HOME)},
+        {State::FIRST_BRUSHING_SETTING, Leaves()},
+        {State::BRUSHING_SETTING, GoesTo(State::SETTINGS)},
+        {State::OTHERS, GoesTo(State::SETTINGS)},
+        // From the others menu the tips have a back button, which Back presses; the first
+        // visit from home has none, and Back turns to the next page.
+        {State::BRUSHING_TIPS, GoesTo(State::OTHERS), State::OTHERS, true,
+         [](core::MainController& app) { app.ShowBrushingTips(); }},
+        {State::BRUSHING_TIPS, GoesTo(State::BRUSHING_TIPS), State::HOME, true,
+         [](core::MainController& app) { app.ShowBrushingTips(); }},
+        {State::DOCUMENT, GoesTo(State::OTHERS), State::OTHERS},
+        {State::CREDITS, GoesTo(State::OTHERS)},
         {State::FIRST_INFORMATION_SETTING, quitQuestion},
-        {State::INFORMATION_SETTING, {.after = State::OTHERS}},
-        {State::ADDPLAYER_CRITTER, {.after = State::SETTINGS}},
+        {State::INFORMATION_SETTING, GoesTo(State::OTHERS)},
+        {State::ADDPLAYER_CRITTER, GoesTo(State::SETTINGS)},
         {State::ADDPLAYER_CRITTER, quitQuestion, State::HOME, false},
-        {State::ADDPLAYER_CRITTER_FROM_SETTING, {.after = State::SETTINGS}},
-        {State::ADDPLAYER_BIRTH, {.after = State::ADDPLAYER_CRITTER}},
-        {State::ADDPLAYER_GENDER, {.after = State::ADDPLAYER_BIRTH}},
-        {State::COLLECTION_CRITTERS, {.after = State::HOME}},
-        {State::COLLECTION_COSTUMES, {.after = State::HOME}},
-        {State::MIGRATION, {.after = State::TITLE}},
+        {State::ADDPLAYER_CRITTER_FROM_SETTING, GoesTo(State::SETTINGS)},
+        {State::ADDPLAYER_BIRTH, GoesTo(State::ADDPLAYER_CRITTER)},
+        {State::ADDPLAYER_GENDER, GoesTo(State::ADDPLAYER_BIRTH)},
+        {State::COLLECTION_CRITTERS, GoesTo(State::HOME)},
+        {State::COLLECTION_COSTUMES, GoesTo(State::HOME)},
+        {State::MIGRATION, GoesTo(State::TITLE)},
     };
     bool seen[core::MainController::StateCount] = {};
     for (const Case& c : cases) {
         const std::string name(core::MainController::StateName(c.state));
         SCOPED_TRACE(name + (c.withPlayer ? "" : " without a player"));
         seen[static_cast<int>(c.state)] = true;
-        const Answer answer = PressBack(c);
-        EXPECT_EQ(answer.quits, c.answer.quits);
-        EXPECT_EQ(answer.queued, 0u);
-        if (c.answer.dialog == nullptr) {
-            EXPECT_EQ(answer.dialog, nullptr) << OpenMessage();
-        } else {
-            ASSERT_NE(answer.dialog, nullptr);
-            EXPECT_STREQ(answer.dialog, c.answer.dialog) << OpenMessage();
-        }
+        const Seen got = PressBack(c);
+        EXPECT_EQ(got.quits, c.answer.quits);
+        EXPECT_EQ(got.queued, 0u);
+        const std::string wanted =
+            c.answer.message.label != nullptr ? Util::GetLocalizeText(c.answer.message.document, c.answer.message.label) : "";
+        EXPECT_EQ(got.message, wanted);
+        const std::string after(core::MainController::StateName(got.after));
         if (c.answer.after) {
-            EXPECT_EQ(core::MainController::StateName(*answer.after), core::MainController::StateName(*c.answer.after));
-        } else if (answer.dialog == nullptr) {
-            EXPECT_NE(core::MainController::StateName(*answer.after), name) << "Back left the dialog open";
-        }
-        if (c.answer.dialog == QuitQuestion) {
-            EXPECT_EQ(*answer.after, c.state) << "the question changes nothing until it is answered";
+            EXPECT_EQ(after, core::MainController::StateName(*c.answer.after));
+        } else if (c.answer.message.label != nullptr) {
+            EXPECT_EQ(after, name) << "a question changes nothing until it is answered";
+        } else {
+            EXPECT_NE(after, name) << "Back left the dialog open";
         }
         CloseMessages();
         EXPECT_FALSE(Quitting());
@@ -182,11 +204,10 @@ wait-state HOME 40
 
 // An open message takes the key itself, whatever the screen behind it; a locked app ignores it.
 TEST_F(BackKey, AnOpenMessageOrALockedAppTakesTheKeyFirst) {
-    WriteHousehold();
-    ASSERT_EQ(Play("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\ntap Home/Enter\nwait-state HOME 40\n"), 0);
+    ReachHome();
     core::MainController& app = Controller();
     bool cancelled = false;
-    app.ShowMessage("End", QuitQuestion, MessageDialog::ButtonModeOkCancel, {}, {}, [&] { cancelled = true; });
+    app.ShowMessage(QuitQuestion.document, QuitQuestion.label, MessageDialog::ButtonModeOkCancel, {}, {}, [&] { cancelled = true; });
     ASSERT_EQ(Continue("wait-until MessageDialog/Dialog/Cancel active 2\nwait-state HOME 3\nkey escape\nwait 1.5\n"), 0);
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(app.messageDialog->IsOpen());

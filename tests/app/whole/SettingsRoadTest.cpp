@@ -90,7 +90,7 @@ expect-text Others/Menu/Heading/Label そのほか
 TEST_F(SettingsRoad, RestoreButtonStandsUnderTheMenu) {
     ReachHomeAndOpenSettings(true);
     ASSERT_EQ(Continue(R"(
-expect RestoreButton active
+expect Settings/Menu/RestoreButton active
 shot settings-restore.png
 tap Settings/Menu/Tray/Content/PlayerProfile
 wait-state SETTINGS 5

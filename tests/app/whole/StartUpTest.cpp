@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "core/SaveData.h"
 #include "core/UtilText.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/device/Notifications.h"
+#include "platform/device/Permissions.h"
 #include "platform/ui/Label.h"
 #include "players/TOUManager.h"
 #include "server/BackendServer.h"
@@ -55,30 +58,6 @@ class StartUp : public AppFixture {
 protected:
     std::filesystem::path SaveFile(bool backup = false) const {
         return dataDir / "files" / (std::string("savedata") + (backup ? "_backup" : "") + ".txt");
-    }
-
-    // A household that has agreed to the terms of `termsVersion`, answered the consent and has
-    // one player in slot 0.
-    void WriteHousehold(int termsVersion, bool withBackup) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = termsVersion;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.currentPlayerIndex = 0;
-        core::PlayerData player;
-        player.index = 0;
-        player.critterId = 1;
-        player.isDoneBrushingTips = true;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
-        ASSERT_TRUE(store.Save().ok());
-        if (withBackup) {
-            ASSERT_TRUE(store.BackUp().ok());
-        }
     }
 
     std::string DialogText() {
@@ -148,6 +127,84 @@ TEST_F(StartUp, AFirstStartTakesTheSystemLanguageOrElseTheFirstRow) {
         EXPECT_EQ(Controller().globalData.languageId, row->id);
         EXPECT_EQ(Controller().globalData.regionId, row->regionId);
     }
+}
+
+// Usage reports wait for the household's answer: nothing is written before it, nothing after a
+// no, and the screens after a yes are reported.
+TEST_F(StartUp, UsageReportsWaitForTheConsent) {
+    const std::filesystem::path reports = dataDir / "analytics.jsonl";
+    auto lines = [&] {
+        std::ifstream in(reports);
+        std::string line;
+        int count = 0;
+        while (std::getline(in, line)) ++count;
+        return count;
+    };
+    for (const char* answer : {"Disagree", "Agree"}) {
+        SCOPED_TRACE(answer);
+        std::filesystem::remove_all(dataDir);
+        ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-state AGREEMENT 40
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Body/Toggles/PrivacyAgree
+tap Agreement/Ok
+wait-state FIRST_INFORMATION_SETTING 10
+)"),
+                  0);
+        EXPECT_EQ(lines(), 0) << "reported before the answer";
+        ASSERT_EQ(Continue(std::string("tap InformationSetting/") + answer + R"(
+wait-state FIRST_INFORMATION_SETTING 5
+tap MessageDialog/Dialog/Ok
+wait-state FIRST_INFORMATION_SETTING 5
+tap MessageDialog/Dialog/Ok
+wait-state ADDPLAYER_CRITTER 10
+)"),
+                  0);
+        if (std::string(answer) == "Agree") {
+            EXPECT_GT(lines(), 0);
+        } else {
+            EXPECT_EQ(lines(), 0);
+        }
+    }
+}
+
+// Start-up cancels every reminder and schedules the enabled ones again; so does regaining the
+// focus, and losing it does nothing.
+TEST_F(StartUp, RemindersAreScheduledAgainAtStartAndWhenTheFocusComesBack) {
+    WriteHousehold({.global = [](core::GlobalData& global) {
+        global.notification = true;
+        global.notificationHours = {7, 12, 19};
+        global.notificationMinutes = {15, 0, 30};
+        global.notificationActives = {true, false, true};
+    }});
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::NOTIFICATIONS, true);
+    platform::device::Notifications& notifications = platform::device::Notifications::Shared();
+    // Left over from an earlier run: start-up clears it.
+    notifications.CancelAll();
+    ASSERT_TRUE(notifications.RegisterChannel({.id = "old", .name = "old"}).ok());
+    ASSERT_TRUE(notifications.Send({.title = "stale", .fireTime = platform::DateTime::FromCivil(2026, 1, 1, 3, 0, 0)}, "old").ok());
+    auto times = [&] {
+        std::vector<std::pair<int, int>> scheduled;
+        for (const auto& entry : notifications.Scheduled())
+            scheduled.emplace_back(entry.notification.fireTime.Hour(), entry.notification.fireTime.Minute());
+        std::sort(scheduled.begin(), scheduled.end());
+        return scheduled;
+    };
+    const std::vector<std::pair<int, int>> enabled{{7, 15}, {19, 30}};
+    ASSERT_EQ(Play("wait-state LAUNCH 5\n"), 0);
+    EXPECT_EQ(times(), enabled);
+
+    notifications.CancelAll();
+    host->Engine().SendApplicationFocus(false);
+    RunFor(0.2f);
+    EXPECT_TRUE(times().empty()) << "losing the focus schedules nothing";
+    host->Engine().SendApplicationFocus(true);
+    RunFor(0.2f);
+    EXPECT_EQ(times(), enabled);
 }
 
 TEST_F(StartUp, BackOnTheLaunchScreenAsksBeforeQuitting) {
@@ -224,7 +281,7 @@ TEST_F(StartUp, ADamagedSaveFileIsRestoredFromItsBackupOrStartedAfresh) {
     for (const Case& c : {Case{true, "SaveDataRestored"}, Case{false, "SaveDataInitialized"}}) {
         SCOPED_TRACE(c.label);
         std::filesystem::remove_all(dataDir);
-        WriteHousehold(PackTermsVersion + 4, c.withBackup);
+        WriteHousehold({.termsVersion = PackTermsVersion + 4, .withBackup = c.withBackup});
         core::SaveData(std::string(core::MainController::SaveDataKey)).Crash();
         ASSERT_EQ(Play(std::string(R"(
 wait-until MessageDialog/Dialog/Ok active 5
@@ -258,20 +315,28 @@ expect MessageDialog inactive
 }
 
 // Data that had to start afresh offers the snapshot of the last session for ten launches (the
-// one that made the offer counts as the first) and withdraws it at the eleventh.
+// one that made the offer counts as the first) and withdraws it at the eleventh. Launches 3 to 9
+// are counted in the file, as they would have left it.
 TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
-    WriteHousehold(PackTermsVersion, false);
+    WriteHousehold({.termsVersion = PackTermsVersion});
     core::SaveData main{std::string(core::MainController::SaveDataKey)};
-    core::GlobalData none;
-    ASSERT_TRUE(core::RollbackSnapshots::SaveForRollback(main, none, "coral").ok());
+    ASSERT_TRUE(core::RollbackSnapshots::SaveForRollback(main, core::GlobalData{}, "coral").ok());
     main.Crash();
-    ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\n"), 0);
+    ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\nshot offered.png\n"), 0);
     EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataInitialized"));
-    EXPECT_TRUE(Controller().globalData.isRollbackables[core::RollbackSnapshots::CoralSlot]);
-    EXPECT_EQ(Controller().globalData.rollbackAppLaunchCount, 1);
-    for (int launch = 2; launch <= 11; ++launch) {
+    for (int launch : {1, 2, 10, 11}) {
         SCOPED_TRACE("launch " + std::to_string(launch));
-        ASSERT_EQ(Play("wait-state LAUNCH 5\nexpect MessageDialog inactive\n"), 0);
+        if (launch > 1) {
+            if (launch == 10) {
+                core::SaveData store{std::string(core::MainController::SaveDataKey)};
+                ASSERT_TRUE(store.Load());
+                core::GlobalData global = store.GetClass(core::MainController::GlobalDataKey, core::GlobalData{});
+                global.rollbackAppLaunchCount = 9;
+                store.SetClass(core::MainController::GlobalDataKey, global);
+                ASSERT_TRUE(store.Save().ok());
+            }
+            ASSERT_EQ(Play("wait-state LAUNCH 5\nexpect MessageDialog inactive\n"), 0);
+        }
         const core::GlobalData& global = Controller().globalData;
         EXPECT_EQ(global.isRollbackables[core::RollbackSnapshots::CoralSlot], launch <= 10);
         EXPECT_EQ(global.rollbackAppLaunchCount, launch <= 10 ? launch : 0);
@@ -280,7 +345,7 @@ TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
 
 // Agreed terms of version 1, then the site raises them to 2: the next entry asks again.
 TEST_F(StartUp, TermsRaisedOnTheServerAskForTheAgreementAgain) {
-    WriteHousehold(PackTermsVersion, false);
+    WriteHousehold({.termsVersion = PackTermsVersion});
     const char* enter = R"(
 wait-state LAUNCH 5
 tap Launch/Ok

@@ -225,5 +225,21 @@ TEST_F(EventSystemTest, SdlMouseAndEscapeBecomePointerAndBack) {
     EXPECT_TRUE(events->BackKeyReleased());
 }
 
+// The mouse's back button is Back on its release; its press is nothing, and no pointer moves.
+TEST_F(EventSystemTest, TheMouseBackButtonIsBackOnRelease) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_X1;
+    EXPECT_FALSE(events->HandleSdlEvent(event));
+    Frame();
+    EXPECT_FALSE(events->BackKeyReleased());
+    event.type = SDL_MOUSEBUTTONUP;
+    EXPECT_TRUE(events->HandleSdlEvent(event));
+    Frame();
+    EXPECT_TRUE(events->BackKeyReleased());
+    Frame();
+    EXPECT_FALSE(events->BackKeyReleased());
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -1,0 +1,116 @@
+// Cost of the creature album on the software renderer: one frame of a full land page (scene
+// stepped and drawn), and one page turn (the next page's stickers and picture filled and the
+// slide stepped through, undrawn), to new pages and back and forth between two. Writes the page to album_bench.png in the build folder.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "collection/CollectionCritters.h"
+#include "core/Catalogue.h"
+#include "core/NewMarks.h"
+#include "core/PlayerData.h"
+#include "core/UtilScreen.h"
+#include "core/UtilText.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/base/Log.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/tween/ScopedTweenManager.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
+
+namespace {
+
+using namespace platform;
+
+// The album of a player who has caught every creature, open on its first page.
+struct AlbumScene {
+    std::unique_ptr<render::Renderer> renderer;
+    tween::TweenManager tweens;
+    tween::ScopedTweenManager scope{tweens};
+    scene::Engine engine;
+    ui::Canvas* canvas = nullptr;
+    std::optional<core::Catalogue> catalogue;
+    core::PlayerData player;
+    core::NewMarks marks;
+    collection::CollectionCritters* album = nullptr;
+
+    bool Open(benchmark::State& state) {
+        assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
+        auto loaded = core::Catalogue::Load();
+        auto created = render::Renderer::Create({.width = 720, .height = 1280, .window = false});
+        if (!Util::InitLocalize().ok() || !loaded || !created) {
+            state.SkipWithError("no texts, tables or renderer");
+            return false;
+        }
+        catalogue.emplace(std::move(loaded).value());
+        renderer = std::move(created).value();
+        tweens.InstallInto(engine);
+        canvas = &engine.GetScene().Root().AddComponent<ui::Canvas>();
+        canvas->SetScreenSize(720, 1280);
+        Util::Init(*canvas);
+        player.index = 0;
+        player.critterNumList.assign(255, 3);
+        album = &collection::CollectionCritters::Create(engine.GetScene().Root());
+        album->host.catalogue = &*catalogue;
+        album->host.player = [this] { return &player; };
+        album->host.marks = &marks;
+        album->Init();
+        album->Reset();
+        album->Show({});
+        Run(1);
+        return true;
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60) engine.Step(1.0f / 60);
+    }
+    void Draw() {
+        renderer->BeginFrame(255, 255, 255);
+        canvas->Render(*renderer);
+        renderer->EndFrame();
+    }
+};
+
+void BM_AlbumPageFrame(benchmark::State& state) {
+    AlbumScene scene;
+    if (!scene.Open(state)) return;
+    for (auto _ : state) {
+        scene.engine.Step(1.0f / 60);
+        scene.Draw();
+    }
+    scene.renderer->BeginFrame(255, 255, 255);
+    scene.canvas->Render(*scene.renderer);
+    if (auto frame = scene.renderer->ReadPixels(); frame.ok()) {
+        if (Status saved = render::PngWriter::Save(*frame, BB_BINARY_DIR "/album_bench.png", true); !saved)
+            Log::Warning("cannot save the benchmark's frame: " + saved.error());
+    }
+    scene.renderer->EndFrame();
+}
+BENCHMARK(BM_AlbumPageFrame)->Unit(benchmark::kMillisecond);
+
+void BM_AlbumPageTurn(benchmark::State& state) {
+    AlbumScene scene;
+    if (!scene.Open(state)) return;
+    for (auto _ : state) {
+        scene.album->ScrollRight();
+        scene.Run(0.25f);
+    }
+}
+BENCHMARK(BM_AlbumPageTurn)->Unit(benchmark::kMillisecond);
+
+// Forth and back between two pages: the page holder turned back to still holds its pictures.
+void BM_AlbumPageTurnBack(benchmark::State& state) {
+    AlbumScene scene;
+    if (!scene.Open(state)) return;
+    bool forth = true;
+    for (auto _ : state) {
+        if (forth) scene.album->ScrollRight();
+        else scene.album->ScrollLeft();
+        forth = !forth;
+        scene.Run(0.25f);
+    }
+}
+BENCHMARK(BM_AlbumPageTurnBack)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The album and the costume screen reached from home, in the whole app: the show and hide
+// chains, the Back key inside the album, and what they leave in the player's record.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "collection/AlbumNavigator.h"
+#include "collection/CollectionCritters.h"
+#include "core/GlobalData.h"
+#include "core/PlayerData.h"
+#include "core/SaveData.h"
+#include "platform/device/Permissions.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/Texture.h"
+#include "players/DeveloperSettings.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using State = core::MainController::State;
+
+class CollectionFlow : public AppFixture {
+protected:
+    // An agreed household with one player who has caught creatures 1 to 12 and met 13 to 20,
+    // owns three costumes and has never opened the costume screen.
+    void TearDown() override {
+        players::DeveloperSettings::Instance().noFaceTrackingToggle = false;
+        AppFixture::TearDown();
+    }
+
+    // `photos`: every creature caught and medal 4 owned, so the stage offers its photo button.
+    void WriteHousehold(bool photos = false) {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = 1;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.currentPlayerIndex = 0;
+        core::PlayerData player;
+        player.index = 0;
+        player.critterId = 1;
+        player.isDoneBrushingTips = true;
+        player.critterNumList.assign(255, -1);
+        for (int id = 1; id <= 20; ++id) player.critterNumList[size_t(id)] = id <= 12 ? 1 : 0;
+        player.costumeList.assign(41, false);
+        for (int id : {1, 2, 3}) player.costumeList[size_t(id)] = true;
+        player.costumeId = 1;
+        if (photos) {
+            player.critterNumList.assign(255, 1);
+            player.titleList.assign(20, false);
+            player.titleList[4] = true;
+            player.isDoneCollectionCostumes = true;
+            player.isDoneCritterNewGenerationSnagMessage = true;
+        }
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
+        ASSERT_TRUE(store.Save().ok());
+    }
+
+    // A camera of still frames: a plain room, no face.
+    std::string CameraFrames() {
+        const std::filesystem::path folder = dataDir / "camera";
+        std::filesystem::create_directories(folder);
+        platform::render::PixelBuffer frame{640, 480, std::vector<uint8_t>(size_t(640) * 480 * 4)};
+        for (size_t i = 0; i < frame.pixels.size(); i += 4) {
+            frame.pixels[i] = 150;
+            frame.pixels[i + 1] = 170;
+            frame.pixels[i + 2] = 190;
+            frame.pixels[i + 3] = 255;
+        }
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(platform::render::PngWriter::Save(frame, folder / ("frame" + std::to_string(i) + ".png")).ok());
+        return folder.string();
+    }
+
+    static constexpr const char* ToHome = R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-state HOME 40
+)";
+};
+
+TEST_F(CollectionFlow, AlbumOpensFromHomePagesAndClosesByBackKeyPanelByPanel) {
+    WriteHousehold();
+    ASSERT_EQ(Play(std::string(ToHome) + R"(
+tap Home/Buttons/CollectionCrittersBase/CollectionCritters
+wait-state COLLECTION_CRITTERS 15
+wait 0.5
+expect-text CollectionCritters/Header/Counter/Label 12/155
+shot album.png
+tap CollectionCritters/ButtonR
+wait 0.5
+wait-state COLLECTION_CRITTERS 5
+tap CollectionCritters/Header/Search
+wait-until CollectionCritters/CritterList/Close active 5
+wait 0.5
+wait-state COLLECTION_CRITTERS 5
+shot album-list.png
+key escape
+wait 1
+wait-state COLLECTION_CRITTERS 5
+expect CollectionCritters/CritterList inactive
+key escape
+wait-state HOME 20
+shot home-after-album.png
+)"),
+              0);
+    const core::PlayerData& player = Controller().currentPlayerData;
+    EXPECT_EQ(player.landDataIndexList.at(1), 0);
+    EXPECT_EQ(player.landDataPageList.at(1), 2) << "the album remembers the page it showed";
+    EXPECT_TRUE(Controller().Enabled());
+}
+
+TEST_F(CollectionFlow, AlbumOpensAtTheLatestCatch) {
+    WriteHousehold();
+    ASSERT_EQ(Play(ToHome), 0);
+    // Creature 60 lives on the third land's second page.
+    Controller().currentPlayerData.critterNumList[60] = 1;
+    Controller().newMarks.AddNewCritterId(0, 60);
+    ASSERT_EQ(Continue(R"(
+tap Home/Buttons/CollectionCrittersBase/CollectionCritters
+wait-state COLLECTION_CRITTERS 15
+)"),
+              0);
+    const collection::AlbumNavigator& at = Controller().collectionCritters->Navigator();
+    EXPECT_EQ(at.collectionIndex(), 1);
+    EXPECT_EQ(at.ShownLand()->landId, 3);
+    EXPECT_EQ(at.landDataPage(), 2);
+}
+
+TEST_F(CollectionFlow, AlbumTellsOnceThatTheSecondCollectionHasOpened) {
+    WriteHousehold();
+    ASSERT_EQ(Play(ToHome), 0);
+    core::PlayerData& player = Controller().currentPlayerData;
+    for (int id = 1; id <= 160; ++id) player.critterNumList[size_t(id)] = 1;
+    player.isDoneCritterNewGenerationSnagMessage = true;
+    player.collectionCritterIndex = 2;
+    ASSERT_EQ(Continue(R"(
+tap Home/Buttons/CollectionCrittersBase/CollectionCritters
+wait-until MessageDialog/Dialog/Ok active 20
+wait-state COLLECTION_CRITTERS 5
+shot album-new-collection.png
+tap MessageDialog/Dialog/Ok
+wait 0.5
+wait-state COLLECTION_CRITTERS 5
+expect MessageDialog inactive
+expect CollectionCritters/Header/CollectionChange active
+)"),
+              0);
+    EXPECT_TRUE(player.isDoneCritterNewGenerationCollectionMessage);
+    EXPECT_EQ(Controller().collectionCritters->Navigator().collectionIndex(), 2) << "the player's own collection";
+}
+
+TEST_F(CollectionFlow, CostumeScreenGreetsOnTheFirstVisitAndGoesHomeByBack) {
+    WriteHousehold();
+    // The camera was allowed before.
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, true);
+    ASSERT_EQ(Play(std::string(ToHome) + "camera " + CameraFrames() + R"(
+tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
+wait-until MessageDialog/Dialog/Ok active 30
+wait-state COLLECTION_COSTUMES 5
+shot costume-first.png
+tap MessageDialog/Dialog/Ok
+wait-state COLLECTION_COSTUMES 10
+wait 0.3
+shot costume.png
+key escape
+wait-state HOME 20
+)"),
+              0);
+    EXPECT_TRUE(Controller().currentPlayerData.isDoneCollectionCostumes);
+    EXPECT_TRUE(Controller().Enabled());
+}
+
+TEST_F(CollectionFlow, CostumePhotoGoesToTheEditorAndTheEditorsBackReturnsToTheStage) {
+    WriteHousehold(true);
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, true);
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, true);
+    // No face in the still frames: the photo button is open without face tracking.
+    players::DeveloperSettings::Instance().noFaceTrackingToggle = true;
+    ASSERT_EQ(Play(std::string(ToHome) + "camera " + CameraFrames() + R"(
+tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
+wait-state COLLECTION_COSTUMES 30
+wait 0.5
+expect CollectionCostumes/Bottom/Photo active
+shot stage-with-photo.png
+tap CollectionCostumes/Bottom/Photo
+wait-until MessageDialog/Dialog/Ok active 20
+wait-state COSTUME_PHOTO_EDITOR 5
+shot editor-hint.png
+tap MessageDialog/Dialog/Ok
+wait 1
+wait-state COSTUME_PHOTO_EDITOR 5
+expect CollectionCostumes inactive
+shot editor.png
+key escape
+wait-until MessageDialog/Dialog/Ok active 5
+wait-state COSTUME_PHOTO_EDITOR 5
+tap MessageDialog/Dialog/Ok
+wait-state COLLECTION_COSTUMES 20
+expect PhotoEditor inactive
+wait 0.3
+shot stage-again.png
+)"),
+              0);
+}
+
+}  // namespace

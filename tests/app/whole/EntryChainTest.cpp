@@ -1,0 +1,273 @@
+// The entry chain as a household meets it: agreement, usage consent and the transfer button,
+// the whole app headless on a data folder of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "LocalSite.h"
+#include "core/SaveData.h"
+#include "platform/device/UrlOpener.h"
+#include "core/UtilText.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Toggle.h"
+#include "players/Agreement.h"
+#include "players/AnalyticsEventManager.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using State = core::MainController::State;
+using Analytics = players::AnalyticsEventManager;
+
+constexpr const char* ToTheAgreement = R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-state AGREEMENT 40
+wait 1
+)";
+
+}  // namespace
+
+class EntryChain : public AppFixture {
+protected:
+    std::string DialogText() {
+        auto* label = host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
+        return label ? label->GetText() : std::string();
+    }
+
+    // A household that agreed to the pack's terms and answered the usage question, without a player.
+    void WriteHousehold(bool useInformation) {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = 1;
+        global.isDoneInformationSetting = true;
+        global.useInformation = useInformation;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        ASSERT_TRUE(store.Save().ok());
+    }
+};
+
+// Only one toggle on: OK asks whether to go back; going back stores nothing, and the next entry
+// shows the agreement again.
+TEST_F(EntryChain, ARefusedAgreementReturnsToTheTitleAndAsksAgainNextTime) {
+    ASSERT_EQ(Play(std::string(ToTheAgreement) + R"(
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Ok
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.8
+shot refusal.png
+)"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "First_Flow_05"));
+    ASSERT_EQ(Continue(R"(
+tap MessageDialog/Dialog/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Enter
+wait-state AGREEMENT 40
+)"),
+              0);
+    EXPECT_FALSE(Controller().globalData.isDoneAgreement);
+    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    ASSERT_TRUE(stored.Load());
+    EXPECT_FALSE(stored.GetClass(core::MainController::GlobalDataKey, core::GlobalData{}).isDoneAgreement);
+}
+
+// Nothing is collected before the household says yes: not at start-up, not after "no"; a stored
+// yes turns collection on at the next start, with or without a player.
+TEST_F(EntryChain, CollectionFollowsTheStoredConsentFromStartUpOn) {
+    ASSERT_EQ(Play(std::string(ToTheAgreement) + R"(
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Body/Toggles/PrivacyAgree
+tap Agreement/Ok
+wait-state FIRST_INFORMATION_SETTING 10
+wait 1.5
+)"),
+              0);
+    EXPECT_FALSE(Analytics::IsCollectionEnabled());
+    EXPECT_TRUE(Controller().globalData.isDoneAgreement);
+    ASSERT_EQ(Continue("tap InformationSetting/Disagree\nwait-until MessageDialog/Dialog/Ok active 5\n"), 0);
+    EXPECT_TRUE(Controller().globalData.isDoneInformationSetting);
+    EXPECT_FALSE(Controller().globalData.useInformation);
+    EXPECT_FALSE(Analytics::IsCollectionEnabled());
+
+    std::filesystem::remove_all(dataDir / "files");
+    WriteHousehold(true);
+    ASSERT_EQ(Play("wait-state LAUNCH 5\n"), 0);
+    EXPECT_FALSE(Controller().HasCurrentPlayer());
+    EXPECT_TRUE(Analytics::IsCollectionEnabled());
+    std::filesystem::remove_all(dataDir / "files");
+    WriteHousehold(false);
+    ASSERT_EQ(Play("wait-state LAUNCH 5\n"), 0);
+    EXPECT_FALSE(Analytics::IsCollectionEnabled());
+}
+
+// The transfer button of a fresh device goes straight to the transfer screen; Back leaves it
+// for the title's buttons.
+TEST_F(EntryChain, TheTransferButtonNeedsNoFirstAgreement) {
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Migration
+wait-state MIGRATION 40
+wait 1.5
+shot transfer-menu.png
+expect Migration/Menu/IdTray inactive
+key escape
+wait-state TITLE 10
+wait 1
+expect Migration inactive
+)"),
+              0);
+    EXPECT_EQ(Controller().enterStatus, State::ENTER_MIGRATION);
+    EXPECT_FALSE(Controller().globalData.isDoneAgreement);
+}
+
+// An app older than the site's minimum: entering says so, its OK opens the store page in the
+// browser and returns to the title with a fresh download; a garbled minimum is a failed check.
+TEST_F(EntryChain, AnOutdatedAppIsSentToTheStore) {
+    WriteHousehold(false);
+    const std::filesystem::path opened = dataDir / "opened.txt";
+    platform::device::UrlOpener::SetCommand({"sh", "-c", "printf %s \"$0\" > " + opened.string()});
+    struct Case {
+        const char* minimum;
+        const char* label;
+    };
+    for (const Case& c : {Case{"99.0", "Force_Update"}, Case{"1.x", "Force_Update_CheckFailed"}}) {
+        SCOPED_TRACE(c.minimum);
+        auto site = StartLocalSite(dataDir / (std::string("site-") + c.label + ".db"),
+                                   std::string(R"({"kiyaku":"1","ios_minimum":"1.0.0","android_minimum":")") + c.minimum + "\"}");
+        ASSERT_NE(site, nullptr);
+        app::AppOptions options;
+        options.backend = site->BaseUrl();
+        options.termsWaitSeconds = 2;
+        ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Enter
+wait-until MessageDialog/Dialog/Ok active 40
+wait 0.8
+)",
+                       options),
+                  0);
+        EXPECT_EQ(DialogText(), Util::GetLocalizeText("Start", c.label));
+        ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state TITLE 10\nwait 1\n"), 0);
+    }
+    platform::device::UrlOpener::SetCommand({"xdg-open"});
+    // The browser is started in the background: give it a moment to write.
+    std::string url;
+    for (int i = 0; i < 100 && url.empty(); ++i) {
+        std::ifstream file(opened);
+        std::stringstream text;
+        text << file.rdbuf();
+        url = text.str();
+        if (url.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(url, Util::GetLocalizeText("Title", "AppStoreURL"));
+}
+
+// Opened from the others menu, the consent shows the stored answer; Back keeps it and returns to
+// the menu.
+TEST_F(EntryChain, FromTheOthersMenuTheConsentKeepsItsAnswerOnBack) {
+    WriteHousehold(true);
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+)"),
+              0);
+    core::MainController& app = Controller();
+    app.status = State::OTHERS;
+    app.ShowInformationSetting();
+    RunFor(2.0f);
+    EXPECT_EQ(app.status, State::INFORMATION_SETTING);
+    EXPECT_TRUE(app.Enabled());
+    ASSERT_EQ(Continue("shot consent-from-menu.png\nkey escape\nwait-state OTHERS 5\nwait 1\nexpect InformationSetting inactive\n"), 0);
+    EXPECT_TRUE(app.globalData.useInformation);
+    EXPECT_TRUE(Analytics::IsCollectionEnabled());
+    EXPECT_TRUE(app.Enabled());
+}
+
+// Arriving home on the birthday of a player who has just completed the first collection: the
+// new-collection message first, the birthday and its present only once it is closed, so the
+// present's award never opens under a message.
+TEST_F(EntryChain, ArrivalMessagesComeOneAfterTheOther) {
+    {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = 1;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.currentPlayerIndex = 0;
+        core::PlayerData player;
+        player.index = 0;
+        player.critterId = 4;
+        player.isDoneBrushingTips = true;
+        player.birthYear = 2018;
+        player.birthMonth = 5;
+        player.birthDay = 10;
+        player.critterNumList.assign(156, 1);
+        player.critterNumList[0] = 0;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
+        ASSERT_TRUE(store.Save().ok());
+    }
+    ASSERT_EQ(Play(R"(
+set-clock 2026-05-10T10:00Z
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Enter
+wait-state HOME 40
+wait-until MessageDialog/Dialog/Ok active 10
+wait 0.8
+shot arrival-1.png
+)"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "NewCritter"));
+    EXPECT_EQ(Controller().status, State::HOME);
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait 1\nwait-until MessageDialog/Dialog/Ok active 10\nwait 0.8\nshot arrival-2.png\n"), 0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "Birthday"));
+    EXPECT_EQ(Controller().status, State::HOME);
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state COSTUME_ACQUIRED_SPECIAL 10\nwait 1.5\nshot arrival-3.png\nexpect MessageDialog inactive\n"), 0);
+}
+
+// A document opened from the agreement comes back to the agreement as it was left.
+TEST_F(EntryChain, ADocumentOpenedFromTheAgreementReturnsToIt) {
+    ASSERT_EQ(Play(std::string(ToTheAgreement) + R"(
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Body/DocsTray/Content/Privacy
+wait-state DOCUMENT 10
+wait 1.5
+shot document.png
+key escape
+wait-state AGREEMENT 10
+wait 1.5
+shot back-at-the-agreement.png
+expect Agreement active
+)"),
+              0);
+    EXPECT_TRUE(Controller().agreement->TermsAgreeToggle().IsOn());
+    EXPECT_FALSE(Controller().agreement->PrivacyAgreeToggle().IsOn());
+    EXPECT_EQ(Controller().prevStatus, State::AGREEMENT);
+    ASSERT_EQ(Continue("tap Agreement/Body/Toggles/PrivacyAgree\ntap Agreement/Ok\nwait-state FIRST_INFORMATION_SETTING 10\n"), 0);
+    EXPECT_TRUE(Controller().globalData.isDoneAgreement);
+}

@@ -1,0 +1,203 @@
+// Players as a household meets them in the whole app: the first one made on the first start,
+// more added from the settings, switched between and deleted.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/PlayerData.h"
+#include "core/SaveData.h"
+#include "core/UtilText.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using State = core::MainController::State;
+
+// From the launch screen through the title's enter button.
+constexpr const char* Enter = R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+)";
+
+// The first start's agreement and consent, up to the partner step.
+constexpr const char* FirstEntry = R"(
+wait-state AGREEMENT 40
+tap Agreement/Body/Toggles/TermsAgree
+tap Agreement/Body/Toggles/PrivacyAgree
+tap Agreement/Ok
+wait-state FIRST_INFORMATION_SETTING 10
+tap InformationSetting/Agree
+wait-state FIRST_INFORMATION_SETTING 5
+tap MessageDialog/Dialog/Ok
+wait-state FIRST_INFORMATION_SETTING 5
+tap MessageDialog/Dialog/Ok
+)";
+
+// The three steps of a new player, from the partner step: `right` taps on the partner arrow,
+// the birthday kept secret, the gender by its toggle's name.
+std::string NewPlayerSteps(State partnerState, int right, const std::string& gender) {
+    std::string script = "wait-state " + std::string(core::MainController::StateName(partnerState)) + " 10\n";
+    for (int i = 0; i < right; ++i) script += "tap CritterSelector/Selector/Right\nwait 0.5\n";
+    script += R"(tap CritterSelector/Ok
+wait-state ADDPLAYER_BIRTH 10
+tap BirthSetting/Tray/Content/BirthHide
+wait 0.5
+tap BirthSetting/Ok
+wait-state ADDPLAYER_GENDER 10
+tap GenderSetting/Tray/Content/)" + gender + R"(
+tap GenderSetting/Ok
+)";
+    return script;
+}
+
+// Taps OK on every message until `state` takes input with none open.
+std::string AnswerMessagesUntil(State state, int messages) {
+    std::string script;
+    for (int i = 0; i < messages; ++i) script += "wait-until MessageDialog/Dialog/Ok active 5\nwait 1\ntap MessageDialog/Dialog/Ok\n";
+    return script + "wait-state " + std::string(core::MainController::StateName(state)) + " 20\nexpect MessageDialog inactive\n";
+}
+
+// The next start: past the chain, with the two tips on changing the partner once, and the
+// brushing tips on the player's first home visit of a later run, page by page.
+std::string NextStart() {
+    std::string script = std::string(Enter) + AnswerMessagesUntil(State::BRUSHING_TIPS, 2) + "shot tips.png\n";
+    for (int page = 1; page < 5; ++page) script += "tap BrushingTips/Dialog/Next\nwait-state BRUSHING_TIPS 5\n";
+    // The last page's button closes them, with one more word before home.
+    return script + "tap BrushingTips/Dialog/Next\n" + AnswerMessagesUntil(State::HOME, 1);
+}
+
+// Home's settings button held until its gauge fills, then the player list.
+constexpr const char* OpenPlayerList = R"(
+wait-state HOME 10
+press Home/Footer/Settings
+wait 1.5
+release Home/Footer/Settings
+wait-state SETTINGS 10
+tap Settings/Menu/Tray/Content/PlayerSelector
+wait-until Settings/PlayerSelector active 5
+wait-state SETTINGS 5
+)";
+
+}  // namespace
+
+class Players : public AppFixture {
+protected:
+    // The first start up to home with one player (partner after `right` arrow taps).
+    void FirstStart(int right = 0) {
+        ASSERT_EQ(Play(std::string(Enter) + FirstEntry + NewPlayerSteps(State::ADDPLAYER_CRITTER, right, "Female") +
+                       AnswerMessagesUntil(State::HOME, 3) + "shot home-first.png\n"),
+                  0);
+    }
+
+    core::PlayerData Slot(int index) { return Controller().GetPlayerData(index); }
+
+    // A household past every first-time step with players in `slots` (partners 1, 2, 3...) and
+    // `current` the current one; the app then started and at home.
+    void StartWith(std::initializer_list<int> slots, int current) {
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = 1;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.firstPlay = false;
+        global.currentPlayerIndex = current;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        for (int slot : slots) {
+            core::PlayerData player;
+            player.index = slot;
+            player.critterId = slot + 1;
+            player.isDoneBrushingTips = true;
+            store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
+        }
+        ASSERT_TRUE(store.Save().ok());
+        ASSERT_EQ(Play(std::string(Enter) + "wait-state HOME 40\n"), 0);
+    }
+
+    // Deletes the player of `slot` from the player list (opened), up to the deleted notice.
+    static std::string DeleteFromList(int slot) {
+        return "tap Settings/PlayerSelector/DeleteMode\nwait-state SETTINGS 5\ntap Settings/PlayerSelector/Content/Item" +
+               std::to_string(slot) +
+               "/Main\nwait-until Settings/PlayerDeleteConfirm active 5\nwait-state SETTINGS 5\nshot confirm.png\n"
+               "tap Settings/PlayerDeleteConfirm/Dialog/Ok\nwait-until MessageDialog/Dialog/Ok active 5\nwait-state SETTINGS 5\n";
+    }
+
+    std::string DialogText() { return Controller().messageDialog->messageLabel()->GetText(); }
+};
+
+// The first player is made on the first start; the next start goes past the entry chain to home
+// with that player.
+TEST_F(Players, TheFirstPlayerIsMadeOnTheFirstStartAndIsThereOnTheNext) {
+    FirstStart(1);
+    const core::PlayerData first = Controller().currentPlayerData;
+    EXPECT_EQ(first.index, 0);
+    EXPECT_GT(first.critterId, 0);
+    EXPECT_TRUE(first.birthHide);
+    EXPECT_EQ(first.gender, core::PlayerData::GenderFemale);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 0);
+
+    ASSERT_EQ(Play(NextStart() + "shot home-again.png\n"), 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 0);
+    EXPECT_EQ(Controller().currentPlayerData.critterId, first.critterId);
+    EXPECT_EQ(Controller().currentPlayerData.gender, first.gender);
+}
+
+// A second and a third player join from the settings' player list; each new one becomes the
+// current player, and all three are there after a restart.
+TEST_F(Players, MorePlayersJoinFromTheSettings) {
+    FirstStart();
+    for (int slot = 1; slot <= 2; ++slot) {
+        SCOPED_TRACE("player " + std::to_string(slot + 1));
+        ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list-" + std::to_string(slot) + ".png\ntap Settings/PlayerSelector/Content/Item" +
+                           std::to_string(slot) + "/Empty\n" + NewPlayerSteps(State::ADDPLAYER_CRITTER, 0, "Male") +
+                           AnswerMessagesUntil(State::HOME, 1) + "shot home-" + std::to_string(slot + 1) + ".png\n"),
+                  0);
+        EXPECT_EQ(Controller().currentPlayerData.index, slot);
+        EXPECT_EQ(Controller().globalData.currentPlayerIndex, slot);
+    }
+    ASSERT_EQ(Play(NextStart()), 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 2);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Slot(slot).index, slot);
+    // Each opened on the first partner nobody had.
+    EXPECT_NE(Slot(1).critterId, Slot(0).critterId);
+    EXPECT_NE(Slot(2).critterId, Slot(0).critterId);
+    EXPECT_NE(Slot(2).critterId, Slot(1).critterId);
+}
+
+// A tap on another player in the list asks first, then takes the app home as that player.
+TEST_F(Players, SwitchingAsksAndTakesTheAppHomeAsTheOtherPlayer) {
+    StartWith({0, 1, 2}, 0);
+    ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list.png\ntap Settings/PlayerSelector/Content/Item2/Main\n"
+                       "wait-until MessageDialog/Dialog/Ok active 5\nwait-state SETTINGS 5\n"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataChange"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nexpect Home/Footer active\nshot home-as-3.png\n"), 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 2);
+    EXPECT_EQ(Controller().currentPlayerData.critterId, 3);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 2);
+}
+
+// Deleting the current player makes the lowest remaining slot current; deleting the last one
+// leads to the first player's steps again.
+TEST_F(Players, DeletingTheCurrentPlayerPicksTheLowestSlotAndTheLastLeadsToTheFirstSteps) {
+    StartWith({0, 1, 2}, 1);
+    ASSERT_EQ(Continue(std::string(OpenPlayerList) + DeleteFromList(1)), 0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveData_Delete_13"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nshot home-after-delete.png\n"), 0);
+    EXPECT_EQ(Controller().currentPlayerData.index, 0);
+    EXPECT_EQ(Slot(1).index, -1) << "the deleted slot is empty";
+    EXPECT_EQ(Slot(2).index, 2);
+
+    for (int slot : {0, 2}) {
+        SCOPED_TRACE("deleting slot " + std::to_string(slot));
+        ASSERT_EQ(Continue(std::string(OpenPlayerList) + DeleteFromList(slot) + "tap MessageDialog/Dialog/Ok\n"), 0);
+    }
+    // With no one left the entry chain goes on to the first player's steps.
+    ASSERT_EQ(Continue(AnswerMessagesUntil(State::ADDPLAYER_CRITTER, 1) + "shot first-steps-again.png\n"), 0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Slot(slot).index, -1);
+}

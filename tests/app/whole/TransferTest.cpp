@@ -1,0 +1,175 @@
+// Moving a household's data from one device to another: two data folders of the whole app
+// against one backend, driven through the transfer screens as a parent would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/SaveData.h"
+#include "core/UtilText.h"
+#include "platform/ui/Label.h"
+#include "players/Migration.h"
+#include "players/MigrationOutput.h"
+#include "LocalSite.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+
+using State = core::MainController::State;
+
+constexpr const char* ToTheTransferScreen = R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Migration
+wait-state MIGRATION 40
+wait 1.5
+)";
+
+}  // namespace
+
+class Transfer : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        sender = dataDir / "sender";
+        receiver = dataDir / "receiver";
+        backend = StartLocalSite(dataDir / "backend.db");
+        ASSERT_NE(backend, nullptr);
+    }
+
+    int PlayOn(const std::filesystem::path& device, const std::string& script) {
+        dataDir = device;
+        std::filesystem::create_directories(device);
+        app::AppOptions options;
+        options.backend = backend->BaseUrl();
+        return Play(script, options);
+    }
+
+    std::string DialogText() {
+        auto* label = host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
+        return label ? label->GetText() : std::string();
+    }
+
+    // A household that agreed and answered everything, with one player in slot 0.
+    void WriteHousehold(const std::filesystem::path& device) {
+        platform::device::Paths::SetDataRoot(device);
+        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::GlobalData global;
+        global.languageId = 1;
+        global.regionId = 1;
+        global.isDoneAgreement = true;
+        global.agreementVersion = 1;
+        global.isDoneInformationSetting = true;
+        global.isDoneChangeMyCritterTips = true;
+        global.currentPlayerIndex = 0;
+        core::PlayerData player;
+        player.index = 0;
+        player.critterId = 4;
+        player.isDoneBrushingTips = true;
+        store.SetClass(core::MainController::GlobalDataKey, global);
+        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
+        ASSERT_TRUE(store.Save().ok());
+    }
+
+    std::filesystem::path sender, receiver;
+    std::unique_ptr<server::BackendServer> backend;
+};
+
+TEST_F(Transfer, TheCodeMovesTheDataAndTheSenderStartsOverOnItsNextEntry) {
+    WriteHousehold(sender);
+    ASSERT_EQ(PlayOn(sender, std::string(ToTheTransferScreen) + R"(
+tap Migration/Menu/MenuTray/Content/Output
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.8
+tap MessageDialog/Dialog/Ok
+wait-until Migration/MigrationOutput/Ok active 20
+wait 1
+shot sender-code.png
+)"),
+              0);
+    const players::MigrationOutput& output = Controller().migration->Output();
+    const std::string id = output.Identifier();
+    const std::string password = output.Password();
+    ASSERT_EQ(id.size(), 19u);
+    EXPECT_EQ(Controller().globalData.migrationId, id);
+    EXPECT_EQ(Controller().globalData.migrationCount, 1);
+
+    std::string digits = id;
+    std::erase(digits, '-');
+    ASSERT_EQ(PlayOn(receiver, std::string(ToTheTransferScreen) + R"(
+tap Migration/Menu/MenuTray/Content/Input
+wait-until Migration/MigrationInput/Cancel active 5
+wait 1.5
+tap Migration/MigrationInput/Tray/Content/IdField
+type )" + digits + R"(
+tap Migration/MigrationInput/Tray/Content/PwdField
+type )" + password + R"(
+wait 0.3
+shot receiver-codes.png
+tap Migration/MigrationInput/Ok
+wait-until MessageDialog/Dialog/Ok active 30
+wait 0.8
+shot receiver-arrived.png
+)"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Transition", "Transition_Input_07"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state TITLE 20\nwait 1.5\nshot receiver-title.png\n"), 0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 0);
+    ASSERT_TRUE(Controller().HasCurrentPlayer());
+    EXPECT_EQ(Controller().currentPlayerData.critterId, 4);
+
+    // The sender's next entry: the notice, and its OK wipes the data and starts over.
+    ASSERT_EQ(PlayOn(sender, R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+wait 2
+tap Home/Enter
+wait-until MessageDialog/Dialog/Ok active 40
+wait 0.8
+shot sender-moved.png
+)"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "TransferMessage"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state AGREEMENT 20\n"), 0);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
+    EXPECT_FALSE(Controller().globalData.isDoneAgreement);
+    EXPECT_LT(Controller().GetPlayerData(0).index, 0);
+}
+
+// A wrong password is refused and counted; the code stays usable for the right one.
+TEST_F(Transfer, AWrongPasswordIsRefusedAndCounted) {
+    WriteHousehold(sender);
+    ASSERT_EQ(PlayOn(sender, std::string(ToTheTransferScreen) + R"(
+tap Migration/Menu/MenuTray/Content/Output
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.8
+tap MessageDialog/Dialog/Ok
+wait-until Migration/MigrationOutput/Ok active 20
+)"),
+              0);
+    std::string digits = Controller().migration->Output().Identifier();
+    std::erase(digits, '-');
+    const std::string wrong = Controller().migration->Output().Password() == "000000" ? "111111" : "000000";
+    ASSERT_EQ(PlayOn(receiver, std::string(ToTheTransferScreen) + R"(
+tap Migration/Menu/MenuTray/Content/Input
+wait-until Migration/MigrationInput/Cancel active 5
+wait 1.5
+tap Migration/MigrationInput/Tray/Content/IdField
+type )" + digits + R"(
+tap Migration/MigrationInput/Tray/Content/PwdField
+type )" + wrong + R"(
+tap Migration/MigrationInput/Ok
+wait-until MessageDialog/Dialog/Back active 30
+wait 0.8
+shot receiver-wrong.png
+)"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Transition", "Transition_Input_12"));
+    EXPECT_EQ(Controller().globalData.migrationCount, 1);
+    EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
+    EXPECT_EQ(Controller().migration->status, players::Migration::State::INPUT);
+}
