@@ -42,7 +42,9 @@ protected:
     void PushFrame() {
         const cv::Mat frame = clip.empty() ? cv::Mat(352, 288, CV_8UC4, cv::Scalar(200, 120, 80, 255))
                                            : clip[size_t(pushed++) % clip.size()];
-        if (source != nullptr) EXPECT_TRUE(source->Push(frame, clock).ok());
+        if (source != nullptr) {
+            EXPECT_TRUE(source->Push(frame, clock).ok());
+        }
         clock += Frame;
         engine.Step(Frame);
         platform::ThreadPool::Shared().WaitIdle();
