@@ -193,6 +193,8 @@ void GameController::Init(SessionHost& host) {
     view_->hint->Init();
     view_->timeCounter->Init();
     camera_->Init(this);
+    // Photos carry the costume as the picture shows it.
+    camera_->SetARLayerSource([this] { return view_->costume->ARLayer(BrushDetection::CameraManager::PhotoScale); });
     camera_->SetPermissions(host.CameraPermissions());
     capture_ = std::make_unique<CaptureSequence>(*captureLink_, *view_->root, gb_, LogicRandom());
     view_->pauseButton->Reset();
