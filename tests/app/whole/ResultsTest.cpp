@@ -75,7 +75,8 @@ protected:
     // A whole session from home's start to its result and on home, on the developer switches that
     // let it run without anyone brushing: three seconds of play with the boss at once, and a
     // forced capture ratio of 100, so the ball always catches. A plain recording stands in for
-    // the camera (with face tracking off nothing needs a face); every message is answered OK.
+    // the camera (with face tracking off nothing needs a face). After the result every message
+    // is answered OK.
     void PlayWholeSession() {
         const std::filesystem::path frames = dataDir / "frames";
         std::filesystem::create_directories(frames);
@@ -93,7 +94,8 @@ protected:
         app.GameStart();
         for (int i = 0; i < 200 && Status() != State::RESULT_SUCCESS; ++i) {
             Step(0.2f);
-            if (app.messageDialog->IsOpen()) app.messageDialog->OkAction();
+            // Before the session a child answers by Back: it declines the trip to the settings.
+            if (app.messageDialog->IsOpen()) app.messageDialog->Escape();
             // The juggling ball waits for a tap; Back throws it as well.
             if (app.gameController->status == game::GameController::State::CRITBALL && app.Enabled())
                 host->Events().BackKey();
@@ -319,4 +321,20 @@ TEST_F(Results, SpecialCostumesReturnWhereTheyOpened) {
     EXPECT_TRUE(app.Enabled());
     EXPECT_FALSE(app.costumeAcquired->GetNode().ActiveSelf());
     EXPECT_TRUE(app.home->CollectionCostumesNew()->ActiveSelf()) << "the new costume's badge";
+}
+
+// With photos on and the gallery refused, photos turn off for the player (saved), the session
+// still runs, and the way home skips the photo steps.
+TEST_F(Results, AWholeSessionWithTheGalleryRefusedTurnsPhotosOff) {
+    WriteHousehold(3, true);
+    ReachHome();
+    platform::device::Permissions::Shared().SetPromptHook(
+        [](platform::device::Permission permission, platform::device::Permissions::Answer answer) {
+            answer(permission != platform::device::Permission::STORAGE);
+        });
+    PlayWholeSession();
+    platform::device::Permissions::Shared().SetPromptHook({});
+    EXPECT_EQ(Status(), State::HOME) << ::testing::PrintToString(seen);
+    EXPECT_FALSE(Stored().photo);
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), "PHOTO_SELECTOR") == seen.end()) << ::testing::PrintToString(seen);
 }
