@@ -21,7 +21,9 @@ inline std::unique_ptr<server::BackendServer> StartLocalSite(const std::filesyst
     EXPECT_TRUE(documents.ok()) << documents.error();
     if (!documents.ok()) return nullptr;
     for (const auto& [name, body] : documents.value()) EXPECT_TRUE(store.value()->PutDocument(name, body).ok());
-    if (version) EXPECT_TRUE(store.value()->PutDocument("version.json", *version).ok());
+    if (version) {
+        EXPECT_TRUE(store.value()->PutDocument("version.json", *version).ok());
+    }
     auto site = std::make_unique<server::BackendServer>(std::move(store).value(), server::BackendServer::Options{});
     auto port = site->Start("127.0.0.1", 0);
     EXPECT_TRUE(port.ok()) << port.error();
