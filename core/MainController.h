@@ -424,6 +424,11 @@ private:
     std::unique_ptr<game::SessionHost> MakeSessionHost();
     // Gives the result, award and advice dialogs their OK and the advice its partner.
     void WireSessionScreens();
+    // The steps of GameStart and GameOver.
+    void StartSessionCamera();
+    void StartSession(bool granted);
+    void BeginSession();
+    void TurnGameOverCover();
     // Records the session's end: once per session, false for any later result of the same one.
     bool RecordResult(const CritterData* critter, bool snag);
     // The applause and party crackers of the awards, made on first use.

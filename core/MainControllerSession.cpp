@@ -148,65 +148,70 @@ void MainController::GameStart() {
     SetEnabled(false);
     status = State::GAME;
     Recorder().SessionStarted();
-    // The last step: home away behind the transition, and the session begins.
-    auto begin = [this] {
-        home->Hide({}, true);
-        transition->Hide([this] {
-            gameController->GameStart();
-            SetEnabled(true);
-        });
-    };
-    auto start = [this, begin](bool granted) {
-        SetEnabled(false);
-        if (granted) {
-            begin();
-            return;
-        }
-        currentPlayerData.photo = false;
-        SetPlayerData(currentPlayerData);
-        (void)Save();
-        ShowMessage("Play", "Photo_Access_NG_2", MessageDialog::ButtonModeOk, begin);
-    };
-    auto cameraAndGallery = [this, start] {
-        if (screenshotManager->IsGranted()) {
-            screenshotManager->CameraRollActive([start](bool) { start(true); }, false);
-            return;
-        }
-        gameController->CameraStop([this, start] {
-            if (!currentPlayerData.photo) {
-                gameController->CameraStart([start] { start(true); }, false);
-                return;
-            }
-            screenshotManager->CameraRollActive(
-                [this, start](bool granted) { gameController->CameraStart([start, granted] { start(granted); }, false); },
-                false);
-        });
-    };
     home->HideUI(
-        [this, cameraAndGallery] {
+        [this] {
             transition->Reset(Transition::ColorIndexGame);
-            transition->Show([this, cameraAndGallery] {
+            transition->Show([this] {
                 launchBgmTween.Kill();
-                gameController->GameStandby(cameraAndGallery);
+                gameController->GameStandby([this] { StartSessionCamera(); });
             });
         },
         false, true);
+}
+
+// The camera and the gallery permission, which decides whether the session takes photos.
+void MainController::StartSessionCamera() {
+    if (screenshotManager->IsGranted()) {
+        screenshotManager->CameraRollActive([this](bool) { StartSession(true); }, false);
+        return;
+    }
+    gameController->CameraStop([this] {
+        if (!currentPlayerData.photo) {
+            gameController->CameraStart([this] { StartSession(true); }, false);
+            return;
+        }
+        screenshotManager->CameraRollActive(
+            [this](bool granted) { gameController->CameraStart([this, granted] { StartSession(granted); }, false); },
+            false);
+    });
+}
+
+void MainController::StartSession(bool granted) {
+    SetEnabled(false);
+    if (granted) {
+        BeginSession();
+        return;
+    }
+    currentPlayerData.photo = false;
+    SetPlayerData(currentPlayerData);
+    (void)Save();
+    ShowMessage("Play", "Photo_Access_NG_2", MessageDialog::ButtonModeOk, [this] { BeginSession(); });
+}
+
+// Home goes away behind the transition, and the session begins.
+void MainController::BeginSession() {
+    home->Hide({}, true);
+    transition->Hide([this] {
+        gameController->GameStart();
+        SetEnabled(true);
+    });
 }
 
 void MainController::GameOver() {
     SetEnabled(false);
     Analytics::SetScreenName("GameOver");
     gameController->HideCostume();
-    cover->Close(
+    cover->Close([this] { TurnGameOverCover(); }, 0.5f);
+}
+
+// The closed cover turns over the session's landscape and opens on the capture ball.
+void MainController::TurnGameOverCover() {
+    gameController->SetLandscapeActive(true);
+    cover->Rotate(
+        -180.0f,
         [this] {
-            gameController->SetLandscapeActive(true);
-            cover->Rotate(
-                -180.0f,
-                [this] {
-                    gameController->HideLandTop(0.3f);
-                    cover->Open([this] { gameController->GameOver(); }, 0.6f);
-                },
-                0.5f);
+            gameController->HideLandTop(0.3f);
+            cover->Open([this] { gameController->GameOver(); }, 0.6f);
         },
         0.5f);
 }

@@ -9,6 +9,7 @@
 #include "collection/CostumeAcquired.h"
 #include "collection/StampAcquired.h"
 #include "collection/TitleAcquired.h"
+#include "core/Home.h"
 #include "core/MessageDialog.h"
 #include "core/PlayerData.h"
 #include "core/ResultSuccess.h"
@@ -295,4 +296,25 @@ TEST_F(Results, FailedCaptureNamesTheCreatureAndMarksItMet) {
     app.messageDialog->Escape();
     RunFor(2.5f, 0.1f);
     EXPECT_NE(Status(), State::GAME) << "the award queue or the way home follows";
+}
+
+// A costume given outside the queue returns to the screen it opened over and refreshes home's
+// badges; a second one over the first returns there too, not to the first dialog.
+TEST_F(Results, SpecialCostumesReturnWhereTheyOpened) {
+    WriteHousehold(3);
+    ReachHome();
+    core::MainController& app = Controller();
+    const core::CostumeData& costume = *app.GetCostumeData(23);
+    app.Recorder().AddNewCostume(app.currentPlayerData, costume);
+    app.ShowCostumeAcquired(costume, true, core::CostumeData::LabelIdDefault);
+    RunFor(1.5f, 0.1f);
+    EXPECT_EQ(Status(), State::COSTUME_ACQUIRED_SPECIAL);
+    app.ShowCostumeAcquired(*app.GetCostumeData(19), true, core::CostumeData::LabelIdDefault);
+    RunFor(1.5f, 0.1f);
+    EXPECT_EQ(Answer(), State::COSTUME_ACQUIRED_SPECIAL);
+    RunFor(1.0f, 0.1f);
+    EXPECT_EQ(Status(), State::HOME);
+    EXPECT_TRUE(app.Enabled());
+    EXPECT_FALSE(app.costumeAcquired->GetNode().ActiveSelf());
+    EXPECT_TRUE(app.home->CollectionCostumesNew()->ActiveSelf()) << "the new costume's badge";
 }
