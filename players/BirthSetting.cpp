@@ -22,12 +22,6 @@ using platform::ui::Anchor;
 using platform::ui::UiBuilder;
 
 namespace players {
-namespace {
-
-constexpr float ShowDuration = PlayerStepParts::ShowDuration;
-
-}  // namespace
-
 BirthSetting& BirthSetting::Create(Node& parent) {
     PlayerStepParts::Frame frame = PlayerStepParts::Build(parent, "BirthSetting");
     UiBuilder& root = frame.root;
@@ -79,21 +73,7 @@ void BirthSetting::ResetLocalize() {
 
 void BirthSetting::Show(std::function<void()> action, core::PlayerData& playerData) {
     _playerData = &playerData;
-    uiNote->Reset();
-    okButton->Reset();
-    backButton->Reset();
-    uiTray->Reset();
-
-    Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
-        auto opened = std::make_shared<int>(2);
-        auto next = [this, opened, action = std::move(action)]() mutable {
-            if (--*opened > 0) return;
-            backButton->Show({}, ShowDuration);
-            okButton->Show(std::move(action), ShowDuration);
-        };
-        uiTray->Show(next, ShowDuration);
-        uiNote->Show(next, ShowDuration);
-    });
+    PlayerStepParts::Show(GetNode(), *uiNote, *uiTray, *backButton, *okButton, std::move(action));
 
     // The controls take the record at once, while the screen opens; the listeners come last so
     // that setting them makes no sound.

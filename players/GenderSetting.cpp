@@ -22,7 +22,6 @@ using platform::ui::UiBuilder;
 namespace players {
 namespace {
 
-constexpr float ShowDuration = PlayerStepParts::ShowDuration;
 constexpr float RowHeight = 96.0f;
 constexpr float RowWidth = 460.0f;
 
@@ -72,20 +71,7 @@ void GenderSetting::ResetLocalize() {
 }
 
 void GenderSetting::Show(std::function<void()> action, int gender) {
-    uiNote->Reset();
-    okButton->Reset();
-    backButton->Reset();
-    uiTray->Reset();
-    Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
-        auto opened = std::make_shared<int>(2);
-        auto next = [this, opened, action = std::move(action)]() mutable {
-            if (--*opened > 0) return;
-            backButton->Show({}, ShowDuration);
-            okButton->Show(std::move(action), ShowDuration);
-        };
-        uiNote->Show(next, ShowDuration);
-        uiTray->Show(next, ShowDuration);
-    });
+    PlayerStepParts::Show(GetNode(), *uiNote, *uiTray, *backButton, *okButton, std::move(action));
     // Switched on before the sounds are added, so opening the step is silent.
     toggles[size_t(ProfileEdit::ToggleFor(gender))]->SetIsOn(true);
     for (platform::ui::Toggle* toggle : toggles) Util::AddToggleSound(*toggle);

@@ -1,8 +1,12 @@
 #include "players/PlayerStepParts.h"
 
+#include <memory>
+
 #include "core/UIButton.h"
 #include "core/UIHeading.h"
 #include "core/UIStyle.h"
+#include "core/UITray.h"
+#include "core/UtilScreen.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
 #include "players/SettingsKit.h"
@@ -24,6 +28,24 @@ Frame Build(platform::scene::Node& parent, const std::string& name) {
     UiBuilder(frame.ok->GetNode()).Anchor(Anchor::Bottom).Pos(0, 130).CanvasGroup();
     frame.back = &SettingsKit::BackButton(root, {36, 140});
     return frame;
+}
+
+void Show(platform::scene::Node& step, UIHeading& note, UITray& tray, UIButton& back, UIButton& ok,
+          std::function<void()> action) {
+    note.Reset();
+    ok.Reset();
+    back.Reset();
+    tray.Reset();
+    Util::PlayTweenAnimations(step, "Show", [&note, &tray, &back, &ok, action = std::move(action)]() mutable {
+        auto opened = std::make_shared<int>(2);
+        auto next = [&back, &ok, opened, action = std::move(action)]() mutable {
+            if (--*opened > 0) return;
+            back.Show({}, ShowDuration);
+            ok.Show(std::move(action), ShowDuration);
+        };
+        tray.Show(next, ShowDuration);
+        note.Show(next, ShowDuration);
+    });
 }
 
 }  // namespace players::PlayerStepParts

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/UiBuilder.h"
 
 class UIButton;
 class UIHeading;
+class UITray;
 
 namespace players {
 
@@ -26,6 +28,11 @@ struct Frame {
 // bar at the top, its OK button at the bottom (visibly disabled by UIButton::SetActive) and its
 // round back button at the bottom left; the content goes between heading and buttons.
 Frame Build(platform::scene::Node& parent, const std::string& name);
+
+// Opens a step: its "Show" animations, then heading and tray together, then the buttons; `action`
+// runs when the OK button has shown.
+void Show(platform::scene::Node& step, UIHeading& note, UITray& tray, UIButton& back, UIButton& ok,
+          std::function<void()> action);
 
 }  // namespace PlayerStepParts
 }  // namespace players
