@@ -1,5 +1,6 @@
 #include "collection/CollectionCritters.h"
 
+#include "collection/AlbumPage.h"
 #include "collection/AlbumProgress.h"
 #include "collection/ArrowBounce.h"
 #include "collection/CollectionChangeButton.h"
@@ -18,6 +19,7 @@
 #include "core/UtilAssets.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
+#include "game/GameBalance.h"
 #include "platform/base/Log.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"
@@ -232,7 +234,18 @@ void CollectionCritters::Reset(const core::CritterData* critterData) {
     collectionCritterList_->Reset();
     pageIndex_ = topBottomIndex_ = 0;
     const core::PlayerData* player = Player();
-    if (critterData != nullptr) navigator_->ResetToCritter(*critterData, IsCollection2Unlocked());
+    if (critterData != nullptr) {
+        const bool unlocked = IsCollection2Unlocked();
+        core::CritterData at = *critterData;
+        // While the second collection is locked its special creature stands on a page of the
+        // first: the album opens there, where the child can see it.
+        if (!unlocked && at.id == core::Catalogue::PindleId) {
+            at.collectionId = 1;
+            at.landId = AlbumPage::SpecialLandId;
+            at.page = AlbumPage::SpecialPage;
+        }
+        navigator_->ResetToCritter(at, unlocked);
+    }
     else if (player != nullptr) navigator_->ResetFromPlayer(*player);
     for (int i = 0; i < 2; ++i) {
         Node& page = pageList_[static_cast<size_t>(i)]->GetNode();
@@ -310,7 +323,9 @@ void CollectionCritters::ResetLandIcons(bool soon) {
 void CollectionCritters::PlayBGM() {
     const core::PlayerData* player = Player();
     if (player == nullptr || host.catalogue == nullptr) return;
-    bgmKey_ = AlbumProgress(*host.catalogue, *player).BgmKey(navigator_->collectionIndex(), host.rosterBgm);
+    static const game::GameBalance kDefaultBalance;
+    const game::GameBalance& balance = host.balance != nullptr ? *host.balance : kDefaultBalance;
+    bgmKey_ = AlbumProgress(*host.catalogue, *player).BgmKey(navigator_->collectionIndex(), balance.RosterBgm);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM(bgmKey_, false, 1.0f, true, 0.6f);
 }
 

@@ -18,6 +18,9 @@
 #include "platform/tween/Sequence.h"
 
 class UIButton;
+namespace game {
+class GameBalance;
+}
 namespace core {
 class Catalogue;
 class NewMarks;
@@ -60,8 +63,9 @@ public:
         std::function<void()> savePlayer;
         core::NewMarks* marks = nullptr;
         std::function<void()> hideCollectionCritters;
-        // Caught counts above which the music steps up, per collection.
-        std::array<std::array<int32_t, 4>, 2> rosterBgm{{{10, 30, 60, 100}, {10, 30, 50, 70}}};
+        // The session's tuning, with the caught counts above which the music steps up; none: the
+        // default tuning.
+        const game::GameBalance* balance = nullptr;
     };
 
     static CollectionCritters& Create(platform::scene::Node& parent);

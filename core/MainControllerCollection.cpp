@@ -29,7 +29,7 @@ void MainController::WireCollectionScreens() {
         .marks = &newMarks,
         .hideCollectionCritters = [this] { HideCollectionCritters(); },
     };
-    if (gameController != nullptr) collectionCritters->host.rosterBgm = gameController->GB().RosterBgm;
+    if (gameController != nullptr) collectionCritters->host.balance = &gameController->GB();
     collectionCostumes->host = {
         .setEnabled = setEnabled,
         .catalogue = &*catalogue,

@@ -284,7 +284,11 @@ void MainController::HideAgreement() {
     SoundManager::Play("Se_Ui_Click01");
     if (!agreement->IsAgree()) {
         ShowMessageDialog({.str = Util::GetLocalizeText("Flow", "First_Flow_05"),
-                           .okAction = [this] { agreement->Hide([this] { ShowTitle(); }); },
+                           .okAction =
+                               [this] {
+                                   agreement->Refused();
+                                   agreement->Hide([this] { ShowTitle(); });
+                               },
                            .buttonMode = MessageDialog::ButtonModeCancelOk,
                            .thumbMode = std::string(MessageDialog::ThumbModeCaution),
                            .okStr = Util::GetLocalizeText("Flow", "First_Flow_06"),

@@ -6,7 +6,6 @@
 #include "core/LocalNotificationManager.h"
 #include "core/MainController.h"
 #include "core/RestoreButton.h"
-#include "platform/scene/Node.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
@@ -238,10 +237,7 @@ void MainController::HideAgreementForDocument(std::function<void()> then) { agre
 
 void MainController::ShowAgreementAfterDocument(std::function<void()> then) { agreement->Show(std::move(then), false); }
 
-void MainController::ResetRestoreButton() {
-    restoreButton->GetNode().Rect().anchoredPosition = players::Settings::RestoreButtonPosition;
-    restoreButton->Reset();
-}
+void MainController::ResetRestoreButton() { restoreButton->Reset(); }
 
 // The offers may have changed since the last showing (a deletion sets one).
 void MainController::ShowRestoreButton() {

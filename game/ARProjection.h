@@ -35,6 +35,8 @@ public:
     bool ToFrame(const BrushDetection::ARConfig::Pose& pose, cv::Vec3f local, cv::Point2f& pixel) const;
     Placement Place(const BrushDetection::ARConfig::Pose& pose, cv::Vec3f local, const FrameOnCanvas& frame) const;
 
+    cv::Size2f FrameSize() const { return frameSize_; }
+
 private:
     cv::Size2f frameSize_;
     cv::Point2f arOffset_;

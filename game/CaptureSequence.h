@@ -67,7 +67,7 @@ public:
     // The tap: throws at the boss with the capture ratio; the sequence ends in a result.
     void ThrowCritBall(Critter& boss, float snagRatio);
 
-    // Steps of the throw, in order (public for the session's tests).
+    // Steps of the throw, in order, and the juggle's landing (public for the session's tests).
     void ShakeCritBall(bool caught, int32_t shakes, float zoom);
     void BossSnag();
     void BossMiss();

@@ -1,5 +1,9 @@
 #include "game/Costume.h"
 
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
 #include "core/SoundManager.h"
 #include "game/CostumeEffect.h"
 #include "platform/base/Log.h"
@@ -120,11 +124,42 @@ void Costume::Follow(const BrushDetection::ARConfig::Pose& pose, const ARProject
                      const ARProjection::FrameOnCanvas& frame) {
     const ARProjection::Placement at = projection.Place(pose, {0, 0, 0}, frame);
     if (!at.visible) return;
+    onFrame_ = projection.Place(pose, {0, 0, 0}, {{0, 0}, 1.0f});
+    frameSize_ = projection.FrameSize();
     // The AR layer spans the canvas, so its centre is the canvas centre.
     auto& rect = GetNode().Rect();
     rect.anchoredPosition = at.position;
     rect.localScale = {at.unitsPerModelUnit, at.unitsPerModelUnit, 1};
     rect.localRotationZ = at.rotation;
+}
+
+cv::Mat Costume::ARLayer(int pixelScale) const {
+    const platform::render::SpriteRef& sprite = image_->GetSprite();
+    if (!IsShown() || !onFrame_.visible || !sprite || image_->GetAlpha() <= 0 || pixelScale <= 0) return {};
+    const auto& texture = sprite->GetTexture();
+    const auto& frame = sprite->Rect();
+    const int tw = texture->Width(), th = texture->Height();
+    const cv::Rect area(int(frame.x), th - int(frame.y + frame.height), int(frame.width), int(frame.height));
+    if (texture->Pixels().size() != size_t(tw) * size_t(th) * 4 || (area & cv::Rect(0, 0, tw, th)) != area || area.empty())
+        return {};
+    const cv::Mat picture(th, tw, CV_8UC4, const_cast<uint8_t*>(texture->Pixels().data()));
+
+    // The overlay's centre and turn on the frame, as Follow laid them on the canvas.
+    const float k = float(pixelScale);
+    const float turn = onFrame_.rotation * float(CV_PI) / 180.0f;
+    const float c = std::cos(turn), s = std::sin(turn), upm = onFrame_.unitsPerModelUnit;
+    const cv::Point2f offset(float(x_) * upm, float(y_) * upm);
+    const cv::Point2f centre(onFrame_.position.x + c * offset.x - s * offset.y, onFrame_.position.y + s * offset.x + c * offset.y);
+    const cv::Point2f at((frameSize_.width * 0.5f + centre.x) * k, (frameSize_.height * 0.5f - centre.y) * k);
+    const float size = float(scale_) * PictureUnits * upm * k / float(area.width);
+    // Rows grow downwards on the picture: the turn reverses.
+    cv::Matx23f m(size * c, size * s, 0, -size * s, size * c, 0);
+    m(0, 2) = at.x - (m(0, 0) * area.width * 0.5f + m(0, 1) * area.height * 0.5f);
+    m(1, 2) = at.y - (m(1, 0) * area.width * 0.5f + m(1, 1) * area.height * 0.5f);
+    cv::Mat layer;
+    cv::warpAffine(picture(area), layer, m, cv::Size(int(frameSize_.width * k), int(frameSize_.height * k)), cv::INTER_LINEAR,
+                   cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
+    return layer;
 }
 
 void Costume::SetShown(bool on) {

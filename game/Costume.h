@@ -45,9 +45,14 @@ public:
     // Plays the sparkle, or stops its emission and lets its live particles finish.
     void SetClean(bool on);
 
-    // Places the AR layer so that the overlay sits where the head pose puts its point.
+    // Places the head's node where the pose puts the head model's origin, scaled and turned
+    // with the head; nothing moves while there is no pose.
     void Follow(const BrushDetection::ARConfig::Pose& pose, const ARProjection& projection,
                 const ARProjection::FrameOnCanvas& frame);
+    // The costume as the camera frame sees it, for photos: RGBA at `pixelScale` times the frame's
+    // size, transparent around the costume's picture; empty while it is hidden or not yet placed.
+    cv::Mat ARLayer(int pixelScale) const;
+
     // Shown while a face is tracked (the detection side decides).
     void SetShown(bool on);
     bool IsShown() const;
@@ -67,6 +72,9 @@ public:
 
 private:
     platform::ui::Image* image_ = nullptr;
+    // The last placement of the head on the frame (frame pixels from its centre, y up).
+    ARProjection::Placement onFrame_;
+    cv::Size2f frameSize_{0, 0};
     platform::scene::Node* overlay_ = nullptr;
     int32_t costumeId_ = 0;
     int32_t x_ = 0, y_ = 150, scale_ = 40;

@@ -193,6 +193,8 @@ void GameController::Init(SessionHost& host) {
     view_->hint->Init();
     view_->timeCounter->Init();
     camera_->Init(this);
+    // Photos carry the costume as the picture shows it.
+    camera_->SetARLayerSource([this] { return view_->costume->ARLayer(BrushDetection::CameraManager::PhotoScale); });
     camera_->SetPermissions(host.CameraPermissions());
     capture_ = std::make_unique<CaptureSequence>(*captureLink_, *view_->root, gb_, LogicRandom());
     view_->pauseButton->Reset();
@@ -417,7 +419,9 @@ int32_t GameController::PlayMin() const {
 void GameController::Update() {
     if (host_ == nullptr) return;
     camera_->Update(platform::scene::Time::unscaledDeltaTime);
-    view_->ShowCameraPicture(camera_->DisplayImage());
+    // Between sessions the screen is hidden: nothing to draw or follow.
+    if (!view_->root->ActiveSelf()) return;
+    if (camera_->IsRunning()) view_->ShowCameraPicture(camera_->DisplayImage());
     FollowCostume();
     UpdateSession(platform::scene::Time::deltaTime);
 }
@@ -429,7 +433,7 @@ void GameController::FixedUpdate() {
 
 void GameController::FollowCostume() {
     Costume& costume = *view_->costume;
-    costume.SetShown(camera_->IsCostumeActive());
+    costume.SetShown(isCostumeDressed_ && camera_->IsCostumeActive());
     const auto config = camera_->GetARConfig();
     if (!config || !costume.IsShown()) return;
     ARProjection::FrameOnCanvas frame;
@@ -1056,8 +1060,11 @@ void GameController::ResetCostume(bool changed) {
     if (host_ == nullptr) return;
     const int32_t id = host_->CurrentPlayer().costumeId;
     const core::CostumeData* row = host_->GetCatalogue().GetCostumeData(id);
+    // A player without a costume (or with one the table lost) wears nothing.
+    isCostumeDressed_ = row != nullptr;
     if (row == nullptr) {
-        platform::Log::Warning("costume " + std::to_string(id) + " is not in the costume table");
+        if (id != 0) platform::Log::Warning("costume " + std::to_string(id) + " is not in the costume table");
+        view_->costume->SetShown(false);
         return;
     }
     view_->costume->Reset(*row, changed);

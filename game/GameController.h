@@ -89,7 +89,8 @@ public:
     void GameStandby(std::function<void()> action);
     // Starts the prepared session: the first-play dialog (then the tutorial) or the countdown.
     void GameStart();
-    // Back to STANDBY with everything of the last session removed; nothing in STANDBY.
+    // Back to STANDBY with everything of the last session removed (nothing to remove in
+    // STANDBY); the game screen hides until the next stand-by.
     void GameReset();
     // The Back key: pause in the tutorial, countdown and play; throw the ball in CRITBALL.
     void Escape();
@@ -276,6 +277,8 @@ private:
     bool isBossAppeared_ = false;
     std::optional<core::CostumeData> goodBrushCostumeData_;
     bool goodBrushCostumeLooked_ = false;
+    // The overlay has a costume to show (the player has one that the table knows).
+    bool isCostumeDressed_ = false;
     int32_t costumePreviewCharge_ = 0;
     bool isRunningWhenApplicationPause_ = false;
     bool faceAlertShowing_ = false;

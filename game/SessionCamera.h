@@ -45,6 +45,8 @@ public:
     virtual std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const { return nullptr; }
     // The costume shows while a face is found.
     virtual bool IsCostumeActive() const { return false; }
+    // Where photos take the costume layer from (an RGBA picture over the frame).
+    virtual void SetARLayerSource(BrushDetection::CameraManager::ARLayerSource /*source*/) {}
 };
 
 }  // namespace game

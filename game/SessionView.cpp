@@ -296,18 +296,11 @@ float SessionView::CameraWidth() const { return cameraImage->GetNode().Rect().si
 
 float SessionView::LandMainScale() const { return landMain->Rect().localScale.x; }
 
-void SessionView::ShowFaceAlert(bool immediate) {
-    faceAlertShown_ = true;
-    if (immediate) {
-        faceTrackingAlert->SetActive(true);
-        return;
-    }
-    platform::tween::AnimationSet::Play(*faceTrackingAlert, "Show");
-}
+void SessionView::ShowFaceAlert() { platform::tween::AnimationSet::Play(*faceTrackingAlert, "Show"); }
 
 void SessionView::HideFaceAlert(bool immediate) {
-    faceAlertShown_ = false;
     if (immediate) {
+        // The hide set cancels a show still running; the alert then goes at once.
         platform::tween::AnimationSet::Play(*faceTrackingAlert, "Hide");
         faceTrackingAlert->SetActive(false);
         return;

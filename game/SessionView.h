@@ -86,7 +86,7 @@ public:
     void ZoomLand(float scale, float duration, float delay);
     float LandMainScale() const;
 
-    void ShowFaceAlert(bool immediate = false);
+    void ShowFaceAlert();
     void HideFaceAlert(bool immediate = false);
     void SetRatioLabels(bool shown);
 
@@ -152,7 +152,6 @@ private:
     std::vector<platform::tween::TweenHandle> stainTweens_;
     platform::tween::TweenHandle zoomLandSequence;
     platform::tween::TweenHandle landTopMove_;
-    bool faceAlertShown_ = false;
     platform::render::TextureRef cameraTexture_;
     const void* cameraPixels_ = nullptr;
     int cameraRows_ = 0, cameraCols_ = 0;

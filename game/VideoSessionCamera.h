@@ -43,6 +43,9 @@ public:
     const cv::Mat& DisplayImage() const override { return cameraManager_->DisplayImage(); }
     std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return cameraManager_->GetARConfig(); }
     bool IsCostumeActive() const override { return cameraManager_->IsCostumeActive(); }
+    void SetARLayerSource(BrushDetection::CameraManager::ARLayerSource source) override {
+        cameraManager_->SetARLayerSource(std::move(source));
+    }
 
 private:
     BrushDetection::FaceModelManager models_;

@@ -151,6 +151,7 @@ void Agreement::Show(std::function<void()> action, bool reset) {
     okButton_->Reset();
     toggles_->alpha = 0.0f;
     if (reset) {
+        regionOnShow_ = host_->Global().regionId;
         const AgreementForm::Layout layout = form_->Show(host_->Global());
         regionTray_->GetNode().SetActive(layout.regionTray);
         docsTray_->GetNode().Rect().anchoredPosition = {0, layout.docsY};
@@ -196,6 +197,8 @@ bool Agreement::IsAgree() {
     form_->SetPrivacyAgree(privacyAgreeToggle_->IsOn());
     return form_->IsAgree();
 }
+
+void Agreement::Refused() { host_->Global().regionId = regionOnShow_; }
 
 void Agreement::ShowRegionSelector() {
     host_->SetEnabled(false);

@@ -59,6 +59,9 @@ public:
     bool Escape();
     bool IsAgree();
     void RegionSelected(const core::RegionData* row);
+    // The refusal was confirmed: the region chosen on the screen goes back to the one the record
+    // had, so no later save of the record stores a choice made without agreeing.
+    void Refused();
 
     void ShowRegionSelector();
     void HideRegionSelector();
@@ -94,6 +97,7 @@ private:
     RegionSelector* regionSelector_ = nullptr;
     AgreementHost* host_ = nullptr;
     std::unique_ptr<AgreementForm> form_;
+    int32_t regionOnShow_ = 0;
 };
 
 }  // namespace players

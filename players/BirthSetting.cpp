@@ -14,6 +14,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiBuilder.h"
 #include "players/PlayerStepParts.h"
+#include "players/SettingsKit.h"
 #include "players/ProfileEdit.h"
 
 using platform::scene::Node;
@@ -36,8 +37,9 @@ BirthSetting& BirthSetting::Create(Node& parent) {
     screen.backButton = frame.back;
 
     root.Child("Cake").Pos(0, 300).Size(300, 300).Image("UI/Birthday.png").PreserveAspect().NoRaycast();
-    screen.uiTray = &PlayerStepParts::Tray(root, "Tray", {620, 360}, -120);
-    UiBuilder content(screen.uiTray->content->GetNode());
+    screen.uiTray = &SettingsKit::Tray(root, "Tray", {620, 360});
+    screen.uiTray->GetNode().Rect().anchoredPosition = {0, -120};
+    UiBuilder content = SettingsKit::TrayContent(*screen.uiTray);
     UiBuilder birth = content.Adopt(UIButton::Create("Birth", "", UIStyle::ColorIndexWhite, {520, 130}));
     birth.Anchor(Anchor::Top).Pos(0, -40).CanvasGroup();
     screen.birthButton = birth.Get<UIButton>();
@@ -47,7 +49,7 @@ BirthSetting& BirthSetting::Create(Node& parent) {
         label->fontSizeMax = 52.0f;
         label->SetFontSize(52.0f);
     }
-    PlayerStepParts::CheckToggle hide = PlayerStepParts::BuildCheckToggle(content, "BirthHide", {ToggleMaxWidth, 72}, 32.0f);
+    SettingsKit::Choice hide = SettingsKit::ChoiceToggle(content, "BirthHide", {ToggleMaxWidth, 80}, nullptr, 32.0f);
     hide.toggle->GetNode().Rect().anchoredPosition = {0, -100};
     screen.birthHideToggle = hide.toggle;
     screen.birthHideLabel = hide.label;

@@ -1,5 +1,6 @@
 #include "players/BrushingSetting.h"
 
+#include <memory>
 #include <string>
 
 #include "core/LocalNotificationManager.h"
@@ -217,7 +218,8 @@ void BrushingSetting::NotificationChanged(bool on) {
         return;
     }
     host_->SetEnabled(false);
-    platform::tween::Tweens::DelayedCall(PermissionDelay, [this] {
+    platform::tween::Tweens::DelayedCall(PermissionDelay, [this, alive = LifeToken()] {
+        if (alive.expired()) return;
         LocalNotificationManager::Instance().RequestPermission();
         if (GetSystemNotificationActive()) {
             host_->Global().notification = true;
@@ -248,9 +250,16 @@ void BrushingSetting::GetNotificationTime(int slot) {
     host_->SetEnabled(false);
     SoundManager::Play("Se_Ui_Click01");
     const core::GlobalData& global = host_->Global();
+    // The picker outlives the panel at shutdown: its answer reaches only a living panel.
+    std::weak_ptr<const void> alive = LifeToken();
     NativeDateTimePicker::Instance().ShowNotificationTimeSetting(
         global.notificationHours[static_cast<size_t>(slot)], global.notificationMinutes[static_cast<size_t>(slot)],
-        [this](platform::DateTime picked) { UpdateNotificationTime(picked); }, [this] { host_->SetEnabled(true); });
+        [this, alive](platform::DateTime picked) {
+            if (!alive.expired()) UpdateNotificationTime(picked);
+        },
+        [this, alive] {
+            if (!alive.expired()) host_->SetEnabled(true);
+        });
 }
 
 void BrushingSetting::UpdateNotificationTime(platform::DateTime picked) {

@@ -66,7 +66,8 @@ void CloudService::ForgetSession() {
 
 void CloudService::SignInCustomAsync(std::function<void(std::optional<CloudUser>)> done) {
     if (IsSignedIn()) return done(CloudUser{session_.uid, {}});
-    http_.PostJson(baseUrl_ + "/v1/auth/signInAnonymously", "{}", [this, done](const platform::net::HttpResult& result) {
+    http_.PostJson(baseUrl_ + "/v1/auth/signInAnonymously", "{}", [this, alive = Alive(), done](const platform::net::HttpResult& result) {
+        if (alive.expired()) return;
         std::optional<Session> session;
         if (result && result.response().statusCode == 200) session = ParseSession(result.response().body, Now());
         if (!session) {
@@ -83,7 +84,8 @@ void CloudService::WithToken(std::function<void(platform::Result<std::string>)> 
     // A minute's margin, so a token does not expire on its way.
     if (session_.expiresAt > Now() + 60) return call(session_.idToken);
     const json body{{"refreshToken", session_.refreshToken}};
-    http_.PostJson(baseUrl_ + "/v1/auth/token", body.dump(), [this, call](const platform::net::HttpResult& result) {
+    http_.PostJson(baseUrl_ + "/v1/auth/token", body.dump(), [this, alive = Alive(), call](const platform::net::HttpResult& result) {
+        if (alive.expired()) return;
         std::optional<Session> session;
         if (result && result.response().statusCode == 200) session = ParseSession(result.response().body, Now());
         if (!session) {
@@ -171,7 +173,8 @@ void CloudService::SignOut(std::function<void()> done) {
         request.method = platform::net::HttpMethod::DELETE;
         request.url = baseUrl_ + "/v1/auth/account";
         request.bearerToken = token.value();
-        http_.Send(std::move(request), [this, done](const platform::net::HttpResult& result) {
+        http_.Send(std::move(request), [this, alive = Alive(), done](const platform::net::HttpResult& result) {
+            if (alive.expired()) return;
             if (!result || result.response().statusCode != 204) platform::Log::Warning("cloud: account deletion failed: " + Describe(result));
             ForgetSession();
             done();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,10 +66,15 @@ private:
     void WithToken(std::function<void(platform::Result<std::string>)> call);
     void CallFunction(const std::string& name, nlohmann::json data, const std::string& nullResult, Callback<nlohmann::json> done);
 
+    // Answers of requests still under way when the service goes (an aborted request answers
+    // later, on the main thread) find it gone and do nothing.
+    std::weak_ptr<char> Alive() const { return life_; }
+
     platform::net::HttpClient& http_;
     std::string baseUrl_;
     std::filesystem::path sessionFile_;
     Session session_;
+    std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 }  // namespace players

@@ -68,7 +68,7 @@ DeveloperSettingsPanel& DeveloperSettingsPanel::Create(platform::scene::Node& pa
         if (i == ForceRatio) panel.forceRatioField_ = &NumberField(row);
         if (i == ForceCritter) panel.forceCritterIdField_ = &NumberField(row);
     }
-    const float toolsY = FirstRowY - RowHeight * SwitchCount - 30;
+    const float toolsY = FirstRowY - RowHeight * static_cast<float>(SwitchCount) - 30;
     panel.soundButton_ = &SettingsKit::TextButton(root, "Sound", UIStyle::ColorIndexNormal, {290, 80}, 32.0f);
     panel.soundButton_->GetNode().Rect().anchoredPosition = {-155, toolsY};
     panel.deleteAllButton_ = &SettingsKit::TextButton(root, "DeleteAll", UIStyle::ColorIndexCaution, {290, 80}, 30.0f);

@@ -13,6 +13,7 @@
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UiBuilder.h"
 #include "players/PlayerStepParts.h"
+#include "players/SettingsKit.h"
 #include "players/ProfileEdit.h"
 
 using platform::scene::Node;
@@ -35,14 +36,14 @@ GenderSetting& GenderSetting::Create(Node& parent) {
     screen.okButton = frame.ok;
     screen.backButton = frame.back;
 
-    screen.uiTray = &PlayerStepParts::Tray(root, "Tray", {560, RowHeight * ToggleCount + 100}, 60);
-    UiBuilder content(screen.uiTray->content->GetNode());
+    screen.uiTray = &SettingsKit::Tray(root, "Tray", {560, RowHeight * ToggleCount + 100});
+    screen.uiTray->GetNode().Rect().anchoredPosition = {0, 60};
+    UiBuilder content = SettingsKit::TrayContent(*screen.uiTray);
     content.ToggleGroup(false);
     auto& group = content.Made<platform::ui::ToggleGroup>();
     static constexpr const char* names[ToggleCount] = {"Male", "Female", "Other", "NoAnswer"};
     for (int i = 0; i < ToggleCount; ++i) {
-        PlayerStepParts::CheckToggle row =
-            PlayerStepParts::BuildCheckToggle(content, names[i], {RowWidth, RowHeight * 0.8f}, 40.0f, &group);
+        SettingsKit::Choice row = SettingsKit::ChoiceToggle(content, names[i], {RowWidth, RowHeight * 0.8f}, &group, 40.0f);
         row.toggle->GetNode().Rect().anchoredPosition = {0, (float(ToggleCount - 1) * 0.5f - float(i)) * RowHeight};
         screen.toggles[size_t(i)] = row.toggle;
         screen.labels[size_t(i)] = row.label;

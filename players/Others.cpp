@@ -39,7 +39,7 @@ Others& Others::Create(platform::scene::Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.2f);
     others.menu_ = &menu.Node();
     others.uiHeading_ = menu.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
-    others.uiTray_ = &SettingsKit::Tray(menu, "Tray", {640, ButtonStep * ButtonCount + 50});
+    others.uiTray_ = &SettingsKit::Tray(menu, "Tray", {640, ButtonStep * static_cast<float>(ButtonCount) + 50});
     others.uiTray_->GetNode().Rect().anchoredPosition = {0, 60};
     UiBuilder content = SettingsKit::TrayContent(*others.uiTray_);
     for (int i = 0; i < ButtonCount; ++i) {

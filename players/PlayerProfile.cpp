@@ -1,6 +1,7 @@
 #include "players/PlayerProfile.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/Catalogue.h"
 #include "core/NativeDateTimePicker.h"
@@ -214,9 +215,16 @@ void PlayerProfile::BirthClicked() {
     SettingsHost& host = settings_->Host();
     host.SetEnabled(false);
     SoundManager::Play("Se_Ui_Click01");
+    // The picker outlives the panel at shutdown: its answer reaches only a living panel.
+    std::weak_ptr<const void> alive = LifeToken();
     NativeDateTimePicker::Instance().ShowBirthSetting(
         record->birthYear, record->birthMonth, record->birthDay,
-        [this](platform::DateTime date) { PlayerBirthUpdated(date); }, [this] { settings_->Host().SetEnabled(true); });
+        [this, alive](platform::DateTime date) {
+            if (!alive.expired()) PlayerBirthUpdated(date);
+        },
+        [this, alive] {
+            if (!alive.expired()) settings_->Host().SetEnabled(true);
+        });
 }
 
 void PlayerProfile::PlayerBirthUpdated(platform::DateTime date) {

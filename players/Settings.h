@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "core/PlayerData.h"
-#include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 #include "players/SettingsNavigator.h"
 
@@ -29,8 +28,6 @@ class DeveloperSettingsPanel;
 class Settings : public platform::scene::Component {
 public:
     using State = SettingsNavigator::State;
-    // Where the menu leaves room for the restore button, under the menu's tray.
-    static constexpr platform::Vec2 RestoreButtonPosition{0, -330};
 
     static Settings& Create(platform::scene::Node& parent);
 

@@ -50,8 +50,8 @@ protected:
 
     // A household's save file, written before the app starts: the terms of `termsVersion`
     // agreed to, the consent answered, every first-time tip seen, and players in `slots` (each
-    // with the partner of the table's partner order at its slot), `current` the current one
-    // (-1: none).
+    // with the partner of the table's partner order at its slot, the birthday kept secret so
+    // that no day of the year greets them), `current` the current one (-1: none).
     struct Household {
         int termsVersion = 1;
         std::vector<int> slots{0};
@@ -81,6 +81,7 @@ protected:
             player.index = slot;
             player.critterId = partners[static_cast<size_t>(slot)];
             player.isDoneBrushingTips = true;
+            player.birthHide = true;
             store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
         }
         ASSERT_TRUE(store.Save().ok());

@@ -155,12 +155,13 @@ TEST_F(CollectionCrittersTest, SpecialCreatureLivesOnLandSixWhileTheSecondCollec
     player.critterNumList[152] = 0;
     const core::CritterData* special = catalogue->GetCritterData(core::Catalogue::PindleId);
     ASSERT_NE(special, nullptr);
-    // Opening at the special creature stays in collection 1 and finds its page there.
-    core::CritterData onLand6 = *special;
-    onLand6.landId = 6;
-    onLand6.page = 1;
-    Open(&onLand6);
+    // Opening at the special creature (its row names a land of collection 2) stays in
+    // collection 1 and opens the page where it stands there.
+    ASSERT_EQ(special->collectionId, 2);
+    Open(special);
     EXPECT_EQ(album->Navigator().collectionIndex(), 1);
+    EXPECT_EQ(album->FrontPage().LandData().landId, 6);
+    EXPECT_EQ(album->FrontPage().Page(), 1);
     bool found = false;
     for (auto* item : Shown())
         if (item->GetCritterData()->id == core::Catalogue::PindleId) {

@@ -242,10 +242,43 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
         Run(0.5f);
         Screenshot("game_costume_" + std::to_string(id) + ".png");
     }
-    costume->Reset(table.value()[1], false);
+    // Changing costumes while shown puffs smoke above the head.
+    costume->Reset(table.value()[1], true);
+    Run(0.15f);
+    Screenshot("game_costume_change.png");
+    Run(0.8f);
     costume->SetGood(true);
     Run(0.8f);
     Screenshot("game_costume_good.png");
+    // The photo of the moment: the costume laid over the camera frame as the picture shows it.
+    const cv::Mat layer = costume->ARLayer(3);
+    ASSERT_EQ(layer.size(), cv::Size(Frame.width * 3, Frame.height * 3));
+    ASSERT_EQ(layer.type(), CV_8UC4);
+    cv::Mat shot;
+    cv::resize(rgba, shot, layer.size());
+    for (int r = 0; r < shot.rows; ++r)
+        for (int c = 0; c < shot.cols; ++c) {
+            const cv::Vec4b a = layer.at<cv::Vec4b>(r, c);
+            cv::Vec4b& d = shot.at<cv::Vec4b>(r, c);
+            for (int k = 0; k < 3; ++k) d[k] = uchar((a[k] * a[3] + d[k] * (255 - a[3])) / 255);
+        }
+    // The costume sits where the canvas shows it: the overlay's centre, in photo pixels.
+    const platform::Vec2 centre = costume->Overlay().Rect().WorldPosition() - platform::Vec2{Width, Height} * 0.5f;
+    const cv::Point2f pixel((centre.x / unitsPerPixel + 144) * 3, (176 - centre.y / unitsPerPixel) * 3);
+    EXPECT_GT(layer.at<cv::Vec4b>(int(pixel.y), int(pixel.x))[3], 128) << "opaque at the costume's centre";
+    EXPECT_EQ(layer.at<cv::Vec4b>(5, 5)[3], 0) << "clear away from it";
+    platform::render::PixelBuffer saved{shot.cols, shot.rows,
+                                        std::vector<uint8_t>(shot.data, shot.data + shot.total() * 4)};
+    EXPECT_TRUE(platform::render::PngWriter::Save(saved, std::filesystem::path(BB_BINARY_DIR) / "screenshots" /
+                                                           "game_costume_photo.png", true).ok());
+    costume->SetShown(false);
+    EXPECT_TRUE(costume->ARLayer(3).empty()) << "no costume in the photo while hidden";
+    costume->SetShown(true);
+
+    // A completed charge in the costume preview: the clean sparkle.
+    costume->SetClean(true);
+    Run(0.5f);
+    Screenshot("game_costume_clean.png");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "SessionFixture.h"
 #include "game/Critter.h"
+#include "game/Costume.h"
 #include "game/Hint.h"
 #include "game/SessionView.h"
 #include "platform/scene/Node.h"
@@ -160,6 +161,18 @@ TEST_F(GameControllerTest, ACreatureWithoutSpeedStaysHome) {
     critter.MoveRandom(1.0f);
     Run(1);
     EXPECT_EQ(critter.AnchoredPosition(), (platform::Vec2{40, 10}));
+}
+
+TEST_F(GameControllerTest, APlayerWithoutACostumeWearsNothing) {
+    camera->costumeActive = true;
+    StartSession();
+    for (int32_t id : {0, 999, 1}) {
+        SCOPED_TRACE(id);
+        host.player.costumeId = id;
+        game->ResetCostume(false);
+        Run(0.2f);
+        EXPECT_EQ(game->View().costume->IsShown(), id == 1);
+    }
 }
 
 TEST_F(GameControllerTest, ASecondSessionGoesStraightToTheCountdown) {

@@ -52,6 +52,8 @@ public:
     int strokes = 0;
     int candidates = 0;
     bool running = false;
+    // The detection side found a face to dress.
+    bool costumeActive = false;
     cv::Mat picture;
 
     void Init(BrushDetection::StrokeSink* s) override { sink = s; }
@@ -88,6 +90,7 @@ public:
     void CaptureCandidatePhoto() override { ++candidates; }
     std::vector<BrushDetection::Photo> GetPhotoList() override { return {}; }
     const cv::Mat& DisplayImage() const override { return picture; }
+    bool IsCostumeActive() const override { return costumeActive; }
 
 private:
     BrushDetection::StrokeSink* sink = nullptr;

@@ -42,7 +42,9 @@ protected:
     void PushFrame() {
         const cv::Mat frame = clip.empty() ? cv::Mat(352, 288, CV_8UC4, cv::Scalar(200, 120, 80, 255))
                                            : clip[size_t(pushed++) % clip.size()];
-        if (source != nullptr) EXPECT_TRUE(source->Push(frame, clock).ok());
+        if (source != nullptr) {
+            EXPECT_TRUE(source->Push(frame, clock).ok());
+        }
         clock += Frame;
         engine.Step(Frame);
         platform::ThreadPool::Shared().WaitIdle();
@@ -92,9 +94,9 @@ TEST_F(VideoSessionCameraTest, ABrushingClipOnTheLiveCameraCleansTheTeeth) {
     game->GameStart();
     for (int i = 0; i < 8 * 30 && game->status != GameController::State::GAMEPLAY; ++i) PushFrame();
     ASSERT_EQ(game->status, GameController::State::GAMEPLAY);
-    // Recognition runs on worker threads at their own pace: on a busy machine it may take a while.
+    // Brushing is recognised after a few seconds of it; the first strokes then clean.
     const float start = game->CleanRatio();
-    for (int i = 0; i < 40 * 30 && game->CleanRatioTracker().max <= start; ++i) PushFrame();
+    for (int i = 0; i < 20 * 30 && game->CleanRatioTracker().max <= start; ++i) PushFrame();
     EXPECT_TRUE(game->Camera().IsFaceTracking());
     EXPECT_GT(game->CleanRatioTracker().max, start);
 }

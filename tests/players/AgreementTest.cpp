@@ -159,6 +159,9 @@ TEST_F(AgreementTest, TheRegionListMarksPicksAndClosesOnBack) {
     EXPECT_EQ(host.global.regionId, 5);
     EXPECT_EQ(RegionLabel(), "Indonesia");
     EXPECT_EQ(screen->status(), Agreement::State::MAIN);
+    // A confirmed refusal takes the choice back: it goes to the record only with the agreement.
+    screen->Refused();
+    EXPECT_EQ(host.global.regionId, 1);
 }
 
 TEST_F(AgreementTest, ALongListJumpsToTheMarkedRowAndNeverPastTheEnd) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFixture.h"
+#include "core/NativeDateTimePicker.h"
+#include "core/UIButton.h"
 #include "core/UISwitchToggle.h"
 #include "core/UITray.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/TimePicker.h"
 #include "platform/ui/Toggle.h"
 
 namespace players {
@@ -28,6 +32,16 @@ protected:
         Run(2.0f);
         ASSERT_TRUE(shown);
         host.SetEnabled(true);
+    }
+    // A slot's button opens the time picker; it is moved by whole hours and minutes and confirmed.
+    void PickTime(int slot, int hours, int minutes) {
+        panel->Items()[size_t(slot)]->Button().GetButton()->onClick.Invoke();
+        platform::ui::TimePicker* picker = NativeDateTimePicker::Instance().GetTimePicker();
+        ASSERT_NE(picker, nullptr);
+        picker->StepHour(hours);
+        picker->StepMinute(minutes);
+        picker->Confirm();
+        Run(0.5f);
     }
     bool TimeTrayActive() const { return panel->NotificationTimeTray().content->interactable; }
     core::PlayerData& Current() { return *host.CurrentPlayer(); }
@@ -79,19 +93,16 @@ TEST_F(BrushingSettingTest, ATimeEqualToAnotherSlotsIsRefusedEvenWhenThatSlotIsO
     host.global.notificationActives = {true, false, true};
     Show();
     EXPECT_FALSE(Pressable(panel->Items()[1]->Button()));
-    panel->GetNotificationTime(0);
-    panel->UpdateNotificationTime(platform::DateTime::FromCivil(2026, 5, 10, 12, 30));
-    Run(0.5f);
+    // Slot 0 (8:00) picked as 12:30, the time of the switched-off slot 1.
+    PickTime(0, 4, 30);
     EXPECT_EQ(host.global.notificationHours[0], 8);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], Util::GetLocalizeText("BrushYourTeeth", "Push_Notification_Message"));
     host.dialog->BackAction();
     Run(0.5f);
     // The slot's own time again, and a new one, are taken.
-    panel->GetNotificationTime(0);
-    panel->UpdateNotificationTime(platform::DateTime::FromCivil(2026, 5, 10, 8, 0));
-    panel->GetNotificationTime(0);
-    panel->UpdateNotificationTime(platform::DateTime::FromCivil(2026, 5, 10, 7, 5));
+    PickTime(0, 0, 0);
+    PickTime(0, -1, 5);
     EXPECT_EQ(host.global.notificationHours[0], 7);
     EXPECT_EQ(host.global.notificationMinutes[0], 5);
     EXPECT_EQ(host.messages.size(), 1u);

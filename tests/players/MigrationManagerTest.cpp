@@ -99,6 +99,22 @@ TEST_F(MigrationManagerTest, MovesDataBetweenTwoDevicesAndTheSenderLearnsItMoved
     EXPECT_FALSE(restarted->IsMigrationCompletedToOtherDevice());
 }
 
+// The developer's wipe signs out and quits at once: the answer to the sign-out comes after the
+// device's client is gone, and must find nothing to call into.
+TEST_F(MigrationManagerTest, ASignOutAnsweredAfterTheDeviceHasGoneDoesNothing) {
+    core::GlobalData global;
+    platform::LogCapture quiet;
+    auto device = Device("leaving", global);
+    (void)Generate(*device);
+    device->SignOut();
+    device.reset();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+        platform::MainThread::RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 TEST_F(MigrationManagerTest, WrongCodesAndLostConnectionsAreToldApart) {
     core::GlobalData global;
     auto sender = Device("sender", global);

@@ -31,7 +31,8 @@ protected:
 TEST_F(StepLanguagesTest, TheStepsInOtherLanguages) {
     auto& root = engine.GetScene().Root();
     CritterSelector& selector = CritterSelector::Create(root);
-    selector.host = {.setEnabled = [this](bool on) { SetEnabled(on); },
+    selector.host = {.hideCritterSelector = {},
+                     .setEnabled = [this](bool on) { SetEnabled(on); },
                      .getPlayerData = [this](int slot) { return GetPlayerData(slot); },
                      .currentPlayer = [this] { return CurrentPlayer(); },
                      .catalogue = &*catalogue};

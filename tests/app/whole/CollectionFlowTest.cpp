@@ -155,6 +155,20 @@ expect CollectionCritters/Header/CollectionChange active
     EXPECT_EQ(Controller().collectionCritters->Navigator().collectionIndex(), 2) << "the player's own collection";
 }
 
+// The photo step after a session: without photos taken, or with photos turned off, it leads home.
+TEST_F(CollectionFlow, PhotoStepWithoutPhotosGoesStraightHome) {
+    WriteHousehold();
+    ASSERT_EQ(Play(ToHome), 0);
+    for (bool photo : {false, true}) {
+        SCOPED_TRACE(photo ? "photos on, none taken" : "photos off");
+        Controller().currentPlayerData.photo = photo;
+        Controller().SetEnabled(false);
+        Controller().ShowPhotoSelector();
+        ASSERT_EQ(Continue("wait-state HOME 20\nexpect PhotoSelector inactive\n"), 0);
+        EXPECT_TRUE(Controller().Enabled());
+    }
+}
+
 TEST_F(CollectionFlow, CostumeScreenGreetsOnTheFirstVisitAndGoesHomeByBack) {
     WriteHousehold();
     // The camera was allowed before.

@@ -20,8 +20,12 @@ inline std::unique_ptr<server::BackendServer> StartLocalSite(const std::filesyst
     auto documents = server::LoadSupportDocuments(std::filesystem::path(BB_BINARY_DIR) / "assets" / "Support");
     EXPECT_TRUE(documents.ok()) << documents.error();
     if (!documents.ok()) return nullptr;
-    for (const auto& [name, body] : documents.value()) EXPECT_TRUE(store.value()->PutDocument(name, body).ok());
-    if (version) EXPECT_TRUE(store.value()->PutDocument("version.json", *version).ok());
+    for (const auto& [name, body] : documents.value()) {
+        EXPECT_TRUE(store.value()->PutDocument(name, body).ok());
+    }
+    if (version) {
+        EXPECT_TRUE(store.value()->PutDocument("version.json", *version).ok());
+    }
     auto site = std::make_unique<server::BackendServer>(std::move(store).value(), server::BackendServer::Options{});
     auto port = site->Start("127.0.0.1", 0);
     EXPECT_TRUE(port.ok()) << port.error();

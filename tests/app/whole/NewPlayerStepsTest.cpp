@@ -235,6 +235,46 @@ shot 4-home-third.png
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, 2);
 }
 
+// The profile's partner change: the selector opens on the player's own partner, another
+// player's is a silhouette, OK saves the new partner at once and the profile comes back; the
+// costume stays.
+TEST_F(NewPlayerSteps, TheProfileChangesThePartnerAndKeepsTheCostume) {
+    WriteHousehold({0, 1});
+    const std::vector<int> partners = PartnerIds();
+    ASSERT_EQ(Play(std::string(ToEntry) + "wait-state HOME 40\nwait 1\n"), 0);
+    const int costume = Controller().currentPlayerData.costumeId;
+    Controller().ShowSettings();
+    ASSERT_EQ(Continue(R"(
+wait-state SETTINGS 5
+wait 1.5
+tap Settings/Menu/Tray/Content/PlayerProfile
+wait-until Settings/PlayerProfile active 5
+wait 1.5
+tap Settings/PlayerProfile/Change
+wait-state ADDPLAYER_CRITTER_FROM_SETTING 5
+wait 1.5
+shot 1-own-partner.png
+tap CritterSelector/Selector/Right
+wait 1
+shot 2-other-players-partner.png
+tap CritterSelector/Ok
+wait 0.5
+expect-state ADDPLAYER_CRITTER_FROM_SETTING
+tap CritterSelector/Selector/Right
+wait 1
+tap CritterSelector/Ok
+wait-state SETTINGS 5
+wait 1.5
+expect Settings/PlayerProfile active
+shot 3-profile-again.png
+)"),
+              0);
+    EXPECT_EQ(Stored(0).critterId, partners[2]);
+    EXPECT_EQ(Stored(0).costumeId, costume);
+    EXPECT_EQ(Controller().currentPlayerData.critterId, partners[2]);
+    EXPECT_EQ(Stored(1).critterId, partners[1]);
+}
+
 // The restore questions from the settings, answered twice with yes.
 static constexpr const char* RestoreFromSettings = R"(
 wait-state SETTINGS 5
@@ -282,4 +322,30 @@ TEST_F(NewPlayerSteps, ASnapshotThatNoLongerLoadsIsNotRestoredAndTheOfferStays) 
     EXPECT_EQ(Stored(0).index, -1);
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
     EXPECT_EQ(Controller().globalData.isRollbackables, (std::vector<bool>{false, false, true}));
+}
+
+// The developer's full wipe: a second later the save file, its backup, every snapshot and the
+// terms cache are gone, and the app quits.
+TEST_F(NewPlayerSteps, TheDevelopersWipeLeavesNoSaveFileNorSnapshotAndQuits) {
+    WriteHousehold({0});
+    ASSERT_EQ(Play(std::string(ToEntry) + "wait-state HOME 40\n"), 0);
+    core::SaveData& store = Controller().GetSaveData();
+    ASSERT_TRUE(store.BackUp());
+    for (std::string_view prefix : core::RollbackSnapshots::Prefixes) {
+        core::SaveData snapshot = core::RollbackSnapshots::Open(store, prefix);
+        ASSERT_TRUE(snapshot.SaveFromRawData(store.GetEncryptedData()));
+    }
+    const bool termsCached = core::SaveData("TOU").IsValid();
+    Controller().DeleteAllDataAndQuit();
+    RunFor(0.5f);
+    EXPECT_FALSE(Quitting());
+    EXPECT_TRUE(std::filesystem::exists(store.GetSavePath(false)));
+    RunFor(1.0f);
+    EXPECT_TRUE(Quitting());
+    EXPECT_FALSE(std::filesystem::exists(store.GetSavePath(false)));
+    EXPECT_FALSE(std::filesystem::exists(store.GetSavePath(true)));
+    for (std::string_view prefix : core::RollbackSnapshots::Prefixes)
+        EXPECT_FALSE(std::filesystem::exists(core::RollbackSnapshots::Open(store, prefix).GetSavePath(false))) << prefix;
+    EXPECT_TRUE(termsCached);
+    EXPECT_FALSE(core::SaveData("TOU").IsValid());
 }

@@ -8,18 +8,12 @@
 #include "core/SaveData.h"
 #include "core/UtilText.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
 using State = core::MainController::State;
-
-// From the launch screen through the title's enter button.
-constexpr const char* Enter = R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
-)";
+using namespace app_scripts;
 
 // The first start's agreement and consent, up to the partner step.
 constexpr const char* FirstEntry = R"(
@@ -52,13 +46,6 @@ tap GenderSetting/Ok
     return script;
 }
 
-// Taps OK on every message until `state` takes input with none open.
-std::string AnswerMessagesUntil(State state, int messages) {
-    std::string script;
-    for (int i = 0; i < messages; ++i) script += "wait-until MessageDialog/Dialog/Ok active 5\nwait 1\ntap MessageDialog/Dialog/Ok\n";
-    return script + "wait-state " + std::string(core::MainController::StateName(state)) + " 20\nexpect MessageDialog inactive\n";
-}
-
 // The next start: past the chain, with the two tips on changing the partner once, and the
 // brushing tips on the player's first home visit of a later run, page by page.
 std::string NextStart() {
@@ -67,18 +54,6 @@ std::string NextStart() {
     // The last page's button closes them, with one more word before home.
     return script + "tap BrushingTips/Dialog/Next\n" + AnswerMessagesUntil(State::HOME, 1);
 }
-
-// Home's settings button held until its gauge fills, then the player list.
-constexpr const char* OpenPlayerList = R"(
-wait-state HOME 10
-press Home/Footer/Settings
-wait 1.5
-release Home/Footer/Settings
-wait-state SETTINGS 10
-tap Settings/Menu/Tray/Content/PlayerSelector
-wait-until Settings/PlayerSelector active 5
-wait-state SETTINGS 5
-)";
 
 }  // namespace
 
@@ -166,38 +141,4 @@ TEST_F(Players, MorePlayersJoinFromTheSettings) {
     EXPECT_NE(Slot(1).critterId, Slot(0).critterId);
     EXPECT_NE(Slot(2).critterId, Slot(0).critterId);
     EXPECT_NE(Slot(2).critterId, Slot(1).critterId);
-}
-
-// A tap on another player in the list asks first, then takes the app home as that player.
-TEST_F(Players, SwitchingAsksAndTakesTheAppHomeAsTheOtherPlayer) {
-    StartWith({0, 1, 2}, 0);
-    ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list.png\ntap Settings/PlayerSelector/Content/Item2/Main\n"
-                       "wait-until MessageDialog/Dialog/Ok active 5\nwait-state SETTINGS 5\n"),
-              0);
-    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataChange"));
-    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nexpect Home/Footer active\nshot home-as-3.png\n"), 0);
-    EXPECT_EQ(Controller().currentPlayerData.index, 2);
-    EXPECT_EQ(Controller().currentPlayerData.critterId, 3);
-    EXPECT_EQ(Controller().globalData.currentPlayerIndex, 2);
-}
-
-// Deleting the current player makes the lowest remaining slot current; deleting the last one
-// leads to the first player's steps again.
-TEST_F(Players, DeletingTheCurrentPlayerPicksTheLowestSlotAndTheLastLeadsToTheFirstSteps) {
-    StartWith({0, 1, 2}, 1);
-    ASSERT_EQ(Continue(std::string(OpenPlayerList) + DeleteFromList(1)), 0);
-    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveData_Delete_13"));
-    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nshot home-after-delete.png\n"), 0);
-    EXPECT_EQ(Controller().currentPlayerData.index, 0);
-    EXPECT_EQ(Slot(1).index, -1) << "the deleted slot is empty";
-    EXPECT_EQ(Slot(2).index, 2);
-
-    for (int slot : {0, 2}) {
-        SCOPED_TRACE("deleting slot " + std::to_string(slot));
-        ASSERT_EQ(Continue(std::string(OpenPlayerList) + DeleteFromList(slot) + "tap MessageDialog/Dialog/Ok\n"), 0);
-    }
-    // With no one left the entry chain goes on to the first player's steps.
-    ASSERT_EQ(Continue(AnswerMessagesUntil(State::ADDPLAYER_CRITTER, 1) + "shot first-steps-again.png\n"), 0);
-    EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
-    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Slot(slot).index, -1);
 }

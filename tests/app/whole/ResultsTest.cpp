@@ -129,7 +129,9 @@ protected:
     State Answer(const char* shot = nullptr) {
         RunFor(2.0f, 0.1f);
         const State shown = Status();
-        if (shot != nullptr) EXPECT_EQ(Continue(std::string("shot ") + shot + "\n"), 0);
+        if (shot != nullptr) {
+            EXPECT_EQ(Continue(std::string("shot ") + shot + "\n"), 0);
+        }
         host->Events().BackKey();
         RunFor(1.0f, 0.1f);
         return shown;

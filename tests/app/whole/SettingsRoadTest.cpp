@@ -11,6 +11,7 @@
 #include "core/SaveData.h"
 #include "core/UtilText.h"
 #include "core/RestoreButton.h"
+#include "players/Document.h"
 #include "players/Settings.h"
 #include "platform/scene/Node.h"
 #include "tests/app/AppFixture.h"
@@ -212,6 +213,29 @@ shot home-new-player.png
               0);
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, 1);
     EXPECT_EQ(Controller().settings->status(), players::Settings::State::MAIN);
+}
+
+// A document opened from the agreement at the first start closes back to the agreement.
+TEST_F(SettingsRoad, DocumentFromTheAgreementReturnsToIt) {
+    ASSERT_EQ(Play(R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+tap Home/Enter
+wait-state AGREEMENT 40
+wait 1
+tap Agreement/Body/DocsTray/Content/Privacy
+wait-state DOCUMENT 5
+wait 1.5
+shot document-privacy.png
+key escape
+wait-state AGREEMENT 5
+wait 1.5
+expect Agreement active
+expect Agreement/Body/DocsTray/Content/Terms active
+)"),
+              0);
+    EXPECT_FALSE(Controller().document->GetNode().ActiveSelf());
 }
 
 TEST_F(SettingsRoad, OthersDocumentsCreditsTipsAndBackHome) {

@@ -19,9 +19,8 @@
 #include "platform/device/Permissions.h"
 #include "platform/ui/Label.h"
 #include "players/TOUManager.h"
-#include "server/BackendServer.h"
-#include "server/SupportDocuments.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/whole/LocalSite.h"
 
 namespace {
 
@@ -63,24 +62,6 @@ protected:
     std::string DialogText() {
         auto* label = host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
         return label ? label->GetText() : std::string();
-    }
-
-    // The support site of the pack, serving terms of `termsVersion`, on a port of its own.
-    std::unique_ptr<server::BackendServer> StartSite(int termsVersion) {
-        auto store = server::OpenServerStore((dataDir / "site.db").string());
-        EXPECT_TRUE(store.ok()) << store.error();
-        if (!store.ok()) return nullptr;
-        auto documents = server::LoadSupportDocuments(std::filesystem::path(BB_BINARY_DIR) / "assets" / "Support");
-        EXPECT_TRUE(documents.ok()) << documents.error();
-        if (!documents.ok()) return nullptr;
-        for (const auto& [name, body] : documents.value()) EXPECT_TRUE(store.value()->PutDocument(name, body).ok());
-        const std::string version = R"({"kiyaku":")" + std::to_string(termsVersion) +
-                                    R"(","ios_minimum":"1.0.0","android_minimum":"1.0.0"})";
-        EXPECT_TRUE(store.value()->PutDocument("version.json", version).ok());
-        auto site = std::make_unique<server::BackendServer>(std::move(store).value(), server::BackendServer::Options{});
-        auto port = site->Start("127.0.0.1", 0);
-        EXPECT_TRUE(port.ok()) << port.error();
-        return port.ok() ? std::move(site) : nullptr;
     }
 };
 
@@ -353,7 +334,9 @@ wait-state TITLE 10
 tap Home/Enter
 )";
     ASSERT_EQ(Play(std::string(enter) + "wait-state HOME 40\nshot agreed-home.png\n"), 0);
-    std::unique_ptr<server::BackendServer> site = StartSite(PackTermsVersion + 1);
+    std::unique_ptr<server::BackendServer> site =
+        StartLocalSite(dataDir / "site.db", R"({"kiyaku":")" + std::to_string(PackTermsVersion + 1) +
+                                                R"(","ios_minimum":"1.0.0","android_minimum":"1.0.0"})");
     ASSERT_NE(site, nullptr);
     app::AppOptions options;
     options.backend = site->BaseUrl();
