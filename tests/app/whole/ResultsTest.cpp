@@ -264,6 +264,7 @@ TEST_F(Results, AWholeSessionWithPhotosPassesThePhotoSteps) {
     ReachHome();
     platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, true);
     PlayWholeSession();
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, false);
     EXPECT_EQ(Status(), State::HOME) << ::testing::PrintToString(seen);
     EXPECT_TRUE(Stored().photo) << "an open gallery leaves photos on";
     const bool photoSteps = std::find(seen.begin(), seen.end(), "PHOTO_SELECTOR") != seen.end();
@@ -328,12 +329,17 @@ TEST_F(Results, SpecialCostumesReturnWhereTheyOpened) {
 TEST_F(Results, AWholeSessionWithTheGalleryRefusedTurnsPhotosOff) {
     WriteHousehold(3, true);
     ReachHome();
+    // The device's permissions outlive one run of the app.
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, false);
     platform::device::Permissions::Shared().SetPromptHook(
         [](platform::device::Permission permission, platform::device::Permissions::Answer answer) {
             answer(permission != platform::device::Permission::STORAGE);
         });
     PlayWholeSession();
     platform::device::Permissions::Shared().SetPromptHook({});
+    // Back as a fresh device: granting clears the refusals.
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, true);
+    platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, false);
     EXPECT_EQ(Status(), State::HOME) << ::testing::PrintToString(seen);
     EXPECT_FALSE(Stored().photo);
     EXPECT_TRUE(std::find(seen.begin(), seen.end(), "PHOTO_SELECTOR") == seen.end()) << ::testing::PrintToString(seen);
