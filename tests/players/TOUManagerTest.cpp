@@ -133,6 +133,9 @@ TEST_F(TOUManagerTest, AWaitGivesUpAfterItsTimeOut) {
     });
     const int port = slow.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { slow.listen_after_bind(); });
+    // A stop before the server runs would be lost, and the join below would wait for ever.
+    for (int i = 0; i < 500 && !slow.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(slow.is_running());
 
     timeOut = 1;
     TOUManager::Options options;
