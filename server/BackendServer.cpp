@@ -1,6 +1,7 @@
 #include "server/BackendServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 
@@ -59,6 +60,13 @@ void BackendServer::InstallRoutes() {
     // A kept-alive connection holds a worker while it waits for its next request, so the pool is
     // sized for many devices at once rather than for the cores.
     http_->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    // The library listens with a backlog of 5; a burst of devices connecting at once overflows
+    // that and waits out TCP's retransmissions (seconds each), so Start listens again on the
+    // bound socket with the system's limit.
+    http_->set_socket_options([this](int socket) {
+        httplib::default_socket_options(socket);
+        listenSocket_ = socket;
+    });
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
 
@@ -156,10 +164,18 @@ void BackendServer::InstallAuthRoutes() {
 platform::Result<int> BackendServer::Start(const std::string& address, int port) {
     if (thread_.joinable()) return platform::Error{"server already started"};
     const int bound = port == 0 ? http_->bind_to_any_port(address) : (http_->bind_to_port(address, port) ? port : -1);
-    if (bound <= 0) return platform::Error{"cannot listen on " + address + ":" + std::to_string(port)};
+    if (bound <= 0 || ::listen(listenSocket_, SOMAXCONN) != 0)
+        return platform::Error{"cannot listen on " + address + ":" + std::to_string(port)};
     const bool v6 = address.find(':') != std::string::npos;
     baseUrl_ = "http://" + (v6 ? "[" + address + "]" : address) + ":" + std::to_string(bound);
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    listening_ = true;
+    thread_ = std::thread([this] {
+        http_->listen_after_bind();
+        listening_ = false;
+    });
+    // The library ignores a stop that comes before its accept loop runs, so the server is
+    // running before Start returns and a Stop right after it is never lost.
+    while (listening_ && !http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return bound;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <functional>
@@ -67,6 +68,8 @@ private:
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
     std::string baseUrl_;
+    int listenSocket_ = -1;
+    std::atomic<bool> listening_{false};
 };
 
 }  // namespace server

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
@@ -78,6 +82,28 @@ TEST_P(BackendServerTest, ServesTheDocumentsItIsGivenAndTheirUpdates) {
     ASSERT_TRUE(store->PutDocument("version.json", R"({"kiyaku":"2","ios_minimum":"1.0","android_minimum":"1.0"})"));
     EXPECT_EQ(nlohmann::json::parse(client.Get("/bxp/version.json")->body)["kiyaku"], "2");
     EXPECT_EQ(client.Get("/bxp/missing.json")->status, 404);
+}
+
+// A burst of devices connecting at once must queue, not be dropped into TCP's retransmission
+// waits of seconds: the listening socket's accept queue is the system's, not a handful.
+TEST_P(BackendServerTest, ItsAcceptQueueHoldsABurstOfConnections) {
+    int queue = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET ||
+            ntohs(address.sin_port) != port || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening)
+            continue;
+        // For a listening socket the kernel reports its queue limit in tcpi_sacked.
+        tcp_info info{};
+        socklen_t infoSize = sizeof info;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize), 0);
+        queue = static_cast<int>(info.tcpi_sacked);
+    }
+    EXPECT_GE(queue, 128);
 }
 
 TEST_P(BackendServerTest, StoresAWellFormedBatchWhole) {
