@@ -11,6 +11,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Label.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class BackKey : public AppFixture {
 protected:
     void ReachHome() {
         WriteHousehold({});
-        ASSERT_EQ(Play("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\ntap Home/Enter\nwait-state HOME 40\n"), 0);
+        ASSERT_EQ(Play(app_scripts::EnterHome), 0);
     }
 
     // Runs until the app takes input again (a screen change has ended), at most `seconds`.

@@ -14,6 +14,7 @@
 #include "platform/render/Texture.h"
 #include "players/DeveloperSettings.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
@@ -30,34 +31,20 @@ protected:
 
     // `photos`: every creature caught and medal 4 owned, so the stage offers its photo button.
     void WriteHousehold(bool photos = false) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.currentPlayerIndex = 0;
-        core::PlayerData player;
-        player.index = 0;
-        player.critterId = 1;
-        player.isDoneBrushingTips = true;
-        player.critterNumList.assign(255, -1);
-        for (int id = 1; id <= 20; ++id) player.critterNumList[size_t(id)] = id <= 12 ? 1 : 0;
-        player.costumeList.assign(41, false);
-        for (int id : {1, 2, 3}) player.costumeList[size_t(id)] = true;
-        player.costumeId = 1;
-        if (photos) {
-            player.critterNumList.assign(255, 1);
-            player.titleList.assign(20, false);
-            player.titleList[4] = true;
-            player.isDoneCollectionCostumes = true;
-            player.isDoneCritterNewGenerationSnagMessage = true;
-        }
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
-        ASSERT_TRUE(store.Save().ok());
+        AppFixture::WriteHousehold({.player = [photos](core::PlayerData& player) {
+            player.critterNumList.assign(255, -1);
+            for (int id = 1; id <= 20; ++id) player.critterNumList[size_t(id)] = id <= 12 ? 1 : 0;
+            player.costumeList.assign(41, false);
+            for (int id : {1, 2, 3}) player.costumeList[size_t(id)] = true;
+            player.costumeId = 1;
+            if (photos) {
+                player.critterNumList.assign(255, 1);
+                player.titleList.assign(20, false);
+                player.titleList[4] = true;
+                player.isDoneCollectionCostumes = true;
+                player.isDoneCritterNewGenerationSnagMessage = true;
+            }
+        }});
     }
 
     // A camera of still frames: a plain room, no face.
@@ -74,19 +61,11 @@ protected:
         for (int i = 0; i < 2; ++i) EXPECT_TRUE(platform::render::PngWriter::Save(frame, folder / ("frame" + std::to_string(i) + ".png")).ok());
         return folder.string();
     }
-
-    static constexpr const char* ToHome = R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
-wait-state HOME 40
-)";
 };
 
 TEST_F(CollectionFlow, AlbumOpensFromHomePagesAndClosesByBackKeyPanelByPanel) {
     WriteHousehold();
-    ASSERT_EQ(Play(std::string(ToHome) + R"(
+    ASSERT_EQ(Play(std::string(app_scripts::EnterHome) + R"(
 tap Home/Buttons/CollectionCrittersBase/CollectionCritters
 wait-state COLLECTION_CRITTERS 15
 wait 0.5
@@ -117,7 +96,7 @@ shot home-after-album.png
 
 TEST_F(CollectionFlow, AlbumOpensAtTheLatestCatch) {
     WriteHousehold();
-    ASSERT_EQ(Play(ToHome), 0);
+    ASSERT_EQ(Play(app_scripts::EnterHome), 0);
     // Creature 60 lives on the third land's second page.
     Controller().currentPlayerData.critterNumList[60] = 1;
     Controller().newMarks.AddNewCritterId(0, 60);
@@ -134,7 +113,7 @@ wait-state COLLECTION_CRITTERS 15
 
 TEST_F(CollectionFlow, AlbumTellsOnceThatTheSecondCollectionHasOpened) {
     WriteHousehold();
-    ASSERT_EQ(Play(ToHome), 0);
+    ASSERT_EQ(Play(app_scripts::EnterHome), 0);
     core::PlayerData& player = Controller().currentPlayerData;
     for (int id = 1; id <= 160; ++id) player.critterNumList[size_t(id)] = 1;
     player.isDoneCritterNewGenerationSnagMessage = true;
@@ -158,7 +137,7 @@ expect CollectionCritters/Header/CollectionChange active
 // The photo step after a session: without photos taken, or with photos turned off, it leads home.
 TEST_F(CollectionFlow, PhotoStepWithoutPhotosGoesStraightHome) {
     WriteHousehold();
-    ASSERT_EQ(Play(ToHome), 0);
+    ASSERT_EQ(Play(app_scripts::EnterHome), 0);
     for (bool photo : {false, true}) {
         SCOPED_TRACE(photo ? "photos on, none taken" : "photos off");
         Controller().currentPlayerData.photo = photo;
@@ -173,7 +152,7 @@ TEST_F(CollectionFlow, CostumeScreenGreetsOnTheFirstVisitAndGoesHomeByBack) {
     WriteHousehold();
     // The camera was allowed before.
     platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, true);
-    ASSERT_EQ(Play(std::string(ToHome) + "camera " + CameraFrames() + R"(
+    ASSERT_EQ(Play(std::string(app_scripts::EnterHome) + "camera " + CameraFrames() + R"(
 tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
 wait-until MessageDialog/Dialog/Ok active 30
 wait-state COLLECTION_COSTUMES 5
@@ -196,7 +175,7 @@ TEST_F(CollectionFlow, CostumePhotoGoesToTheEditorAndTheEditorsBackReturnsToTheS
     platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, true);
     // No face in the still frames: the photo button is open without face tracking.
     players::DeveloperSettings::Instance().noFaceTrackingToggle = true;
-    ASSERT_EQ(Play(std::string(ToHome) + "camera " + CameraFrames() + R"(
+    ASSERT_EQ(Play(std::string(app_scripts::EnterHome) + "camera " + CameraFrames() + R"(
 tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
 wait-state COLLECTION_COSTUMES 30
 wait 0.5

@@ -18,20 +18,14 @@
 #include "players/Agreement.h"
 #include "players/AnalyticsEventManager.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
 using State = core::MainController::State;
 using Analytics = players::AnalyticsEventManager;
 
-constexpr const char* ToTheAgreement = R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
-wait-state AGREEMENT 40
-wait 1
-)";
+const std::string ToTheAgreement = std::string(app_scripts::Enter) + "wait-state AGREEMENT 40\nwait 1\n";
 
 }  // namespace
 
@@ -44,16 +38,9 @@ protected:
 
     // A household that agreed to the pack's terms and answered the usage question, without a player.
     void WriteHousehold(bool useInformation) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.useInformation = useInformation;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        ASSERT_TRUE(store.Save().ok());
+        AppFixture::WriteHousehold({.slots = {}, .current = -1, .global = [useInformation](core::GlobalData& global) {
+            global.useInformation = useInformation;
+        }});
     }
 };
 
@@ -206,29 +193,15 @@ wait-state TITLE 10
 // new-collection message first, the birthday and its present only once it is closed, so the
 // present's award never opens under a message.
 TEST_F(EntryChain, ArrivalMessagesComeOneAfterTheOther) {
-    {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.currentPlayerIndex = 0;
-        core::PlayerData player;
-        player.index = 0;
+    AppFixture::WriteHousehold({.player = [](core::PlayerData& player) {
         player.critterId = 4;
-        player.isDoneBrushingTips = true;
+        player.birthHide = false;
         player.birthYear = 2018;
         player.birthMonth = 5;
         player.birthDay = 10;
         player.critterNumList.assign(156, 1);
         player.critterNumList[0] = 0;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
-        ASSERT_TRUE(store.Save().ok());
-    }
+    }});
     ASSERT_EQ(Play(R"(
 set-clock 2026-05-10T10:00Z
 wait-state LAUNCH 5

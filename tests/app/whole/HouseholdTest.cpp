@@ -24,7 +24,7 @@ protected:
     // The household's players in `slots`, `current` the current one; the app started and at home.
     void StartWith(std::vector<int> slots, int current) {
         WriteHousehold({.slots = std::move(slots), .current = current});
-        ASSERT_EQ(Play(std::string(Enter) + "wait-state HOME 40\n"), 0);
+        ASSERT_EQ(Play(EnterHome), 0);
     }
 
     // Deletes the player of `slot` from the player list (opened), up to the deleted notice.

@@ -12,7 +12,6 @@
 #include "core/RollbackSnapshots.h"
 #include "core/SaveData.h"
 #include "core/SaveRecords.h"
-#include "players/CritterSelector.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -24,32 +23,9 @@ protected:
     // A household that has agreed and answered the consent, with players in `slots` (partner n
     // of the partner list for slot n), the first of them current.
     void WriteHousehold(std::initializer_list<int> slots) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.firstPlay = false;
-        global.currentPlayerIndex = slots.size() > 0 ? *slots.begin() : -1;
-        for (int slot : slots) {
-            core::PlayerData player;
-            player.index = slot;
-            player.critterId = PartnerIds()[size_t(slot)];
-            player.isDoneBrushingTips = true;
-            store.SetClass(core::SaveRecords::PlayerKey(slot), player);
-        }
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        ASSERT_TRUE(store.Save().ok());
-    }
-    static std::vector<int> PartnerIds() {
-        auto loaded = core::Catalogue::Load();
-        std::vector<int> ids;
-        if (!loaded) return ids;
-        for (const core::CritterData& row : players::CritterSelector::Candidates(*loaded, false)) ids.push_back(row.id);
-        return ids;
+        AppFixture::WriteHousehold({.slots = slots, .current = slots.size() > 0 ? *slots.begin() : -1, .player = [](core::PlayerData& player) {
+            player.birthHide = false;
+        }});
     }
     core::PlayerData Stored(int slot) {
         core::SaveData store{std::string(core::MainController::SaveDataKey)};
@@ -94,7 +70,7 @@ tap Home/Enter
 // and going back from the gender to the birth date and on again keeps the gender chosen.
 TEST_F(NewPlayerSteps, GoingBackAndForthKeepsWhatWasChosenAndTheFirstPartnerHasNoWayBack) {
     WriteHousehold({});
-    const std::vector<int> partners = PartnerIds();
+    const std::vector<int> partners = Partners();
     ASSERT_GE(partners.size(), 2u);
     ASSERT_EQ(Play(std::string(ToEntry) + R"(
 wait-until MessageDialog/Dialog/Ok active 40
@@ -155,7 +131,7 @@ shot 7-home.png
 // settings, then goes through over the open settings and home shows without them.
 TEST_F(NewPlayerSteps, AnotherPlayerJoinsOnAFreePartnerAndBackReturnsToTheSettings) {
     WriteHousehold({0});
-    const std::vector<int> partners = PartnerIds();
+    const std::vector<int> partners = Partners();
     ASSERT_EQ(Play(std::string(ToEntry) + "wait-state HOME 40\nwait 1\n"), 0);
     Controller().AddPlayer(1);
     ASSERT_EQ(Continue(R"(
@@ -240,7 +216,7 @@ shot 4-home-third.png
 // costume stays.
 TEST_F(NewPlayerSteps, TheProfileChangesThePartnerAndKeepsTheCostume) {
     WriteHousehold({0, 1});
-    const std::vector<int> partners = PartnerIds();
+    const std::vector<int> partners = Partners();
     ASSERT_EQ(Play(std::string(ToEntry) + "wait-state HOME 40\nwait 1\n"), 0);
     const int costume = Controller().currentPlayerData.costumeId;
     Controller().ShowSettings();

@@ -71,26 +71,11 @@ protected:
     // A household past every first-time step with players in `slots` (partners 1, 2, 3...) and
     // `current` the current one; the app then started and at home.
     void StartWith(std::initializer_list<int> slots, int current) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.firstPlay = false;
-        global.currentPlayerIndex = current;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        for (int slot : slots) {
-            core::PlayerData player;
-            player.index = slot;
-            player.critterId = slot + 1;
-            player.isDoneBrushingTips = true;
-            store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
-        }
-        ASSERT_TRUE(store.Save().ok());
-        ASSERT_EQ(Play(std::string(Enter) + "wait-state HOME 40\n"), 0);
+        WriteHousehold({.slots = slots, .current = current, .player = [](core::PlayerData& player) {
+            player.critterId = player.index + 1;
+            player.birthHide = false;
+        }});
+        ASSERT_EQ(Play(EnterHome), 0);
     }
 
     // Deletes the player of `slot` from the player list (opened), up to the deleted notice.

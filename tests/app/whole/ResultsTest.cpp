@@ -26,6 +26,7 @@
 #include "platform/ui/UiBuilder.h"
 #include "players/DeveloperSettings.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
@@ -38,28 +39,14 @@ protected:
     // A household with one player past every first-time step; photos off unless asked for, so
     // the way after the awards leads straight home.
     void WriteHousehold(int playNum, bool photo = false) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.firstPlay = false;
-        global.currentPlayerIndex = 0;
-        core::PlayerData player;
-        player.index = 0;
-        player.critterId = 1;
-        player.isDoneBrushingTips = true;
-        player.photo = photo;
-        player.playNum = playNum;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
-        ASSERT_TRUE(store.Save().ok());
+        AppFixture::WriteHousehold({.player = [playNum, photo](core::PlayerData& player) {
+            player.birthHide = false;
+            player.photo = photo;
+            player.playNum = playNum;
+        }});
     }
     void ReachHome() {
-        ASSERT_EQ(Play("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\ntap Home/Enter\nwait-state HOME 40\n"), 0);
+        ASSERT_EQ(Play(app_scripts::EnterHome), 0);
     }
     // The player's record as the file holds it.
     core::PlayerData Stored() {

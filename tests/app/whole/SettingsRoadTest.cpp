@@ -15,6 +15,7 @@
 #include "players/Settings.h"
 #include "platform/scene/Node.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
@@ -24,36 +25,13 @@ class SettingsRoad : public AppFixture {
 protected:
     // One player who has done every first-time step, in English, region 1.
     void WriteHousehold(bool restoreOffered = false) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.firstPlay = false;
-        global.currentPlayerIndex = 0;
-        global.isRollbackables[0] = restoreOffered;
-        core::PlayerData player;
-        player.index = 0;
-        player.critterId = 1;
-        player.isDoneBrushingTips = true;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
-        ASSERT_TRUE(store.Save().ok());
+        AppFixture::WriteHousehold({.global = [restoreOffered](core::GlobalData& global) { global.isRollbackables[0] = restoreOffered; },
+                                    .player = [](core::PlayerData& player) { player.birthHide = false; }});
     }
 
     void ReachHomeAndOpenSettings(bool restoreOffered = false) {
         WriteHousehold(restoreOffered);
-        ASSERT_EQ(Play(R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
-wait-state HOME 40
-)"),
-                  0);
+        ASSERT_EQ(Play(app_scripts::EnterHome), 0);
         RunFor(1.0f);
         Controller().ShowSettings();
         RunFor(2.0f);
@@ -132,25 +110,11 @@ shot profile-after-partner.png
 // Deleting the current player of two: the snapshots are written, the notice's OK goes home as
 // the other player.
 TEST_F(SettingsRoad, DeletingTheCurrentPlayerGoesHomeAsTheOther) {
-    WriteHousehold();
-    {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        ASSERT_TRUE(store.Load());
-        core::PlayerData second;
-        second.index = 1;
-        second.critterId = 2;
-        second.isDoneBrushingTips = true;
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "1", second);
-        ASSERT_TRUE(store.Save().ok());
-    }
-    ASSERT_EQ(Play(R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
-wait-state HOME 40
-)"),
-              0);
+    AppFixture::WriteHousehold({.slots = {0, 1}, .player = [](core::PlayerData& player) {
+        player.critterId = player.index + 1;
+        player.birthHide = false;
+    }});
+    ASSERT_EQ(Play(app_scripts::EnterHome), 0);
     RunFor(1.0f);
     Controller().ShowSettings();
     RunFor(2.0f);
@@ -217,11 +181,7 @@ shot home-new-player.png
 
 // A document opened from the agreement at the first start closes back to the agreement.
 TEST_F(SettingsRoad, DocumentFromTheAgreementReturnsToIt) {
-    ASSERT_EQ(Play(R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
+    ASSERT_EQ(Play(std::string(app_scripts::Enter) + R"(
 wait-state AGREEMENT 40
 wait 1
 tap Agreement/Body/DocsTray/Content/Privacy

@@ -16,6 +16,9 @@ wait-state TITLE 10
 tap Home/Enter
 )";
 
+// The way in for a household past its first steps, up to home.
+inline const std::string EnterHome = std::string(Enter) + "wait-state HOME 40\n";
+
 // Taps OK on `messages` messages, then waits until `state` takes input with none open.
 inline std::string AnswerMessagesUntil(core::MainController::State state, int messages) {
     std::string script;

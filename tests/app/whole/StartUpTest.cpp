@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "players/TOUManager.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/whole/SharedScripts.h"
 #include "tests/app/whole/LocalSite.h"
 
 namespace {
@@ -124,11 +125,7 @@ TEST_F(StartUp, UsageReportsWaitForTheConsent) {
     for (const char* answer : {"Disagree", "Agree"}) {
         SCOPED_TRACE(answer);
         std::filesystem::remove_all(dataDir);
-        ASSERT_EQ(Play(R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
+        ASSERT_EQ(Play(std::string(app_scripts::Enter) + R"(
 wait-state AGREEMENT 40
 tap Agreement/Body/Toggles/TermsAgree
 tap Agreement/Body/Toggles/PrivacyAgree
@@ -327,20 +324,14 @@ TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
 // Agreed terms of version 1, then the site raises them to 2: the next entry asks again.
 TEST_F(StartUp, TermsRaisedOnTheServerAskForTheAgreementAgain) {
     WriteHousehold({.termsVersion = PackTermsVersion});
-    const char* enter = R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
-)";
-    ASSERT_EQ(Play(std::string(enter) + "wait-state HOME 40\nshot agreed-home.png\n"), 0);
+    ASSERT_EQ(Play(app_scripts::EnterHome + "shot agreed-home.png\n"), 0);
     std::unique_ptr<server::BackendServer> site =
         StartLocalSite(dataDir / "site.db", R"({"kiyaku":")" + std::to_string(PackTermsVersion + 1) +
                                                 R"(","ios_minimum":"1.0.0","android_minimum":"1.0.0"})");
     ASSERT_NE(site, nullptr);
     app::AppOptions options;
     options.backend = site->BaseUrl();
-    ASSERT_EQ(Play(std::string(enter) + R"(
+    ASSERT_EQ(Play(std::string(app_scripts::Enter) + R"(
 wait-until MessageDialog/Dialog/Ok active 40
 wait-state ENTER 5
 shot terms-changed.png
@@ -368,11 +359,7 @@ TEST_F(StartUp, AnUnreachableBackendEndsTheEntryInTheFailureDialog) {
         app::AppOptions options;
         options.backend = url;
         options.termsWaitSeconds = 2;
-        ASSERT_EQ(Play(R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-tap Home/Enter
+        ASSERT_EQ(Play(std::string(app_scripts::Enter) + R"(
 wait-until MessageDialog/Dialog/Ok active 20
 wait-state ENTER 5
 shot failure.png

@@ -56,22 +56,10 @@ protected:
     // A household that agreed and answered everything, with one player in slot 0.
     void WriteHousehold(const std::filesystem::path& device) {
         platform::device::Paths::SetDataRoot(device);
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
-        core::GlobalData global;
-        global.languageId = 1;
-        global.regionId = 1;
-        global.isDoneAgreement = true;
-        global.agreementVersion = 1;
-        global.isDoneInformationSetting = true;
-        global.isDoneChangeMyCritterTips = true;
-        global.currentPlayerIndex = 0;
-        core::PlayerData player;
-        player.index = 0;
-        player.critterId = 4;
-        player.isDoneBrushingTips = true;
-        store.SetClass(core::MainController::GlobalDataKey, global);
-        store.SetClass(std::string(core::MainController::PlayerDataKey) + "0", player);
-        ASSERT_TRUE(store.Save().ok());
+        AppFixture::WriteHousehold({.player = [](core::PlayerData& player) {
+            player.critterId = 4;
+            player.birthHide = false;
+        }});
     }
 
     std::filesystem::path sender, receiver;
