@@ -1,5 +1,6 @@
 #include "game/SessionEffects.h"
 
+#include <iterator>
 #include <string>
 
 #include "platform/render/SpriteCache.h"
@@ -16,137 +17,72 @@ using platform::ui::ParticleEmitter;
 
 namespace {
 
-const char* Name(SessionEffects::Kind kind) {
-    switch (kind) {
-        case SessionEffects::Kind::Splash: return "SplashEffect";
-        case SessionEffects::Kind::Hit: return "HitEffect";
-        case SessionEffects::Kind::DarkPuff: return "DarkPuffEffect";
-        case SessionEffects::Kind::CleanSpark: return "CleanSparkEffect";
-        case SessionEffects::Kind::Brushing: return "BrushingEffect";
-        case SessionEffects::Kind::Bubble: return "BubbleEffect";
-        case SessionEffects::Kind::BossAppear0: return "BossAppearEffect0";
-        case SessionEffects::Kind::BossAppear1: return "BossAppearEffect1";
-        case SessionEffects::Kind::BossAppear2: return "BossAppearEffect2";
-        case SessionEffects::Kind::BossAppear3: return "BossAppearEffect3";
-        case SessionEffects::Kind::FullClean: return "FullCleanEffect";
-        case SessionEffects::Kind::StainBall: return "StainBallEffect";
-    }
-    return "Effect";
-}
+using Range = ParticleEmitter::Range;
+using platform::render::BlendMode;
 
-void Burst(ParticleEmitter& fx, int count, float duration) {
-    fx.looping = false;
-    fx.duration = duration;
-    fx.rateOverTime = 0;
-    fx.bursts = {{0.0f, count}};
-}
+constexpr Color White{1, 1, 1, 1};
+constexpr Color Gold{1.0f, 0.95f, 0.6f, 1};
 
-void Sprite(ParticleEmitter& fx, const char* key) {
-    if (auto sprite = platform::render::SpriteCache::Shared().Load(key); sprite.ok()) fx.sprite = std::move(sprite).value();
-}
+// One look per kind, in the kinds' order. A look with a burst plays it once over `duration`;
+// one without loops at `rate` particles a second until stopped.
+struct Look {
+    const char* name;
+    const char* sprite;
+    int burst;
+    float duration;
+    float rate;
+    float direction;
+    float spread;
+    Range speed, size, lifetime;
+    Color color, colorMax;
+    float endSize;
+    float gravity;
+    BlendMode blend;
+};
+
+// clang-format off
+constexpr Look Looks[] = {
+    // name               sprite             burst dur   rate dir spread speed        size      lifetime      color                  colorMax                     end   gravity blend
+    {"SplashEffect",      "UI/Dot.png",      14,   0.6f, 0,   90, 360,   {60, 180},   {10, 24}, {0.3f, 0.6f}, White,                 White,                       1,    -300,   BlendMode::Alpha},
+    {"HitEffect",         "UI/Sparkle.png",  12,   0.4f, 0,   90, 360,   {120, 260},  {18, 36}, {0.2f, 0.4f}, {1, 1, 0.8f, 1},       {1, 0.8f, 0.3f, 1},          1,    0,      BlendMode::Additive},
+    {"DarkPuffEffect",    "UI/Dot.png",      18,   0.8f, 0,   90, 360,   {40, 140},   {30, 60}, {0.4f, 0.8f}, White,                 White,                       1.6f, 0,      BlendMode::Alpha},
+    {"CleanSparkEffect",  "UI/Sparkle.png",  10,   0.8f, 0,   90, 360,   {40, 120},   {16, 30}, {0.4f, 0.8f}, White,                 Gold,                        1,    0,      BlendMode::Alpha},
+    {"BrushingEffect",    "UI/Sparkle.png",  6,    0.5f, 0,   90, 360,   {30, 80},    {12, 24}, {0.3f, 0.5f}, {0.85f, 1, 1, 1},      White,                       1,    0,      BlendMode::Alpha},
+    {"BubbleEffect",      "UI/Circle.png",   8,    0.9f, 0,   90, 120,   {30, 90},    {10, 26}, {0.5f, 0.9f}, {1, 1, 1, 0.7f},       {0.8f, 0.95f, 1, 0.9f},      1,    0,      BlendMode::Alpha},
+    // The boss's arrival grows with its rarity, 0 to 3.
+    {"BossAppearEffect0", "UI/Sparkle.png",  24,   1.2f, 0,   90, 360,   {160, 320},  {20, 44}, {0.6f, 1.2f}, White,                 {0.8f, 0.8f, 1, 1},          1,    0,      BlendMode::Additive},
+    {"BossAppearEffect1", "UI/Sparkle.png",  36,   1.2f, 0,   90, 360,   {160, 380},  {20, 44}, {0.6f, 1.2f}, White,                 {0.6f, 1, 0.7f, 1},          1,    0,      BlendMode::Additive},
+    {"BossAppearEffect2", "UI/Sparkle.png",  48,   1.2f, 0,   90, 360,   {160, 440},  {20, 44}, {0.6f, 1.2f}, White,                 {1, 0.6f, 1, 1},             1,    0,      BlendMode::Additive},
+    {"BossAppearEffect3", "UI/Sparkle.png",  60,   1.2f, 0,   90, 360,   {160, 500},  {20, 44}, {0.6f, 1.2f}, White,                 {1, 0.85f, 0.2f, 1},         1,    0,      BlendMode::Additive},
+    {"FullCleanEffect",   "UI/Sparkle.png",  0,    1.0f, 14,  90, 160,   {20, 60},    {16, 34}, {0.6f, 1.2f}, White,                 Gold,                        1,    0,      BlendMode::Alpha},
+    {"StainBallEffect",   "UI/Dot.png",      0,    1.0f, 40,  90, 360,   {5, 20},     {14, 26}, {0.2f, 0.35f}, White,                White,                       0.4f, 0,      BlendMode::Alpha},
+};
+// clang-format on
+static_assert(std::size(Looks) == size_t(SessionEffects::Kind::StainBall) + 1, "a look for every kind");
 
 }  // namespace
 
 ParticleEmitter& SessionEffects::Make(Kind kind, Node& parent) {
-    Node& node = platform::ui::UiBuilder(parent).Child(Name(kind)).Size(0, 0).NoRaycast().Node();
+    const Look& look = Looks[size_t(kind)];
+    Node& node = platform::ui::UiBuilder(parent).Child(look.name).Size(0, 0).NoRaycast().Node();
     auto& fx = node.AddComponent<ParticleEmitter>();
     fx.playOnAwake = false;
-    fx.deactivateWhenStopped = true;
-    fx.spread = 360;
-    Sprite(fx, "UI/Dot.png");
-    switch (kind) {
-        case Kind::Splash:
-            Burst(fx, 14, 0.6f);
-            fx.startSpeed = {60, 180};
-            fx.startSize = {10, 24};
-            fx.startLifetime = {0.3f, 0.6f};
-            fx.gravity = {0, -300};
-            break;
-        case Kind::Hit:
-            Burst(fx, 12, 0.4f);
-            Sprite(fx, "UI/Sparkle.png");
-            fx.startSpeed = {120, 260};
-            fx.startSize = {18, 36};
-            fx.startLifetime = {0.2f, 0.4f};
-            fx.startColor = {1.0f, 1.0f, 0.8f, 1};
-            fx.startColorMax = {1.0f, 0.8f, 0.3f, 1};
-            fx.blend = platform::render::BlendMode::Additive;
-            break;
-        case Kind::DarkPuff:
-            Burst(fx, 18, 0.8f);
-            fx.startSpeed = {40, 140};
-            fx.startSize = {30, 60};
-            fx.startLifetime = {0.4f, 0.8f};
-            fx.endSizeFactor = 1.6f;
-            break;
-        case Kind::CleanSpark:
-            Burst(fx, 10, 0.8f);
-            Sprite(fx, "UI/Sparkle.png");
-            fx.startSpeed = {40, 120};
-            fx.startSize = {16, 30};
-            fx.startLifetime = {0.4f, 0.8f};
-            fx.startColor = {1, 1, 1, 1};
-            fx.startColorMax = {1.0f, 0.95f, 0.6f, 1};
-            break;
-        case Kind::Brushing:
-            Burst(fx, 6, 0.5f);
-            Sprite(fx, "UI/Sparkle.png");
-            fx.startSpeed = {30, 80};
-            fx.startSize = {12, 24};
-            fx.startLifetime = {0.3f, 0.5f};
-            fx.startColor = {0.85f, 1.0f, 1.0f, 1};
-            break;
-        case Kind::Bubble:
-            Burst(fx, 8, 0.9f);
-            Sprite(fx, "UI/Circle.png");
-            fx.direction = 90;
-            fx.spread = 120;
-            fx.startSpeed = {30, 90};
-            fx.startSize = {10, 26};
-            fx.startLifetime = {0.5f, 0.9f};
-            fx.startColor = {1, 1, 1, 0.7f};
-            fx.startColorMax = {0.8f, 0.95f, 1.0f, 0.9f};
-            break;
-        case Kind::BossAppear0:
-        case Kind::BossAppear1:
-        case Kind::BossAppear2:
-        case Kind::BossAppear3: {
-            const int rarity = static_cast<int>(kind) - static_cast<int>(Kind::BossAppear0);
-            Burst(fx, 24 + 12 * rarity, 1.2f);
-            Sprite(fx, "UI/Sparkle.png");
-            fx.startSpeed = {160, 320 + 60.0f * float(rarity)};
-            fx.startSize = {20, 44};
-            fx.startLifetime = {0.6f, 1.2f};
-            static constexpr Color colors[] = {{0.8f, 0.8f, 1.0f, 1}, {0.6f, 1.0f, 0.7f, 1}, {1.0f, 0.6f, 1.0f, 1},
-                                               {1.0f, 0.85f, 0.2f, 1}};
-            fx.startColor = {1, 1, 1, 1};
-            fx.startColorMax = colors[rarity];
-            fx.blend = platform::render::BlendMode::Additive;
-            break;
-        }
-        case Kind::FullClean:
-            fx.looping = true;
-            fx.deactivateWhenStopped = false;
-            Sprite(fx, "UI/Sparkle.png");
-            fx.rateOverTime = 14;
-            fx.direction = 90;
-            fx.spread = 160;
-            fx.startSpeed = {20, 60};
-            fx.startSize = {16, 34};
-            fx.startLifetime = {0.6f, 1.2f};
-            fx.startColor = {1, 1, 1, 1};
-            fx.startColorMax = {1.0f, 0.95f, 0.6f, 1};
-            break;
-        case Kind::StainBall:
-            fx.looping = true;
-            fx.deactivateWhenStopped = false;
-            fx.rateOverTime = 40;
-            fx.startSpeed = {5, 20};
-            fx.startSize = {14, 26};
-            fx.startLifetime = {0.2f, 0.35f};
-            fx.endSizeFactor = 0.4f;
-            break;
-    }
+    fx.looping = look.burst == 0;
+    fx.deactivateWhenStopped = !fx.looping;
+    fx.duration = look.duration;
+    fx.rateOverTime = look.rate;
+    if (look.burst > 0) fx.bursts = {{0.0f, look.burst}};
+    if (auto sprite = platform::render::SpriteCache::Shared().Load(look.sprite); sprite.ok()) fx.sprite = std::move(sprite).value();
+    fx.direction = look.direction;
+    fx.spread = look.spread;
+    fx.startSpeed = look.speed;
+    fx.startSize = look.size;
+    fx.startLifetime = look.lifetime;
+    fx.startColor = look.color;
+    fx.startColorMax = look.colorMax;
+    fx.endSizeFactor = look.endSize;
+    fx.gravity = {0, look.gravity};
+    fx.blend = look.blend;
     node.SetActive(false);
     return fx;
 }
