@@ -22,10 +22,16 @@ BrushDetection::FaceModelManager::ModelFiles ShippedModels() {
 }  // namespace
 
 VideoSessionCamera::VideoSessionCamera(cv::Size screenSize, platform::camera::CameraRegistry& registry) {
-    if (auto loaded = models_.Init(ShippedModels()); !loaded.ok())
-        platform::Log::Error("brush detection runs without its networks: " + loaded.error());
     cameraManager_ = std::make_unique<BrushDetection::CameraManager>(models_, registry, screenSize);
     videoCameraManager_ = std::make_unique<BrushDetection::VideoCameraManager>(*cameraManager_);
+}
+
+// Before the camera starts, so no detection step can be reading them yet.
+void VideoSessionCamera::LoadNetworks() {
+    if (networksLoaded_) return;
+    networksLoaded_ = true;
+    if (auto loaded = models_.Init(ShippedModels()); !loaded.ok())
+        platform::Log::Error("brush detection runs without its networks: " + loaded.error());
 }
 
 VideoSessionCamera::~VideoSessionCamera() {

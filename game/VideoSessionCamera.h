@@ -14,8 +14,9 @@ namespace game {
 class VideoSessionCamera final : public SessionCamera {
 public:
     // `screenSize` is the screen the picture is laid out on, in pixels; the camera is the first
-    // front camera of `registry`. A network that cannot be loaded is logged: the picture still
-    // shows, and nothing is recognised.
+    // front camera of `registry`. The networks load at the first preview, so a launch that never
+    // opens the camera does not pay for them; one that cannot be loaded is logged: the picture
+    // still shows, and nothing is recognised.
     explicit VideoSessionCamera(cv::Size screenSize,
                                 platform::camera::CameraRegistry& registry = platform::camera::CameraRegistry::Shared());
     ~VideoSessionCamera() override;
@@ -23,6 +24,7 @@ public:
     void Init(BrushDetection::StrokeSink* sink) override { videoCameraManager_->Init(sink); }
     void SetPermissions(BrushDetection::PermissionHost* permissions) override { permissions_ = permissions; }
     void StartPreview(bool isCostumePreview, std::function<void()> onComplete) override {
+        LoadNetworks();
         videoCameraManager_->StartPreview(true, isCostumePreview, std::move(onComplete), permissions_);
     }
     void StopPreview(const std::function<void()>& onStopped) override { videoCameraManager_->StopPreview(onStopped); }
@@ -48,7 +50,10 @@ public:
     }
 
 private:
+    void LoadNetworks();
+
     BrushDetection::FaceModelManager models_;
+    bool networksLoaded_ = false;
     std::unique_ptr<BrushDetection::CameraManager> cameraManager_;
     std::unique_ptr<BrushDetection::VideoCameraManager> videoCameraManager_;
     BrushDetection::PermissionHost* permissions_ = nullptr;
