@@ -60,6 +60,8 @@ protected:
         bool withBackup = false;
         // Anything else of the device record.
         std::function<void(core::GlobalData&)> global;
+        // Anything else of each player's record.
+        std::function<void(core::PlayerData&)> player;
     };
     void WriteHousehold(const Household& household) {
         core::SaveData store{std::string(core::MainController::SaveDataKey)};
@@ -82,6 +84,7 @@ protected:
             player.critterId = partners[static_cast<size_t>(slot)];
             player.isDoneBrushingTips = true;
             player.birthHide = true;
+            if (household.player) household.player(player);
             store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
         }
         ASSERT_TRUE(store.Save().ok());
