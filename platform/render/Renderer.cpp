@@ -472,7 +472,8 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
                                             const Vertex* const (&corners)[6], int& atX, int& atY) {
     float x0 = corners[0]->x, x1 = x0, y0 = corners[0]->y, y1 = y0;
     for (const Vertex* p : corners) {
-        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->u) || !std::isfinite(p->v)) return nullptr;
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->u) || !std::isfinite(p->v))
+            return nullptr;
         x0 = std::min(x0, p->x), x1 = std::max(x1, p->x);
         y0 = std::min(y0, p->y), y1 = std::max(y1, p->y);
     }
@@ -506,7 +507,8 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat);
     SDL_Renderer* painter = canvas ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
     const int w = texture.Width(), h = texture.Height();
-    SDL_Texture* picture = painter ? SDL_CreateTexture(painter, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+    SDL_Texture* picture =
+        painter ? SDL_CreateTexture(painter, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
     if (picture) {
         ToPictureFormat(texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
         SDL_UpdateTexture(picture, nullptr, scratch_.data(), w * 4);
@@ -519,8 +521,8 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
             placed[k].y = float(PixelEdge(placed[k].y) - atY);
             placed[k].a = 255;
         }
-        if (SDL_RenderGeometry(painter, picture, reinterpret_cast<const SDL_Vertex*>(placed.data()), 6, nullptr, 0) == 0 &&
-            SDL_RenderFlush(painter) == 0) {
+        const auto* geometry = reinterpret_cast<const SDL_Vertex*>(placed.data());
+        if (SDL_RenderGeometry(painter, picture, geometry, 6, nullptr, 0) == 0 && SDL_RenderFlush(painter) == 0) {
             copy.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
             if (copy.texture) SDL_UpdateTexture(copy.texture, nullptr, canvas->pixels, canvas->pitch);
             copy.width = width;

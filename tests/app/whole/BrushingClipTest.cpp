@@ -16,6 +16,7 @@
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
 #include "core/Util.h"
+#include "game/EnemyRules.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "platform/base/Clock.h"
@@ -85,7 +86,8 @@ TEST_F(BrushingClip, AOneMinuteSessionOnTheRealDetectionIsPlayedAndRecorded) {
     cv::Mat rgb;
     cv::cvtColor(cv::imread(photo.string()), rgb, cv::COLOR_BGR2RGB);
     const std::filesystem::path clip = dataDir / "clip";
-    ASSERT_TRUE(brushclip::WriteFrames(brushclip::MakeFrames(rgb, {145, 78, 146, 209}, {.frames = 150, .fps = ClipFps}), clip).ok());
+    const auto frames = brushclip::MakeFrames(rgb, {145, 78, 146, 209}, {.frames = 150, .fps = ClipFps});
+    ASSERT_TRUE(brushclip::WriteFrames(frames, clip).ok());
 
     WriteHousehold({.player = [](core::PlayerData& player) {
         player.playMin = 1;
@@ -103,7 +105,7 @@ TEST_F(BrushingClip, AOneMinuteSessionOnTheRealDetectionIsPlayedAndRecorded) {
     // play with the countdown and the screen changes takes far less than two minutes of frames.
     int playFrames = 0, trackedFrames = 0;
     float startRatio = -1, maxRatio = 0;
-    // Seconds of play when the boss came (-1: never).
+    // Seconds of play on the session's clock when the boss came (-1: never).
     float bossAt = -1;
     for (int i = 0; i < 120 * int(ClipFps) && game.status != GameState::CRITBALL; ++i) {
         Frame(CameraFrame);
@@ -114,12 +116,14 @@ TEST_F(BrushingClip, AOneMinuteSessionOnTheRealDetectionIsPlayedAndRecorded) {
         if (startRatio < 0) startRatio = game.CleanRatio();
         if (game.Camera().IsFaceTracking()) ++trackedFrames;
         maxRatio = std::max(maxRatio, game.CleanRatio());
-        if (bossAt < 0 && game.IsBossAppeared()) bossAt = float(playFrames) * CameraFrame;
+        if (bossAt < 0 && game.IsBossAppeared())
+            bossAt = game::EnemyRules::PlaySeconds(app.currentPlayerData.playMin) - game.Time();
     }
     ASSERT_EQ(game.status, GameState::CRITBALL) << ::testing::PrintToString(seen);
     EXPECT_GT(trackedFrames, playFrames * 9 / 10) << "the face is tracked through play";
     const game::GameBalance& balance = game.GB();
-    EXPECT_GE(maxRatio, float(balance.Get(balance.BossAppearCleanRatio))) << "strokes cleaned the teeth from " << startRatio;
+    EXPECT_GE(maxRatio, float(balance.Get(balance.BossAppearCleanRatio)))
+        << "strokes cleaned the teeth from " << startRatio;
     // The clean teeth call the boss once its time has come, within a frame or two of it.
     EXPECT_GE(bossAt, float(balance.Get(balance.BossAppearSec)));
     EXPECT_LT(bossAt, float(balance.Get(balance.BossAppearSec)) + 3 * CameraFrame);
@@ -152,7 +156,8 @@ TEST_F(BrushingClip, AOneMinuteSessionOnTheRealDetectionIsPlayedAndRecorded) {
     const platform::Result<platform::DateTime> played = Util::ParseUTCBinaryToLocalDate(after.dateList.back());
     ASSERT_TRUE(played.ok());
     const platform::DateTime today = Util::UTCToLocal(platform::Clock::Current().UtcNow());
-    EXPECT_EQ(std::tuple(played->Year(), played->Month(), played->Day()), std::tuple(today.Year(), today.Month(), today.Day()));
+    EXPECT_EQ(std::tuple(played->Year(), played->Month(), played->Day()),
+              std::tuple(today.Year(), today.Month(), today.Day()));
     ASSERT_LT(size_t(boss), after.critterNumList.size());
     EXPECT_EQ(after.critterNumList[size_t(boss)], caught ? 1 : 0);
 }

@@ -403,7 +403,8 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
     for (const Turned& turned : cases) {
         std::array<Vertex, 4> v{turned.colour, turned.colour, turned.colour, turned.colour};
         const float c = std::cos(turned.degrees * 3.14159265f / 180), s = std::sin(turned.degrees * 3.14159265f / 180);
-        const float dx[4] = {-turned.hw, turned.hw, turned.hw, -turned.hw}, dy[4] = {-turned.hh, -turned.hh, turned.hh, turned.hh};
+        const float dx[4] = {-turned.hw, turned.hw, turned.hw, -turned.hw};
+        const float dy[4] = {-turned.hh, -turned.hh, turned.hh, turned.hh};
         const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
         for (size_t i = 0; i < 4; ++i) {
             v[i].x = turned.cx + dx[i] * c - dy[i] * s, v[i].y = turned.cy + dx[i] * s + dy[i] * c;
@@ -432,9 +433,11 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
             const PixelBuffer reference = frame(*fresh, freshTarget.get(), turned.alpha[f]);
             int worst = 0, worstAt = 0;
             for (size_t i = 0; i < drawn.pixels.size(); ++i)
-                if (const int d = std::abs(int(drawn.pixels[i]) - int(reference.pixels[i])); d > worst) worst = d, worstAt = int(i / 4);
+                if (const int d = std::abs(int(drawn.pixels[i]) - int(reference.pixels[i])); d > worst)
+                    worst = d, worstAt = int(i / 4);
             // The copy is blended by another of SDL's blitters, which rounds a little apart.
-            EXPECT_LE(worst, 2) << turned.name << " in frame " << f << " at (" << worstAt % 64 << ", " << worstAt / 64 << ")";
+            EXPECT_LE(worst, 2) << turned.name << " in frame " << f << " at (" << worstAt % 64 << ", "
+                                << worstAt / 64 << ")";
         }
     }
 }
