@@ -1,5 +1,5 @@
 // Cost of one frame of a brushing session at play on the software renderer at 720 x 1280, on
-// each of the seven lands: the camera picture (a new 288 x 352 frame every frame), the land band
+// each of the seven lands: the camera picture (a new 288 x 352 frame every other frame), the land band
 // with its landscape, the partner, the enemies, the stains on the teeth, the heads-up display and
 // the costume layer. Each iteration steps the scene by 1/60 s (the session's update, fixed steps,
 // strokes every 0.2 s) and draws it. Writes the last frame of each land to
@@ -72,9 +72,14 @@ public:
         if (onStopped) onStopped();
     }
     void GameOver() override {}
-    void Update(float) override {
-        // A moving gradient stands in for the face.
+    void Update(float dt) override {
+        // A phone camera's 30 frames a second under the app's 60: a new picture every other
+        // frame, where a moving ellipse stands in for the face.
+        clock_ += dt;
+        if (clock_ + 1e-4f < 1.0f / 30.0f) return;
+        clock_ = 0;
         ++frame_;
+        ++pictures_;
         picture_.setTo(cv::Scalar(90, 110, 140, 255));
         cv::ellipse(picture_, {144 + frame_ % 9, 180}, {90, 120}, 0, 0, 360, cv::Scalar(230, 190, 160, 255), cv::FILLED);
     }
@@ -93,6 +98,7 @@ public:
     void CaptureCandidatePhoto() override {}
     std::vector<BrushDetection::Photo> GetPhotoList() override { return {}; }
     const cv::Mat& DisplayImage() const override { return picture_; }
+    uint64_t PictureCount() const override { return pictures_; }
     std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return pose_; }
     bool IsCostumeActive() const override { return true; }
 
@@ -101,6 +107,9 @@ private:
     cv::Mat picture_;
     std::shared_ptr<BrushDetection::ARConfig> pose_;
     int frame_ = 0;
+    uint64_t pictures_ = 0;
+    // Starts due, so the first frame has a picture.
+    float clock_ = 1.0f / 30.0f;
     float timer_ = 0;
 };
 

@@ -132,7 +132,10 @@ void CameraManager::OnStart(CameraTexture& texture) {
     }
     texture.Rgba().copyTo(_cameraMat);
     const cv::Size textureSize(h, w);
-    if (_texture.empty()) _texture = cv::Mat(textureSize, CV_8UC4, cv::Scalar::all(0));
+    if (_texture.empty()) {
+        _texture = cv::Mat(textureSize, CV_8UC4, cv::Scalar::all(0));
+        ++_pictureCount;
+    }
     const double a = static_cast<double>(_screenSize.height) / (static_cast<double>(_screenSize.width) / textureSize.width) / 9.1;
     if (!_arConfig)
         _arConfig = std::make_shared<ARConfig>(cv::Size2f(static_cast<float>(h), static_cast<float>(w)), cv::Point2f(0, static_cast<float>(-a)),
@@ -193,6 +196,7 @@ void CameraManager::OnWebCamFrame(CameraTexture& texture) {
         _rgbaMat = fitted;
     }
     _rgbaMat.copyTo(_texture);
+    ++_pictureCount;
     cv::cvtColor(_rgbaMat, _rgbMat, cv::COLOR_RGBA2RGB);
     if (!_isGameOver && _dispatcher) _dispatcher->Dispatch(_rgbMat, _deltaTime);
 }

@@ -71,6 +71,8 @@ public:
     bool NeedsResize() const { return _isNeedResizeMat; }
     // The portrait RGBA picture on screen.
     const cv::Mat& DisplayImage() const { return _texture; }
+    // Pictures DisplayImage has held so far (its first, blank one included).
+    uint64_t PictureCount() const { return _pictureCount; }
     float VerticalOffset() const { return _verticalOffset; }
 
     // The camera size to use from a device's list (see the .cpp); sets whether frames are resized.
@@ -97,6 +99,7 @@ private:
     StrokeSink* _gameController = nullptr;
     Brush _brush;
     cv::Mat _texture;
+    uint64_t _pictureCount = 0;
     cv::Mat _cameraMat;
     cv::Mat _rgbaMat;
     cv::Mat _rgbMat;

@@ -421,7 +421,7 @@ void GameController::Update() {
     camera_->Update(platform::scene::Time::unscaledDeltaTime);
     // Between sessions the screen is hidden: nothing to draw or follow.
     if (!view_->root->ActiveSelf()) return;
-    if (camera_->IsRunning()) view_->ShowCameraPicture(camera_->DisplayImage());
+    if (camera_->IsRunning()) view_->ShowCameraPicture(camera_->DisplayImage(), camera_->PictureCount());
     FollowCostume();
     UpdateSession(platform::scene::Time::deltaTime);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     virtual std::vector<BrushDetection::Photo> GetPhotoList() = 0;
     // The upright camera picture (RGBA) to show behind the game; empty while there is none.
     virtual const cv::Mat& DisplayImage() const = 0;
+    // How many pictures DisplayImage has held: one more with each new camera frame, so that the
+    // screen takes the picture up only when it changed.
+    virtual uint64_t PictureCount() const = 0;
     // The head pose the costume follows; null until the camera has started.
     virtual std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const { return nullptr; }
     // The costume shows while a face is found.

@@ -199,8 +199,11 @@ Vec2 SessionView::StainWorld(size_t index) const {
     return stainImages[index]->GetNode().Rect().WorldPosition();
 }
 
-void SessionView::ShowCameraPicture(const cv::Mat& rgba) {
+void SessionView::ShowCameraPicture(const cv::Mat& rgba, uint64_t count) {
     if (rgba.empty() || rgba.type() != CV_8UC4) return;
+    // A new upload also makes the renderer forget what it prepared for the picture.
+    if (cameraTexture_ && count == cameraPictureCount_) return;
+    cameraPictureCount_ = count;
     const size_t row = size_t(rgba.cols) * 4;
     if (!cameraTexture_ || cameraTexture_->Width() != rgba.cols || cameraTexture_->Height() != rgba.rows) {
         std::vector<uint8_t> pixels(row * size_t(rgba.rows));

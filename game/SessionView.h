@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -71,7 +72,9 @@ public:
     platform::Vec2 StainWorld(size_t index) const;
 
     // The newest camera picture, drawn behind everything; an empty picture keeps the last one.
-    void ShowCameraPicture(const cv::Mat& rgba);
+    // Takes the camera picture up into the screen's texture, unless `count` (the camera's
+    // PictureCount) says it is the one shown already.
+    void ShowCameraPicture(const cv::Mat& rgba, uint64_t count);
     // The picture's centre (canvas units from the canvas centre, y up) and its width.
     platform::Vec2 CameraCenter() const;
     float CameraWidth() const;
@@ -153,6 +156,8 @@ private:
     platform::tween::TweenHandle zoomLandSequence;
     platform::tween::TweenHandle landTopMove_;
     platform::render::TextureRef cameraTexture_;
+    // The camera's count of the picture in cameraTexture_ (0: none yet).
+    uint64_t cameraPictureCount_ = 0;
     const void* cameraPixels_ = nullptr;
     int cameraRows_ = 0, cameraCols_ = 0;
 };

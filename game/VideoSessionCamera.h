@@ -43,6 +43,7 @@ public:
     void CaptureCandidatePhoto() override { videoCameraManager_->CaptureCandidatePhoto(); }
     std::vector<BrushDetection::Photo> GetPhotoList() override { return videoCameraManager_->GetPhotoList(); }
     const cv::Mat& DisplayImage() const override { return cameraManager_->DisplayImage(); }
+    uint64_t PictureCount() const override { return cameraManager_->PictureCount(); }
     std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return cameraManager_->GetARConfig(); }
     bool IsCostumeActive() const override { return cameraManager_->IsCostumeActive(); }
     void SetARLayerSource(BrushDetection::CameraManager::ARLayerSource source) override {

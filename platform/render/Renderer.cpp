@@ -120,6 +120,39 @@ void ToPictureFormat(const Texture& texture, TextureVariant variant, const SDL_R
     }
 }
 
+// Far more baked copies of one picture than a page shows: something is animating; leave it to
+// SDL. Nor is a picture larger than any screen kept twice.
+constexpr size_t MostBakedCopies = 256;
+constexpr int64_t MostBakedPixels = 2048 * 2048;
+
+// Whether two triangles of one colour share one edge and lie on either side of it, making one
+// quadrilateral that no pixel is drawn twice in.
+bool OneQuad(const Vertex* const (&corners)[6]) {
+    const auto same = [](const Vertex* a, const Vertex* b) { return a->x == b->x && a->y == b->y; };
+    int shared = 0;
+    const Vertex* edge[2] = {};
+    const Vertex* apart[2] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (same(corners[i], corners[(i + 1) % 3]) || !SameColour(*corners[i], *corners[0]) ||
+            !SameColour(*corners[3 + i], *corners[0]))
+            return false;
+        bool onEdge = false;
+        for (int k = 3; k < 6; ++k)
+            if (same(corners[i], corners[k])) onEdge = true;
+        if (onEdge && shared < 2) edge[shared] = corners[i];
+        if (!onEdge) apart[0] = corners[i];
+        shared += onEdge ? 1 : 0;
+    }
+    if (shared != 2) return false;
+    for (int k = 3; k < 6; ++k)
+        if (!same(corners[k], edge[0]) && !same(corners[k], edge[1])) apart[1] = corners[k];
+    if (!apart[1]) return false;
+    const auto side = [&](const Vertex* p) {
+        return (edge[1]->x - edge[0]->x) * (p->y - edge[0]->y) - (edge[1]->y - edge[0]->y) * (p->x - edge[0]->x);
+    };
+    return side(apart[0]) * side(apart[1]) < 0;
+}
+
 // Tint channel times texel channel, rounded as SDL's colour modulation does.
 uint8_t Modulate(uint8_t texel, uint8_t tint) { return uint8_t(unsigned(texel) * tint / 255u); }
 
@@ -250,11 +283,34 @@ void Renderer::EndFrame() {
     PurgeUnusedTextures();
 }
 
+namespace {
+
+template <typename Copies>
+void DestroyCopies(Copies& copies) {
+    for (auto& [key, copy] : copies)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+    copies.clear();
+}
+
+template <typename Copies>
+void DropUnused(Copies& copies) {
+    for (auto it = copies.begin(); it != copies.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = copies.erase(it);
+    }
+}
+
+}  // namespace
+
 void Renderer::Uploaded::Forget() {
     regions.clear();
-    for (auto& [key, copy] : baked)
-        if (copy.texture) SDL_DestroyTexture(copy.texture);
-    baked.clear();
+    DestroyCopies(baked);
+    DestroyCopies(turned);
 }
 
 void Renderer::Uploaded::Release() {
@@ -264,15 +320,8 @@ void Renderer::Uploaded::Release() {
 }
 
 void Renderer::Uploaded::DropUnusedCopies() {
-    for (auto it = baked.begin(); it != baked.end();) {
-        if (it->second.used) {
-            it->second.used = false;
-            ++it;
-            continue;
-        }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        it = baked.erase(it);
-    }
+    DropUnused(baked);
+    DropUnused(turned);
 }
 
 Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant variant) {
@@ -331,16 +380,12 @@ const Renderer::RegionFacts& Renderer::Facts(Uploaded& uploaded, const Texture& 
 
 const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
                                            const SDL_Rect& source, int width, int height, const Vertex& tint) {
-    // Far more copies than a page shows: something is animating; leave it to SDL. Nor is a
-    // picture larger than any screen kept twice.
-    constexpr size_t MostCopies = 256;
-    constexpr int64_t MostPixels = 2048 * 2048;
-    if (int64_t(width) * int64_t(height) > MostPixels) return nullptr;
+    if (int64_t(width) * int64_t(height) > MostBakedPixels) return nullptr;
     const std::array<uint64_t, 3> key{RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
                                       uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b};
     auto it = uploaded.baked.find(key);
     if (it == uploaded.baked.end()) {
-        if (uploaded.baked.size() < MostCopies) uploaded.baked.emplace(key, Baked{});
+        if (uploaded.baked.size() < MostBakedCopies) uploaded.baked.emplace(key, Baked{});
         return nullptr;
     }
     Baked& copy = it->second;
@@ -421,6 +466,73 @@ void Renderer::DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alph
     part(0, copy.opaqueFrom, false);
     part(copy.opaqueFrom, copy.opaqueTo, true);
     part(copy.opaqueTo, length, false);
+}
+
+const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
+                                            const Vertex* const (&corners)[6], int& atX, int& atY) {
+    float x0 = corners[0]->x, x1 = x0, y0 = corners[0]->y, y1 = y0;
+    for (const Vertex* p : corners) {
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->u) || !std::isfinite(p->v))
+            return nullptr;
+        x0 = std::min(x0, p->x), x1 = std::max(x1, p->x);
+        y0 = std::min(y0, p->y), y1 = std::max(y1, p->y);
+    }
+    if (std::max({std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1)}) > 16384) return nullptr;
+    // The rasteriser takes the corners at whole pixels (PixelEdge); the copy's corners are those
+    // pixels, moved to its own origin.
+    atX = PixelEdge(x0);
+    atY = PixelEdge(y0);
+    const int width = PixelEdge(x1) - atX + 1, height = PixelEdge(y1) - atY + 1;
+    if (int64_t(width) * int64_t(height) > MostBakedPixels) return nullptr;
+    TurnedKey key;
+    for (size_t k = 0; k < 6; ++k) {
+        const Vertex& p = *corners[k];
+        key.first[k * 4] = p.x - float(atX);
+        key.first[k * 4 + 1] = p.y - float(atY);
+        key.first[k * 4 + 2] = p.u;
+        key.first[k * 4 + 3] = p.v;
+    }
+    key.second = uint32_t(corners[0]->r) << 16 | uint32_t(corners[0]->g) << 8 | corners[0]->b;
+    auto it = uploaded.turned.find(key);
+    if (it == uploaded.turned.end()) {
+        if (uploaded.turned.size() < MostBakedCopies) uploaded.turned.emplace(key, Baked{});
+        return nullptr;
+    }
+    Baked& copy = it->second;
+    copy.used = true;
+    if (copy.texture) return &copy;
+    // The same triangles through the same rasteriser, on a transparent picture of their
+    // rectangle, unblended and in full alpha: each covered pixel holds the tinted texel the
+    // target would blend, and the copy blends it there with the draw's alpha.
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat);
+    SDL_Renderer* painter = canvas ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
+    const int w = texture.Width(), h = texture.Height();
+    SDL_Texture* picture =
+        painter ? SDL_CreateTexture(painter, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+    if (picture) {
+        ToPictureFormat(texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
+        SDL_UpdateTexture(picture, nullptr, scratch_.data(), w * 4);
+        SDL_SetTextureScaleMode(picture, texture.linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+        std::array<Vertex, 6> placed;
+        for (size_t k = 0; k < 6; ++k) {
+            placed[k] = *corners[k];
+            placed[k].x = float(PixelEdge(placed[k].x) - atX);
+            placed[k].y = float(PixelEdge(placed[k].y) - atY);
+            placed[k].a = 255;
+        }
+        const auto* geometry = reinterpret_cast<const SDL_Vertex*>(placed.data());
+        if (SDL_RenderGeometry(painter, picture, geometry, 6, nullptr, 0) == 0 && SDL_RenderFlush(painter) == 0) {
+            copy.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+            if (copy.texture) SDL_UpdateTexture(copy.texture, nullptr, canvas->pixels, canvas->pitch);
+            copy.width = width;
+            copy.height = height;
+        }
+    }
+    if (picture) SDL_DestroyTexture(picture);
+    if (painter) SDL_DestroyRenderer(painter);
+    if (canvas) SDL_FreeSurface(canvas);
+    return copy.texture ? &copy : nullptr;
 }
 
 bool Renderer::Unclipped(const SDL_Rect& rect) const {
@@ -520,6 +632,19 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
                 DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
                 pending_.clear();
                 if (DrawScreenRect(uploaded, texture.get(), variant, *rect, *corners[0], blend, opaquePicture)) {
+                    t += 6;
+                    continue;
+                }
+            } else if (int atX = 0, atY = 0; uploaded && OneQuad(corners)) {
+                if (const Baked* copy = TurnedCopy(*uploaded, *texture, variant, corners, atX, atY)) {
+                    ClearIfPending();
+                    DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
+                    pending_.clear();
+                    const SDL_Rect placed{atX, atY, copy->width, copy->height};
+                    SDL_SetTextureColorMod(copy->texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(copy->texture, corners[0]->a);
+                    SDL_SetTextureBlendMode(copy->texture, SdlBlend(blend, false));
+                    SDL_RenderCopy(renderer_, copy->texture, nullptr, &placed);
                     t += 6;
                     continue;
                 }

@@ -60,11 +60,13 @@ struct RendererConfig {
 // triangles that make one screen-aligned rectangle of one colour (a plain picture, a glyph strip,
 // a flat panel) are drawn with SDL's fill and copy calls, which it runs many times faster than
 // its triangle rasteriser; everything else (turned, skewed or mirrored quads, gradients, wipes)
-// stays triangles. Whatever has nothing translucent in it is drawn without blending, down to one
-// region of a picture (a nine-sliced panel's middle); a region of one flat colour is filled. A
-// region drawn stretched or tinted again and again is stretched and tinted once and then copied
-// as it is, its opaque rows or columns unblended. Pictures are kept as ARGB8888 and the screen as
-// RGB888, the formats SDL's blitters are fastest at.
+// stays triangles, except that a turned picture drawn the same way frame after frame (a tilted
+// light whose alpha flickers) is rasterised once and then copied. Whatever has nothing
+// translucent in it is drawn without blending, down to one region of a picture (a nine-sliced
+// panel's middle); a region of one flat colour is filled. A region drawn stretched or tinted
+// again and again is stretched and tinted once and then copied as it is, its opaque rows or
+// columns unblended. Pictures are kept as ARGB8888 and the screen as RGB888, the formats SDL's
+// blitters are fastest at.
 // Textures are uploaded on first use and kept while their Texture lives; the cache is purged of
 // dead textures at the end of each frame.
 struct ScreenRect;
@@ -135,12 +137,18 @@ private:
         int opaqueFrom = 0, opaqueTo = 0;
         bool used = true;
     };
+    // What a turned picture was baked from: its six corners (position from the baked copy's
+    // corner, texture coordinates) and its tint.
+    using TurnedKey = std::pair<std::array<float, 24>, uint32_t>;
     // One uploaded picture of a texture (itself or its alpha mask) and what is known of it.
     struct Uploaded {
         SDL_Texture* texture = nullptr;
         uint32_t version = 0;
         std::unordered_map<uint64_t, RegionFacts> regions;
         std::map<std::array<uint64_t, 3>, Baked> baked;
+        // Turned pictures drawn again and again the same way, drawn once into a copy of the
+        // rectangle around them (transparent outside the picture).
+        std::map<TurnedKey, Baked> turned;
         // Drops what was found and baked (the pixels changed).
         void Forget();
         // Forget, and the upload itself.
@@ -163,6 +171,10 @@ private:
     const Baked* BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant, const SDL_Rect& source,
                            int width, int height, const Vertex& tint);
     void DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque);
+    // The two triangles of one turned picture (one quadrilateral of one colour) drawn untinted
+    // in alpha once it is drawn so a second time, and where its corner goes on the target.
+    const Baked* TurnedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
+                            const Vertex* const (&corners)[6], int& atX, int& atY);
     // Fills or copies the rectangle; false when a copy cannot show its texture region exactly.
     bool DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant, const ScreenRect& rect,
                         const Vertex& colour, BlendMode blend, bool opaquePicture);

@@ -69,6 +69,8 @@ public:
     void Update(float dt) override {
         clock += dt;
         now = script(clock);
+        // The test may change the picture at any time: each frame brings it anew.
+        ++pictures;
     }
     void FixedUpdate(float dt) override {
         if (!running || !now.brushing) {
@@ -90,11 +92,13 @@ public:
     void CaptureCandidatePhoto() override { ++candidates; }
     std::vector<BrushDetection::Photo> GetPhotoList() override { return {}; }
     const cv::Mat& DisplayImage() const override { return picture; }
+    uint64_t PictureCount() const override { return pictures; }
     bool IsCostumeActive() const override { return costumeActive; }
 
 private:
     BrushDetection::StrokeSink* sink = nullptr;
     CameraInput now;
+    uint64_t pictures = 0;
     float strokeTimer = 0;
 };
 

@@ -73,6 +73,19 @@ TEST_F(VideoSessionCameraTest, StandbyWaitsForTheCameraThenItsPictureShowsBehind
     ASSERT_NE(picture.GetSprite(), nullptr);
     EXPECT_EQ(picture.GetSprite()->Rect().width, 288);
     EXPECT_EQ(picture.GetSprite()->Rect().height, 352);
+    // App frames without a new camera frame leave the picture as it was uploaded; the next camera
+    // frame is taken up in the frame it arrives.
+    const platform::render::Texture& texture = *picture.GetSprite()->GetTexture();
+    const uint32_t uploaded = texture.Version();
+    for (int i = 0; i < 3; ++i) {
+        engine.Step(Frame);
+        platform::ThreadPool::Shared().WaitIdle();
+    }
+    EXPECT_EQ(texture.Version(), uploaded);
+    ASSERT_TRUE(source->Push(cv::Mat(352, 288, CV_8UC4, cv::Scalar(20, 200, 60, 255)), clock).ok());
+    engine.Step(Frame);
+    EXPECT_EQ(texture.Version(), uploaded + 1);
+    EXPECT_EQ(texture.Pixels()[1], 200);
     // No face in a plain picture: nothing tracked, nothing brushed.
     EXPECT_FALSE(game->Camera().IsFaceTracking());
     game->GameReset();

@@ -360,6 +360,88 @@ TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
     }
 }
 
+// A turned picture drawn the same way frame after frame is rasterised once and then copied: each
+// frame looks as the triangles drawn afresh would, whatever its alpha, off the target's edge, in a
+// clip or into a render target; two triangles that overlap are never copied.
+TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
+    constexpr int Size = 16;
+    std::vector<uint8_t> rgba(Size * Size * 4);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) {
+            uint8_t* p = &rgba[size_t(y * Size + x) * 4];
+            p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = (x + y) % 2 ? 230 : 20;
+            p[3] = uint8_t(40 + x * 13);
+        }
+    const TextureRef picture = Texture::Create(Size, Size, rgba).value();
+    struct Turned {
+        const char* name;
+        // Centre, half sides and turn in degrees.
+        float cx, cy, hw, hh, degrees;
+        Vertex colour;
+        // The alpha of each of the three frames.
+        std::array<uint8_t, 3> alpha;
+        std::optional<PixelRect> clip;
+        bool intoTarget;
+        BlendMode blend;
+        // Indices of the two triangles over the corners (top-left, top-right, bottom-right, bottom-left).
+        std::array<int, 6> indices;
+    };
+    const Turned cases[] = {
+        {"tilted, flickering", 40.3f, 30.6f, 14, 22, 14, {0, 0, 255, 255, 255, 255}, {217, 180, 250}, {}, false,
+         BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
+        {"tinted, across the corner off the target", 4.7f, 3.2f, 12, 20, -20, {0, 0, 200, 120, 250, 255},
+         {255, 200, 255}, {}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
+        {"cut by the clip", 40, 30, 20, 16, 35, {0, 0, 255, 255, 255, 255}, {255, 255, 140},
+         PixelRect{30, 20, 25, 18}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
+        {"into a render target", 30, 24, 16, 12, -9, {0, 0, 255, 255, 255, 255}, {255, 128, 200}, {}, true,
+         BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
+        {"added", 30, 24, 16, 12, 25, {0, 0, 255, 200, 255, 255}, {200, 200, 90}, {}, false, BlendMode::Additive,
+         {0, 1, 2, 0, 2, 3}},
+        {"triangles that overlap", 30, 24, 16, 12, 25, {0, 0, 255, 255, 255, 255}, {255, 255, 255}, {}, false,
+         BlendMode::Alpha, {0, 1, 2, 0, 1, 3}},
+    };
+    for (const Turned& turned : cases) {
+        std::array<Vertex, 4> v{turned.colour, turned.colour, turned.colour, turned.colour};
+        const float c = std::cos(turned.degrees * 3.14159265f / 180), s = std::sin(turned.degrees * 3.14159265f / 180);
+        const float dx[4] = {-turned.hw, turned.hw, turned.hw, -turned.hw};
+        const float dy[4] = {-turned.hh, -turned.hh, turned.hh, turned.hh};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        for (size_t i = 0; i < 4; ++i) {
+            v[i].x = turned.cx + dx[i] * c - dy[i] * s, v[i].y = turned.cy + dx[i] * s + dy[i] * c;
+            v[i].u = us[i], v[i].v = vs[i];
+        }
+        const auto frame = [&](Renderer& renderer, RenderTarget* target, uint8_t alpha) {
+            for (Vertex& corner : v) corner.a = alpha;
+            renderer.BeginFrame(200, 100, 50);
+            if (turned.intoTarget) {
+                renderer.SetTarget(target);
+                FillQuad(renderer, 0, 0, 64, 48, 200, 100, 50, 160);
+            }
+            if (turned.clip) renderer.PushClip(*turned.clip);
+            renderer.DrawTriangles(picture, v, turned.indices, turned.blend);
+            if (turned.clip) renderer.PopClip();
+            PixelBuffer pixels = renderer.ReadPixels().value();
+            renderer.EndFrame();
+            return pixels;
+        };
+        auto kept = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+        auto keptTarget = kept->CreateRenderTarget(64, 48).value();
+        for (size_t f = 0; f < turned.alpha.size(); ++f) {
+            const PixelBuffer drawn = frame(*kept, keptTarget.get(), turned.alpha[f]);
+            auto fresh = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+            auto freshTarget = fresh->CreateRenderTarget(64, 48).value();
+            const PixelBuffer reference = frame(*fresh, freshTarget.get(), turned.alpha[f]);
+            int worst = 0, worstAt = 0;
+            for (size_t i = 0; i < drawn.pixels.size(); ++i)
+                if (const int d = std::abs(int(drawn.pixels[i]) - int(reference.pixels[i])); d > worst)
+                    worst = d, worstAt = int(i / 4);
+            // The copy is blended by another of SDL's blitters, which rounds a little apart.
+            EXPECT_LE(worst, 2) << turned.name << " in frame " << f << " at (" << worstAt % 64 << ", "
+                                << worstAt / 64 << ")";
+        }
+    }
+}
+
 TEST(Renderer, GradientsOverlapsAndMirrorsAreNotTakenForPlainRectangles) {
     auto renderer = Renderer::Create({.width = 32, .height = 32, .window = false}).value();
     std::vector<uint8_t> rgba(4 * 4 * 4);
