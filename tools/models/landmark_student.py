@@ -156,11 +156,10 @@ def student_from(teacher_net):
 
 
 def feature_loss(student_maps, teacher_maps):
-    """Mean squared distance of each student block map to the teacher's map at the same depth
-    from the end, pooled to the student's size, relative to the teacher map's mean square."""
+    """Mean squared distance of each student block map to the teacher's map of the same size
+    (the one at the same depth from the end), relative to the teacher map's mean square."""
     total = 0.0
     for s, t in zip(student_maps, teacher_maps[len(teacher_maps) - len(student_maps):]):
-        t = F.adaptive_avg_pool2d(t, s.shape[-2:])
         total = total + ((s - t) ** 2).mean() / (t ** 2).mean().clamp_min(1e-6)
     return total / len(student_maps)
 
@@ -206,7 +205,7 @@ def main():
     torch.manual_seed(0)
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=str(OUTPUT))
-    parser.add_argument("--epochs", type=int, default=40)
+    parser.add_argument("--epochs", type=int, default=90)
     parser.add_argument("--crops", type=int, default=12, help="fresh crops of each face per epoch")
     parser.add_argument("--lr", type=float, default=2e-3, help="peak learning rate")
     parser.add_argument("--feature-weight", type=float, default=FEATURE_WEIGHT,
