@@ -103,20 +103,28 @@ class LandmarkNet(torch.nn.Module):
     """The network as trained: NCHW input already normalised, output 136 values."""
 
     def __init__(self, channels, convs, input_size=112):
+        """CONVS: convolutions per block, one count for all blocks or a list of counts."""
         super().__init__()
         self.input_size = input_size
         cins = [3] + channels[:-1]
-        self.blocks = torch.nn.ModuleList([DenseBlock(a, b, convs, i == 0)
-                                           for i, (a, b) in enumerate(zip(cins, channels))])
+        counts = convs if isinstance(convs, list) else [convs] * len(channels)
+        self.blocks = torch.nn.ModuleList([DenseBlock(a, b, n, i == 0)
+                                           for i, (a, b, n) in enumerate(zip(cins, channels, counts))])
         self.pool = input_size // 2 ** len(channels)
         self.fc = torch.nn.Linear(channels[-1], 136)
 
-    def forward(self, x):
+    def features(self, x):
+        """Every block's output map, then the 136 outputs."""
+        maps = []
         for block in self.blocks:
             x = block(x)
+            maps.append(x)
         # The map is exactly pool x pool here, so this average is the whole map's.
         x = F.avg_pool2d(x, self.pool)
-        return self.fc(torch.flatten(x, 1))
+        return maps + [self.fc(torch.flatten(x, 1))]
+
+    def forward(self, x):
+        return self.features(x)[-1]
 
     def load(self, w):
         for i, block in enumerate(self.blocks):
@@ -149,13 +157,19 @@ class AppInput(torch.nn.Module):
         conv.bias.data = torch.tensor([(127 - m) / 255 for m in MEAN_RGB])
         self.normalise = conv
 
-    def forward(self, x):
+    def net_input(self, x):
         x = self.normalise(x)
         if self.resize_to != APP_SIZE:
             # A constant scale, so the graph holds no shape arithmetic for OpenCV to refuse.
             x = F.interpolate(x, scale_factor=self.resize_to / APP_SIZE, mode="bilinear",
                               align_corners=False, recompute_scale_factor=False)
-        return self.net(x)
+        return x
+
+    def features(self, x):
+        return self.net.features(self.net_input(x))
+
+    def forward(self, x):
+        return self.net(self.net_input(x))
 
 
 def export(module, path, doc):

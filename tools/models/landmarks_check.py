@@ -24,6 +24,7 @@ import forward_time
 import npm_source
 
 MODEL = npm_source.ASSETS / "w7jY8VbGs4o7jjna.bin"
+ROUNDS = 5
 
 
 def app_blob(crop_rgb):
@@ -57,7 +58,8 @@ def main():
     parser.add_argument("--model", default=str(MODEL))
     parser.add_argument("--draw", help="write the detected faces with their points to this PNG")
     parser.add_argument("--fixture", help="write one face's blob and output to this .npz")
-    parser.add_argument("--against", help="report the NME of --model against this model file")
+    parser.add_argument("--against", help="report the NME of --model against this model file, "
+                        "and its forward time beside --model's")
     args = parser.parse_args()
     cv2.setNumThreads(4)
     net = cv2.dnn.readNetFromONNX(args.model)
@@ -78,16 +80,23 @@ def main():
             tiles.append(tile)
         tiles += [np.zeros_like(tiles[0])] * (-len(tiles) % 8)
         cv2.imwrite(args.draw, np.vstack([np.hstack(tiles[i:i + 8]) for i in range(0, len(tiles), 8)]))
-    if args.against:
-        reference = cv2.dnn.readNetFromONNX(args.against)
+    reference = cv2.dnn.readNetFromONNX(args.against) if args.against else None
+    if reference is not None:
         errors = []
         for key, rgb, box in faces:
             want, got = landmarks(reference, rgb, box), landmarks(net, rgb, box)
             errors.append(np.linalg.norm(got - want, axis=1).mean() / np.linalg.norm(want[36] - want[45]) * 100)
         print(f"NME against {args.against}: mean {np.mean(errors):.2f} %, median {np.median(errors):.2f} %")
     key, rgb, (x, y, w, h) = faces[0]
-    ms = forward_time.median_ms(net, app_blob(rgb[y:y + h, x:x + w]), "output")
-    print(f"{len(faces)} faces; forward {ms:.2f} ms (median of 200, OpenCV {cv2.__version__}, 4 threads)")
+    blob = app_blob(rgb[y:y + h, x:x + w])
+    nets = [net] + ([reference] if reference is not None else [])
+    # Rounds alternate between the models, so a busy machine slows both alike.
+    rounds = [[forward_time.median_ms(n, blob, "output") for n in nets] for _ in range(ROUNDS)]
+    best = [min(times) for times in zip(*rounds)]
+    line = f"{len(faces)} faces; forward {best[0]:.2f} ms"
+    if reference is not None:
+        line += f", {args.against} {best[1]:.2f} ms"
+    print(line + f" (best of {ROUNDS} medians of 200, OpenCV {cv2.__version__}, 4 threads)")
 
 
 if __name__ == "__main__":
