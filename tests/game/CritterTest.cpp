@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/DarkEffect.h"
 #include "game/Landscape.h"
 #include "game/SnotBubble.h"
@@ -160,6 +163,23 @@ TEST_F(CritterTest, WalkFramesFollowAnimSpeed) {
     critter->Appear({}, 0);
     critter->Move(-300, 0);
     EXPECT_FLOAT_EQ(critter->animDeltaTime, 0.4f);
+}
+
+// A table row of size 0 swings as size 1: the swing's angle is divided by the size.
+TEST_F(CritterTest, ASwingerOfSizeZeroSwingsAsOfSizeOne) {
+    core::CritterData row = Row(core::CritterData::MotionSwing);
+    row.size = 0;
+    Show(row);
+    critter->Move(300, 0);
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {
+        Run(1.0f / 30);
+        const float angle = critter->main->Rect().localRotationZ;
+        ASSERT_TRUE(std::isfinite(angle));
+        widest = std::max(widest, std::abs(angle));
+    }
+    EXPECT_GT(widest, 0.5f);
+    EXPECT_LE(widest, 7.0f);
 }
 
 TEST_F(CritterTest, JoyJumpDuringAJoyJumpIsIgnored) {
