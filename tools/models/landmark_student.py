@@ -93,9 +93,29 @@ TEST_JITTER = {"scale": 0.1, "angle": 12, "shift": 0.08, "gain": 0.3, "offset": 
 TRAIN_JITTER = {"scale": 0.15, "angle": 18, "shift": 0.12, "gain": 0.4, "offset": 35}
 
 
-def jittered_blobs(rgb, box, count, rng, jitter):
+def degraded(crop, rng):
+    """CROP as a poorer camera might give it: blur, a colour cast and gamma, grey, sensor noise,
+    JPEG softening, each only some of the time, so the few people in the training faces come
+    in more looks than their photos have."""
+    if rng.random() < 0.3:
+        crop = cv2.GaussianBlur(crop, (3, 3), rng.uniform(0.3, 1.2))
+    out = crop.astype(np.float32)
+    if rng.random() < 0.2:
+        out[:] = out.mean(axis=2, keepdims=True)
+    out = 255 * (out / 255) ** np.exp(rng.uniform(-0.35, 0.35))
+    out *= rng.uniform(0.85, 1.15, 3)
+    if rng.random() < 0.3:
+        out += rng.normal(0, rng.uniform(2, 8), out.shape)
+    out = np.clip(out, 0, 255).astype(np.uint8)
+    if rng.random() < 0.3:
+        _, jpeg = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(25, 75))])
+        out = cv2.imdecode(jpeg, cv2.IMREAD_UNCHANGED)
+    return out
+
+
+def jittered_blobs(rgb, box, count, rng, jitter, degrade=False):
     """App blobs of COUNT jittered crops of BOX: the crop mapped onto 56x56 by a random affine.
-    The first crop is the box itself, unjittered."""
+    The first crop is the box itself, unjittered; DEGRADE puts the others through degraded()."""
     x, y, w, h = box
     out = []
     for i in range(count):
@@ -114,13 +134,15 @@ def jittered_blobs(rgb, box, count, rng, jitter):
             gain = rng.uniform(1 - jitter["gain"], 1 + jitter["gain"])
             offset = rng.uniform(-jitter["offset"], jitter["offset"])
             crop = np.clip(crop * gain + offset, 0, 255).astype(np.uint8)
+            if degrade:
+                crop = degraded(np.ascontiguousarray(crop), rng)
         bgr = cv2.cvtColor(np.ascontiguousarray(crop), cv2.COLOR_RGB2BGR).astype(np.float32)
         out.append(((bgr - 127) / 127).transpose(2, 0, 1))
     return out
 
 
-def dataset(face_list, count, rng, jitter):
-    blobs = [b for rgb, box in face_list for b in jittered_blobs(rgb, box, count, rng, jitter)]
+def dataset(face_list, count, rng, jitter, degrade=False):
+    blobs = [b for rgb, box in face_list for b in jittered_blobs(rgb, box, count, rng, jitter, degrade)]
     return torch.from_numpy(np.stack(blobs))
 
 
@@ -143,10 +165,11 @@ def nme(pred, target):
 STUDENT_CHANNELS, STUDENT_CONVS = [64, 128, 256], [2, 3, 4]
 
 
-def student_from(teacher_net):
+def student_from(teacher_net, stem_convs):
     """The student with the teacher's weights in every layer it shares with the teacher's
-    tail; the stem starts from PyTorch's default initialisation."""
-    net = landmark_net.LandmarkNet(STUDENT_CHANNELS, STUDENT_CONVS, input_size=landmark_net.APP_SIZE)
+    tail; the stem (STEM_CONVS convolutions) starts from PyTorch's default initialisation."""
+    convs = [stem_convs] + STUDENT_CONVS[1:]
+    net = landmark_net.LandmarkNet(STUDENT_CHANNELS, convs, input_size=landmark_net.APP_SIZE)
     tail = teacher_net.blocks[len(teacher_net.blocks) - len(net.blocks):]
     for mine, theirs in list(zip(net.blocks, tail))[1:]:
         for conv, source in zip(mine.convs, theirs.convs):
@@ -175,7 +198,7 @@ def train(student, teacher, train_faces, args, log, evaluate):
     gen = torch.Generator().manual_seed(0)
     teacher.eval()
     for epoch in range(args.epochs):
-        x = dataset(train_faces, args.crops, rng, TRAIN_JITTER)
+        x = dataset(train_faces, args.crops, rng, TRAIN_JITTER, args.degrade)
         order = torch.randperm(len(x), generator=gen)
         student.train()
         points_total = features_total = 0.0
@@ -210,6 +233,10 @@ def main():
     parser.add_argument("--lr", type=float, default=2e-3, help="peak learning rate")
     parser.add_argument("--feature-weight", type=float, default=FEATURE_WEIGHT,
                         help="weight of the block-map loss beside the point loss")
+    parser.add_argument("--stem-convs", type=int, default=STUDENT_CONVS[0],
+                        help="convolutions in the stem before the teacher's blocks")
+    parser.add_argument("--degrade", action="store_true",
+                        help="training crops also blurred, tinted, noisy or JPEG-softened")
     parser.add_argument("--threads", type=int, default=6)
     parser.add_argument("--keep", help="also write the student here, whatever its NME (for checks)")
     args = parser.parse_args()
@@ -227,7 +254,7 @@ def main():
     y_seen = batched(teacher, x_seen)
     log(f"{len(train_faces)} training faces ({args.crops} fresh crops each per epoch), "
         f"{len(test_faces)} held-out faces ({len(x_test)} crops)")
-    student = student_from(teacher.net).eval()
+    student = student_from(teacher.net, args.stem_convs).eval()
 
     def evaluate():
         return nme(batched(student, x_test), y_test)
