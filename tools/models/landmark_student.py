@@ -24,7 +24,7 @@ The student is written (over the teacher, under the app's file name by default) 
 held-out NME is at most MAX_NME.
 
 Usage: /usr/bin/python3 tools/models/landmark_student.py [--out FILE] [--keep FILE] [--epochs N]
-                                                           [--threads N]
+                                                           [--stem-convs N] [--threads N]
 """
 import argparse
 import glob
@@ -93,29 +93,9 @@ TEST_JITTER = {"scale": 0.1, "angle": 12, "shift": 0.08, "gain": 0.3, "offset": 
 TRAIN_JITTER = {"scale": 0.15, "angle": 18, "shift": 0.12, "gain": 0.4, "offset": 35}
 
 
-def degraded(crop, rng):
-    """CROP as a poorer camera might give it: blur, a colour cast and gamma, grey, sensor noise,
-    JPEG softening, each only some of the time, so the few people in the training faces come
-    in more looks than their photos have."""
-    if rng.random() < 0.3:
-        crop = cv2.GaussianBlur(crop, (3, 3), rng.uniform(0.3, 1.2))
-    out = crop.astype(np.float32)
-    if rng.random() < 0.2:
-        out[:] = out.mean(axis=2, keepdims=True)
-    out = 255 * (out / 255) ** np.exp(rng.uniform(-0.35, 0.35))
-    out *= rng.uniform(0.85, 1.15, 3)
-    if rng.random() < 0.3:
-        out += rng.normal(0, rng.uniform(2, 8), out.shape)
-    out = np.clip(out, 0, 255).astype(np.uint8)
-    if rng.random() < 0.3:
-        _, jpeg = cv2.imencode(".jpg", out, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(25, 75))])
-        out = cv2.imdecode(jpeg, cv2.IMREAD_UNCHANGED)
-    return out
-
-
-def jittered_blobs(rgb, box, count, rng, jitter, degrade=False):
+def jittered_blobs(rgb, box, count, rng, jitter):
     """App blobs of COUNT jittered crops of BOX: the crop mapped onto 56x56 by a random affine.
-    The first crop is the box itself, unjittered; DEGRADE puts the others through degraded()."""
+    The first crop is the box itself, unjittered."""
     x, y, w, h = box
     out = []
     for i in range(count):
@@ -134,15 +114,13 @@ def jittered_blobs(rgb, box, count, rng, jitter, degrade=False):
             gain = rng.uniform(1 - jitter["gain"], 1 + jitter["gain"])
             offset = rng.uniform(-jitter["offset"], jitter["offset"])
             crop = np.clip(crop * gain + offset, 0, 255).astype(np.uint8)
-            if degrade:
-                crop = degraded(np.ascontiguousarray(crop), rng)
         bgr = cv2.cvtColor(np.ascontiguousarray(crop), cv2.COLOR_RGB2BGR).astype(np.float32)
         out.append(((bgr - 127) / 127).transpose(2, 0, 1))
     return out
 
 
-def dataset(face_list, count, rng, jitter, degrade=False):
-    blobs = [b for rgb, box in face_list for b in jittered_blobs(rgb, box, count, rng, jitter, degrade)]
+def dataset(face_list, count, rng, jitter):
+    blobs = [b for rgb, box in face_list for b in jittered_blobs(rgb, box, count, rng, jitter)]
     return torch.from_numpy(np.stack(blobs))
 
 
@@ -159,10 +137,11 @@ def nme(pred, target):
     return ((p - t).norm(dim=2).mean(1) / iod * 100).mean().item()
 
 
-# The student: a two-convolution stem takes the 56x56 crop straight to the teacher's second
+# The student: a four-convolution stem takes the 56x56 crop straight to the teacher's second
 # block output size (28x28, 64 channels); then the teacher's last two blocks, the third cut to
-# three convolutions. Its block maps are the same size as the teacher's last three.
-STUDENT_CHANNELS, STUDENT_CONVS = [64, 128, 256], [2, 3, 4]
+# three convolutions. Its block maps are the same size as the teacher's last three. A
+# two-convolution stem is 0.6 ms faster but ends 0.3 points further from the teacher.
+STUDENT_CHANNELS, STUDENT_CONVS = [64, 128, 256], [4, 3, 4]
 
 
 def student_from(teacher_net, stem_convs):
@@ -198,7 +177,7 @@ def train(student, teacher, train_faces, args, log, evaluate):
     gen = torch.Generator().manual_seed(0)
     teacher.eval()
     for epoch in range(args.epochs):
-        x = dataset(train_faces, args.crops, rng, TRAIN_JITTER, args.degrade)
+        x = dataset(train_faces, args.crops, rng, TRAIN_JITTER)
         order = torch.randperm(len(x), generator=gen)
         student.train()
         points_total = features_total = 0.0
@@ -228,15 +207,13 @@ def main():
     torch.manual_seed(0)
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=str(OUTPUT))
-    parser.add_argument("--epochs", type=int, default=90)
+    parser.add_argument("--epochs", type=int, default=60)
     parser.add_argument("--crops", type=int, default=12, help="fresh crops of each face per epoch")
     parser.add_argument("--lr", type=float, default=2e-3, help="peak learning rate")
     parser.add_argument("--feature-weight", type=float, default=FEATURE_WEIGHT,
                         help="weight of the block-map loss beside the point loss")
     parser.add_argument("--stem-convs", type=int, default=STUDENT_CONVS[0],
                         help="convolutions in the stem before the teacher's blocks")
-    parser.add_argument("--degrade", action="store_true",
-                        help="training crops also blurred, tinted, noisy or JPEG-softened")
     parser.add_argument("--threads", type=int, default=6)
     parser.add_argument("--keep", help="also write the student here, whatever its NME (for checks)")
     args = parser.parse_args()
