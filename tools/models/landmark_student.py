@@ -24,7 +24,7 @@ The student is written (over the teacher, under the app's file name by default) 
 held-out NME is at most MAX_NME.
 
 Usage: /usr/bin/python3 tools/models/landmark_student.py [--out FILE] [--keep FILE] [--epochs N]
-                                                           [--threads N]
+                                                           [--stem-convs N] [--threads N]
 """
 import argparse
 import glob
@@ -137,16 +137,18 @@ def nme(pred, target):
     return ((p - t).norm(dim=2).mean(1) / iod * 100).mean().item()
 
 
-# The student: a two-convolution stem takes the 56x56 crop straight to the teacher's second
+# The student: a four-convolution stem takes the 56x56 crop straight to the teacher's second
 # block output size (28x28, 64 channels); then the teacher's last two blocks, the third cut to
-# three convolutions. Its block maps are the same size as the teacher's last three.
-STUDENT_CHANNELS, STUDENT_CONVS = [64, 128, 256], [2, 3, 4]
+# three convolutions. Its block maps are the same size as the teacher's last three. A
+# two-convolution stem is 0.6 ms faster but ends 0.3 points further from the teacher.
+STUDENT_CHANNELS, STUDENT_CONVS = [64, 128, 256], [4, 3, 4]
 
 
-def student_from(teacher_net):
+def student_from(teacher_net, stem_convs):
     """The student with the teacher's weights in every layer it shares with the teacher's
-    tail; the stem starts from PyTorch's default initialisation."""
-    net = landmark_net.LandmarkNet(STUDENT_CHANNELS, STUDENT_CONVS, input_size=landmark_net.APP_SIZE)
+    tail; the stem (STEM_CONVS convolutions) starts from PyTorch's default initialisation."""
+    convs = [stem_convs] + STUDENT_CONVS[1:]
+    net = landmark_net.LandmarkNet(STUDENT_CHANNELS, convs, input_size=landmark_net.APP_SIZE)
     tail = teacher_net.blocks[len(teacher_net.blocks) - len(net.blocks):]
     for mine, theirs in list(zip(net.blocks, tail))[1:]:
         for conv, source in zip(mine.convs, theirs.convs):
@@ -205,11 +207,13 @@ def main():
     torch.manual_seed(0)
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=str(OUTPUT))
-    parser.add_argument("--epochs", type=int, default=90)
+    parser.add_argument("--epochs", type=int, default=60)
     parser.add_argument("--crops", type=int, default=12, help="fresh crops of each face per epoch")
     parser.add_argument("--lr", type=float, default=2e-3, help="peak learning rate")
     parser.add_argument("--feature-weight", type=float, default=FEATURE_WEIGHT,
                         help="weight of the block-map loss beside the point loss")
+    parser.add_argument("--stem-convs", type=int, default=STUDENT_CONVS[0],
+                        help="convolutions in the stem before the teacher's blocks")
     parser.add_argument("--threads", type=int, default=6)
     parser.add_argument("--keep", help="also write the student here, whatever its NME (for checks)")
     args = parser.parse_args()
@@ -227,7 +231,7 @@ def main():
     y_seen = batched(teacher, x_seen)
     log(f"{len(train_faces)} training faces ({args.crops} fresh crops each per epoch), "
         f"{len(test_faces)} held-out faces ({len(x_test)} crops)")
-    student = student_from(teacher.net).eval()
+    student = student_from(teacher.net, args.stem_convs).eval()
 
     def evaluate():
         return nme(batched(student, x_test), y_test)
