@@ -125,6 +125,20 @@ void ToPictureFormat(const Texture& texture, TextureVariant variant, const SDL_R
 constexpr size_t MostBakedCopies = 256;
 constexpr int64_t MostBakedPixels = 2048 * 2048;
 
+// A copy is baked at the second sighting of a drawing: the first only notes it, so what is drawn
+// once costs nothing more. Null at the first sighting (or when too many are noted); else the
+// copy, marked used, to draw or to fill.
+template <typename Copies, typename Key>
+typename Copies::mapped_type* SeenBefore(Copies& copies, const Key& key) {
+    auto it = copies.find(key);
+    if (it == copies.end()) {
+        if (copies.size() < MostBakedCopies) copies.emplace(key, typename Copies::mapped_type{});
+        return nullptr;
+    }
+    it->second.used = true;
+    return &it->second;
+}
+
 // Whether two triangles of one colour share one edge and lie on either side of it, making one
 // quadrilateral that no pixel is drawn twice in.
 bool OneQuad(const Vertex* const (&corners)[6]) {
@@ -383,14 +397,9 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     if (int64_t(width) * int64_t(height) > MostBakedPixels) return nullptr;
     const std::array<uint64_t, 3> key{RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
                                       uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b};
-    auto it = uploaded.baked.find(key);
-    if (it == uploaded.baked.end()) {
-        if (uploaded.baked.size() < MostBakedCopies) uploaded.baked.emplace(key, Baked{});
-        return nullptr;
-    }
-    Baked& copy = it->second;
-    copy.used = true;
-    if (copy.texture) return &copy;
+    Baked* seen = SeenBefore(uploaded.baked, key);
+    if (seen == nullptr || seen->texture) return seen;
+    Baked& copy = *seen;
     // SDL stretches a blended or tinted copy into a picture of the target's size and then copies
     // that; doing the first half once gives the very same pixels.
     ToPictureFormat(texture, variant, source, scratch_);
@@ -493,14 +502,9 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
         key.first[k * 4 + 3] = p.v;
     }
     key.second = uint32_t(corners[0]->r) << 16 | uint32_t(corners[0]->g) << 8 | corners[0]->b;
-    auto it = uploaded.turned.find(key);
-    if (it == uploaded.turned.end()) {
-        if (uploaded.turned.size() < MostBakedCopies) uploaded.turned.emplace(key, Baked{});
-        return nullptr;
-    }
-    Baked& copy = it->second;
-    copy.used = true;
-    if (copy.texture) return &copy;
+    Baked* seen = SeenBefore(uploaded.turned, key);
+    if (seen == nullptr || seen->texture) return seen;
+    Baked& copy = *seen;
     // The same triangles through the same rasteriser, on a transparent picture of their
     // rectangle, unblended and in full alpha: each covered pixel holds the tinted texel the
     // target would blend, and the copy blends it there with the draw's alpha.
