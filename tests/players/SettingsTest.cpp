@@ -46,6 +46,22 @@ protected:
     }
     core::PlayerData& Current() { return *host.CurrentPlayer(); }
     PlayerSelectorItem& Item(int slot) { return *settings->Selector().Items()[size_t(slot)]; }
+    // The settings opened on the player list, in its delete mode.
+    void OpenDeleteMode() {
+        InitSettings();
+        ShowSettings();
+        settings->ShowPlayerSelector();
+        Run(2.0f);
+        settings->Selector().DeleteMode();
+        Run(1.5f);
+    }
+    // The player of list item `slot` deleted, its question answered yes.
+    void DeleteItem(int slot) {
+        settings->Selector().ItemClicked(Item(slot));
+        Run(0.5f);
+        settings->HidePlayerDeleteConfirm(true);
+        Run(1.0f);
+    }
     void Shot(const std::string& name) {
         Render();
         SaveScreenshot(("settings_" + name + ".png").c_str());
@@ -185,12 +201,7 @@ TEST_F(SettingsTest, EmptySlotAddsAPlayerAndCancellingBringsTheListBack) {
 
 TEST_F(SettingsTest, BackInDeleteModeReturnsToSelectModeThenToTheMenu) {
     AddPlayer(1);
-    InitSettings();
-    ShowSettings();
-    settings->ShowPlayerSelector();
-    Run(2.0f);
-    settings->Selector().DeleteMode();
-    Run(1.5f);
+    OpenDeleteMode();
     EXPECT_TRUE(settings->Selector().IsDeleteMode());
     EXPECT_TRUE(Item(0).DeleteButton().GetNode().ActiveSelf());
     EXPECT_FALSE(Pressable(Item(2).EmptyButton()));
@@ -210,12 +221,7 @@ TEST_F(SettingsTest, DeletingTheCurrentPlayerSwitchesToTheFirstRemaining) {
     AddPlayer(1);
     AddPlayer(2);
     host.global.currentPlayerIndex = 1;
-    InitSettings();
-    ShowSettings();
-    settings->ShowPlayerSelector();
-    Run(2.0f);
-    settings->Selector().DeleteMode();
-    Run(1.5f);
+    OpenDeleteMode();
     settings->Selector().ItemClicked(Item(1));
     Run(0.5f);
     EXPECT_EQ(settings->status(), State::PLAYER_DELETE_CONFIRM);
@@ -225,10 +231,7 @@ TEST_F(SettingsTest, DeletingTheCurrentPlayerSwitchesToTheFirstRemaining) {
     Run(0.5f);
     EXPECT_FALSE(host.Called("Delete1"));
     EXPECT_EQ(settings->status(), State::PLAYER_SELECTOR);
-    settings->Selector().ItemClicked(Item(1));
-    Run(0.5f);
-    settings->HidePlayerDeleteConfirm(true);
-    Run(1.0f);
+    DeleteItem(1);
     EXPECT_TRUE(host.Called("Delete1"));
     EXPECT_FALSE(Item(1).IsExist());
     EXPECT_FALSE(settings->Selector().IsDeleteMode());
@@ -240,32 +243,16 @@ TEST_F(SettingsTest, DeletingTheCurrentPlayerSwitchesToTheFirstRemaining) {
 
 TEST_F(SettingsTest, ARecordWithAWrongIndexIsDeletedFromItsOwnSlot) {
     AddPlayer(1).index = 2;
-    InitSettings();
-    ShowSettings();
-    settings->ShowPlayerSelector();
-    Run(2.0f);
-    settings->Selector().DeleteMode();
-    Run(1.5f);
-    settings->Selector().ItemClicked(Item(1));
-    Run(0.5f);
-    settings->HidePlayerDeleteConfirm(true);
-    Run(1.0f);
+    OpenDeleteMode();
+    DeleteItem(1);
     EXPECT_TRUE(host.Called("Delete1"));
     EXPECT_FALSE(host.Called("Delete2"));
     EXPECT_TRUE(Item(0).IsExist());
 }
 
 TEST_F(SettingsTest, DeletingTheOnlyPlayerClosesSettingsForTheFirstPlayerSteps) {
-    InitSettings();
-    ShowSettings();
-    settings->ShowPlayerSelector();
-    Run(2.0f);
-    settings->Selector().DeleteMode();
-    Run(1.5f);
-    settings->Selector().ItemClicked(Item(0));
-    Run(0.5f);
-    settings->HidePlayerDeleteConfirm(true);
-    Run(1.0f);
+    OpenDeleteMode();
+    DeleteItem(0);
     EXPECT_EQ(host.global.currentPlayerIndex, -1);
     PressDialogOk();
     Run(1.0f);

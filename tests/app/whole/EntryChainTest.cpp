@@ -102,14 +102,7 @@ wait 1.5
 // The transfer button of a fresh device goes straight to the transfer screen; Back leaves it
 // for the title's buttons.
 TEST_F(EntryChain, TheTransferButtonNeedsNoFirstAgreement) {
-    ASSERT_EQ(Play(R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-wait 1
-tap Home/Migration
-wait-state MIGRATION 40
-wait 1.5
+    ASSERT_EQ(Play(std::string(app_scripts::ToTheTransferScreen) + R"(
 shot transfer-menu.png
 expect Migration/Menu/IdTray inactive
 key escape

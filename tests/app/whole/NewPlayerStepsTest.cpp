@@ -53,6 +53,16 @@ wait-state LAUNCH 5
         EXPECT_EQ(Controller().globalData.isRollbackables, (std::vector<bool>{false, false, true}));
         EXPECT_EQ(Stored(0).index, -1);
     }
+    // The partner shown chosen, the birthday kept secret, on to the gender step.
+    static constexpr const char* PartnerToGender = R"(
+tap CritterSelector/Ok
+wait-state ADDPLAYER_BIRTH 5
+wait 1.5
+tap BirthSetting/Tray/Content/BirthHide
+tap BirthSetting/Ok
+wait-state ADDPLAYER_GENDER 5
+wait 1.5
+)";
     // Launch, title, enter: the entry chain runs on to home or to the first player's steps.
     static constexpr const char* ToEntry = R"(
 wait-state LAUNCH 5
@@ -147,13 +157,7 @@ wait 0.5
 expect-state ADDPLAYER_CRITTER
 tap CritterSelector/Selector/Right
 wait 1
-tap CritterSelector/Ok
-wait-state ADDPLAYER_BIRTH 5
-wait 1.5
-tap BirthSetting/Tray/Content/BirthHide
-tap BirthSetting/Ok
-wait-state ADDPLAYER_GENDER 5
-wait 1.5
+)" + std::string(PartnerToGender) + R"(
 tap GenderSetting/Ok
 wait-until MessageDialog/Dialog/Ok active 5
 wait 0.6
@@ -187,13 +191,7 @@ wait-state SETTINGS 5
 wait-state ADDPLAYER_CRITTER 5
 wait 1.5
 shot 3-third-partner.png
-tap CritterSelector/Ok
-wait-state ADDPLAYER_BIRTH 5
-wait 1.5
-tap BirthSetting/Tray/Content/BirthHide
-tap BirthSetting/Ok
-wait-state ADDPLAYER_GENDER 5
-wait 1.5
+)" + std::string(PartnerToGender) + R"(
 tap GenderSetting/Tray/Content/NoAnswer
 tap GenderSetting/Ok
 wait-until MessageDialog/Dialog/Ok active 5

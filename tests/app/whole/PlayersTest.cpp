@@ -67,26 +67,6 @@ protected:
     }
 
     core::PlayerData Slot(int index) { return Controller().GetPlayerData(index); }
-
-    // A household past every first-time step with players in `slots` (partners 1, 2, 3...) and
-    // `current` the current one; the app then started and at home.
-    void StartWith(std::initializer_list<int> slots, int current) {
-        WriteHousehold({.slots = slots, .current = current, .player = [](core::PlayerData& player) {
-            player.critterId = player.index + 1;
-            player.birthHide = false;
-        }});
-        ASSERT_EQ(Play(EnterHome), 0);
-    }
-
-    // Deletes the player of `slot` from the player list (opened), up to the deleted notice.
-    static std::string DeleteFromList(int slot) {
-        return "tap Settings/PlayerSelector/DeleteMode\nwait-state SETTINGS 5\ntap Settings/PlayerSelector/Content/Item" +
-               std::to_string(slot) +
-               "/Main\nwait-until Settings/PlayerDeleteConfirm active 5\nwait-state SETTINGS 5\nshot confirm.png\n"
-               "tap Settings/PlayerDeleteConfirm/Dialog/Ok\nwait-until MessageDialog/Dialog/Ok active 5\nwait-state SETTINGS 5\n";
-    }
-
-    std::string DialogText() { return Controller().messageDialog->messageLabel()->GetText(); }
 };
 
 // The first player is made on the first start; the next start goes past the entry chain to home

@@ -111,6 +111,17 @@ protected:
     }
     std::vector<std::string> seen;
 
+    // The creature of `row` as a session's boss, on a stage of its own over the app.
+    game::Critter& Boss(const core::CritterData& row) {
+        auto sprites = game::Critter::LoadSprites(row.rosterNumber);
+        EXPECT_TRUE(sprites.ok()) << sprites.error();
+        platform::scene::Node& stage = platform::ui::UiBuilder(Controller().GetNode()).Child("TestBoss").Node();
+        game::Critter& critter = game::Critter::Build(stage, bossHost, Util::canvasSizeDelta);
+        critter.Reset(row, sprites.ok() ? *sprites : std::vector<platform::render::SpriteRef>{}, game::Critter::AttributeBoss);
+        return critter;
+    }
+    game::ScreenCritterHost bossHost;
+
     // Lets the chain settle, then answers what is in front the way Back would; the state that
     // was in front.
     State Answer(const char* shot = nullptr) {
@@ -214,12 +225,7 @@ TEST_F(Results, CatchShowsTheCreatureRecordsItAndLeadsToItsMedal) {
     ReachHome();
     core::MainController& app = Controller();
     const core::CritterData& boss = *app.GetCritterData(7);
-    auto sprites = game::Critter::LoadSprites(boss.rosterNumber);
-    ASSERT_TRUE(sprites.ok());
-    game::ScreenCritterHost actors;
-    platform::scene::Node& stage = platform::ui::UiBuilder(app.GetNode()).Child("TestBoss").Node();
-    game::Critter& critter = game::Critter::Build(stage, actors, Util::canvasSizeDelta);
-    critter.Reset(boss, *sprites, game::Critter::AttributeBoss);
+    game::Critter& critter = Boss(boss);
 
     app.status = State::GAME;
     app.Recorder().SessionStarted();
@@ -267,12 +273,7 @@ TEST_F(Results, FailedCaptureNamesTheCreatureAndMarksItMet) {
     app.currentPlayerData.titleList.assign(9, false);
     app.currentPlayerData.titleList[1] = app.currentPlayerData.titleList[3] = true;
     const core::CritterData& boss = *app.GetCritterData(9);
-    auto sprites = game::Critter::LoadSprites(boss.rosterNumber);
-    ASSERT_TRUE(sprites.ok());
-    game::ScreenCritterHost actors;
-    platform::scene::Node& stage = platform::ui::UiBuilder(app.GetNode()).Child("TestBoss").Node();
-    game::Critter& critter = game::Critter::Build(stage, actors, Util::canvasSizeDelta);
-    critter.Reset(boss, *sprites, game::Critter::AttributeBoss);
+    game::Critter& critter = Boss(boss);
 
     app.status = State::GAME;
     app.Recorder().SessionStarted();

@@ -16,6 +16,17 @@ wait-state TITLE 10
 tap Home/Enter
 )";
 
+// From the launch screen through the title's transfer button to the transfer menu.
+inline constexpr const char* ToTheTransferScreen = R"(
+wait-state LAUNCH 5
+tap Launch/Ok
+wait-state TITLE 10
+wait 1
+tap Home/Migration
+wait-state MIGRATION 40
+wait 1.5
+)";
+
 // The way in for a household past its first steps, up to home.
 inline const std::string EnterHome = std::string(Enter) + "wait-state HOME 40\n";
 

@@ -13,20 +13,27 @@
 #include "players/MigrationOutput.h"
 #include "LocalSite.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
 using State = core::MainController::State;
 
-constexpr const char* ToTheTransferScreen = R"(
-wait-state LAUNCH 5
-tap Launch/Ok
-wait-state TITLE 10
-wait 1
-tap Home/Migration
-wait-state MIGRATION 40
-wait 1.5
+// From the transfer menu to the sender's code, past the notice before it.
+constexpr const char* ToTheSenderCode = R"(
+tap Migration/Menu/MenuTray/Content/Output
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.8
+tap MessageDialog/Dialog/Ok
+wait-until Migration/MigrationOutput/Ok active 20
 )";
+
+// From the transfer menu to the receiver's code entry, with `digits` and `password` typed in.
+std::string TypeCode(const std::string& digits, const std::string& password) {
+    return "tap Migration/Menu/MenuTray/Content/Input\nwait-until Migration/MigrationInput/Cancel active 5\nwait 1.5\n"
+           "tap Migration/MigrationInput/Tray/Content/IdField\ntype " +
+           digits + "\ntap Migration/MigrationInput/Tray/Content/PwdField\ntype " + password + "\n";
+}
 
 }  // namespace
 
@@ -68,12 +75,7 @@ protected:
 
 TEST_F(Transfer, TheCodeMovesTheDataAndTheSenderStartsOverOnItsNextEntry) {
     WriteHousehold(sender);
-    ASSERT_EQ(PlayOn(sender, std::string(ToTheTransferScreen) + R"(
-tap Migration/Menu/MenuTray/Content/Output
-wait-until MessageDialog/Dialog/Ok active 5
-wait 0.8
-tap MessageDialog/Dialog/Ok
-wait-until Migration/MigrationOutput/Ok active 20
+    ASSERT_EQ(PlayOn(sender, std::string(app_scripts::ToTheTransferScreen) + ToTheSenderCode + R"(
 wait 1
 shot sender-code.png
 )"),
@@ -87,14 +89,7 @@ shot sender-code.png
 
     std::string digits = id;
     std::erase(digits, '-');
-    ASSERT_EQ(PlayOn(receiver, std::string(ToTheTransferScreen) + R"(
-tap Migration/Menu/MenuTray/Content/Input
-wait-until Migration/MigrationInput/Cancel active 5
-wait 1.5
-tap Migration/MigrationInput/Tray/Content/IdField
-type )" + digits + R"(
-tap Migration/MigrationInput/Tray/Content/PwdField
-type )" + password + R"(
+    ASSERT_EQ(PlayOn(receiver, std::string(app_scripts::ToTheTransferScreen) + TypeCode(digits, password) + R"(
 wait 0.3
 shot receiver-codes.png
 tap Migration/MigrationInput/Ok
@@ -131,25 +126,12 @@ shot sender-moved.png
 // A wrong password is refused and counted; the code stays usable for the right one.
 TEST_F(Transfer, AWrongPasswordIsRefusedAndCounted) {
     WriteHousehold(sender);
-    ASSERT_EQ(PlayOn(sender, std::string(ToTheTransferScreen) + R"(
-tap Migration/Menu/MenuTray/Content/Output
-wait-until MessageDialog/Dialog/Ok active 5
-wait 0.8
-tap MessageDialog/Dialog/Ok
-wait-until Migration/MigrationOutput/Ok active 20
-)"),
+    ASSERT_EQ(PlayOn(sender, std::string(app_scripts::ToTheTransferScreen) + ToTheSenderCode),
               0);
     std::string digits = Controller().migration->Output().Identifier();
     std::erase(digits, '-');
     const std::string wrong = Controller().migration->Output().Password() == "000000" ? "111111" : "000000";
-    ASSERT_EQ(PlayOn(receiver, std::string(ToTheTransferScreen) + R"(
-tap Migration/Menu/MenuTray/Content/Input
-wait-until Migration/MigrationInput/Cancel active 5
-wait 1.5
-tap Migration/MigrationInput/Tray/Content/IdField
-type )" + digits + R"(
-tap Migration/MigrationInput/Tray/Content/PwdField
-type )" + wrong + R"(
+    ASSERT_EQ(PlayOn(receiver, std::string(app_scripts::ToTheTransferScreen) + TypeCode(digits, wrong) + R"(
 tap Migration/MigrationInput/Ok
 wait-until MessageDialog/Dialog/Back active 30
 wait 0.8
