@@ -32,7 +32,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = PlayerSelectorItem::ShowDuration;
 constexpr float ItemTop = 250.0f;
 constexpr float ItemStep = 225.0f;
 constexpr const char* DeleteSprites[] = {"Photo/Remove.png", "Photo/Close.png"};

@@ -25,8 +25,6 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
-
 platform::ui::Label& ItemText(UiBuilder& parent, std::string name, platform::Vec2 pos, platform::Vec2 size, float fontSize) {
     UiBuilder label = parent.Child(std::move(name));
     label.Anchor(Anchor::Left).Pivot(0, 0.5f).Pos(pos.x, pos.y).Size(size.x, size.y);

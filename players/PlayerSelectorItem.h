@@ -23,6 +23,9 @@ namespace players {
 // empty slot. Every button of the item reports the item.
 class PlayerSelectorItem : public platform::scene::Component {
 public:
+    // How long the list's buttons, its rows' among them, take to show.
+    static constexpr float ShowDuration = 0.3f;
+
     using ClickCallback = std::function<void(PlayerSelectorItem&)>;
     static constexpr float Width = 640.0f;
     static constexpr float Height = 190.0f;
