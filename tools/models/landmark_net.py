@@ -49,15 +49,33 @@ def same_pad(x, stride):
     return F.pad(x, (1, 1, 1, 1) if stride == 1 else (0, 1, 0, 1))
 
 
+# OpenCV 4.6 runs a 3x3 depthwise convolution on its fast path only when the input is at least
+# FAST_DEPTHWISE_WIDTH wide and any padding (at most 1) is the convolution's own; otherwise it
+# takes a generic path several times slower, and a separate Pad costs a copy. So stride-1
+# convolutions pad inside the convolution, and narrower maps are padded out to that width
+# and the extra columns cut off again.
+FAST_DEPTHWISE_WIDTH = 18
+
+
 class SeparableConv(torch.nn.Module):
-    def __init__(self, cin, cout, stride):
+    def __init__(self, cin, cout, stride, width):
+        """WIDTH: the width of the map the convolution puts out."""
         super().__init__()
-        self.stride = stride
+        self.stride, self.width = stride, width
         self.depthwise = torch.nn.Conv2d(cin, cin, 3, stride, groups=cin, bias=False)
         self.pointwise = torch.nn.Conv2d(cin, cout, 1)
 
+    def spatial(self, x):
+        weight, groups = self.depthwise.weight, self.depthwise.groups
+        if self.stride == 2:
+            return F.conv2d(same_pad(x, 2), weight, stride=2, groups=groups)
+        if self.width >= FAST_DEPTHWISE_WIDTH:
+            return F.conv2d(x, weight, padding=1, groups=groups)
+        widened = F.pad(x, (1, FAST_DEPTHWISE_WIDTH - self.width - 1, 1, 1))
+        return F.conv2d(widened, weight, groups=groups)[..., :self.width]
+
     def forward(self, x):
-        return self.pointwise(self.depthwise(same_pad(x, self.stride)))
+        return self.pointwise(self.spatial(x))
 
     def load(self, w, prefix):
         self.depthwise.weight.data = torch.from_numpy(w[f"{prefix}/depthwise_filter"].transpose(2, 3, 0, 1).copy())
@@ -66,7 +84,7 @@ class SeparableConv(torch.nn.Module):
 
 
 class PlainConv(torch.nn.Module):
-    def __init__(self, cin, cout, stride):
+    def __init__(self, cin, cout, stride, width):
         super().__init__()
         self.stride = stride
         self.conv = torch.nn.Conv2d(cin, cout, 3, stride)
@@ -82,17 +100,20 @@ class PlainConv(torch.nn.Module):
 class DenseBlock(torch.nn.Module):
     """conv0 (stride 2) then convs whose inputs are the ReLU of the sum of all earlier outputs."""
 
-    def __init__(self, cin, cout, convs, first):
+    def __init__(self, cin, cout, convs, first, width):
+        """WIDTH: the width of the block's output map."""
         super().__init__()
         head = PlainConv if first else SeparableConv
-        self.convs = torch.nn.ModuleList([head(cin, cout, 2)] +
-                                         [SeparableConv(cout, cout, 1) for _ in range(convs - 1)])
+        self.convs = torch.nn.ModuleList([head(cin, cout, 2, width)] +
+                                         [SeparableConv(cout, cout, 1, width) for _ in range(convs - 1)])
 
     def forward(self, x):
-        total = F.relu(self.convs[0](x))
+        x = F.relu(self.convs[0](x))
+        total = x
         for conv in self.convs[1:]:
-            total = total + conv(F.relu(total))
-        return F.relu(total)
+            total = total + conv(x)
+            x = F.relu(total)
+        return x
 
     def load(self, w, prefix):
         for i, conv in enumerate(self.convs):
@@ -108,7 +129,7 @@ class LandmarkNet(torch.nn.Module):
         self.input_size = input_size
         cins = [3] + channels[:-1]
         counts = convs if isinstance(convs, list) else [convs] * len(channels)
-        self.blocks = torch.nn.ModuleList([DenseBlock(a, b, n, i == 0)
+        self.blocks = torch.nn.ModuleList([DenseBlock(a, b, n, i == 0, input_size // 2 ** (i + 1))
                                            for i, (a, b, n) in enumerate(zip(cins, channels, counts))])
         self.pool = input_size // 2 ** len(channels)
         self.fc = torch.nn.Linear(channels[-1], 136)
