@@ -7,11 +7,15 @@ normalised to the crop, mapped back as (x * w + x0, y * h + y0).
 
 Usage:
   /usr/bin/python3 tools/models/landmarks_check.py [--model FILE] [--draw FILE] [--fixture FILE]
-                                                   [--against FILE]
+                                                   [--against FILE] [--spread]
 
 NME (normalised mean error) of one model against another: the mean over the 68 points of the
 distance between their points, over the reference's outer-eye-corner distance (36 to 45), in
 percent, averaged over the faces the detector finds on the labelled images.
+
+Spread: the NME of a model's points on a face box against its own points on the same box moved
+by up to 4 % and scaled by up to 5 %, as a tracker's boxes move from frame to frame: how far
+the points move with the crop alone.
 """
 import argparse
 import json
@@ -53,6 +57,25 @@ def detected_faces(detector):
                 yield key, rgb, (x0, y0, x1 - x0, y1 - y0)
 
 
+def nme(got, want):
+    return np.linalg.norm(got - want, axis=1).mean() / np.linalg.norm(want[36] - want[45]) * 100
+
+
+def spread(net, faces, moves=8):
+    rng = np.random.default_rng(0)
+    errors = []
+    for key, rgb, (x, y, w, h) in faces:
+        want = landmarks(net, rgb, (x, y, w, h))
+        for _ in range(moves):
+            s = rng.uniform(0.95, 1.05)
+            cx, cy = np.array([x + w / 2, y + h / 2]) + rng.uniform(-0.04, 0.04, 2) * [w, h]
+            x0, y0 = max(int(round(cx - w * s / 2)), 0), max(int(round(cy - h * s / 2)), 0)
+            x1 = min(int(round(cx + w * s / 2)), rgb.shape[1])
+            y1 = min(int(round(cy + h * s / 2)), rgb.shape[0])
+            errors.append(nme(landmarks(net, rgb, (x0, y0, x1 - x0, y1 - y0)), want))
+    return errors
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--model", default=str(MODEL))
@@ -60,6 +83,7 @@ def main():
     parser.add_argument("--fixture", help="write one face's blob and output to this .npz")
     parser.add_argument("--against", help="report the NME of --model against this model file, "
                         "and its forward time beside --model's")
+    parser.add_argument("--spread", action="store_true", help="report the spread of --model's points")
     args = parser.parse_args()
     cv2.setNumThreads(4)
     net = cv2.dnn.readNetFromONNX(args.model)
@@ -82,11 +106,11 @@ def main():
         cv2.imwrite(args.draw, np.vstack([np.hstack(tiles[i:i + 8]) for i in range(0, len(tiles), 8)]))
     reference = cv2.dnn.readNetFromONNX(args.against) if args.against else None
     if reference is not None:
-        errors = []
-        for key, rgb, box in faces:
-            want, got = landmarks(reference, rgb, box), landmarks(net, rgb, box)
-            errors.append(np.linalg.norm(got - want, axis=1).mean() / np.linalg.norm(want[36] - want[45]) * 100)
+        errors = [nme(landmarks(net, rgb, box), landmarks(reference, rgb, box)) for key, rgb, box in faces]
         print(f"NME against {args.against}: mean {np.mean(errors):.2f} %, median {np.median(errors):.2f} %")
+    if args.spread:
+        errors = spread(net, faces)
+        print(f"spread: mean {np.mean(errors):.2f} %, median {np.median(errors):.2f} %")
     key, rgb, (x, y, w, h) = faces[0]
     blob = app_blob(rgb[y:y + h, x:x + w])
     nets = [net] + ([reference] if reference is not None else [])
