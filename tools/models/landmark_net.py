@@ -43,10 +43,10 @@ def dequantize(manifest_path, bin_path):
     return weights
 
 
-def same_pad(x, stride):
-    # TensorFlow "same" for a 3x3 kernel: stride 1 pads one pixel on each side; stride 2 on an
-    # even size pads one row and column after the data only.
-    return F.pad(x, (1, 1, 1, 1) if stride == 1 else (0, 1, 0, 1))
+def same_pad_stride2(x):
+    # TensorFlow "same" for a 3x3 kernel at stride 2 on an even size: one row and one column of
+    # padding after the data only.
+    return F.pad(x, (0, 1, 0, 1))
 
 
 # OpenCV 4.6 runs a 3x3 depthwise convolution on its fast path only when the input is at least
@@ -68,7 +68,7 @@ class SeparableConv(torch.nn.Module):
     def spatial(self, x):
         weight, groups = self.depthwise.weight, self.depthwise.groups
         if self.stride == 2:
-            return F.conv2d(same_pad(x, 2), weight, stride=2, groups=groups)
+            return F.conv2d(same_pad_stride2(x), weight, stride=2, groups=groups)
         if self.width >= FAST_DEPTHWISE_WIDTH:
             return F.conv2d(x, weight, padding=1, groups=groups)
         widened = F.pad(x, (1, FAST_DEPTHWISE_WIDTH - self.width - 1, 1, 1))
@@ -84,13 +84,14 @@ class SeparableConv(torch.nn.Module):
 
 
 class PlainConv(torch.nn.Module):
-    def __init__(self, cin, cout, stride, width):
+    """The first block's head: a plain 3x3 convolution at stride 2."""
+
+    def __init__(self, cin, cout):
         super().__init__()
-        self.stride = stride
-        self.conv = torch.nn.Conv2d(cin, cout, 3, stride)
+        self.conv = torch.nn.Conv2d(cin, cout, 3, 2)
 
     def forward(self, x):
-        return self.conv(same_pad(x, self.stride))
+        return self.conv(same_pad_stride2(x))
 
     def load(self, w, prefix):
         self.conv.weight.data = torch.from_numpy(w[f"{prefix}/filters"].transpose(3, 2, 0, 1).copy())
@@ -103,8 +104,8 @@ class DenseBlock(torch.nn.Module):
     def __init__(self, cin, cout, convs, first, width):
         """WIDTH: the width of the block's output map."""
         super().__init__()
-        head = PlainConv if first else SeparableConv
-        self.convs = torch.nn.ModuleList([head(cin, cout, 2, width)] +
+        head = PlainConv(cin, cout) if first else SeparableConv(cin, cout, 2, width)
+        self.convs = torch.nn.ModuleList([head] +
                                          [SeparableConv(cout, cout, 1, width) for _ in range(convs - 1)])
 
     def forward(self, x):
