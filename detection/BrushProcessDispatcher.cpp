@@ -143,8 +143,7 @@ void BrushProcessDispatcher::Dispose() {
 
 void BrushProcessDispatcher::Reset() {
     Core& c = *_core;
-    c.faceDetector.Reset();
-    c.faceDetector.AngleSolver().Reset();
+    c.faceDetector.ResetWithPose();
     {
         std::lock_guard lock(c.stateMutex);
         c.generation.fetch_add(1);
@@ -235,10 +234,11 @@ void BrushProcessDispatcher::Dispatch(const cv::Mat& rgbFrame, float deltaTime) 
     const Crops crops = CutCrops(rgbFrame, r);
 
     // Activity step.
-    c.skipInferenceDuration = c.skipInferenceDuration + deltaTime;
+    // One atomic addition: a worker may set the time back to 0 meanwhile.
+    const float sinceInference = c.skipInferenceDuration.fetch_add(deltaTime) + deltaTime;
     const BusyGuard::Ticket brushTicket = c.brushSemaphore.TryTake();
     if (brushTicket != 0) {
-        if (c.skipInferenceDuration >= SkipInferenceDurationThreshold) c.isForceActivityInference = true;
+        if (sinceInference >= SkipInferenceDurationThreshold) c.isForceActivityInference = true;
         std::shared_ptr<Core> core = _core;
         const uint64_t gen = c.generation.load();
         const cv::Mat clip = CutClipCrop(rgbFrame, r);
