@@ -89,7 +89,7 @@ std::variant<std::optional<TransferRecord>, CallError> TransferService::Unlock(c
     });
     if (!guessed) return StoreFailed(guessed.error());
     if (!guessed.value().transfer && guessed.value().callerFailures == options_.maxWrongPerCaller)
-        platform::Log::Warning("server: an account reached its daily limit of wrong transfer codes");
+        platform::Log::Warning("server: an account is at its daily limit of wrong transfer codes");
     return std::move(guessed.value().transfer);
 }
 
