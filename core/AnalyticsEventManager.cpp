@@ -1,11 +1,11 @@
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 #include <cmath>
 
 #include "core/Util.h"
 #include "platform/base/Clock.h"
 
-namespace players {
+namespace core {
 namespace {
 
 struct State {
@@ -133,4 +133,4 @@ void AnalyticsEventManager::SetBirthDay(const core::PlayerData& player) {
 void AnalyticsEventManager::CritterSelected(int rosterNumber) { SetUserProperty("qd_critter_selected", Text(rosterNumber)); }
 void AnalyticsEventManager::SetNotification(bool on) { SetUserProperty("qd_set_notification", on ? "on" : "off"); }
 
-}  // namespace players
+}  // namespace core

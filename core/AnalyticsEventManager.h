@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/PlayerData.h"
-#include "players/AnalyticsSink.h"
+#include "core/AnalyticsSink.h"
 
-namespace players {
+namespace core {
 
 // What the app reports about its use: screen views, events and user properties, all named
 // "qd_...". Reports go to the installed sink, and only while collection is on: it is off from
@@ -76,4 +76,4 @@ private:
     static void SetUserProperty(const std::string& name, const std::string& value);
 };
 
-}  // namespace players
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "players/AnalyticsSink.h"
+#include "core/AnalyticsSink.h"
 
 #include <fcntl.h>
 #include <openssl/rand.h>
@@ -9,7 +9,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MainThread.h"
 
-namespace players {
+namespace core {
 namespace {
 
 const char* TypeName(AnalyticsRecord::Type type) {
@@ -78,4 +78,4 @@ void JsonLinesAnalyticsSink::Write(AnalyticsRecord record) {
     if (fd >= 0) ::close(fd);
 }
 
-}  // namespace players
+}  // namespace core

@@ -9,7 +9,7 @@
 
 #include "platform/net/HttpClient.h"
 
-namespace players {
+namespace core {
 
 using AnalyticsValue = std::variant<std::string, int64_t, double>;
 
@@ -72,4 +72,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace players
+}  // namespace core

@@ -1,10 +1,10 @@
-#include "players/DeveloperSettings.h"
+#include "core/DeveloperSettings.h"
 
 #include <charconv>
 
 #include "platform/base/Log.h"
 
-namespace players {
+namespace core {
 
 DeveloperSettings& DeveloperSettings::Instance() {
     static DeveloperSettings instance;
@@ -31,4 +31,4 @@ int32_t DeveloperSettings::ParseField(const std::string& text) {
     return value;
 }
 
-}  // namespace players
+}  // namespace core

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace players {
+namespace core {
 
 // The developer switches and number fields read by the game, the album, the costume screen and
 // the text display. Shipped builds never change them: the boss switch is on and every other
@@ -45,4 +45,4 @@ public:
     static int32_t ParseField(const std::string& text);
 };
 
-}  // namespace players
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "core/Advice.h"
+#include "shell/Advice.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +24,7 @@ using platform::tween::Tweens;
 using platform::ui::Anchor;
 using platform::ui::UiBuilder;
 
-namespace core {
+namespace shell {
 namespace {
 
 constexpr int AdviceLayer = 450;
@@ -140,4 +140,4 @@ void Advice::Hide(std::function<void()> action, bool soon) {
                               soon);
 }
 
-}  // namespace core
+}  // namespace shell

@@ -15,7 +15,7 @@ class Label;
 }  // namespace platform::ui
 class UIButton;
 
-namespace core {
+namespace shell {
 
 // The advice after a session: the partner holds up one brushing tip for the child and the
 // parents under a heading, with sparkles popping in around it.
@@ -65,4 +65,4 @@ private:
     platform::tween::Sequence sequence_;
 };
 
-}  // namespace core
+}  // namespace shell

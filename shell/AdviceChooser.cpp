@@ -1,8 +1,8 @@
-#include "core/AdviceChooser.h"
+#include "shell/AdviceChooser.h"
 
 #include <algorithm>
 
-namespace core {
+namespace shell {
 
 int AdviceChooser::AgeBand(int32_t age) {
     return static_cast<int>(std::count_if(std::begin(BorderAdviceAge), std::end(BorderAdviceAge),
@@ -17,7 +17,7 @@ bool AdviceChooser::ServesBand(const std::string& label, int band) {
     return bands.find(std::to_string(band)) != std::string::npos;
 }
 
-int AdviceChooser::GetAdviceIndex(const PlayerData& player, bool birthHide, int32_t playNum, int32_t age) const {
+int AdviceChooser::GetAdviceIndex(const core::PlayerData& player, bool birthHide, int32_t playNum, int32_t age) const {
     if (playNum < AdvicePlayInterval1) return -1;
     const int64_t since = int64_t{playNum} - player.advicePlayNum;
     if (since < AdvicePlayInterval1) return -1;
@@ -33,7 +33,7 @@ int AdviceChooser::GetAdviceIndex(const PlayerData& player, bool birthHide, int3
     return chosen;
 }
 
-void AdviceChooser::MarkShown(PlayerData& player, int index) {
+void AdviceChooser::MarkShown(core::PlayerData& player, int index) {
     if (index < 0) return;
     if (static_cast<size_t>(index) >= player.adviceList.size()) player.adviceList.resize(static_cast<size_t>(index) + 1, 0);
     const int32_t top = *std::max_element(player.adviceList.begin(), player.adviceList.end());
@@ -42,4 +42,4 @@ void AdviceChooser::MarkShown(PlayerData& player, int index) {
     player.advicePlayNum = player.playNum;
 }
 
-}  // namespace core
+}  // namespace shell

@@ -1,8 +1,8 @@
-#include "core/AwardQueue.h"
+#include "shell/AwardQueue.h"
 
 #include "core/Catalogue.h"
 
-namespace core {
+namespace shell {
 
 void AwardQueue::Clear() {
     acquiredTitleList.clear();
@@ -11,7 +11,7 @@ void AwardQueue::Clear() {
     acquiredStampList.clear();
 }
 
-AwardQueue::Item AwardQueue::TakeNext(PlayerData* player) {
+AwardQueue::Item AwardQueue::TakeNext(core::PlayerData* player) {
     Item item;
     if (!acquiredTitleList.empty()) {
         item.kind = Kind::Title;
@@ -29,7 +29,7 @@ AwardQueue::Item AwardQueue::TakeNext(PlayerData* player) {
         }
         return item;
     }
-    if (player && !player->isPlayableDecorationFromCostume && Catalogue::IsCompleteCritterCollection155(player) &&
+    if (player && !player->isPlayableDecorationFromCostume && core::Catalogue::IsCompleteCritterCollection155(player) &&
         player->titleList.size() > static_cast<size_t>(CompletionTitleId) && player->titleList[CompletionTitleId]) {
         player->isPlayableDecorationFromCostume = true;
         item.kind = Kind::CollectionComplete;
@@ -44,4 +44,4 @@ AwardQueue::Item AwardQueue::TakeNext(PlayerData* player) {
     return item;
 }
 
-}  // namespace core
+}  // namespace shell

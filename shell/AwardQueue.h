@@ -8,7 +8,7 @@
 #include "core/StampData.h"
 #include "core/TitleData.h"
 
-namespace core {
+namespace shell {
 
 // What a recorded session earned, waiting for its award dialogs. Filled by PlayRecorder, emptied
 // one entry per dialog by TakeNext.
@@ -20,23 +20,23 @@ public:
     enum class Kind { Title, Costume, CollectionComplete, Stamp, Done };
     struct Item {
         Kind kind = Kind::Done;
-        TitleData title;
-        CostumeData costume;
+        core::TitleData title;
+        core::CostumeData costume;
         // The award label of a costume (0 for one that is not a partner's own).
-        int32_t labelId = CostumeData::LabelIdDefault;
-        StampData stamp;
+        int32_t labelId = core::CostumeData::LabelIdDefault;
+        core::StampData stamp;
     };
 
-    std::vector<TitleData> acquiredTitleList;
-    std::vector<CostumeData> acquiredCostumeList;
+    std::vector<core::TitleData> acquiredTitleList;
+    std::vector<core::CostumeData> acquiredCostumeList;
     std::vector<int32_t> acquiredCostumeLabelIdList;
-    std::vector<StampData> acquiredStampList;
+    std::vector<core::StampData> acquiredStampList;
 
     void Clear();
     // The next dialog, removed from the queue: titles first, then costumes, then the one-time
     // message that the first collection is complete (which sets the player's flag: the caller
     // stores and saves the record), then stamps; Done when nothing is left (advice follows).
-    Item TakeNext(PlayerData* player);
+    Item TakeNext(core::PlayerData* player);
 };
 
-}  // namespace core
+}  // namespace shell

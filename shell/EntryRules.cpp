@@ -1,6 +1,6 @@
-#include "core/EntryRules.h"
+#include "shell/EntryRules.h"
 
-namespace core {
+namespace shell {
 
 EntryRules::Next EntryRules::AfterTerms(bool forTransfer, bool isDoneAgreement, bool termsChanged) {
     const bool askAgain = isDoneAgreement && termsChanged;
@@ -15,7 +15,7 @@ std::string EntryRules::FetchFailedLabel(std::string_view label, bool offline) {
     return std::string(label) + (offline ? "2" : "");
 }
 
-EntryRules::SupportLink EntryRules::Support(const LanguageData& current, int32_t regionId) {
+EntryRules::SupportLink EntryRules::Support(const core::LanguageData& current, int32_t regionId) {
     const std::vector<int32_t>* pair = &current.support5;
     switch (regionId) {
         case 1: pair = &current.support1; break;
@@ -30,4 +30,4 @@ EntryRules::SupportLink EntryRules::Support(const LanguageData& current, int32_t
     return link;
 }
 
-}  // namespace core
+}  // namespace shell

@@ -6,7 +6,7 @@
 
 #include "core/LanguageData.h"
 
-namespace core {
+namespace shell {
 
 // The entry chain's decisions, from the title's enter or transfer button to home: what follows
 // the terms check, whether the moved-data notice shows, which failure text a download gets, and
@@ -38,7 +38,7 @@ public:
     // Region ids 1 to 4 take the language's pair of that number, any other id the fifth. A pair
     // is [address variant, language id]; a short pair falls back to the plain address in the
     // current language.
-    static SupportLink Support(const LanguageData& current, int32_t regionId);
+    static SupportLink Support(const core::LanguageData& current, int32_t regionId);
 };
 
-}  // namespace core
+}  // namespace shell

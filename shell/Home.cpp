@@ -1,4 +1,4 @@
-#include "core/Home.h"
+#include "shell/Home.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,8 +7,8 @@
 
 #include "core/BuildVersionManager.h"
 #include "core/Catalogue.h"
-#include "core/HomePlayerSelectorItem.h"
-#include "core/HomeRules.h"
+#include "shell/HomePlayerSelectorItem.h"
+#include "shell/HomeRules.h"
 #include "core/ScrollSnapSelector.h"
 #include "core/SoundManager.h"
 #include "core/TitleIcon.h"
@@ -34,7 +34,7 @@
 #include "platform/ui/LinearLayoutGroup.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/UiBuilder.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 using platform::Color;
 using platform::Vec2;
@@ -46,7 +46,7 @@ using platform::tween::Tweens;
 using platform::ui::Anchor;
 using platform::ui::UiBuilder;
 
-namespace core {
+namespace shell {
 namespace {
 
 constexpr float ShelfWidth = 660.0f;
@@ -295,7 +295,7 @@ Node* Home::ButtonFace(int button) const {
 bool Home::IsSettingsPressing() const { return settingsCover->ActiveSelf(); }
 bool Home::IsHomeActive() const { return GetNode().ActiveSelf(); }
 
-bool Home::IsComplete() const { return Catalogue::IsCompleteCritterCollection155(host->CurrentPlayer()); }
+bool Home::IsComplete() const { return core::Catalogue::IsCompleteCritterCollection155(host->CurrentPlayer()); }
 
 void Home::Init(HomeHost& appHost) {
     host = &appHost;
@@ -323,14 +323,14 @@ void Home::Init(HomeHost& appHost) {
     });
 
     titleIconList.assign(titleBoxes.size(), {});
-    for (const TitleData& row : host->GetCatalogue().GetTables().titleDataList) {
+    for (const core::TitleData& row : host->GetCatalogue().GetTables().titleDataList) {
         const size_t page = static_cast<size_t>(row.collectionId - 1);
         if (row.collectionId < 1 || page >= titleIconsList.size()) {
             platform::Log::Warning("Home: medal " + std::to_string(row.id) + " has no shelf page");
             continue;
         }
-        TitleIcon& medal = TitleIcon::Build(*titleIconsList[page], MedalSize);
-        medal.Init(row, [this](TitleIcon& clicked) { TitleClicked(clicked); });
+        core::TitleIcon& medal = core::TitleIcon::Build(*titleIconsList[page], MedalSize);
+        medal.Init(row, [this](core::TitleIcon& clicked) { TitleClicked(clicked); });
         medal.SetActive(false);
         titleIconList[page].push_back(&medal);
     }
@@ -407,8 +407,8 @@ void Home::ShowBackground(std::function<void()> action, bool soon) {
 
 void Home::ShowEnter(std::function<void()> action) {
     host->FetchIsMigrationCompleted();
-    players::AnalyticsEventManager::SetScreenName("Title");
-    const PlayerData* player = host->CurrentPlayer();
+    core::AnalyticsEventManager::SetScreenName("Title");
+    const core::PlayerData* player = host->CurrentPlayer();
     const int roster = player ? host->GetCatalogue().GetRosterNumber(player->critterId) : DefaultLogoRosterNumber;
     if (iconSprite_.Set(Util::GetCritterLogoSprite(roster > 0 ? roster : DefaultLogoRosterNumber)))
         icon->SetOverrideSprite(iconSprite_.Get());
@@ -465,7 +465,7 @@ void Home::ShowUI(std::function<void()> action) {
     }
     SetTitleScrollable(complete);
     if (complete) {
-        const PlayerData* player = host->CurrentPlayer();
+        const core::PlayerData* player = host->CurrentPlayer();
         if (isResetTitleIcons) ForceTitleScroll();
         if (player && !player->isDoneCritterNewGenerationSnagMessage) ForceTitleScroll();
     }
@@ -568,13 +568,13 @@ void Home::ShowFooter(std::function<void()> action) {
 }
 
 void Home::ResetMyCritter() {
-    const PlayerData* player = host->CurrentPlayer();
-    const CritterData* row = player ? host->GetCatalogue().GetCritterData(player->critterId) : nullptr;
+    const core::PlayerData* player = host->CurrentPlayer();
+    const core::CritterData* row = player ? host->GetCatalogue().GetCritterData(player->critterId) : nullptr;
     if (row == nullptr) {
         myCritter->Disappear();
         return;
     }
-    const CritterData* shown = myCritter->GetCritterData();
+    const core::CritterData* shown = myCritter->GetCritterData();
     if (shown == nullptr || shown->id != row->id) {
         critterSprites.clear();
         critterSleepSprite.reset();
@@ -617,8 +617,8 @@ void Home::OnMyCritterClicked() {
     host->SetEnabled(false);
     myCritter->Grad([this] {
         myCritter->MoveRandom();
-        const PlayerData* player = host->CurrentPlayer();
-        const CostumeData* costume = myCritterClickCostumeData;
+        const core::PlayerData* player = host->CurrentPlayer();
+        const core::CostumeData* costume = myCritterClickCostumeData;
         const bool owned = player == nullptr || costume == nullptr ||
                            (static_cast<size_t>(costume->id) < player->costumeList.size() &&
                             player->costumeList[static_cast<size_t>(costume->id)]);
@@ -638,11 +638,11 @@ void Home::ResetPlayerSelector() {
             homePlayerSelectorItemList.push_back(&item);
         }
     for (HomePlayerSelectorItem* item : homePlayerSelectorItemList) item->GetNode().SetActive(false);
-    const PlayerData* current = host->CurrentPlayer();
+    const core::PlayerData* current = host->CurrentPlayer();
     otherPlayerCount_ = 0;
     for (int slot = 0; slot < 3 && otherPlayerCount_ < int(homePlayerSelectorItemList.size()); ++slot) {
         if (current && current->index == slot) continue;
-        const PlayerData other = host->GetPlayerData(slot);
+        const core::PlayerData other = host->GetPlayerData(slot);
         if (other.index < 0) continue;
         HomePlayerSelectorItem& item = *homePlayerSelectorItemList[size_t(otherPlayerCount_++)];
         item.Reset(other, host->GetCatalogue().GetRosterNumber(other.critterId));
@@ -690,9 +690,9 @@ void Home::EndHideFooter(std::function<void()> action) {
 
 // ---- Medal shelf ----
 
-void Home::ResetTitleIcons(const PlayerData& playerData) {
-    for (std::vector<TitleIcon*>& page : titleIconList)
-        for (TitleIcon* medal : page) {
+void Home::ResetTitleIcons(const core::PlayerData& playerData) {
+    for (std::vector<core::TitleIcon*>& page : titleIconList)
+        for (core::TitleIcon* medal : page) {
             const size_t id = static_cast<size_t>(medal->titleData().id);
             medal->SetActive(id < playerData.titleList.size() && playerData.titleList[id]);
         }
@@ -767,7 +767,7 @@ void Home::UpdateTitleArrowButtons() {
     }
 }
 
-void Home::TitleClicked(TitleIcon& medal) {
+void Home::TitleClicked(core::TitleIcon& medal) {
     if (IsSettingsPressing()) return;
     titleBalloonSequence.Kill();
     titleBalloonRise_.Kill();
@@ -849,7 +849,7 @@ void Home::ClickGameStart() {
 }
 
 void Home::ClickCollectionCritters() {
-    if (Catalogue::GetCritterCollectionNumById(host->CurrentPlayer(), 0, 0) > 0) {
+    if (core::Catalogue::GetCritterCollectionNumById(host->CurrentPlayer(), 0, 0) > 0) {
         host->ShowCollectionCritters();
         return;
     }
@@ -928,7 +928,7 @@ void Home::HideSettingsBar(bool soon) {
 
 void Home::PlayerClicked(HomePlayerSelectorItem& item) {
     if (IsSettingsPressing()) return;
-    const PlayerData player = item.playerData();
+    const core::PlayerData player = item.playerData();
     ShowMessage(Util::GetLocalizeText("SaveData", "SaveDataChange"),
                 [this, player] {
                     host->SetEnabled(false);
@@ -950,4 +950,4 @@ void Home::OnApplicationPause(bool paused) {
     if (IsSettingsPressing()) HideSettingsBar();
 }
 
-}  // namespace core
+}  // namespace shell

@@ -26,19 +26,21 @@ class ScrollSnapSelector;
 class UIButton;
 
 namespace core {
-
 class Catalogue;
-class HomePlayerSelectorItem;
 class TitleIcon;
+}  // namespace core
+namespace shell {
+
+class HomePlayerSelectorItem;
 
 // What home asks of the app: the records it shows and the operations its controls lead to.
 // The app controller answers in the running app; tests answer with their own.
 class HomeHost {
 public:
     virtual ~HomeHost() = default;
-    virtual PlayerData* CurrentPlayer() = 0;
-    virtual PlayerData GetPlayerData(int index) = 0;
-    virtual const Catalogue& GetCatalogue() const = 0;
+    virtual core::PlayerData* CurrentPlayer() = 0;
+    virtual core::PlayerData GetPlayerData(int index) = 0;
+    virtual const core::Catalogue& GetCatalogue() const = 0;
     virtual int GetNewCritterNum() = 0;
     virtual int GetNewCostumeNum() = 0;
     // Seconds of the break still to run; zero or less when a session may start.
@@ -53,11 +55,11 @@ public:
     virtual void ShowCollectionCritters() = 0;
     virtual void ShowCollectionCostumes() = 0;
     virtual void ShowSettings() = 0;
-    virtual void SetCurrentPlayer(const PlayerData& player) = 0;
+    virtual void SetCurrentPlayer(const core::PlayerData& player) = 0;
     virtual void BackToHome() = 0;
     // Grants the costume outside a session and shows its special award dialog, which takes
     // over the input.
-    virtual void AwardCostume(const CostumeData& costume) = 0;
+    virtual void AwardCostume(const core::CostumeData& costume) = 0;
 };
 
 // The home screen: the title page (logo, the partner's logo, version and rights lines, enter and
@@ -93,7 +95,7 @@ public:
     void HideUI(std::function<void()> action, bool soon = false, bool gameStart = false);
     void ShowEnter(std::function<void()> action);
     void HideEnter(std::function<void()> action, bool soon = false);
-    void ResetTitleIcons(const PlayerData& playerData);
+    void ResetTitleIcons(const core::PlayerData& playerData);
     void UpdateButtonsNew();
 
     // The controls' handlers, also called by tests and by the app on resume.
@@ -102,7 +104,7 @@ public:
     void OnButtonClick(int button);
     void ShowSettingsBar();
     void HideSettingsBar(bool soon = false);
-    void TitleClicked(TitleIcon& icon);
+    void TitleClicked(core::TitleIcon& icon);
     void PlayerClicked(HomePlayerSelectorItem& item);
     void NextTitlePage();
     void PreviousTitlePage();
@@ -122,7 +124,7 @@ public:
     bool IsHomeActive() const;
     int OtherPlayerCount() const { return otherPlayerCount_; }
     game::Critter* MyCritter() const { return myCritter; }
-    const std::vector<std::vector<TitleIcon*>>& TitleIconList() const { return titleIconList; }
+    const std::vector<std::vector<core::TitleIcon*>>& TitleIconList() const { return titleIconList; }
     const std::vector<HomePlayerSelectorItem*>& PlayerItems() const { return homePlayerSelectorItemList; }
     platform::scene::Node* TitleBox() const { return titleBox; }
     platform::scene::Node* Footer() const { return footer; }
@@ -209,11 +211,11 @@ private:
     std::vector<platform::render::SpriteRef> logoSpriteList;
     platform::ui::CanvasGroup* group_ = nullptr;
 
-    std::vector<std::vector<TitleIcon*>> titleIconList;
+    std::vector<std::vector<core::TitleIcon*>> titleIconList;
     game::Critter* myCritter = nullptr;
     std::vector<platform::render::SpriteRef> critterSprites;
     platform::render::SpriteRef critterSleepSprite;
-    const CostumeData* myCritterClickCostumeData = nullptr;
+    const core::CostumeData* myCritterClickCostumeData = nullptr;
     std::vector<HomePlayerSelectorItem*> homePlayerSelectorItemList;
     platform::Color settingsGaugeColor = platform::Color::White();
     Util::SpriteHolder iconSprite_;
@@ -229,4 +231,4 @@ private:
     platform::tween::TweenHandle settingsPop_;
 };
 
-}  // namespace core
+}  // namespace shell

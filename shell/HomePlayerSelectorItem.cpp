@@ -1,11 +1,11 @@
-#include "core/HomePlayerSelectorItem.h"
+#include "shell/HomePlayerSelectorItem.h"
 
 #include "core/UIButton.h"
 #include "core/UIStyle.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiBuilder.h"
 
-namespace core {
+namespace shell {
 
 HomePlayerSelectorItem& HomePlayerSelectorItem::Build(platform::scene::Node& parent, float size) {
     platform::ui::UiBuilder node(parent.CreateChild("Player"));
@@ -24,7 +24,7 @@ void HomePlayerSelectorItem::Init(std::function<void(HomePlayerSelectorItem&)> c
     });
 }
 
-void HomePlayerSelectorItem::Reset(const PlayerData& playerData, int rosterNumber) {
+void HomePlayerSelectorItem::Reset(const core::PlayerData& playerData, int rosterNumber) {
     _playerData = playerData;
     GetNode().SetName("Player" + std::to_string(playerData.index));
     if (!sprite_.Set(Util::GetPlayerIconSprite(rosterNumber))) return;
@@ -32,4 +32,4 @@ void HomePlayerSelectorItem::Reset(const PlayerData& playerData, int rosterNumbe
         if (auto* image = picture->GetComponent<platform::ui::Image>()) image->SetOverrideSprite(sprite_.Get());
 }
 
-}  // namespace core
+}  // namespace shell

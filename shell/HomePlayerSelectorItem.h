@@ -8,7 +8,7 @@
 
 class UIButton;
 
-namespace core {
+namespace shell {
 
 // One other player's icon on the home screen: that player's partner as a round button.
 class HomePlayerSelectorItem : public platform::scene::Component {
@@ -18,14 +18,14 @@ public:
 
     void Init(std::function<void(HomePlayerSelectorItem&)> callback);
     // Stands for the record; the picture is the partner's player icon by its roster number.
-    void Reset(const PlayerData& playerData, int rosterNumber);
-    const PlayerData& playerData() const { return _playerData; }
+    void Reset(const core::PlayerData& playerData, int rosterNumber);
+    const core::PlayerData& playerData() const { return _playerData; }
 
     UIButton* iconButton = nullptr;
 
 private:
-    PlayerData _playerData;
+    core::PlayerData _playerData;
     Util::SpriteHolder sprite_;
 };
 
-}  // namespace core
+}  // namespace shell

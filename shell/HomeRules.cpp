@@ -1,4 +1,4 @@
-#include "core/HomeRules.h"
+#include "shell/HomeRules.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "core/Catalogue.h"
 #include "core/Util.h"
 
-namespace core {
+namespace shell {
 namespace {
 
 constexpr std::string_view CompletedBgm = "Bgm_Main01_v2";
@@ -16,13 +16,13 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 
 }  // namespace
 
-bool HomeRules::IsBirthday(const PlayerData& player, platform::DateTime localNow) {
+bool HomeRules::IsBirthday(const core::PlayerData& player, platform::DateTime localNow) {
     if (localNow.Month() == player.birthMonth && localNow.Day() == player.birthDay) return true;
     return player.birthMonth == 2 && player.birthDay == 29 && !IsLeapYear(localNow.Year()) && localNow.Month() == 3 &&
            localNow.Day() == 1;
 }
 
-HomeRules::Birthday HomeRules::CheckBirthDay(const PlayerData& player, platform::DateTime localNow,
+HomeRules::Birthday HomeRules::CheckBirthDay(const core::PlayerData& player, platform::DateTime localNow,
                                              platform::DateTime utcNow) {
     if (player.birthHide || !IsBirthday(player, localNow)) return Birthday::None;
     if (!player.happyBirthDate.empty()) {
@@ -32,19 +32,19 @@ HomeRules::Birthday HomeRules::CheckBirthDay(const PlayerData& player, platform:
     return Birthday::Greet;
 }
 
-void HomeRules::MarkBirthdayGreeted(PlayerData& player, platform::DateTime utcNow) {
+void HomeRules::MarkBirthdayGreeted(core::PlayerData& player, platform::DateTime utcNow) {
     player.happyBirthDate = Util::DateTimeToBinary(utcNow);
 }
 
-bool HomeRules::OwnsBirthdayCostume(const PlayerData& player) {
+bool HomeRules::OwnsBirthdayCostume(const core::PlayerData& player) {
     return player.costumeList.size() > static_cast<size_t>(BirthDayCostumeId) && player.costumeList[BirthDayCostumeId];
 }
 
-bool HomeRules::IsNewCollectionMessageDue(const PlayerData& player) {
-    return !player.isDoneCritterNewGenerationSnagMessage && Catalogue::IsCompleteCritterCollection155(&player);
+bool HomeRules::IsNewCollectionMessageDue(const core::PlayerData& player) {
+    return !player.isDoneCritterNewGenerationSnagMessage && core::Catalogue::IsCompleteCritterCollection155(&player);
 }
 
-void HomeRules::MarkNewCollectionMessageDone(PlayerData& player, platform::DateTime utcNow) {
+void HomeRules::MarkNewCollectionMessageDone(core::PlayerData& player, platform::DateTime utcNow) {
     player.isDoneCritterNewGenerationSnagMessage = true;
     player.critterCompletedDateList.push_back(Util::DateTimeToBinary(utcNow));
 }
@@ -56,14 +56,14 @@ const std::map<int, std::string>& HomeRules::DefaultHomeBgmTable() {
     return table;
 }
 
-std::string HomeRules::HomeBgm(const PlayerData* player) { return HomeBgm(player, DefaultHomeBgmTable()); }
+std::string HomeRules::HomeBgm(const core::PlayerData* player) { return HomeBgm(player, DefaultHomeBgmTable()); }
 
-std::string HomeRules::HomeBgm(const PlayerData* player, const std::map<int, std::string>& table) {
+std::string HomeRules::HomeBgm(const core::PlayerData* player, const std::map<int, std::string>& table) {
     int key = 1;
     if (player)
         for (size_t id = 1; id < player->titleList.size(); ++id)
             if (player->titleList[id]) key = static_cast<int>(id) + 1;
-    if (key == 5 && Catalogue::IsCompleteCritterCollection155(player)) return std::string(CompletedBgm);
+    if (key == 5 && core::Catalogue::IsCompleteCritterCollection155(player)) return std::string(CompletedBgm);
     if (table.empty()) return {};
     // Titles stay within ids 1 to 8; a higher one keeps the last tune of the table.
     auto found = table.lower_bound(key);
@@ -78,4 +78,4 @@ std::string HomeRules::BreakText(double remainingSeconds) {
     return text;
 }
 
-}  // namespace core
+}  // namespace shell

@@ -7,7 +7,7 @@
 #include "core/PlayerData.h"
 #include "platform/base/DateTime.h"
 
-namespace core {
+namespace shell {
 
 // What the home screen decides each time it opens: the birthday greeting, the message that a new
 // collection has opened, and which home music plays.
@@ -24,27 +24,27 @@ public:
 
     // Today is the birthday when month and day match, and for someone born on 29 February, on
     // 1 March of a common year. `localNow` is the local time, `utcNow` the same moment in UTC.
-    static bool IsBirthday(const PlayerData& player, platform::DateTime localNow);
-    static Birthday CheckBirthDay(const PlayerData& player, platform::DateTime localNow, platform::DateTime utcNow);
+    static bool IsBirthday(const core::PlayerData& player, platform::DateTime localNow);
+    static Birthday CheckBirthDay(const core::PlayerData& player, platform::DateTime localNow, platform::DateTime utcNow);
     // Records the greeting (the caller stores and saves).
-    static void MarkBirthdayGreeted(PlayerData& player, platform::DateTime utcNow);
-    static bool OwnsBirthdayCostume(const PlayerData& player);
+    static void MarkBirthdayGreeted(core::PlayerData& player, platform::DateTime utcNow);
+    static bool OwnsBirthdayCostume(const core::PlayerData& player);
 
     // The message that the second collection has opened is due: every creature 1..155 caught and
     // the message not yet confirmed.
-    static bool IsNewCollectionMessageDue(const PlayerData& player);
+    static bool IsNewCollectionMessageDue(const core::PlayerData& player);
     // The message's OK: the flag, and now as the start of the new collection's stamp days.
-    static void MarkNewCollectionMessageDone(PlayerData& player, platform::DateTime utcNow);
+    static void MarkNewCollectionMessageDone(core::PlayerData& player, platform::DateTime utcNow);
 
     // Home music by the highest title owned (no player: the first tune), looked up in `table`
     // (key = highest title id + 1); the fourth title with the first collection complete plays
     // the first tune's second version. The one-argument form uses the shipped table.
-    static std::string HomeBgm(const PlayerData* player, const std::map<int, std::string>& table);
-    static std::string HomeBgm(const PlayerData* player);
+    static std::string HomeBgm(const core::PlayerData* player, const std::map<int, std::string>& table);
+    static std::string HomeBgm(const core::PlayerData* player);
     static const std::map<int, std::string>& DefaultHomeBgmTable();
 
     // The rest of the break as hours, a colon and two-digit minutes ("0:55"); seconds are dropped.
     static std::string BreakText(double remainingSeconds);
 };
 
-}  // namespace core
+}  // namespace shell

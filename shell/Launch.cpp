@@ -1,6 +1,6 @@
-#include "core/Launch.h"
+#include "shell/Launch.h"
 
-#include "core/MainController.h"
+#include "shell/MainController.h"
 #include "core/UIButton.h"
 #include "core/UIStyle.h"
 #include "core/UtilScreen.h"
@@ -14,7 +14,7 @@ using platform::tween::TweenProperty;
 using platform::ui::Anchor;
 using platform::ui::UiBuilder;
 
-namespace core {
+namespace shell {
 
 namespace {
 
@@ -72,4 +72,4 @@ void Launch::Hide(std::function<void()> action, bool soon) {
     }, soon);
 }
 
-}  // namespace core
+}  // namespace shell

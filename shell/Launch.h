@@ -11,7 +11,7 @@ namespace platform::ui {
 class Label;
 }
 
-namespace core {
+namespace shell {
 
 // The welcome screen after start-up: the app's picture, two lines of greeting and the start
 // button, which leads to the title.
@@ -33,4 +33,4 @@ private:
     platform::scene::NodeRef<UIButton> okButton_;
 };
 
-}  // namespace core
+}  // namespace shell

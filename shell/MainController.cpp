@@ -1,5 +1,5 @@
 // Start-up and the data every screen reads.
-#include "core/MainController.h"
+#include "shell/MainController.h"
 
 #include <algorithm>
 #include <regex>
@@ -8,15 +8,16 @@
 #include "core/BuildVersionManager.h"
 #include "core/DiskManager.h"
 #include "core/DiskspaceDialog.h"
-#include "core/Launch.h"
+#include "shell/Launch.h"
 #include "core/LocalNotificationManager.h"
 #include "core/Loading.h"
-#include "core/RestoreButton.h"
+#include "shell/RestoreButton.h"
 #include "core/SaveRecords.h"
 #include "core/SoundManager.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "game/GameBalance.h"
+#include "game/GameController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/device/Application.h"
@@ -25,17 +26,17 @@
 #include "platform/scene/Node.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/BrushingOptions.h"
 #include "players/BrushingSetting.h"
 #include "players/TOUManager.h"
 #include "players/UsageConsent.h"
 
-namespace core {
+namespace shell {
 
 namespace {
 
-using Analytics = players::AnalyticsEventManager;
+using Analytics = core::AnalyticsEventManager;
 
 // Start-up runs before any language is chosen, so its own failures speak this fixed text.
 constexpr const char* QuitLabel = "Quit";
@@ -66,13 +67,13 @@ bool MainController::Save() {
     return saved.ok();
 }
 
-PlayerData MainController::GetPlayerData(int index) {
-    PlayerData fallback;
+core::PlayerData MainController::GetPlayerData(int index) {
+    core::PlayerData fallback;
     fallback.index = -1;
     return saveData.GetClass(std::string(PlayerDataKey) + std::to_string(index), fallback);
 }
 
-void MainController::SetPlayerData(const PlayerData& player) {
+void MainController::SetPlayerData(const core::PlayerData& player) {
     saveData.SetClass(std::string(PlayerDataKey) + std::to_string(player.index), player);
 }
 
@@ -101,9 +102,9 @@ void MainController::Start() {
         Quit();
         return;
     }
-    saveData = SaveData(std::string(SaveDataKey));
+    saveData = core::SaveData(std::string(SaveDataKey));
     saveData.Load();
-    globalData = SaveRecords::GetGlobalData(saveData);
+    globalData = core::SaveRecords::GetGlobalData(saveData);
     RefetchTou();
     SetEnabled(false);
     platform::device::Application::SetTargetFrameRate(platform::device::Application::DefaultFrameRate);
@@ -125,7 +126,7 @@ void MainController::StartUpBody() {
         return;
     }
     if (auto* canvas = GetNode().GetComponent<platform::ui::Canvas>()) Util::Init(*canvas);
-    platform::Result<Catalogue> tables = Catalogue::Load();
+    platform::Result<core::Catalogue> tables = core::Catalogue::Load();
     if (!tables) {
         ShowStartUpFailure(tables.error());
         return;
@@ -170,7 +171,7 @@ void MainController::ShowStartUpFailure(const std::string& text) {
 
 // The progress rules report to analytics through these hooks.
 void MainController::WireProgress() {
-    ProgressEvents events{
+    core::ProgressEvents events{
         .costumeAcquired = [](int32_t id) { Analytics::CostumeAcquired(id); },
         .costumeSelected = [](int32_t id) { Analytics::CostumeSelected(id); },
         .titleAcquired = [](int32_t id) { Analytics::TitleAcquired(id); },
@@ -187,20 +188,20 @@ void MainController::WireProgress() {
 }
 
 int MainController::ResetSaveData() {
-    saveData = SaveData(std::string(SaveDataKey));
+    saveData = core::SaveData(std::string(SaveDataKey));
     int result = SaveDataUsual;
     if (!saveData.Load()) {
         if (saveData.Restore() && saveData.Load()) {
             result = SaveDataRestored;
         } else {
-            saveData = SaveData(std::string(SaveDataKey));
+            saveData = core::SaveData(std::string(SaveDataKey));
             result = SaveDataInitialized;
         }
     }
     // Read normalised: a current index naming an empty slot leaves no current player.
-    globalData = SaveRecords::GetGlobalData(saveData);
+    globalData = core::SaveRecords::GetGlobalData(saveData);
     const bool fromSystem = globalData.languageId <= 0;
-    const LanguageData* language =
+    const core::LanguageData* language =
         Util::ResolveLanguageData(globalData.languageId, platform::device::Locale::SystemLanguageName(),
                                   [] { return Util::GetISO3Language(); });
     if (language != nullptr) {
@@ -250,7 +251,7 @@ void MainController::ShowLoading(const std::string& text, std::function<void()> 
 }
 
 void MainController::HideLoading(std::function<void()> action) {
-    loading->Hide(std::move(action), game::GameBalance().LoadingMinSec);
+    loading->Hide(std::move(action), gameController->GB().LoadingMinSec);
 }
 
 void MainController::Quit() { platform::device::Application::Quit(); }
@@ -265,4 +266,4 @@ void MainController::ShowMessage(std::string_view document, std::string_view lab
                        .thumbMode = std::string(thumb)});
 }
 
-}  // namespace core
+}  // namespace shell

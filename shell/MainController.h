@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "core/ApplauseEffects.h"
-#include "core/AwardQueue.h"
+#include "shell/AwardQueue.h"
 #include "core/Catalogue.h"
 #include "core/GlobalData.h"
 #include "core/MessageDialog.h"
 #include "core/NewMarks.h"
-#include "core/PlayRecorder.h"
+#include "shell/PlayRecorder.h"
 #include "core/PlayerData.h"
-#include "core/PlayerRoster.h"
+#include "shell/PlayerRoster.h"
 #include "core/SaveData.h"
 #include "platform/scene/SceneSingleton.h"
 #include "platform/tween/TweenHandle.h"
@@ -71,9 +71,11 @@ class Transition;
 class Cover;
 
 namespace core {
+class DiskspaceDialog;
+}  // namespace core
+namespace shell {
 
 class Launch;
-class DiskspaceDialog;
 class Home;
 class HomeHost;
 class Advice;
@@ -164,13 +166,13 @@ public:
     // Stores the device record under "global" and writes the save file. A failed write is logged
     // and answers false; the data stays in memory for the next save.
     bool Save();
-    SaveData& GetSaveData() { return saveData; }
+    core::SaveData& GetSaveData() { return saveData; }
     // The record of a slot; a new default record (index -1) when the slot is empty.
-    PlayerData GetPlayerData(int index);
+    core::PlayerData GetPlayerData(int index);
     // Stores the record under its slot; it reaches the file with the next Save.
-    void SetPlayerData(const PlayerData& player);
+    void SetPlayerData(const core::PlayerData& player);
     bool HasCurrentPlayer() const { return globalData.currentPlayerIndex >= 0 && currentPlayerData.index >= 0; }
-    PlayerData* CurrentPlayerOrNull() { return HasCurrentPlayer() ? &currentPlayerData : nullptr; }
+    core::PlayerData* CurrentPlayerOrNull() { return HasCurrentPlayer() ? &currentPlayerData : nullptr; }
 
     // ---- Start-up ----
     int ResetSaveData();
@@ -213,8 +215,8 @@ public:
     void HideCollectionCostumes();
     void CapturePhoto();
     void HidePhotoEditor();
-    void RefreshCollectionCostumes(const CostumeData& costume);
-    void ChangeCostume(const CostumeData& costume);
+    void RefreshCollectionCostumes(const core::CostumeData& costume);
+    void ChangeCostume(const core::CostumeData& costume);
     void ResetTitleIcons();
     void SetNotificationAnalytics();
     void SaveScreenshot(const platform::render::PixelBuffer& picture, std::function<void(bool)> callback);
@@ -253,8 +255,8 @@ public:
     void HideBirthSetting(bool ok);
     void ShowGenderSetting();
     void HideGenderSetting(bool ok);
-    void SetCurrentPlayer(const PlayerData& player);
-    void DeletePlayerData(const PlayerData& player);
+    void SetCurrentPlayer(const core::PlayerData& player);
+    void DeletePlayerData(const core::PlayerData& player);
     platform::Status SaveForRollback(std::string_view prefix);
     bool Rollback(std::string_view prefix);
     platform::Status MigrateSaveData(std::string_view encryptedData);
@@ -265,11 +267,11 @@ public:
 
     // ---- Awards, advice and the way home ----
     void CheckAcquired();
-    void ShowTitleAcquired(const TitleData& title);
+    void ShowTitleAcquired(const core::TitleData& title);
     void HideTitleAcquired();
-    void ShowStampAcquired(const StampData& stamp);
+    void ShowStampAcquired(const core::StampData& stamp);
     void HideStampAcquired();
-    void ShowCostumeAcquired(const CostumeData& costume, bool special, int messageId);
+    void ShowCostumeAcquired(const core::CostumeData& costume, bool special, int messageId);
     void HideCostumeAcquired();
     void Applause(bool withCracker);
     void ShowAdvice();
@@ -282,7 +284,7 @@ public:
     // The new-collection message when it is due, then `then` (also when it is not).
     void CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then = {});
     // Starts the home music of the player (none: the first home music).
-    void PlayHomeBgm(const PlayerData* player);
+    void PlayHomeBgm(const core::PlayerData* player);
 
     // ---- Session hand-off and results ----
     // What remains of the break after the last recorded session, in seconds; zero or less when a
@@ -298,21 +300,21 @@ public:
     void HidePhotoSelector(bool ok);
 
     // ---- Lookups and new marks (on the current player's slot) ----
-    const Catalogue& GetCatalogue() const { return *catalogue; }
-    const CritterData* GetCritterData(int critterId) const { return catalogue->GetCritterData(critterId); }
-    const CostumeData* GetCostumeData(int costumeId) const { return catalogue->GetCostumeData(costumeId); }
-    const RegionData* GetRegionData() const { return catalogue->GetRegionData(globalData.regionId); }
-    NewMarks& Marks() { return newMarks; }
+    const core::Catalogue& GetCatalogue() const { return *catalogue; }
+    const core::CritterData* GetCritterData(int critterId) const { return catalogue->GetCritterData(critterId); }
+    const core::CostumeData* GetCostumeData(int costumeId) const { return catalogue->GetCostumeData(costumeId); }
+    const core::RegionData* GetRegionData() const { return catalogue->GetRegionData(globalData.regionId); }
+    core::NewMarks& Marks() { return newMarks; }
     int CurrentSlot() const { return currentPlayerData.index; }
     int GetNewCritterNum() const;
     int GetNewCostumeNum() const;
 
     // ---- Data (public fields, read by every screen) ----
-    std::optional<Catalogue> catalogue;
-    GlobalData globalData;
-    PlayerData currentPlayerData;
-    SaveData saveData{std::string(SaveDataKey)};
-    NewMarks newMarks;
+    std::optional<core::Catalogue> catalogue;
+    core::GlobalData globalData;
+    core::PlayerData currentPlayerData;
+    core::SaveData saveData{std::string(SaveDataKey)};
+    core::NewMarks newMarks;
     std::shared_ptr<players::TOUManager> touManager;
     State status = State::LAUNCH;
     State prevStatus = State::LAUNCH;
@@ -329,7 +331,7 @@ public:
     // ---- Screens (owned by the scene, built by Create) ----
     Cover* cover = nullptr;
     Launch* launch = nullptr;
-    DiskspaceDialog* diskspaceDialog = nullptr;
+    core::DiskspaceDialog* diskspaceDialog = nullptr;
     players::Agreement* agreement = nullptr;
     Home* home = nullptr;
     players::Settings* settings = nullptr;
@@ -430,9 +432,9 @@ private:
     void BeginSession();
     void TurnGameOverCover();
     // Records the session's end: once per session, false for any later result of the same one.
-    bool RecordResult(const CritterData* critter, bool snag);
+    bool RecordResult(const core::CritterData* critter, bool snag);
     // The applause and party crackers of the awards, made on first use.
-    std::unique_ptr<ApplauseEffects> applause_;
+    std::unique_ptr<core::ApplauseEffects> applause_;
     // settings road
     friend class ControllerSettingsHost;
     // The settings screens' link to the controller, made on first use.
@@ -454,4 +456,4 @@ private:
     void HideRestoreButton();
 };
 
-}  // namespace core
+}  // namespace shell

@@ -3,20 +3,20 @@
 #include "collection/CollectionCostumes.h"
 #include "collection/CollectionCritters.h"
 #include "collection/ScreenshotManager.h"
-#include "core/Home.h"
-#include "core/MainController.h"
+#include "shell/Home.h"
+#include "shell/MainController.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "game/Costume.h"
 #include "game/GameController.h"
 #include "game/SessionView.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
-namespace core {
+namespace shell {
 
 void MainController::WireCollectionScreens() {
     const auto setEnabled = [this](bool enabled) { SetEnabled(enabled); };
-    const auto player = [this]() -> PlayerData* { return CurrentPlayerOrNull(); };
+    const auto player = [this]() -> core::PlayerData* { return CurrentPlayerOrNull(); };
     collectionCritters->host = {
         .setEnabled = setEnabled,
         .showMessage = [this](MessageDialog::Message message) { ShowMessageDialog(std::move(message)); },
@@ -37,7 +37,7 @@ void MainController::WireCollectionScreens() {
         .marks = &newMarks,
         .hideCollectionCostumes = [this] { HideCollectionCostumes(); },
         .capturePhoto = [this] { CapturePhoto(); },
-        .changeCostume = [this](const CostumeData& costume) { ChangeCostume(costume); },
+        .changeCostume = [this](const core::CostumeData& costume) { ChangeCostume(costume); },
         .costumeVisible = [this]() -> std::optional<bool> {
             const game::Costume* overlay = gameController != nullptr ? gameController->View().costume : nullptr;
             if (overlay == nullptr) return std::nullopt;
@@ -48,7 +48,7 @@ void MainController::WireCollectionScreens() {
 
 void MainController::ResetCollectionCritters() {
     const std::vector<int32_t>& marks = newMarks.NewCritterIds(CurrentSlot());
-    const CritterData* lastNew = marks.empty() ? nullptr : GetCritterData(marks.back());
+    const core::CritterData* lastNew = marks.empty() ? nullptr : GetCritterData(marks.back());
     // The first visit after the second collection opened starts where the player left off;
     // otherwise the album opens at the latest catch.
     if (HasCurrentPlayer() && !currentPlayerData.isDoneCritterCollectionChange &&
@@ -66,8 +66,8 @@ void MainController::ResetCollectionCritters() {
 void MainController::ShowCollectionCritters() {
     SetEnabled(false);
     status = State::COLLECTION_CRITTERS;
-    players::AnalyticsEventManager::ShowCollectionCritters();
-    players::AnalyticsEventManager::SetScreenName("CollectionCritters");
+    core::AnalyticsEventManager::ShowCollectionCritters();
+    core::AnalyticsEventManager::SetScreenName("CollectionCritters");
     home->HideUI([this] {
         transition->Reset(Transition::ColorIndexCollectionCritters);
         transition->Show([this] {
@@ -101,8 +101,8 @@ void MainController::HideCollectionCritters() {
 void MainController::ShowCollectionCostumes() {
     SetEnabled(false);
     status = State::COLLECTION_COSTUMES;
-    players::AnalyticsEventManager::ShowCollectionCostumes();
-    players::AnalyticsEventManager::SetScreenName("CollectionCostumes");
+    core::AnalyticsEventManager::ShowCollectionCostumes();
+    core::AnalyticsEventManager::SetScreenName("CollectionCostumes");
     auto stage = [this] {
         collectionCostumes->Show({}, true);
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM("Bgm_Headgear");
@@ -159,7 +159,7 @@ void MainController::HideCollectionCostumes() {
     if (HasCurrentPlayer()) {
         SetPlayerData(currentPlayerData);
         Save();
-        players::AnalyticsEventManager::CostumeSelected(currentPlayerData.costumeId);
+        core::AnalyticsEventManager::CostumeSelected(currentPlayerData.costumeId);
     }
     if (gameController != nullptr) gameController->CostumePreviewDone();
     collectionCostumes->CurtainClose([this] {
@@ -171,9 +171,9 @@ void MainController::HideCollectionCostumes() {
     }, 0.3f);
 }
 
-void MainController::RefreshCollectionCostumes(const CostumeData& costume) { collectionCostumes->Refresh(costume); }
+void MainController::RefreshCollectionCostumes(const core::CostumeData& costume) { collectionCostumes->Refresh(costume); }
 
-void MainController::ChangeCostume(const CostumeData& costume) {
+void MainController::ChangeCostume(const core::CostumeData& costume) {
     if (!HasCurrentPlayer()) return;
     currentPlayerData.costumeId = costume.id;
     if (gameController != nullptr) gameController->ResetCostume(true);
@@ -183,4 +183,4 @@ void MainController::ResetTitleIcons() {
     if (HasCurrentPlayer()) home->ResetTitleIcons(currentPlayerData);
 }
 
-}  // namespace core
+}  // namespace shell

@@ -3,11 +3,11 @@
 // title; the store and support links.
 #include <utility>
 
-#include "core/EntryRules.h"
-#include "core/Home.h"
-#include "core/Launch.h"
+#include "shell/EntryRules.h"
+#include "shell/Home.h"
+#include "shell/Launch.h"
 #include "core/LocalNotificationManager.h"
-#include "core/RestoreButton.h"
+#include "shell/RestoreButton.h"
 #include "core/SoundManager.h"
 #include "core/UtilText.h"
 #include "platform/base/Log.h"
@@ -15,19 +15,19 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/tween/Tweens.h"
 #include "players/Agreement.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/InformationSetting.h"
 #include "players/Migration.h"
 #include "players/MigrationManager.h"
 #include "players/Others.h"
 #include "players/TOUManager.h"
 #include "players/UsageConsent.h"
-#include "core/MainController.h"
+#include "shell/MainController.h"
 
-namespace core {
+namespace shell {
 namespace {
 
-using Analytics = players::AnalyticsEventManager;
+using Analytics = core::AnalyticsEventManager;
 
 // The transfer screen's pause before it leaves the title.
 constexpr float EnterMigrationDelay = 0.2f;
@@ -37,7 +37,7 @@ constexpr float LaunchBgmDelay = 2.0f;
 class ControllerAgreementHost final : public players::AgreementHost {
 public:
     explicit ControllerAgreementHost(MainController& controller) : c_(controller) {}
-    GlobalData& Global() override { return c_.globalData; }
+    core::GlobalData& Global() override { return c_.globalData; }
     void SetEnabled(bool enabled) override { c_.SetEnabled(enabled); }
     void HideAgreement() override { c_.HideAgreement(); }
     void ShowDocument(int docType) override { c_.ShowDocument(docType); }
@@ -49,7 +49,7 @@ private:
 class ControllerInformationSettingHost final : public players::InformationSettingHost {
 public:
     explicit ControllerInformationSettingHost(MainController& controller) : c_(controller) {}
-    const GlobalData& Global() override { return c_.globalData; }
+    const core::GlobalData& Global() override { return c_.globalData; }
     void HideInformationSetting() override { c_.HideInformationSetting(); }
 
 private:
@@ -59,7 +59,7 @@ private:
 class ControllerMigrationHost final : public players::MigrationHost {
 public:
     explicit ControllerMigrationHost(MainController& controller) : c_(controller) {}
-    GlobalData& Global() override { return c_.globalData; }
+    core::GlobalData& Global() override { return c_.globalData; }
     void SetEnabled(bool enabled) override { c_.SetEnabled(enabled); }
     void ShowMessageDialog(MessageDialog::Message message) override { c_.ShowMessageDialog(std::move(message)); }
     void ShowLoading(const std::string& text, std::function<void()> action) override { c_.ShowLoading(text, std::move(action)); }
@@ -139,10 +139,10 @@ void MainController::HideLaunch() {
         // Making a stored player current upgrades the records first; an index naming an empty
         // slot leaves no current player.
         if (globalData.currentPlayerIndex >= 0) {
-            const PlayerData player = GetPlayerData(globalData.currentPlayerIndex);
+            const core::PlayerData player = GetPlayerData(globalData.currentPlayerIndex);
             if (player.index >= 0) SetCurrentPlayer(player);
         }
-        const PlayerData* player = CurrentPlayerOrNull();
+        const core::PlayerData* player = CurrentPlayerOrNull();
         const bool newCollection = catalogue->IsSnagNewGenerationCritter(player, 2, 1);
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayJingle(newCollection ? "Jingle_Title_v2" : "Jingle_Title", true);
         launchBgmTween.Kill();
@@ -352,7 +352,7 @@ void MainController::HideInformationSetting() {
 // need a player.
 void MainController::ConfigureAnalytics() {
     players::UsageConsent::ApplyCollection(globalData);
-    const PlayerData* player = CurrentPlayerOrNull();
+    const core::PlayerData* player = CurrentPlayerOrNull();
     if (player == nullptr) return;
     Analytics::SetGender(player->gender);
     Analytics::SetBirthDay(*player);
@@ -418,7 +418,7 @@ void MainController::MoveToStore() {
 // pair names, which need not be the current one.
 void MainController::MoveToSupport() {
     const EntryRules::SupportLink link = EntryRules::Support(Util::defaultLanguageData, globalData.regionId);
-    const LanguageData* language = nullptr;
+    const core::LanguageData* language = nullptr;
     if (link.languageId != Util::defaultLanguageData.id) {
         SetEnabled(false);
         language = Util::GetLanguageData(link.languageId);
@@ -428,4 +428,4 @@ void MainController::MoveToSupport() {
     SetEnabled(true);
 }
 
-}  // namespace core
+}  // namespace shell

@@ -2,18 +2,18 @@
 // and the home music.
 #include <algorithm>
 
-#include "core/Home.h"
-#include "core/HomeRules.h"
-#include "core/MainController.h"
+#include "shell/Home.h"
+#include "shell/HomeRules.h"
+#include "shell/MainController.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "core/Util.h"
 #include "game/GameController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
-namespace core {
+namespace shell {
 namespace {
 
 // Home's questions answered by the controller.
@@ -21,9 +21,9 @@ class ControllerHomeHost final : public HomeHost {
 public:
     explicit ControllerHomeHost(MainController& controller) : c_(controller) {}
 
-    PlayerData* CurrentPlayer() override { return c_.CurrentPlayerOrNull(); }
-    PlayerData GetPlayerData(int index) override { return c_.GetPlayerData(index); }
-    const Catalogue& GetCatalogue() const override { return c_.GetCatalogue(); }
+    core::PlayerData* CurrentPlayer() override { return c_.CurrentPlayerOrNull(); }
+    core::PlayerData GetPlayerData(int index) override { return c_.GetPlayerData(index); }
+    const core::Catalogue& GetCatalogue() const override { return c_.GetCatalogue(); }
     int GetNewCritterNum() override { return c_.GetNewCritterNum(); }
     int GetNewCostumeNum() override { return c_.GetNewCostumeNum(); }
     double GetIntervalTimeSpan() override { return c_.GetIntervalTimeSpan(); }
@@ -37,9 +37,9 @@ public:
     void ShowCollectionCritters() override { c_.ShowCollectionCritters(); }
     void ShowCollectionCostumes() override { c_.ShowCollectionCostumes(); }
     void ShowSettings() override { c_.ShowSettings(); }
-    void SetCurrentPlayer(const PlayerData& player) override { c_.SetCurrentPlayer(player); }
+    void SetCurrentPlayer(const core::PlayerData& player) override { c_.SetCurrentPlayer(player); }
     void BackToHome() override { c_.BackToHome(); }
-    void AwardCostume(const CostumeData& costume) override {
+    void AwardCostume(const core::CostumeData& costume) override {
         if (!c_.HasCurrentPlayer()) return;
         c_.Recorder().AddNewCostume(c_.currentPlayerData, costume);
         c_.ShowCostumeAcquired(costume, true, 0);
@@ -79,7 +79,7 @@ void MainController::ShowHome() {
         ShowBrushingTips();
         return;
     }
-    players::AnalyticsEventManager::SetScreenName("Home");
+    core::AnalyticsEventManager::SetScreenName("Home");
     // Pictures the session or the album let go of are freed with their last holder: the sprite
     // cache keeps nothing alive, so arriving home has nothing to unload.
     auto arrival = [this] {
@@ -107,7 +107,7 @@ void MainController::CheckBirthDay() {
     const platform::DateTime utcNow = platform::Clock::Current().UtcNow();
     const HomeRules::Birthday birthday = HomeRules::CheckBirthDay(currentPlayerData, Util::UTCToLocal(utcNow), utcNow);
     auto gift = [this] {
-        const CostumeData* costume = GetCostumeData(HomeRules::BirthDayCostumeId);
+        const core::CostumeData* costume = GetCostumeData(HomeRules::BirthDayCostumeId);
         if (costume == nullptr || !HasCurrentPlayer() || HomeRules::OwnsBirthdayCostume(currentPlayerData)) {
             SetEnabled(true);
             return;
@@ -138,13 +138,13 @@ void MainController::CheckIsDoneCritterNewGenerationSnagMessage(std::function<vo
             HomeRules::MarkNewCollectionMessageDone(currentPlayerData, platform::Clock::Current().UtcNow());
             SetPlayerData(currentPlayerData);
             (void)Save();
-            players::AnalyticsEventManager::CritterReleased(HomeRules::NewCollectionId);
+            core::AnalyticsEventManager::CritterReleased(HomeRules::NewCollectionId);
         }
         if (then) then();
     });
 }
 
-void MainController::PlayHomeBgm(const PlayerData* player) {
+void MainController::PlayHomeBgm(const core::PlayerData* player) {
     const std::string music = HomeRules::HomeBgm(player, homeBgmTable);
     if (music.empty()) {
         platform::Log::Warning("MainController: no home music table");
@@ -159,4 +159,4 @@ void MainController::PlayHomeBgm(const PlayerData* player) {
     sound->PlayBGM(music, false, 1.0f, true);
 }
 
-}  // namespace core
+}  // namespace shell

@@ -1,5 +1,5 @@
 // The photo steps: the choice of a session photo, the photo editor, and saving into the gallery.
-#include "core/MainController.h"
+#include "shell/MainController.h"
 
 #include "collection/CameraPhotos.h"
 #include "collection/CollectionCostumes.h"
@@ -7,15 +7,15 @@
 #include "collection/PhotoSelector.h"
 #include "collection/PhotoSelectorItem.h"
 #include "collection/ScreenshotManager.h"
-#include "core/Home.h"
+#include "shell/Home.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "game/GameController.h"
 #include "platform/base/Log.h"
 #include "platform/tween/Tweens.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
-namespace core {
+namespace shell {
 
 void MainController::WirePhotoScreens() {
     const auto setEnabled = [this](bool enabled) { SetEnabled(enabled); };
@@ -44,10 +44,10 @@ void MainController::WirePhotoScreens() {
         SaveScreenshot(picture, std::move(callback));
     };
     editor.addNewCostume = [this](int32_t costumeId) {
-        if (const CostumeData* costume = GetCostumeData(costumeId)) Recorder().AddNewCostume(currentPlayerData, *costume);
+        if (const core::CostumeData* costume = GetCostumeData(costumeId)) Recorder().AddNewCostume(currentPlayerData, *costume);
     };
     editor.showCostumeAcquired = [this](int32_t costumeId, int messageId) {
-        if (const CostumeData* costume = GetCostumeData(costumeId)) ShowCostumeAcquired(*costume, true, messageId);
+        if (const core::CostumeData* costume = GetCostumeData(costumeId)) ShowCostumeAcquired(*costume, true, messageId);
     };
 }
 
@@ -57,7 +57,7 @@ void MainController::ShowPhotoSelector() {
         return;
     }
     status = State::PHOTO_SELECTOR;
-    players::AnalyticsEventManager::SetScreenName("PhotoSelector");
+    core::AnalyticsEventManager::SetScreenName("PhotoSelector");
     // The brushing settings' first-time form has already brought the home background back.
     if (home->IsHomeActive()) {
         StandbyPhotoSelector([this] { photoSelector->Show([this] { SetEnabled(true); }); });
@@ -104,7 +104,7 @@ void MainController::HidePhotoSelector(bool ok) {
         photoSelector->Hide([this] {
             status = State::PHOTO_EDITOR;
             if (auto* sound = SoundManager::Instance()) sound->PlayBGM("Bgm_Headgear");
-            players::AnalyticsEventManager::SetScreenName("PhotoEditor");
+            core::AnalyticsEventManager::SetScreenName("PhotoEditor");
             photoEditor->ResetPhoto(photoSelector->DestroyOtherPhotos());
             photoEditor->Show([this] { SetEnabled(true); });
         });
@@ -179,4 +179,4 @@ void MainController::SaveScreenshot(const platform::render::PixelBuffer& picture
     screenshotManager->Save(picture, std::move(callback), status == State::COSTUME_PHOTO_EDITOR);
 }
 
-}  // namespace core
+}  // namespace shell

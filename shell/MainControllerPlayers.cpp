@@ -1,20 +1,20 @@
 // Players: the add-player steps (partner, birth date, gender), the current player, deletion; the
 // rollback snapshots with their restore, the import of a save text, and the developer's wipes.
-#include "core/MainController.h"
+#include "shell/MainController.h"
 
 #include "collection/CollectionCritters.h"
 #include "collection/PhotoEditor.h"
-#include "core/Advice.h"
-#include "core/Home.h"
+#include "shell/Advice.h"
+#include "shell/Home.h"
 #include "core/LocalNotificationManager.h"
-#include "core/RestoreButton.h"
+#include "shell/RestoreButton.h"
 #include "core/SaveRecords.h"
 #include "core/SoundManager.h"
 #include "core/UtilText.h"
 #include "game/GameController.h"
 #include "platform/base/Log.h"
 #include "platform/tween/Tweens.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/BirthSetting.h"
 #include "players/CritterSelector.h"
 #include "players/GenderSetting.h"
@@ -22,10 +22,10 @@
 #include "players/Settings.h"
 #include "players/TOUManager.h"
 
-namespace core {
+namespace shell {
 namespace {
 
-using Analytics = players::AnalyticsEventManager;
+using Analytics = core::AnalyticsEventManager;
 
 // The developer's wipes wait this long, so their button's sound and motion finish first.
 constexpr float DeveloperQuitDelay = 1.0f;
@@ -37,11 +37,11 @@ void MainController::WirePlayerScreens() {
     critterSelector->host = {.hideCritterSelector = [this](bool ok) { HideCritterSelector(ok); },
                              .setEnabled = setEnabled,
                              .getPlayerData = [this](int slot) { return GetPlayerData(slot); },
-                             .currentPlayer = [this]() -> const PlayerData* { return CurrentPlayerOrNull(); },
+                             .currentPlayer = [this]() -> const core::PlayerData* { return CurrentPlayerOrNull(); },
                              .catalogue = &*catalogue};
     birthSetting->host = {.hideBirthSetting = [this](bool ok) { HideBirthSetting(ok); }, .setEnabled = setEnabled};
     genderSetting->host = {.hideGenderSetting = [this](bool ok) { HideGenderSetting(ok); }};
-    restoreButton->host = {.globalData = [this]() -> const GlobalData& { return globalData; },
+    restoreButton->host = {.globalData = [this]() -> const core::GlobalData& { return globalData; },
                            .showMessageDialog = [this](MessageDialog::Message message) { ShowMessageDialog(std::move(message)); },
                            .rollback = [this](std::string_view prefix) { Rollback(prefix); }};
 }
@@ -53,9 +53,9 @@ void MainController::AddPlayer(int index) {
     // Only an empty slot takes a new player: anything else would write over someone's progress.
     // A slot that is taken (a device record that names no player while one exists) gives way to
     // the lowest free one.
-    int slot = SaveRecords::IsValidSlot(index) && !SaveRecords::ReadPlayer(saveData, index) ? index : -1;
+    int slot = core::SaveRecords::IsValidSlot(index) && !core::SaveRecords::ReadPlayer(saveData, index) ? index : -1;
     for (int free = 0; slot < 0 && free < PlayerNum; ++free)
-        if (!SaveRecords::ReadPlayer(saveData, free)) slot = free;
+        if (!core::SaveRecords::ReadPlayer(saveData, free)) slot = free;
     if (slot < 0) {
         platform::Log::Error("MainController: no free slot for a new player (asked for " + std::to_string(index) + ")");
         SetEnabled(true);
@@ -81,7 +81,7 @@ void MainController::HideCritterSelector(bool ok) {
         critterSelector->Hide([this] { ReturnToSettings(false); });
         return;
     }
-    const CritterData* row = critterSelector->GetCritterData();
+    const core::CritterData* row = critterSelector->GetCritterData();
     if (row == nullptr) {
         // No partner to choose (the tables hold none): the step stays.
         SetEnabled(true);
@@ -162,7 +162,7 @@ void MainController::HideGenderSetting(bool ok) {
 
 // ---- The current player ----
 
-void MainController::SetCurrentPlayer(const PlayerData& player) {
+void MainController::SetCurrentPlayer(const core::PlayerData& player) {
     roster_->SetCurrentPlayer(player);
     if (!HasCurrentPlayer() || currentPlayerData.index != player.index) return;
     ResetPlayerScreens();
@@ -188,7 +188,7 @@ void MainController::HideSettingsToTitle() {
     settings->Hide([this] { MigrationToTitle(); });
 }
 
-void MainController::DeletePlayerData(const PlayerData& player) { roster_->DeletePlayerData(player); }
+void MainController::DeletePlayerData(const core::PlayerData& player) { roster_->DeletePlayerData(player); }
 
 // ---- Snapshots, restore and import ----
 
@@ -212,7 +212,7 @@ platform::Status MainController::MigrateSaveData(std::string_view encryptedData)
 void MainController::MigrationToTitle() {
     (void)ResetSaveData();
     if (globalData.currentPlayerIndex >= 0) SetCurrentPlayer(GetPlayerData(globalData.currentPlayerIndex));
-    else currentPlayerData = PlayerData{};
+    else currentPlayerData = core::PlayerData{};
     PlayHomeBgm(CurrentPlayerOrNull());
     ShowTitle();
 }
@@ -246,4 +246,4 @@ void MainController::CrashBackUpDataAndQuit() {
     });
 }
 
-}  // namespace core
+}  // namespace shell

@@ -1,5 +1,5 @@
 // The screens the controller owns, the input lock and the Back key.
-#include "core/MainController.h"
+#include "shell/MainController.h"
 
 #include "collection/CollectionCostumes.h"
 #include "collection/CollectionCritters.h"
@@ -9,15 +9,15 @@
 #include "collection/ScreenshotManager.h"
 #include "collection/StampAcquired.h"
 #include "collection/TitleAcquired.h"
-#include "core/Advice.h"
+#include "shell/Advice.h"
 #include "core/Cover.h"
 #include "core/DiskspaceDialog.h"
-#include "core/Home.h"
-#include "core/Launch.h"
+#include "shell/Home.h"
+#include "shell/Launch.h"
 #include "core/Loading.h"
 #include "core/MessageDialog.h"
-#include "core/RestoreButton.h"
-#include "core/ResultSuccess.h"
+#include "shell/RestoreButton.h"
+#include "shell/ResultSuccess.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
 #include "game/GameController.h"
@@ -39,7 +39,7 @@
 #include "players/Others.h"
 #include "players/Settings.h"
 
-namespace core {
+namespace shell {
 
 // Screens are built in draw order: the session's world at the back, the screens above it, the
 // shared overlays on top.
@@ -80,7 +80,7 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     messageDialog = &MessageDialog::Create(root);
     messageDialog->setInputEnabled = [this](bool enabled) { SetEnabled(enabled); };
     loading = &Loading::Create(root);
-    diskspaceDialog = &DiskspaceDialog::Create(root);
+    diskspaceDialog = &core::DiskspaceDialog::Create(root);
 }
 
 // Every screen wires its buttons and hides, in the fixed start-up order; the screens' links to
@@ -297,4 +297,4 @@ std::string_view MainController::StateName(State state) {
     return index < names.size() ? names[index] : "UNKNOWN";
 }
 
-}  // namespace core
+}  // namespace shell

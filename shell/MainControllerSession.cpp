@@ -7,15 +7,15 @@
 #include "collection/ScreenshotManager.h"
 #include "collection/StampAcquired.h"
 #include "collection/TitleAcquired.h"
-#include "core/Advice.h"
-#include "core/AdviceChooser.h"
+#include "shell/Advice.h"
+#include "shell/AdviceChooser.h"
 #include "core/ApplauseEffects.h"
 #include "core/CameraPermission.h"
 #include "core/Cover.h"
-#include "core/Home.h"
-#include "core/MainController.h"
+#include "shell/Home.h"
+#include "shell/MainController.h"
 #include "core/ResultRules.h"
-#include "core/ResultSuccess.h"
+#include "shell/ResultSuccess.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "core/Util.h"
@@ -29,21 +29,21 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Node.h"
-#include "players/AnalyticsEventManager.h"
-#include "players/DeveloperSettings.h"
+#include "core/AnalyticsEventManager.h"
+#include "core/DeveloperSettings.h"
 
-namespace core {
+namespace shell {
 namespace {
 
-using Analytics = players::AnalyticsEventManager;
+using Analytics = core::AnalyticsEventManager;
 
 // The session's questions answered by the controller, and the camera permission's dialogs.
 class ControllerSessionHost final : public game::SessionHost, public BrushDetection::PermissionHost {
 public:
     explicit ControllerSessionHost(MainController& controller) : c_(controller) {}
 
-    const Catalogue& GetCatalogue() const override { return c_.GetCatalogue(); }
-    PlayerData& CurrentPlayer() override { return c_.currentPlayerData; }
+    const core::Catalogue& GetCatalogue() const override { return c_.GetCatalogue(); }
+    core::PlayerData& CurrentPlayer() override { return c_.currentPlayerData; }
     void SavePlayer() override {
         c_.SetPlayerData(c_.currentPlayerData);
         (void)c_.Save();
@@ -60,16 +60,16 @@ public:
     void ShowResultSuccess(game::Critter* boss, platform::scene::Node* ball) override { c_.ShowResultSuccess(boss, ball); }
     void ShowResultFailed(game::Critter* boss) override { c_.ShowResultFailed(boss); }
     void BackToHome() override { c_.BackToHome(); }
-    void GoodBrushCostumeAcquired(const CostumeData& costume) override {
+    void GoodBrushCostumeAcquired(const core::CostumeData& costume) override {
         if (!c_.HasCurrentPlayer()) return;
         c_.Recorder().AddNewCostume(c_.currentPlayerData, costume);
-        c_.ShowCostumeAcquired(costume, true, CostumeData::LabelIdDefault);
+        c_.ShowCostumeAcquired(costume, true, core::CostumeData::LabelIdDefault);
         c_.RefreshCollectionCostumes(costume);
     }
     BrushDetection::PermissionHost* CameraPermissions() override { return this; }
 
     game::SessionSwitches Switches() const override {
-        const players::DeveloperSettings& developer = players::DeveloperSettings::Instance();
+        const core::DeveloperSettings& developer = core::DeveloperSettings::Instance();
         return {.boss = developer.IsBossActive(),
                 .soon = developer.IsSoon(),
                 .showRatio = developer.ShowRatioActive(),
@@ -131,7 +131,7 @@ void MainController::WireSessionScreens() {
     titleAcquired->host.hideTitleAcquired = [this] { HideTitleAcquired(); };
     advice->host = {.hideAdvice = [this] { HideAdvice(); },
                     .partnerRosterNumber = [this] {
-                        const CritterData* partner = HasCurrentPlayer() ? GetCritterData(currentPlayerData.critterId) : nullptr;
+                        const core::CritterData* partner = HasCurrentPlayer() ? GetCritterData(currentPlayerData.critterId) : nullptr;
                         return partner != nullptr ? partner->rosterNumber : 0;
                     }};
 }
@@ -216,12 +216,12 @@ void MainController::TurnGameOverCover() {
         0.5f);
 }
 
-bool MainController::RecordResult(const CritterData* critter, bool snag) {
+bool MainController::RecordResult(const core::CritterData* critter, bool snag) {
     return Recorder().RecordSessionEnd(CurrentPlayerOrNull(), critter, snag, status == State::RESULT_SUCCESS).has_value();
 }
 
 void MainController::ShowResultSuccess(game::Critter* critter, platform::scene::Node* ball) {
-    const CritterData* row = critter != nullptr ? critter->GetCritterData() : nullptr;
+    const core::CritterData* row = critter != nullptr ? critter->GetCritterData() : nullptr;
     if (row == nullptr) {
         // A catch needs its creature; without one the session ends as one without a boss.
         platform::Log::Error("MainController: a catch without its creature");
@@ -236,7 +236,7 @@ void MainController::ShowResultSuccess(game::Critter* critter, platform::scene::
     }
     Analytics::CaptureSuccess();
     Analytics::SetScreenName("CaptureSuccess");
-    SoundManager::Play(ResultRules::ApplauseSound(row->rarity));
+    SoundManager::Play(core::ResultRules::ApplauseSound(row->rarity));
     resultSuccess->Reset(*row, critter->GetSprites());
     resultSuccess->Show([this, ball] {
         if (ball != nullptr) ball->SetActive(false);
@@ -245,7 +245,7 @@ void MainController::ShowResultSuccess(game::Critter* critter, platform::scene::
 }
 
 void MainController::ShowResultFailed(game::Critter* critter) {
-    const CritterData* row = critter != nullptr ? critter->GetCritterData() : nullptr;
+    const core::CritterData* row = critter != nullptr ? critter->GetCritterData() : nullptr;
     if (!RecordResult(row, false)) return;
     if (row == nullptr) {
         Analytics::BossDidNotAppear();
@@ -261,7 +261,7 @@ void MainController::ShowResultFailed(game::Critter* critter) {
                                                    Util::GetCritterName(*row)),
                        .okAction = [this] { CheckAcquired(); },
                        .buttonMode = MessageDialog::ButtonModeOk,
-                       .thumbMode = ResultRules::FailedThumb(currentPlayerData.titleList),
+                       .thumbMode = core::ResultRules::FailedThumb(currentPlayerData.titleList),
                        .playSe = false});
 }
 
@@ -288,14 +288,14 @@ void MainController::CheckAcquired() {
     }
 }
 
-void MainController::ShowTitleAcquired(const TitleData& title) {
+void MainController::ShowTitleAcquired(const core::TitleData& title) {
     SetEnabled(false);
     prevStatus = status;
     status = State::TITLE_ACQUIRED;
     Analytics::SetScreenName("TitleAcquired");
     titleAcquired->Reset(title);
     if (SoundManager* sound = SoundManager::Instance())
-        sound->PlayJingle(ResultRules::FanfareJingle("Jingle_Fanfare02", title.collectionId));
+        sound->PlayJingle(core::ResultRules::FanfareJingle("Jingle_Fanfare02", title.collectionId));
     Applause(true);
     titleAcquired->Show([this] { SetEnabled(true); });
 }
@@ -308,14 +308,14 @@ void MainController::HideTitleAcquired() {
     titleAcquired->Hide([this] { CheckAcquired(); });
 }
 
-void MainController::ShowStampAcquired(const StampData& stamp) {
+void MainController::ShowStampAcquired(const core::StampData& stamp) {
     SetEnabled(false);
     prevStatus = status;
     status = State::STAMP_ACQUIRED;
     Analytics::SetScreenName("StampAcquired");
     stampAcquired->Reset(stamp);
     if (SoundManager* sound = SoundManager::Instance())
-        sound->PlayJingle(ResultRules::FanfareJingle("Jingle_Fanfare01", stamp.collectionId));
+        sound->PlayJingle(core::ResultRules::FanfareJingle("Jingle_Fanfare01", stamp.collectionId));
     Applause(false);
     stampAcquired->Show([this] { SetEnabled(true); });
 }
@@ -327,7 +327,7 @@ void MainController::HideStampAcquired() {
     stampAcquired->Hide([this] { CheckAcquired(); });
 }
 
-void MainController::ShowCostumeAcquired(const CostumeData& costume, bool special, int messageId) {
+void MainController::ShowCostumeAcquired(const core::CostumeData& costume, bool special, int messageId) {
     SetEnabled(false);
     // A special award over another one returns where the first came from.
     if (status != State::COSTUME_ACQUIRED_SPECIAL) prevStatus = status;
@@ -335,7 +335,7 @@ void MainController::ShowCostumeAcquired(const CostumeData& costume, bool specia
     if (!special) Analytics::SetScreenName("CostumeAcquired");
     costumeAcquired->Reset(costume, messageId);
     if (SoundManager* sound = SoundManager::Instance())
-        sound->PlayJingle(ResultRules::FanfareJingle("Jingle_Fanfare01", costume.collectionId));
+        sound->PlayJingle(core::ResultRules::FanfareJingle("Jingle_Fanfare01", costume.collectionId));
     Applause(false);
     costumeAcquired->Show([this] { SetEnabled(true); });
 }
@@ -353,7 +353,7 @@ void MainController::HideCostumeAcquired() {
 }
 
 void MainController::Applause(bool withCracker) {
-    if (!applause_) applause_ = std::make_unique<ApplauseEffects>(GetNode());
+    if (!applause_) applause_ = std::make_unique<core::ApplauseEffects>(GetNode());
     applause_->Play(withCracker);
 }
 
@@ -411,4 +411,4 @@ void MainController::FirstAdvice() {
     ShowPhotoSelector();
 }
 
-}  // namespace core
+}  // namespace shell

@@ -2,16 +2,16 @@
 // reminders, the others menu, documents, credits and brushing tips.
 #include "core/BuildVersionManager.h"
 #include "core/CameraPermission.h"
-#include "core/Home.h"
+#include "shell/Home.h"
 #include "core/LocalNotificationManager.h"
-#include "core/MainController.h"
-#include "core/RestoreButton.h"
+#include "shell/MainController.h"
+#include "shell/RestoreButton.h"
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "core/UtilText.h"
 #include "game/GameController.h"
 #include "players/Agreement.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/BrushingSetting.h"
 #include "players/BrushingTips.h"
 #include "players/Credits.h"
@@ -25,22 +25,23 @@
 #define BB_DEVELOPER_BUILD 0
 #endif
 
-namespace core {
+namespace shell {
 
-using Analytics = players::AnalyticsEventManager;
+using Analytics = core::AnalyticsEventManager;
 
 // The settings screens' questions answered by the controller.
 class ControllerSettingsHost final : public players::SettingsHost {
 public:
     explicit ControllerSettingsHost(MainController& controller) : c_(controller) {}
 
-    GlobalData& Global() override { return c_.globalData; }
-    PlayerData* CurrentPlayer() override { return c_.CurrentPlayerOrNull(); }
-    PlayerData GetPlayerData(int slot) override { return c_.GetPlayerData(slot); }
-    void SetPlayerData(const PlayerData& player) override { c_.SetPlayerData(player); }
+    core::GlobalData& Global() override { return c_.globalData; }
+    core::PlayerData* CurrentPlayer() override { return c_.CurrentPlayerOrNull(); }
+    const game::GameBalance& Balance() const override { return c_.gameController->GB(); }
+    core::PlayerData GetPlayerData(int slot) override { return c_.GetPlayerData(slot); }
+    void SetPlayerData(const core::PlayerData& player) override { c_.SetPlayerData(player); }
     bool Save() override { return c_.Save(); }
-    const Catalogue& GetCatalogue() const override { return c_.GetCatalogue(); }
-    const RegionData* GetRegionData() const override { return c_.GetRegionData(); }
+    const core::Catalogue& GetCatalogue() const override { return c_.GetCatalogue(); }
+    const core::RegionData* GetRegionData() const override { return c_.GetRegionData(); }
 
     int NextTouVersion() const override { return c_.touManager ? c_.touManager->GetNextTOUVersion() : 0; }
     std::optional<std::string> GetTerms(const std::string& locale) const override {
@@ -74,7 +75,7 @@ public:
     void MoveToSupport() override { c_.MoveToSupport(); }
     void ShowCritterSelector(bool reset, bool fromSetting) override { c_.ShowCritterSelector(reset, fromSetting); }
     void AddPlayer(int slot) override { c_.AddPlayer(slot); }
-    void SetCurrentPlayer(const PlayerData& player) override { c_.SetCurrentPlayer(player); }
+    void SetCurrentPlayer(const core::PlayerData& player) override { c_.SetCurrentPlayer(player); }
     void BackToHome() override { c_.BackToHome(); }
     void Entered() override { c_.Entered(); }
     bool DeletePlayerFromSettings(int slot) override { return c_.Roster().DeleteFromSettings(slot); }
@@ -247,4 +248,4 @@ void MainController::ShowRestoreButton() {
 
 void MainController::HideRestoreButton() { restoreButton->Hide(); }
 
-}  // namespace core
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "core/PlayRecorder.h"
+#include "shell/PlayRecorder.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -13,7 +13,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 
-namespace core {
+namespace shell {
 namespace {
 
 using platform::DateTime;
@@ -28,9 +28,9 @@ void SetFlag(std::vector<bool>& list, int32_t id) {
     list[static_cast<size_t>(id)] = true;
 }
 
-bool Caught(const PlayerData& player, int32_t critterId) { return Catalogue::IsSnag(&player, critterId); }
+bool Caught(const core::PlayerData& player, int32_t critterId) { return core::Catalogue::IsSnag(&player, critterId); }
 
-bool AllCaught(const PlayerData& player, std::initializer_list<int32_t> ids) {
+bool AllCaught(const core::PlayerData& player, std::initializer_list<int32_t> ids) {
     return std::all_of(ids.begin(), ids.end(), [&](int32_t id) { return Caught(player, id); });
 }
 
@@ -42,18 +42,18 @@ bool HasLabel(const std::vector<int32_t>& labels, int32_t label) {
 
 }  // namespace
 
-PlayRecorder::PlayRecorder(SaveData& store, GlobalData& global, const Catalogue& catalogue, NewMarks& marks,
-                           ProgressEvents events)
+PlayRecorder::PlayRecorder(core::SaveData& store, core::GlobalData& global, const core::Catalogue& catalogue, core::NewMarks& marks,
+                           core::ProgressEvents events)
     : store_(store), global_(global), catalogue_(catalogue), marks_(marks), events_(std::move(events)) {}
 
-PlayRecorder::SaveOutcome PlayRecorder::RecordPlayData(PlayerData& player, const CritterData* critter, bool snag,
+PlayRecorder::SaveOutcome PlayRecorder::RecordPlayData(core::PlayerData& player, const core::CritterData* critter, bool snag,
                                                        bool resultSuccess) {
     if (player.playNum < MaxPlayNum) ++player.playNum;
     RecordDate(player);
     if (critter) RecordCatch(player, *critter, snag);
     queue_.Clear();
 
-    const int total = Catalogue::GetCritterCollectionNumById(&player, 0, 0);
+    const int total = core::Catalogue::GetCritterCollectionNumById(&player, 0, 0);
     const int second = catalogue_.GetCritterCollectionNumByCollectionId(&player, 2);
     const int days = GetRunningDays(player);
     AwardTitles(player, total, second, days);
@@ -62,7 +62,7 @@ PlayRecorder::SaveOutcome PlayRecorder::RecordPlayData(PlayerData& player, const
     return SaveVerified(player);
 }
 
-std::optional<PlayRecorder::SaveOutcome> PlayRecorder::RecordSessionEnd(PlayerData* player, const CritterData* critter,
+std::optional<PlayRecorder::SaveOutcome> PlayRecorder::RecordSessionEnd(core::PlayerData* player, const core::CritterData* critter,
                                                                         bool snag, bool resultSuccess) {
     if (sessionRecorded_) {
         platform::Log::Warning("a second result of one session is not recorded");
@@ -76,7 +76,7 @@ std::optional<PlayRecorder::SaveOutcome> PlayRecorder::RecordSessionEnd(PlayerDa
     return RecordPlayData(*player, critter, snag, resultSuccess);
 }
 
-void PlayRecorder::RecordDate(PlayerData& player) {
+void PlayRecorder::RecordDate(core::PlayerData& player) {
     const DateTime now = platform::Clock::Current().UtcNow();
     const DateTime nowLocal = Util::UTCToLocal(now);
     const std::string text = Util::DateTimeToBinary(now);
@@ -94,7 +94,7 @@ void PlayRecorder::RecordDate(PlayerData& player) {
     player.oneDaySnagNum = 0;
 }
 
-void PlayRecorder::RecordCatch(PlayerData& player, const CritterData& critter, bool snag) {
+void PlayRecorder::RecordCatch(core::PlayerData& player, const core::CritterData& critter, bool snag) {
     const int32_t id = critter.id;
     if (id < 0) return;
     if (static_cast<size_t>(id) >= player.critterNumList.size())
@@ -113,33 +113,33 @@ void PlayRecorder::RecordCatch(PlayerData& player, const CritterData& critter, b
     }
 }
 
-void PlayRecorder::AwardTitles(PlayerData& player, int total, int second, int days) {
+void PlayRecorder::AwardTitles(core::PlayerData& player, int total, int second, int days) {
     const auto dateNum = static_cast<int64_t>(player.dateList.size());
-    for (const TitleData& title : catalogue_.GetTables().titleDataList) {
+    for (const core::TitleData& title : catalogue_.GetTables().titleDataList) {
         if (Flag(player.titleList, title.id)) continue;
         const bool earned = title.id <= 4 ? total >= title.critterNum && dateNum >= title.dateNum
                                           : second >= title.critterNum && days >= title.dateNum;
         if (!earned) continue;
         SetFlag(player.titleList, title.id);
         queue_.acquiredTitleList.push_back(title);
-        ProgressEvents::Send(events_.titleAcquired, title.id);
+        core::ProgressEvents::Send(events_.titleAcquired, title.id);
     }
 }
 
-void PlayRecorder::AwardCostumes(PlayerData& player, int total, int days, bool snag, bool resultSuccess) {
+void PlayRecorder::AwardCostumes(core::PlayerData& player, int total, int days, bool snag, bool resultSuccess) {
     std::vector<int32_t>& labels = queue_.acquiredCostumeLabelIdList;
-    for (const CostumeData& costume : catalogue_.GetTables().costumeDataList) {
+    for (const core::CostumeData& costume : catalogue_.GetTables().costumeDataList) {
         if (Flag(player.costumeList, costume.id)) continue;
         if (costume.player >= 1) {
             int32_t label = -1;
-            if (player.playNum == 2 && !HasLabel(labels, CostumeData::LabelIdPlayTwoTimes))
-                label = CostumeData::LabelIdPlayTwoTimes;
-            else if (total == 1 && resultSuccess && !HasLabel(labels, CostumeData::LabelIdSnagFirst))
-                label = CostumeData::LabelIdSnagFirst;
-            else if (total == 5 && resultSuccess && !HasLabel(labels, CostumeData::LabelIdSnagFifth))
-                label = CostumeData::LabelIdSnagFifth;
+            if (player.playNum == 2 && !HasLabel(labels, core::CostumeData::LabelIdPlayTwoTimes))
+                label = core::CostumeData::LabelIdPlayTwoTimes;
+            else if (total == 1 && resultSuccess && !HasLabel(labels, core::CostumeData::LabelIdSnagFirst))
+                label = core::CostumeData::LabelIdSnagFirst;
+            else if (total == 5 && resultSuccess && !HasLabel(labels, core::CostumeData::LabelIdSnagFifth))
+                label = core::CostumeData::LabelIdSnagFifth;
             else if (total >= 6 && player.playNum >= 3 && player.isDonePhotoSave)
-                label = CostumeData::LabelIdCommon;
+                label = core::CostumeData::LabelIdCommon;
             if (label < 0) continue;
             labels.push_back(label);
         } else if (!CostumeRuleHolds(player, costume, total, days, snag)) {
@@ -150,13 +150,13 @@ void PlayRecorder::AwardCostumes(PlayerData& player, int total, int days, bool s
     }
 }
 
-bool PlayRecorder::CostumeRuleHolds(const PlayerData& player, const CostumeData& costume, int total, int days,
+bool PlayRecorder::CostumeRuleHolds(const core::PlayerData& player, const core::CostumeData& costume, int total, int days,
                                     bool snag) const {
     if (costume.titleId + costume.landId + costume.critterNum >= 1) {
         if (costume.titleId >= 1 && !Flag(player.titleList, costume.titleId)) return false;
         if (costume.landId >= 1) {
             const auto& critters = catalogue_.GetTables().critterDataList;
-            const auto inLand = std::count_if(critters.begin(), critters.end(), [&](const CritterData& critter) {
+            const auto inLand = std::count_if(critters.begin(), critters.end(), [&](const core::CritterData& critter) {
                 return critter.landId == costume.landId && Caught(player, critter.id);
             });
             if (inLand < costume.critterNum) return false;
@@ -168,7 +168,7 @@ bool PlayRecorder::CostumeRuleHolds(const PlayerData& player, const CostumeData&
         case 17: return player.oneDaySnagNum >= costume.special;
         case 18: return days >= costume.special;
         case 21: return player.sureBallNum >= costume.special;
-        case 24: return Catalogue::IsCompleteCritterCollection155(&player);
+        case 24: return core::Catalogue::IsCompleteCritterCollection155(&player);
         case 25: return total >= 120 && dateNum >= costume.special;
         case 26: return AllCaught(player, {25, 133, 152, 153, 154, 155});
         case 27: return snag && player.critterId == 156;
@@ -182,20 +182,20 @@ bool PlayRecorder::CostumeRuleHolds(const PlayerData& player, const CostumeData&
     }
 }
 
-void PlayRecorder::OwnCostume(PlayerData& player, const CostumeData& costume) {
+void PlayRecorder::OwnCostume(core::PlayerData& player, const core::CostumeData& costume) {
     SetFlag(player.costumeList, costume.id);
     AddNewCostumeId(player, costume.id);
-    ProgressEvents::Send(events_.costumeAcquired, costume.id);
+    core::ProgressEvents::Send(events_.costumeAcquired, costume.id);
 }
 
-void PlayRecorder::AwardStamps(PlayerData& player) {
+void PlayRecorder::AwardStamps(core::PlayerData& player) {
     const auto dateNum = static_cast<int64_t>(player.dateList.size());
     std::optional<DateTime> completed;
     if (!player.critterCompletedDateList.empty()) {
         platform::Result<DateTime> parsed = Util::BinaryToDateTime(player.critterCompletedDateList.front());
         if (parsed) completed = *parsed;
     }
-    for (const StampData& stamp : catalogue_.GetTables().stampDataList) {
+    for (const core::StampData& stamp : catalogue_.GetTables().stampDataList) {
         if (Flag(player.stampList, stamp.id) || dateNum < stamp.dateNum) continue;
         bool earned = stamp.collectionId == 1;
         if (stamp.collectionId == 2 && completed) {
@@ -209,21 +209,21 @@ void PlayRecorder::AwardStamps(PlayerData& player) {
         SetFlag(player.stampList, stamp.id);
         AddNewStampId(player, stamp.id);
         queue_.acquiredStampList.push_back(stamp);
-        ProgressEvents::Send(events_.stampAcquired);
+        core::ProgressEvents::Send(events_.stampAcquired);
     }
 }
 
-PlayRecorder::SaveOutcome PlayRecorder::SaveVerified(const PlayerData& player) {
+PlayRecorder::SaveOutcome PlayRecorder::SaveVerified(const core::PlayerData& player) {
     SaveOutcome outcome;
     while (!outcome.saved && outcome.saveAttempts < SaveTryCount) {
         ++outcome.saveAttempts;
-        if (!SaveRecords::SetPlayerData(store_, player)) break;  // a record of no slot is never stored
-        (void)SaveRecords::Save(store_, global_);
+        if (!core::SaveRecords::SetPlayerData(store_, player)) break;  // a record of no slot is never stored
+        (void)core::SaveRecords::Save(store_, global_);
         outcome.saved = store_.IsValid();
     }
     // The snapshot copies the main file: only a verified one may replace the last good snapshot.
     if (outcome.saved)
-        (void)RollbackSnapshots::SaveForRollback(store_, global_, RollbackSnapshots::Prefixes[RollbackSnapshots::CoralSlot]);
+        (void)core::RollbackSnapshots::SaveForRollback(store_, global_, core::RollbackSnapshots::Prefixes[core::RollbackSnapshots::CoralSlot]);
     // A backup is refreshed only from a main file known to be good.
     while (outcome.saved && !outcome.backedUp && outcome.backUpAttempts < SaveTryCount) {
         ++outcome.backUpAttempts;
@@ -232,7 +232,7 @@ PlayRecorder::SaveOutcome PlayRecorder::SaveVerified(const PlayerData& player) {
     return outcome;
 }
 
-int PlayRecorder::GetRunningDays(const PlayerData& player) {
+int PlayRecorder::GetRunningDays(const core::PlayerData& player) {
     int days = 0;
     std::optional<DateTime> previous;
     for (const std::string& text : player.dateList) {
@@ -245,7 +245,7 @@ int PlayRecorder::GetRunningDays(const PlayerData& player) {
     return days;
 }
 
-int64_t PlayRecorder::GetIntervalTicks(PlayerData& player) {
+int64_t PlayRecorder::GetIntervalTicks(core::PlayerData& player) {
     if (player.dateList.empty()) return 0;
     const DateTime now = platform::Clock::Current().UtcNow();
     platform::Result<DateTime> parsed = Util::BinaryToDateTime(player.dateList.back());
@@ -258,20 +258,20 @@ int64_t PlayRecorder::GetIntervalTicks(PlayerData& player) {
     if (last > now) {
         last = now;
         player.dateList.back() = Util::DateTimeToBinary(now);
-        if (SaveRecords::SetPlayerData(store_, player)) (void)SaveRecords::Save(store_, global_);
+        if (core::SaveRecords::SetPlayerData(store_, player)) (void)core::SaveRecords::Save(store_, global_);
     }
     return last.Ticks() + IntervalHours * DateTime::TicksPerHour - now.Ticks();
 }
 
-bool PlayRecorder::TakeBrushTimeNotice(const PlayerData& player) {
+bool PlayRecorder::TakeBrushTimeNotice(const core::PlayerData& player) {
     if (!isNewDate || player.dateList.size() > 2) return false;
     isNewDate = false;
     return true;
 }
 
-void PlayRecorder::AddNewCritterId(PlayerData& player, int32_t critterId) {
+void PlayRecorder::AddNewCritterId(core::PlayerData& player, int32_t critterId) {
     if (!marks_.AddNewCritterId(player.index, critterId)) return;
-    const CritterData* row = catalogue_.GetCritterData(critterId);
+    const core::CritterData* row = catalogue_.GetCritterData(critterId);
     if (!row || row->collectionId < 0) return;
     const auto collection = static_cast<size_t>(row->collectionId);
     if (player.landDataIndexList.size() <= collection) player.landDataIndexList.resize(collection + 1, 0);
@@ -280,17 +280,17 @@ void PlayRecorder::AddNewCritterId(PlayerData& player, int32_t critterId) {
     player.landDataPageList[collection] = row->page;
 }
 
-void PlayRecorder::AddNewCostumeId(const PlayerData& player, int32_t costumeId) {
+void PlayRecorder::AddNewCostumeId(const core::PlayerData& player, int32_t costumeId) {
     marks_.AddNewCostumeId(player.index, costumeId);
 }
 
-void PlayRecorder::AddNewStampId(const PlayerData& player, int32_t stampId) {
+void PlayRecorder::AddNewStampId(const core::PlayerData& player, int32_t stampId) {
     marks_.AddNewStampId(player.index, stampId);
 }
 
-void PlayRecorder::AddNewCostume(PlayerData& player, const CostumeData& costume) {
+void PlayRecorder::AddNewCostume(core::PlayerData& player, const core::CostumeData& costume) {
     OwnCostume(player, costume);
-    if (SaveRecords::SetPlayerData(store_, player)) (void)SaveRecords::Save(store_, global_);
+    if (core::SaveRecords::SetPlayerData(store_, player)) (void)core::SaveRecords::Save(store_, global_);
 }
 
-}  // namespace core
+}  // namespace shell

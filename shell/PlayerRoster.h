@@ -13,10 +13,12 @@
 #include "platform/base/Result.h"
 
 namespace core {
-
 class Catalogue;
 class NewMarks;
 class SaveData;
+}  // namespace core
+namespace shell {
+
 
 // The players of the device and the rollback of its save data: adding a player, making one
 // current, deleting one, the three rollback snapshots with their restore offers, the import of
@@ -27,17 +29,17 @@ public:
     static constexpr int PlayerNum = 3;
     static constexpr int32_t RollbackableAppLaunchCount = 10;
 
-    PlayerRoster(SaveData& store, GlobalData& global, PlayerData& current, const Catalogue& catalogue,
-                 NewMarks& marks, int32_t adviceLabelCount, ProgressEvents events = {});
+    PlayerRoster(core::SaveData& store, core::GlobalData& global, core::PlayerData& current, const core::Catalogue& catalogue,
+                 core::NewMarks& marks, int32_t adviceLabelCount, core::ProgressEvents events = {});
 
     bool HasCurrentPlayer() const { return global_.currentPlayerIndex >= 0 && current_.index >= 0; }
 
     // Add-player steps. AddPlayer starts a new record for the slot; ChoosePartner gives it the
     // partner and the partner's own costume (the last costume row paired with it), or else the
     // current player's costume, or none when there is no current player.
-    PlayerData& AddPlayer(int slot);
-    PlayerData& NewPlayer() { return newPlayerData_; }
-    void ChoosePartner(const CritterData& partner);
+    core::PlayerData& AddPlayer(int slot);
+    core::PlayerData& NewPlayer() { return newPlayerData_; }
+    void ChoosePartner(const core::CritterData& partner);
     struct Created {
         bool first = false;    // no player before and the first-time prompts have not run
         bool another = false;  // a player was current before
@@ -45,15 +47,15 @@ public:
     // The last step's OK: the new record becomes current and is reported.
     Created FinishNewPlayer();
     // The profile's partner change for the current player (the costume stays).
-    void ChangePartner(const CritterData& partner);
+    void ChangePartner(const core::CritterData& partner);
     const std::vector<int>& NewPlayerIndexList() const { return newPlayerIndexList_; }
 
     // Pads the record, stores it, makes its slot current and saves. A stored record of an older
     // version is upgraded first (launch reads the stored record and makes it current).
-    void SetCurrentPlayer(const PlayerData& player);
+    void SetCurrentPlayer(const core::PlayerData& player);
     // Clears the slot's new marks, removes its record and writes the file (not the device
     // record: the caller picks the next current player).
-    void DeletePlayerData(const PlayerData& player);
+    void DeletePlayerData(const core::PlayerData& player);
     // The settings' deletion: the slate and ivory snapshots once per run before it, the offer by
     // the player count, the deletion, then the lowest remaining slot becomes current (none when
     // no player is left), and the device record is saved. True when the deleted player was the
@@ -90,19 +92,19 @@ public:
 
 private:
     void SaveGlobal();
-    void SelectCurrentFrom(const PlayerData& read);
+    void SelectCurrentFrom(const core::PlayerData& read);
 
-    SaveData& store_;
-    GlobalData& global_;
-    PlayerData& current_;
-    const Catalogue& catalogue_;
-    NewMarks& marks_;
+    core::SaveData& store_;
+    core::GlobalData& global_;
+    core::PlayerData& current_;
+    const core::Catalogue& catalogue_;
+    core::NewMarks& marks_;
     int32_t adviceLabelCount_;
-    ProgressEvents events_;
-    PlayerData newPlayerData_;
+    core::ProgressEvents events_;
+    core::PlayerData newPlayerData_;
     std::vector<int> newPlayerIndexList_;
     // Snapshots taken this run before a deletion (slate, ivory).
     bool savedForRollback_[2] = {false, false};
 };
 
-}  // namespace core
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "core/RestoreButton.h"
+#include "shell/RestoreButton.h"
 
 #include "core/UIButton.h"
 #include "core/UIStyle.h"
@@ -14,7 +14,7 @@ using platform::scene::Node;
 using platform::ui::Anchor;
 using platform::ui::UiBuilder;
 
-namespace core {
+namespace shell {
 namespace {
 
 constexpr std::array<std::string_view, 3> SpannerKeys{"UI/RestoreSlate.png", "UI/RestoreIvory.png", "UI/RestoreCoral.png"};
@@ -53,7 +53,7 @@ void RestoreButton::Init() {
 }
 
 void RestoreButton::Reload() {
-    GetNode().SetActive(host.globalData && RollbackSnapshots::HasOffer(host.globalData()));
+    GetNode().SetActive(host.globalData && core::RollbackSnapshots::HasOffer(host.globalData()));
 }
 
 void RestoreButton::Reset() { button->Reset(); }
@@ -73,7 +73,7 @@ void RestoreButton::UpdateSpanner(const std::vector<bool>& flags) {
 
 void RestoreButton::ShowRestoreDialog() {
     if (!host.showMessageDialog) return;
-    const std::string prefix = host.globalData ? RollbackSnapshots::OfferedPrefix(host.globalData()) : std::string();
+    const std::string prefix = host.globalData ? core::RollbackSnapshots::OfferedPrefix(host.globalData()) : std::string();
     host.showMessageDialog({
         .str = Util::GetLocalizeText("SaveData", "SaveDataRestore"),
         .okAction =
@@ -99,4 +99,4 @@ void RestoreButton::ShowRestoreDialog() {
     });
 }
 
-}  // namespace core
+}  // namespace shell

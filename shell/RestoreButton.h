@@ -18,7 +18,7 @@ class Label;
 }  // namespace platform::ui
 class UIButton;
 
-namespace core {
+namespace shell {
 
 // The settings menu's offer to bring back a rollback snapshot. It is there only while some
 // snapshot is offered, shows the icon of the newest kind offered, and asks twice before the
@@ -27,13 +27,13 @@ class RestoreButton : public platform::scene::Component {
 public:
     struct Host {
         // The device record, whose isRollbackables are the offers.
-        std::function<const GlobalData&()> globalData;
+        std::function<const core::GlobalData&()> globalData;
         std::function<void(MessageDialog::Message message)> showMessageDialog;
         // The second question's OK.
         std::function<void(std::string_view prefix)> rollback;
     };
 
-    static constexpr std::array<std::string_view, 3> prefixes = RollbackSnapshots::Prefixes;
+    static constexpr std::array<std::string_view, 3> prefixes = core::RollbackSnapshots::Prefixes;
     static constexpr float ShowDuration = 0.3f;
     static constexpr float HideDuration = 0.2f;
 
@@ -64,4 +64,4 @@ private:
     platform::ui::Label* label = nullptr;
 };
 
-}  // namespace core
+}  // namespace shell

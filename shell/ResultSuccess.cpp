@@ -1,4 +1,4 @@
-#include "core/ResultSuccess.h"
+#include "shell/ResultSuccess.h"
 
 #include "core/SoundManager.h"
 #include "core/UIButton.h"
@@ -11,7 +11,7 @@
 using collection::AwardPanel;
 using platform::ui::UiBuilder;
 
-namespace core {
+namespace shell {
 
 ResultSuccess::ResultSuccess() = default;
 ResultSuccess::~ResultSuccess() = default;
@@ -41,7 +41,7 @@ void ResultSuccess::ResetLocalize() {
     parts_.okButton->SetLabel(Util::GetLocalizeText("Play", "Get_Critter_Success_01"));
 }
 
-void ResultSuccess::Reset(const CritterData& critter, std::vector<platform::render::SpriteRef> sprites) {
+void ResultSuccess::Reset(const core::CritterData& critter, std::vector<platform::render::SpriteRef> sprites) {
     if (critter_ == nullptr) {
         critterHost_ = std::make_unique<game::ScreenCritterHost>();
         critter_ = &game::Critter::Build(*stage_, *critterHost_, Util::canvasSizeDelta);
@@ -80,4 +80,4 @@ void ResultSuccess::Hide(std::function<void()> callback, bool soon) {
                               soon);
 }
 
-}  // namespace core
+}  // namespace shell

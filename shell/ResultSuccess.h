@@ -14,7 +14,7 @@ class Critter;
 class CritterHost;
 }  // namespace game
 
-namespace core {
+namespace shell {
 
 // The capture-success dialog: the caught creature pops in, the panel opens and its name plate
 // slides out under it.
@@ -37,7 +37,7 @@ public:
     void Init();
     void ResetLocalize();
     // Shows this creature (made on first use) and closes every part for the show.
-    void Reset(const CritterData& critter, std::vector<platform::render::SpriteRef> sprites);
+    void Reset(const core::CritterData& critter, std::vector<platform::render::SpriteRef> sprites);
     void Show(std::function<void()> callback);
     void Hide(std::function<void()> callback, bool soon = false);
 
@@ -59,4 +59,4 @@ private:
     game::Critter* critter_ = nullptr;
 };
 
-}  // namespace core
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/base/MainThread.h"
 #include "tests/players/LocalBackend.h"
 
-namespace players {
+namespace core {
 namespace {
 
 class RecordingSink final : public AnalyticsSink {
@@ -119,9 +119,9 @@ TEST(BackendAnalyticsSink, DeliversTheReportsOfAFrameAsOneBatch) {
 }
 
 }  // namespace
-}  // namespace players
+}  // namespace core
 
-namespace players {
+namespace core {
 namespace {
 
 TEST(JsonLinesAnalyticsSink, AppendsOneLinePerReport) {
@@ -141,4 +141,4 @@ TEST(JsonLinesAnalyticsSink, AppendsOneLinePerReport) {
 }
 
 }  // namespace
-}  // namespace players
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "players/DeveloperSettings.h"
+#include "core/DeveloperSettings.h"
 
 #include <gtest/gtest.h>
 
-namespace players {
+namespace core {
 namespace {
 
 TEST(DeveloperSettings, ShippedStateIsTheNormalGame) {
@@ -37,4 +37,4 @@ TEST(DeveloperSettings, ForcedValuesNeedTheirSwitchAndAWholeNumber) {
 }
 
 }  // namespace
-}  // namespace players
+}  // namespace core

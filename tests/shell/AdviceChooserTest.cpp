@@ -1,8 +1,8 @@
-#include "core/AdviceChooser.h"
+#include "shell/AdviceChooser.h"
 
 #include <gtest/gtest.h>
 
-namespace core {
+namespace shell {
 namespace {
 
 TEST(AdviceChooser, AgeBands) {
@@ -36,16 +36,16 @@ TEST(AdviceChooser, ChoosesTheFirstLeastShownLabelOfTheBand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerData player;
+        core::PlayerData player;
         player.adviceList = c.levels;
         player.advicePlayNum = c.advicePlayNum;
         EXPECT_EQ(chooser.GetAdviceIndex(player, c.birthHide, c.playNum, c.age), c.index);
     }
-    EXPECT_EQ(AdviceChooser({"Advice_01-3"}).GetAdviceIndex(PlayerData{}, false, 2, 8), -1);
+    EXPECT_EQ(AdviceChooser({"Advice_01-3"}).GetAdviceIndex(core::PlayerData{}, false, 2, 8), -1);
 }
 
 TEST(AdviceChooser, ShownLabelRisesOrCatchesUp) {
-    PlayerData player;
+    core::PlayerData player;
     player.playNum = 7;
     player.adviceList = {1, 0, 1};
     AdviceChooser::MarkShown(player, 1);
@@ -56,4 +56,4 @@ TEST(AdviceChooser, ShownLabelRisesOrCatchesUp) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace shell

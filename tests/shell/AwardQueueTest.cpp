@@ -1,8 +1,8 @@
-#include "core/AwardQueue.h"
+#include "shell/AwardQueue.h"
 
 #include <gtest/gtest.h>
 
-namespace core {
+namespace shell {
 namespace {
 
 using Kind = AwardQueue::Kind;
@@ -10,18 +10,18 @@ using Kind = AwardQueue::Kind;
 TEST(AwardQueue, TitlesThenCostumesThenCompletionThenStamps) {
     AwardQueue queue;
     queue.acquiredStampList = {{9, 1, 1}};
-    CostumeData partner;
+    core::CostumeData partner;
     partner.id = 2;
     partner.player = 1;
-    CostumeData plain;
+    core::CostumeData plain;
     plain.id = 30;
-    CostumeData partner2 = partner;
+    core::CostumeData partner2 = partner;
     partner2.id = 3;
     queue.acquiredCostumeList = {partner, plain, partner2};
-    queue.acquiredCostumeLabelIdList = {CostumeData::LabelIdPlayTwoTimes, CostumeData::LabelIdSnagFirst};
+    queue.acquiredCostumeLabelIdList = {core::CostumeData::LabelIdPlayTwoTimes, core::CostumeData::LabelIdSnagFirst};
     queue.acquiredTitleList = {{1, 1, 1, 1}, {2, 3, 1, 1}};
 
-    PlayerData player;
+    core::PlayerData player;
     player.critterNumList.assign(156, 1);
     player.titleList.assign(5, false);
     player.titleList[AwardQueue::CompletionTitleId] = true;
@@ -47,7 +47,7 @@ TEST(AwardQueue, TitlesThenCostumesThenCompletionThenStamps) {
 
 TEST(AwardQueue, CompletionNeedsTheTitleAsWellAsEveryCreature) {
     AwardQueue queue;
-    PlayerData player;
+    core::PlayerData player;
     player.critterNumList.assign(156, 1);
     player.titleList.assign(5, false);
     EXPECT_EQ(queue.TakeNext(&player).kind, Kind::Done);
@@ -58,4 +58,4 @@ TEST(AwardQueue, CompletionNeedsTheTitleAsWellAsEveryCreature) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace shell

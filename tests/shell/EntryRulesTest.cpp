@@ -1,8 +1,8 @@
-#include "core/EntryRules.h"
+#include "shell/EntryRules.h"
 
 #include <gtest/gtest.h>
 
-namespace core {
+namespace shell {
 namespace {
 
 using Next = EntryRules::Next;
@@ -39,7 +39,7 @@ TEST(EntryRules, FailedDownloadsSayWhenTheDeviceIsOffline) {
 }
 
 TEST(EntryRules, TheSupportPageByRegion) {
-    LanguageData language;
+    core::LanguageData language;
     language.id = 1;
     language.support1 = {1, 8};
     language.support2 = {1, 9};
@@ -64,4 +64,4 @@ TEST(EntryRules, TheSupportPageByRegion) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace shell

@@ -1,10 +1,10 @@
-#include "core/HomeRules.h"
+#include "shell/HomeRules.h"
 
 #include <gtest/gtest.h>
 
 #include "core/Util.h"
 
-namespace core {
+namespace shell {
 namespace {
 
 using platform::DateKind;
@@ -23,7 +23,7 @@ TEST(HomeRules, Birthday) {
         {3, 1, false, 2027, 3, 1, true},
     };
     for (const Case& c : cases) {
-        PlayerData player;
+        core::PlayerData player;
         player.birthMonth = c.birthMonth;
         player.birthDay = c.birthDay;
         player.birthHide = c.hidden;
@@ -35,7 +35,7 @@ TEST(HomeRules, Birthday) {
 }
 
 TEST(HomeRules, GreetedOnceAYearThenOnlyTheGift) {
-    PlayerData player;
+    core::PlayerData player;
     player.birthMonth = 6;
     player.birthDay = 3;
     const DateTime now = DateTime::FromCivil(2026, 6, 3, 10, 0, 0, DateKind::Utc);
@@ -48,7 +48,7 @@ TEST(HomeRules, GreetedOnceAYearThenOnlyTheGift) {
 }
 
 TEST(HomeRules, NewCollectionMessageOnceEveryFirstCreatureIsCaught) {
-    PlayerData player;
+    core::PlayerData player;
     player.critterNumList.assign(156, 1);
     player.critterNumList[155] = 0;
     EXPECT_FALSE(HomeRules::IsNewCollectionMessageDue(player));
@@ -71,7 +71,7 @@ TEST(HomeRules, HomeMusicByHighestTitle) {
         {{4}, true, "Bgm_Main01_v2"},  {{6}, false, "Bgm_Main03_v2"}, {{8}, true, "Bgm_Main05_v2"},
     };
     for (const Case& c : cases) {
-        PlayerData player;
+        core::PlayerData player;
         player.titleList.assign(9, false);
         for (int id : c.titles) player.titleList[static_cast<size_t>(id)] = true;
         player.critterNumList.assign(156, c.complete ? 1 : 0);
@@ -82,7 +82,7 @@ TEST(HomeRules, HomeMusicByHighestTitle) {
 
 TEST(HomeRules, HomeMusicComesFromTheGivenTable) {
     const std::map<int, std::string> table{{1, "One"}, {2, "Two"}, {3, "Three"}};
-    PlayerData player;
+    core::PlayerData player;
     player.titleList.assign(9, false);
     EXPECT_EQ(HomeRules::HomeBgm(&player, table), "One");
     player.titleList[2] = true;
@@ -102,4 +102,4 @@ TEST(HomeRules, BreakTextIsHoursAndTwoDigitMinutes) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace shell

@@ -1,4 +1,4 @@
-#include "core/Home.h"
+#include "shell/Home.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ScreenFixture.h"
+#include "tests/core/ScreenFixture.h"
 #include "core/Catalogue.h"
-#include "core/HomePlayerSelectorItem.h"
-#include "core/HomeRules.h"
+#include "shell/HomePlayerSelectorItem.h"
+#include "shell/HomeRules.h"
 #include "core/MessageDialog.h"
 #include "core/TitleIcon.h"
 #include "core/UIButton.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
-namespace core {
+namespace shell {
 namespace {
 
 using platform::DateKind;
@@ -31,8 +31,8 @@ using platform::DateTime;
 // The app's side of home: records in memory, the real message dialog on screen, and a log of
 // every operation home asked for.
 struct FakeHomeHost : HomeHost {
-    Catalogue catalogue;
-    std::vector<PlayerData> slots = std::vector<PlayerData>(3);
+    core::Catalogue catalogue;
+    std::vector<core::PlayerData> slots = std::vector<core::PlayerData>(3);
     int current = -1;
     double interval = 0;
     int newCritters = 0, newCostumes = 0;
@@ -40,13 +40,13 @@ struct FakeHomeHost : HomeHost {
     MessageDialog* dialog = nullptr;
     std::vector<MessageDialog::Message> messages;
     std::vector<std::string> calls;
-    std::optional<PlayerData> switchedTo;
+    std::optional<core::PlayerData> switchedTo;
 
-    explicit FakeHomeHost(Catalogue c) : catalogue(std::move(c)) {}
+    explicit FakeHomeHost(core::Catalogue c) : catalogue(std::move(c)) {}
 
-    PlayerData* CurrentPlayer() override { return current >= 0 ? &slots[size_t(current)] : nullptr; }
-    PlayerData GetPlayerData(int index) override { return slots[size_t(index)]; }
-    const Catalogue& GetCatalogue() const override { return catalogue; }
+    core::PlayerData* CurrentPlayer() override { return current >= 0 ? &slots[size_t(current)] : nullptr; }
+    core::PlayerData GetPlayerData(int index) override { return slots[size_t(index)]; }
+    const core::Catalogue& GetCatalogue() const override { return catalogue; }
     int GetNewCritterNum() override { return newCritters; }
     int GetNewCostumeNum() override { return newCostumes; }
     double GetIntervalTimeSpan() override { return interval; }
@@ -66,12 +66,12 @@ struct FakeHomeHost : HomeHost {
     void ShowCollectionCritters() override { calls.push_back("ShowCollectionCritters"); }
     void ShowCollectionCostumes() override { calls.push_back("ShowCollectionCostumes"); }
     void ShowSettings() override { calls.push_back("ShowSettings"); }
-    void SetCurrentPlayer(const PlayerData& player) override {
+    void SetCurrentPlayer(const core::PlayerData& player) override {
         calls.push_back("SetCurrentPlayer");
         switchedTo = player;
     }
     void BackToHome() override { calls.push_back("BackToHome"); }
-    void AwardCostume(const CostumeData& costume) override {
+    void AwardCostume(const core::CostumeData& costume) override {
         calls.push_back("AwardCostume" + std::to_string(costume.id));
     }
 
@@ -79,13 +79,13 @@ struct FakeHomeHost : HomeHost {
 };
 
 // The shipped tables, with the partner-tap costume set to need `tapCostumeTaps` taps.
-Catalogue ShippedCatalogue(int tapCostumeTaps = 5) {
-    platform::Result<Catalogue> loaded = Catalogue::Load();
+core::Catalogue ShippedCatalogue(int tapCostumeTaps = 5) {
+    platform::Result<core::Catalogue> loaded = core::Catalogue::Load();
     EXPECT_TRUE(loaded) << loaded.error();
-    Catalogue::Tables tables = loaded->GetTables();
-    for (CostumeData& costume : tables.costumeDataList)
+    core::Catalogue::Tables tables = loaded->GetTables();
+    for (core::CostumeData& costume : tables.costumeDataList)
         if (costume.id == game::GameBalance::MyCritterClickCostumeId) costume.special = tapCostumeTaps;
-    return Catalogue::Create(std::move(tables)).value();
+    return core::Catalogue::Create(std::move(tables)).value();
 }
 
 class HomeTest : public ScreenFixture {
@@ -105,19 +105,19 @@ protected:
 
     int PartnerId(size_t n) const {
         std::vector<int> partners;
-        for (const CritterData& row : host.catalogue.GetTables().critterDataList)
+        for (const core::CritterData& row : host.catalogue.GetTables().critterDataList)
             if (row.player > 0) partners.push_back(row.id);
         return partners.at(n % partners.size());
     }
-    PlayerData& AddPlayer(int slot, int critterId) {
-        PlayerData& player = host.slots[size_t(slot)];
+    core::PlayerData& AddPlayer(int slot, int critterId) {
+        core::PlayerData& player = host.slots[size_t(slot)];
         player.index = slot;
         player.critterId = critterId;
         host.catalogue.UpdatePlayerData(player, 0);
         if (host.current < 0) host.current = slot;
         return player;
     }
-    PlayerData& Current() { return *host.CurrentPlayer(); }
+    core::PlayerData& Current() { return *host.CurrentPlayer(); }
     void SetLocalTime(int hour, int minute) {
         clock.SetUtcNow(DateTime::FromCivil(2026, 5, 10, hour, minute, 0, DateKind::Utc));
     }
@@ -177,7 +177,7 @@ TEST_F(HomeTest, TitlePageShowsThePartnersLogoAndRoutesItsButtons) {
 }
 
 TEST_F(HomeTest, LongerLanguagesFitTheirControls) {
-    const LanguageData* french = Util::GetLanguageData(2);
+    const core::LanguageData* french = Util::GetLanguageData(2);
     ASSERT_NE(french, nullptr);
     Util::SetDefaultLanguageData(*french);
     Util::LoadTFLocalizeData(*french);
@@ -192,7 +192,7 @@ TEST_F(HomeTest, LongerLanguagesFitTheirControls) {
     WaitForPartner();
     Render();
     SaveScreenshot("home_menu_french.png");
-    const LanguageData* english = Util::GetLanguageData(1);
+    const core::LanguageData* english = Util::GetLanguageData(1);
     Util::SetDefaultLanguageData(*english);
 }
 
@@ -505,4 +505,4 @@ TEST_F(HomeTest, HideFadesTheWholeScreenAndShowComesBackToTheMenu) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace shell

@@ -1,18 +1,18 @@
-#include "core/PlayRecorder.h"
+#include "shell/PlayRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "ProgressFixture.h"
+#include "tests/core/ProgressFixture.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveRecords.h"
 
-namespace core {
+namespace shell {
 namespace {
 
-using testing::ProgressWorld;
-using testing::StoredUtc;
+using core::testing::ProgressWorld;
+using core::testing::StoredUtc;
 
 struct Recorded {
     std::vector<int32_t> titles;
@@ -27,15 +27,15 @@ protected:
         player.critterId = 1;
     }
 
-    ProgressEvents Hooks() {
-        ProgressEvents events;
+    core::ProgressEvents Hooks() {
+        core::ProgressEvents events;
         events.titleAcquired = [this](int32_t id) { sent.titles.push_back(id); };
         events.costumeAcquired = [this](int32_t id) { sent.costumes.push_back(id); };
         events.stampAcquired = [this] { ++sent.stamps; };
         return events;
     }
 
-    const CritterData* Critter(int32_t id) const { return world.catalogue.GetCritterData(id); }
+    const core::CritterData* Critter(int32_t id) const { return world.catalogue.GetCritterData(id); }
     PlayRecorder::SaveOutcome Catch(int32_t id) { return recorder.RecordPlayData(player, Critter(id), true, true); }
     void Miss(int32_t id) { (void)recorder.RecordPlayData(player, Critter(id), false, false); }
     void CatchAll(int32_t from, int32_t to) {
@@ -50,7 +50,7 @@ protected:
     ProgressWorld world;
     Recorded sent;
     PlayRecorder recorder{world.store, world.global, world.catalogue, world.marks, Hooks()};
-    PlayerData player;
+    core::PlayerData player;
 };
 
 TEST_F(PlayRecorderTest, FirstCatchOwnsAndQueuesTitleCostumesAndStampInTableOrder) {
@@ -70,7 +70,7 @@ TEST_F(PlayRecorderTest, FirstCatchOwnsAndQueuesTitleCostumesAndStampInTableOrde
     // Costume 1 is the partner's first-catch costume; 2 and 3 find no rule left; 4 follows title 1,
     // which this same record earned.
     EXPECT_EQ(Ids(queue.acquiredCostumeList), (std::vector<int32_t>{1, 4}));
-    EXPECT_EQ(queue.acquiredCostumeLabelIdList, (std::vector<int32_t>{CostumeData::LabelIdSnagFirst}));
+    EXPECT_EQ(queue.acquiredCostumeLabelIdList, (std::vector<int32_t>{core::CostumeData::LabelIdSnagFirst}));
     EXPECT_TRUE(queue.acquiredStampList.empty());  // stamp 1 is owned from the start, 2 needs two days
     EXPECT_TRUE(player.titleList[1] && player.costumeList[1] && player.costumeList[4] && !player.costumeList[2]);
     EXPECT_EQ(sent.titles, (std::vector<int32_t>{1}));
@@ -95,45 +95,45 @@ TEST_F(PlayRecorderTest, PartnerCostumeLabels) {
     Catch(12);
     EXPECT_EQ(Ids(recorder.Queue().acquiredCostumeList), (std::vector<int32_t>{1, 2, 4}));
     EXPECT_EQ(recorder.Queue().acquiredCostumeLabelIdList,
-              (std::vector<int32_t>{CostumeData::LabelIdPlayTwoTimes, CostumeData::LabelIdSnagFirst}));
+              (std::vector<int32_t>{core::CostumeData::LabelIdPlayTwoTimes, core::CostumeData::LabelIdSnagFirst}));
 
     // Six caught, three sessions and a saved photo: every remaining partner costume with label 1.
-    PlayerData other = world.NewPlayer(1);
+    core::PlayerData other = world.NewPlayer(1);
     other.playNum = 5;
     other.isDonePhotoSave = true;
     for (int id = 11; id <= 16; ++id) other.critterNumList[static_cast<size_t>(id)] = 1;
     (void)recorder.RecordPlayData(other, Critter(12), false, false);
     EXPECT_EQ(recorder.Queue().acquiredCostumeLabelIdList,
-              (std::vector<int32_t>{CostumeData::LabelIdCommon, CostumeData::LabelIdCommon, CostumeData::LabelIdCommon}));
+              (std::vector<int32_t>{core::CostumeData::LabelIdCommon, core::CostumeData::LabelIdCommon, core::CostumeData::LabelIdCommon}));
 }
 
 TEST_F(PlayRecorderTest, CostumesEarnedByTheirOwnRule) {
     struct Case {
         const char* name;
-        std::function<void(PlayerData&)> setUp;
+        std::function<void(core::PlayerData&)> setUp;
         bool snag;
         int32_t costumeId;
         bool earned;
     };
     const std::vector<Case> cases = {
-        {"land count met", [](PlayerData& p) { p.critterNumList[4] = 1; }, true, 5, true},
-        {"land count short", [](PlayerData&) {}, true, 5, false},
-        {"two catches in one day", [](PlayerData& p) { p.oneDaySnagNum = 1; p.dateList = {StoredUtc(2026, 3, 10, 7)}; }, true, 17, true},
-        {"one catch in one day", [](PlayerData&) {}, true, 17, false},
-        {"special capture item", [](PlayerData& p) { p.sureBallNum = 1; }, false, 21, true},
-        {"partner 156 and a catch", [](PlayerData& p) { p.critterId = 156; }, true, 27, true},
-        {"partner 156 and a miss", [](PlayerData& p) { p.critterId = 156; }, false, 27, false},
-        {"partner 159 and a catch", [](PlayerData& p) { p.critterId = 159; }, true, 28, true},
-        {"dates without 120 caught", [](PlayerData& p) { p.dateList = {StoredUtc(2026, 3, 1, 7)}; }, true, 25, false},
-        {"120 caught and a date", [](PlayerData& p) { for (int i = 1; i <= 120; ++i) p.critterNumList[i] = 1; }, true, 25, true},
-        {"creature 176 caught", [](PlayerData& p) { p.critterNumList[176] = 2; }, false, 32, true},
-        {"only one of 200 and 201", [](PlayerData& p) { p.critterNumList[200] = 1; }, false, 33, false},
-        {"every creature 1..155", [](PlayerData& p) { for (int i = 1; i <= 155; ++i) p.critterNumList[i] = 1; }, false, 24, true},
-        {"no rule for its id", [](PlayerData&) {}, true, 19, false},
+        {"land count met", [](core::PlayerData& p) { p.critterNumList[4] = 1; }, true, 5, true},
+        {"land count short", [](core::PlayerData&) {}, true, 5, false},
+        {"two catches in one day", [](core::PlayerData& p) { p.oneDaySnagNum = 1; p.dateList = {StoredUtc(2026, 3, 10, 7)}; }, true, 17, true},
+        {"one catch in one day", [](core::PlayerData&) {}, true, 17, false},
+        {"special capture item", [](core::PlayerData& p) { p.sureBallNum = 1; }, false, 21, true},
+        {"partner 156 and a catch", [](core::PlayerData& p) { p.critterId = 156; }, true, 27, true},
+        {"partner 156 and a miss", [](core::PlayerData& p) { p.critterId = 156; }, false, 27, false},
+        {"partner 159 and a catch", [](core::PlayerData& p) { p.critterId = 159; }, true, 28, true},
+        {"dates without 120 caught", [](core::PlayerData& p) { p.dateList = {StoredUtc(2026, 3, 1, 7)}; }, true, 25, false},
+        {"120 caught and a date", [](core::PlayerData& p) { for (int i = 1; i <= 120; ++i) p.critterNumList[i] = 1; }, true, 25, true},
+        {"creature 176 caught", [](core::PlayerData& p) { p.critterNumList[176] = 2; }, false, 32, true},
+        {"only one of 200 and 201", [](core::PlayerData& p) { p.critterNumList[200] = 1; }, false, 33, false},
+        {"every creature 1..155", [](core::PlayerData& p) { for (int i = 1; i <= 155; ++i) p.critterNumList[i] = 1; }, false, 24, true},
+        {"no rule for its id", [](core::PlayerData&) {}, true, 19, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerData p = world.NewPlayer(2);
+        core::PlayerData p = world.NewPlayer(2);
         p.critterId = 1;
         p.playNum = 9;  // past the partner costumes' session rules
         c.setUp(p);
@@ -150,7 +150,7 @@ TEST_F(PlayRecorderTest, OneRecordPerSession) {
     EXPECT_FALSE(recorder.RecordSessionEnd(&player, nullptr, false, false).has_value());
     EXPECT_EQ(player.playNum, 1);
     EXPECT_EQ(player.critterNumList[3], 1);
-    EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).playNum, 1);
+    EXPECT_EQ(core::SaveRecords::GetPlayerData(world.store, 0).playNum, 1);
     // The queue of the one record waits for its dialogs.
     EXPECT_EQ(Ids(recorder.Queue().acquiredTitleList), (std::vector<int32_t>{1}));
     // The next session records again.
@@ -169,23 +169,23 @@ TEST_F(PlayRecorderTest, TitlesByCatchesAndDays) {
     // and the running days.
     struct Case {
         const char* name;
-        std::function<void(PlayerData&)> setUp;
+        std::function<void(core::PlayerData&)> setUp;
         int32_t critterId;
         bool snag;
         std::vector<int32_t> titles;
     };
     const std::vector<Case> cases = {
-        {"a miss", [](PlayerData&) {}, 3, false, {}},
-        {"the first catch", [](PlayerData&) {}, 3, true, {1}},
-        {"three caught", [](PlayerData& p) { p.critterNumList[4] = p.critterNumList[5] = 1; }, 3, true, {1, 2}},
-        {"second collection, no running days", [](PlayerData&) {}, 160, true, {1}},
+        {"a miss", [](core::PlayerData&) {}, 3, false, {}},
+        {"the first catch", [](core::PlayerData&) {}, 3, true, {1}},
+        {"three caught", [](core::PlayerData& p) { p.critterNumList[4] = p.critterNumList[5] = 1; }, 3, true, {1, 2}},
+        {"second collection, no running days", [](core::PlayerData&) {}, 160, true, {1}},
         {"second collection, two running days",
-         [](PlayerData& p) { p.dateList = {StoredUtc(2026, 3, 8, 8), StoredUtc(2026, 3, 9, 8)}; }, 160, true, {1, 5}},
-        {"owned titles are not awarded again", [](PlayerData& p) { p.titleList[1] = true; }, 3, true, {}},
+         [](core::PlayerData& p) { p.dateList = {StoredUtc(2026, 3, 8, 8), StoredUtc(2026, 3, 9, 8)}; }, 160, true, {1, 5}},
+        {"owned titles are not awarded again", [](core::PlayerData& p) { p.titleList[1] = true; }, 3, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerData p = world.NewPlayer(2);
+        core::PlayerData p = world.NewPlayer(2);
         p.critterId = 1;
         p.playNum = 9;
         c.setUp(p);
@@ -244,7 +244,7 @@ TEST_F(PlayRecorderTest, RunningDaysCountEveryDayAfterTheDayBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerData p;
+        core::PlayerData p;
         p.dateList = c.dates;
         EXPECT_EQ(PlayRecorder::GetRunningDays(p), c.days);
     }
@@ -280,8 +280,8 @@ TEST_F(PlayRecorderTest, SavesVerifiedThenSnapshotThenBackUp) {
     EXPECT_EQ(outcome.backUpAttempts, 1);
     EXPECT_TRUE(outcome.backedUp);
     EXPECT_TRUE(world.store.IsValid(true));
-    EXPECT_TRUE(RollbackSnapshots::IsValid(world.store, "coral"));
-    EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).playNum, 1);
+    EXPECT_TRUE(core::RollbackSnapshots::IsValid(world.store, "coral"));
+    EXPECT_EQ(core::SaveRecords::GetPlayerData(world.store, 0).playNum, 1);
 }
 
 TEST_F(PlayRecorderTest, MainFileThatNeverVerifiesIsRetriedAndLeavesTheBackUp) {
@@ -296,7 +296,7 @@ TEST_F(PlayRecorderTest, MainFileThatNeverVerifiesIsRetriedAndLeavesTheBackUp) {
 
 TEST_F(PlayRecorderTest, MainFileThatNeverVerifiesLeavesTheSnapshot) {
     Catch(3);
-    const std::string good = RollbackSnapshots::Open(world.store, "coral").GetEncryptedData();
+    const std::string good = core::RollbackSnapshots::Open(world.store, "coral").GetEncryptedData();
     ASSERT_FALSE(good.empty());
     // The main file cannot be replaced and an unreadable one is found in its place.
     const std::filesystem::path main = world.store.GetSavePath(false);
@@ -308,7 +308,7 @@ TEST_F(PlayRecorderTest, MainFileThatNeverVerifiesLeavesTheSnapshot) {
     world.clock.Advance(3600);
     const PlayRecorder::SaveOutcome outcome = Catch(4);
     EXPECT_FALSE(outcome.saved);
-    EXPECT_EQ(RollbackSnapshots::Open(world.store, "coral").GetEncryptedData(), good);
+    EXPECT_EQ(core::RollbackSnapshots::Open(world.store, "coral").GetEncryptedData(), good);
 }
 
 TEST_F(PlayRecorderTest, BackUpCopyErrorsCountAsFailedAttempts) {
@@ -321,14 +321,14 @@ TEST_F(PlayRecorderTest, BackUpCopyErrorsCountAsFailedAttempts) {
 
 TEST_F(PlayRecorderTest, OfferedCoralSnapshotIsNotOverwritten) {
     Catch(3);
-    const std::string offered = RollbackSnapshots::Open(world.store, "coral").GetEncryptedData();
-    world.global.isRollbackables[RollbackSnapshots::CoralSlot] = true;
+    const std::string offered = core::RollbackSnapshots::Open(world.store, "coral").GetEncryptedData();
+    world.global.isRollbackables[core::RollbackSnapshots::CoralSlot] = true;
     world.clock.Advance(3600);
     Catch(4);
-    EXPECT_EQ(RollbackSnapshots::Open(world.store, "coral").GetEncryptedData(), offered);
-    world.global.isRollbackables[RollbackSnapshots::CoralSlot] = false;
+    EXPECT_EQ(core::RollbackSnapshots::Open(world.store, "coral").GetEncryptedData(), offered);
+    world.global.isRollbackables[core::RollbackSnapshots::CoralSlot] = false;
     Catch(5);
-    EXPECT_NE(RollbackSnapshots::Open(world.store, "coral").GetEncryptedData(), offered);
+    EXPECT_NE(core::RollbackSnapshots::Open(world.store, "coral").GetEncryptedData(), offered);
 }
 
 TEST_F(PlayRecorderTest, BreakBetweenSessions) {
@@ -339,7 +339,7 @@ TEST_F(PlayRecorderTest, BreakBetweenSessions) {
     world.SetTime(2026, 3, 9, 8);
     EXPECT_EQ(recorder.GetIntervalTicks(player), 4 * platform::DateTime::TicksPerHour);
     EXPECT_EQ(player.dateList.back(), StoredUtc(2026, 3, 9, 8));
-    EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).dateList.back(), StoredUtc(2026, 3, 9, 8));
+    EXPECT_EQ(core::SaveRecords::GetPlayerData(world.store, 0).dateList.back(), StoredUtc(2026, 3, 9, 8));
     // An hour later the clock has caught up: the break runs down instead of starting again.
     world.clock.Advance(3600);
     EXPECT_EQ(recorder.GetIntervalTicks(player), 3 * platform::DateTime::TicksPerHour);
@@ -354,10 +354,10 @@ TEST_F(PlayRecorderTest, BreakBetweenSessions) {
 TEST_F(PlayRecorderTest, DirectCostumeGrantIsOwnedSavedMarkedAndReported) {
     recorder.AddNewCostume(player, *world.catalogue.GetCostumeData(23));
     EXPECT_TRUE(player.costumeList[23]);
-    EXPECT_TRUE(SaveRecords::GetPlayerData(world.store, 0).costumeList[23]);
+    EXPECT_TRUE(core::SaveRecords::GetPlayerData(world.store, 0).costumeList[23]);
     EXPECT_TRUE(world.marks.IsNewCostumeId(0, 23));
     EXPECT_EQ(sent.costumes, (std::vector<int32_t>{23}));
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace shell

@@ -1,24 +1,24 @@
-#include "core/PlayerRoster.h"
+#include "shell/PlayerRoster.h"
 
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "ProgressFixture.h"
+#include "tests/core/ProgressFixture.h"
 #include "core/Crypt.h"
 #include "core/RecordJson.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveRecords.h"
 
-namespace core {
+namespace shell {
 namespace {
 
-using testing::ProgressWorld;
+using core::testing::ProgressWorld;
 
 class PlayerRosterTest : public ::testing::Test {
 protected:
-    ProgressEvents Hooks() {
-        ProgressEvents events;
+    core::ProgressEvents Hooks() {
+        core::ProgressEvents events;
         events.playerDataDeleted = [this] { ++deleted; };
         events.saveDataRestored = [this] { ++restored; };
         return events;
@@ -27,12 +27,12 @@ protected:
     // Players in the given slots, the first of them current, saved to the file.
     void Players(std::initializer_list<int> slots) {
         for (int slot : slots) {
-            PlayerData player = world.NewPlayer(slot);
+            core::PlayerData player = world.NewPlayer(slot);
             player.critterId = 1;
             player.playNum = 10 + slot;
-            (void)SaveRecords::SetPlayerData(world.store, player);
+            (void)core::SaveRecords::SetPlayerData(world.store, player);
         }
-        roster.SetCurrentPlayer(SaveRecords::GetPlayerData(world.store, *slots.begin()));
+        roster.SetCurrentPlayer(core::SaveRecords::GetPlayerData(world.store, *slots.begin()));
     }
     std::string MainFileBytes() const {
         std::ifstream in(world.store.GetSavePath(false), std::ios::binary);
@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(PlayerRosterTest, NewPlayerTakesThePartnersCostumeElseTheCurrentOneElseNone) {
-    const CritterData& partner = *world.catalogue.GetCritterData(1);    // player 1: costumes 1..3
-    const CritterData& loner = *world.catalogue.GetCritterData(20);     // player 2: no costume
+    const core::CritterData& partner = *world.catalogue.GetCritterData(1);    // player 1: costumes 1..3
+    const core::CritterData& loner = *world.catalogue.GetCritterData(20);     // player 2: no costume
     roster.AddPlayer(0);
     roster.ChoosePartner(loner);
     EXPECT_EQ(roster.NewPlayer().costumeId, 0);  // no current player to borrow from
@@ -67,7 +67,7 @@ TEST_F(PlayerRosterTest, NewPlayerTakesThePartnersCostumeElseTheCurrentOneElseNo
     roster.ChoosePartner(loner);
     EXPECT_EQ(roster.NewPlayer().costumeId, 3);
     EXPECT_TRUE(roster.FinishNewPlayer().another);
-    EXPECT_EQ(SaveRecords::GetGlobalData(world.store).currentPlayerIndex, 1);
+    EXPECT_EQ(core::SaveRecords::GetGlobalData(world.store).currentPlayerIndex, 1);
 }
 
 TEST_F(PlayerRosterTest, DeletionMakesTheLowestRemainingSlotCurrent) {
@@ -75,14 +75,14 @@ TEST_F(PlayerRosterTest, DeletionMakesTheLowestRemainingSlotCurrent) {
     EXPECT_TRUE(roster.DeleteFromSettings(1));
     EXPECT_EQ(world.global.currentPlayerIndex, 0);
     EXPECT_EQ(world.current.index, 0);
-    EXPECT_FALSE(SaveRecords::ReadPlayer(world.store, 1));
+    EXPECT_FALSE(core::SaveRecords::ReadPlayer(world.store, 1));
     EXPECT_EQ(deleted, 1);
     // Three players before: the slate offer; both snapshots hold the data before the deletion.
     EXPECT_EQ(world.global.isRollbackables, (std::vector<bool>{true, false, false}));
     for (const char* prefix : {"slate", "ivory"}) {
-        SaveData snapshot = RollbackSnapshots::Open(world.store, prefix);
+        core::SaveData snapshot = core::RollbackSnapshots::Open(world.store, prefix);
         ASSERT_TRUE(snapshot.Load());
-        EXPECT_TRUE(SaveRecords::ReadPlayer(snapshot, 1)) << prefix;
+        EXPECT_TRUE(core::SaveRecords::ReadPlayer(snapshot, 1)) << prefix;
     }
     EXPECT_FALSE(roster.DeleteFromSettings(2));  // not the current one
     EXPECT_EQ(world.global.currentPlayerIndex, 0);
@@ -90,54 +90,54 @@ TEST_F(PlayerRosterTest, DeletionMakesTheLowestRemainingSlotCurrent) {
     EXPECT_EQ(world.global.currentPlayerIndex, -1);
     EXPECT_FALSE(roster.HasCurrentPlayer());
     EXPECT_EQ(world.current.index, -1);
-    EXPECT_EQ(SaveRecords::GetGlobalData(world.store).currentPlayerIndex, -1);
+    EXPECT_EQ(core::SaveRecords::GetGlobalData(world.store).currentPlayerIndex, -1);
     // The only player gone: the ivory offer; the snapshots still hold the first deletion's data.
-    EXPECT_TRUE(world.global.isRollbackables[RollbackSnapshots::IvorySlot]);
-    EXPECT_EQ(RollbackSnapshots::OfferedPrefix(world.global), "ivory");
+    EXPECT_TRUE(world.global.isRollbackables[core::RollbackSnapshots::IvorySlot]);
+    EXPECT_EQ(core::RollbackSnapshots::OfferedPrefix(world.global), "ivory");
     EXPECT_TRUE(roster.Rollback("ivory"));
     EXPECT_EQ(roster.PlayerCount(), 3);
-    EXPECT_FALSE(RollbackSnapshots::HasOffer(world.global));
+    EXPECT_FALSE(core::RollbackSnapshots::HasOffer(world.global));
     EXPECT_EQ(restored, 1);
 }
 
 TEST_F(PlayerRosterTest, RollbackNeedsASnapshotThatLoads) {
     Players({0});
     const std::string before = MainFileBytes();
-    world.global.isRollbackables[RollbackSnapshots::SlateSlot] = true;
+    world.global.isRollbackables[core::RollbackSnapshots::SlateSlot] = true;
     // Never written: a missing file would load as an empty store.
     EXPECT_FALSE(roster.Rollback("slate"));
-    std::ofstream(RollbackSnapshots::Open(world.store, "slate").GetSavePath(false)) << "Crash!";
+    std::ofstream(core::RollbackSnapshots::Open(world.store, "slate").GetSavePath(false)) << "Crash!";
     EXPECT_FALSE(roster.Rollback("slate"));
     EXPECT_FALSE(roster.Rollback("nonsense"));
     EXPECT_EQ(MainFileBytes(), before);
-    EXPECT_TRUE(world.global.isRollbackables[RollbackSnapshots::SlateSlot]);  // the offer stays
+    EXPECT_TRUE(world.global.isRollbackables[core::RollbackSnapshots::SlateSlot]);  // the offer stays
     EXPECT_EQ(world.current.index, 0);
     EXPECT_EQ(restored, 3);
 }
 
 TEST_F(PlayerRosterTest, CoralOfferOnlyWithAValidSnapshotAndForTenLaunches) {
     EXPECT_FALSE(roster.OfferCoralAfterReset());
-    EXPECT_FALSE(RollbackSnapshots::HasOffer(world.global));
+    EXPECT_FALSE(core::RollbackSnapshots::HasOffer(world.global));
     Players({0});
     ASSERT_TRUE(roster.SaveForRollback("coral"));
     EXPECT_TRUE(roster.OfferCoralAfterReset());
     // The launch that made the offer counts as the first; the eleventh withdraws it.
     for (int launch = 1; launch <= 10; ++launch) {
         roster.CountLaunch();
-        EXPECT_EQ(RollbackSnapshots::OfferedPrefix(world.global), "coral") << launch;
+        EXPECT_EQ(core::RollbackSnapshots::OfferedPrefix(world.global), "coral") << launch;
     }
     roster.CountLaunch();
-    EXPECT_FALSE(RollbackSnapshots::HasOffer(world.global));
+    EXPECT_FALSE(core::RollbackSnapshots::HasOffer(world.global));
     EXPECT_EQ(world.global.rollbackAppLaunchCount, 0);
-    EXPECT_EQ(SaveRecords::GetGlobalData(world.store).isRollbackables, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(core::SaveRecords::GetGlobalData(world.store).isRollbackables, (std::vector<bool>{false, false, false}));
 }
 
 TEST_F(PlayerRosterTest, AnOfferedSnapshotIsNotOverwrittenByLaterSessions) {
     Players({0});
     const auto playNumIn = [this](std::string_view prefix) {
-        SaveData snapshot = RollbackSnapshots::Open(world.store, prefix);
+        core::SaveData snapshot = core::RollbackSnapshots::Open(world.store, prefix);
         EXPECT_TRUE(snapshot.Load());
-        return SaveRecords::GetPlayerData(snapshot, 0).playNum;
+        return core::SaveRecords::GetPlayerData(snapshot, 0).playNum;
     };
     const auto playOnce = [this](int playNum) {
         world.current.playNum = playNum;
@@ -153,7 +153,7 @@ TEST_F(PlayerRosterTest, AnOfferedSnapshotIsNotOverwrittenByLaterSessions) {
     EXPECT_EQ(playNumIn("coral"), 11);  // the offered data stays what a restore brings back
     EXPECT_TRUE(roster.Rollback("coral"));
     EXPECT_EQ(world.current.playNum, 11);
-    EXPECT_FALSE(RollbackSnapshots::HasOffer(world.global));
+    EXPECT_FALSE(core::RollbackSnapshots::HasOffer(world.global));
     playOnce(13);
     ASSERT_TRUE(roster.SaveForRollback("coral"));  // the offer gone, sessions refresh it again
     EXPECT_EQ(playNumIn("coral"), 13);
@@ -163,9 +163,9 @@ TEST_F(PlayerRosterTest, ImportRefusesTextsThatAreNoStore) {
     Players({0});
     ASSERT_TRUE(world.store.BackUp());
     const std::string before = MainFileBytes();
-    const std::string globalOnly = Crypt::Encrypt(R"({"keys":["global"],"values":["{}"]})").value();
-    for (const std::string& text : {std::string("not a save"), Crypt::Encrypt("{}").value(), globalOnly,
-                                    Crypt::Encrypt(R"({"keys":["player_0"],"values":["{}"]})").value()}) {
+    const std::string globalOnly = core::Crypt::Encrypt(R"({"keys":["global"],"values":["{}"]})").value();
+    for (const std::string& text : {std::string("not a save"), core::Crypt::Encrypt("{}").value(), globalOnly,
+                                    core::Crypt::Encrypt(R"({"keys":["player_0"],"values":["{}"]})").value()}) {
         EXPECT_FALSE(roster.MigrateSaveData(text)) << text;
         EXPECT_EQ(MainFileBytes(), before);
         EXPECT_TRUE(world.store.IsValid(true));
@@ -175,73 +175,73 @@ TEST_F(PlayerRosterTest, ImportRefusesTextsThatAreNoStore) {
 
 TEST_F(PlayerRosterTest, ImportReplacesEverythingAndUpgradesBeforeChoosingTheCurrentPlayer) {
     // Another device's store: an old record in slot 1, the device record naming it current.
-    SaveData other{"savedata", world.dir.Path() / "other", world.dir.Path() / "other-legacy"};
-    PlayerData old = world.NewPlayer(1);
+    core::SaveData other{"savedata", world.dir.Path() / "other", world.dir.Path() / "other-legacy"};
+    core::PlayerData old = world.NewPlayer(1);
     old.version = 3;
     old.playNum = 7;
     old.adviceList.clear();
-    (void)SaveRecords::SetPlayerData(other, old);
-    GlobalData otherGlobal;
+    (void)core::SaveRecords::SetPlayerData(other, old);
+    core::GlobalData otherGlobal;
     otherGlobal.currentPlayerIndex = 1;
     otherGlobal.isRollbackables = {true, true, true};
-    ASSERT_TRUE(SaveRecords::Save(other, otherGlobal));
+    ASSERT_TRUE(core::SaveRecords::Save(other, otherGlobal));
 
     Players({0});
     ASSERT_TRUE(world.store.BackUp());
     world.marks.AddNewCostumeId(0, 5);
     ASSERT_TRUE(roster.MigrateSaveData(other.GetEncryptedData()));
-    EXPECT_FALSE(SaveRecords::ReadPlayer(world.store, 0));
+    EXPECT_FALSE(core::SaveRecords::ReadPlayer(world.store, 0));
     EXPECT_FALSE(std::filesystem::exists(world.store.GetSavePath(true)));
     EXPECT_FALSE(world.marks.IsNewCostumeId(0, 5));
-    EXPECT_FALSE(RollbackSnapshots::HasOffer(world.global));
+    EXPECT_FALSE(core::RollbackSnapshots::HasOffer(world.global));
     EXPECT_EQ(world.current.index, 1);
-    EXPECT_EQ(world.current.version, PlayerData::CurrentVersion);
+    EXPECT_EQ(world.current.version, core::PlayerData::CurrentVersion);
     EXPECT_EQ(world.current.adviceList[2], 1);  // upgraded by play count
 
     roster.ReloadForTitle();
     EXPECT_EQ(world.current.index, 1);
-    EXPECT_EQ(world.current.version, PlayerData::CurrentVersion);
+    EXPECT_EQ(world.current.version, core::PlayerData::CurrentVersion);
 }
 
 TEST_F(PlayerRosterTest, AStoredOldRecordIsUpgradedBeforeItBecomesCurrent) {
     // A version-2 record that never owned a costume list: the upgrade to 3 swaps the exchanged
     // costumes only in a list that exists, so padding it first would swap what it must not.
-    PlayerData old = world.NewPlayer(0);
+    core::PlayerData old = world.NewPlayer(0);
     old.version = 2;
-    old.costumeId = SaveRecords::SwappedCostumeA;
+    old.costumeId = core::SaveRecords::SwappedCostumeA;
     old.costumeList.clear();
-    world.store.SetValue(SaveRecords::PlayerKey(0), RecordJson::ToText(old));
+    world.store.SetValue(core::SaveRecords::PlayerKey(0), core::RecordJson::ToText(old));
     ASSERT_TRUE(world.store.Save());
-    const PlayerData read = world.store.GetClass(SaveRecords::PlayerKey(0), PlayerData{});
+    const core::PlayerData read = world.store.GetClass(core::SaveRecords::PlayerKey(0), core::PlayerData{});
     ASSERT_EQ(read.version, 2);
     roster.SetCurrentPlayer(read);
-    EXPECT_EQ(world.current.version, PlayerData::CurrentVersion);
-    EXPECT_EQ(world.current.costumeId, SaveRecords::SwappedCostumeA);
+    EXPECT_EQ(world.current.version, core::PlayerData::CurrentVersion);
+    EXPECT_EQ(world.current.costumeId, core::SaveRecords::SwappedCostumeA);
     EXPECT_FALSE(world.current.costumeList.empty());  // padded after the upgrade
-    EXPECT_EQ(SaveRecords::GetPlayerData(world.store, 0).version, PlayerData::CurrentVersion);
+    EXPECT_EQ(core::SaveRecords::GetPlayerData(world.store, 0).version, core::PlayerData::CurrentVersion);
     EXPECT_EQ(world.global.currentPlayerIndex, 0);
 }
 
 TEST_F(PlayerRosterTest, ReloadWithAnIndexOfAnEmptySlotLeavesNoCurrentPlayer) {
     Players({0});
-    GlobalData global = world.global;
+    core::GlobalData global = world.global;
     global.currentPlayerIndex = 2;
-    ASSERT_TRUE(SaveRecords::Save(world.store, global));
+    ASSERT_TRUE(core::SaveRecords::Save(world.store, global));
     roster.ReloadForTitle();
     EXPECT_EQ(world.global.currentPlayerIndex, -1);
     EXPECT_FALSE(roster.HasCurrentPlayer());
-    EXPECT_FALSE(SaveRecords::ReadPlayer(world.store, 2));  // no record under the empty slot
+    EXPECT_FALSE(core::SaveRecords::ReadPlayer(world.store, 2));  // no record under the empty slot
 }
 
 TEST_F(PlayerRosterTest, FullWipeDeletesTheSnapshotsToo) {
     Players({0});
     ASSERT_TRUE(world.store.BackUp());
-    for (std::string_view prefix : RollbackSnapshots::Prefixes) ASSERT_TRUE(roster.SaveForRollback(prefix));
+    for (std::string_view prefix : core::RollbackSnapshots::Prefixes) ASSERT_TRUE(roster.SaveForRollback(prefix));
     roster.DeleteAllData();
     EXPECT_FALSE(std::filesystem::exists(world.store.GetSavePath(false)));
     EXPECT_FALSE(std::filesystem::exists(world.store.GetSavePath(true)));
-    for (std::string_view prefix : RollbackSnapshots::Prefixes)
-        EXPECT_FALSE(std::filesystem::exists(RollbackSnapshots::Open(world.store, prefix).GetSavePath(false))) << prefix;
+    for (std::string_view prefix : core::RollbackSnapshots::Prefixes)
+        EXPECT_FALSE(std::filesystem::exists(core::RollbackSnapshots::Open(world.store, prefix).GetSavePath(false))) << prefix;
     EXPECT_TRUE(world.store.Dictionary().empty());
     EXPECT_FALSE(roster.HasCurrentPlayer());
 }
@@ -257,4 +257,4 @@ TEST_F(PlayerRosterTest, DeveloperCrashesDamageTheFiles) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace shell

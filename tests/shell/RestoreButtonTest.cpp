@@ -1,18 +1,18 @@
-#include "core/RestoreButton.h"
+#include "shell/RestoreButton.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ScreenFixture.h"
+#include "tests/core/ScreenFixture.h"
 #include "core/MessageDialog.h"
 #include "core/UIButton.h"
 #include "core/UtilText.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 
-namespace core {
+namespace shell {
 namespace {
 
 class RestoreButtonTest : public ScreenFixture {
@@ -23,7 +23,7 @@ protected:
         platform::ui::UiBuilder(root).Child("Backdrop").Anchor(platform::ui::Anchor::Stretch)
             .Image(platform::Color::FromRgba255(236, 246, 252));
         button = &RestoreButton::Create(root);
-        button->host = {.globalData = [this]() -> const GlobalData& { return global; },
+        button->host = {.globalData = [this]() -> const core::GlobalData& { return global; },
                         .showMessageDialog = [this](MessageDialog::Message message) { messages.push_back(message); },
                         .rollback = [this](std::string_view prefix) { rolledBack.emplace_back(prefix); }};
         button->Init();
@@ -33,7 +33,7 @@ protected:
         button->Reload();
     }
 
-    GlobalData global;
+    core::GlobalData global;
     RestoreButton* button = nullptr;
     std::vector<MessageDialog::Message> messages;
     std::vector<std::string> rolledBack;
@@ -92,4 +92,4 @@ TEST_F(RestoreButtonTest, OffersTheNewestKindAndAsksTwice) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace shell

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ScreenFixture.h"
-#include "core/Advice.h"
+#include "tests/core/ScreenFixture.h"
+#include "shell/Advice.h"
 #include "core/ApplauseEffects.h"
 #include "core/Catalogue.h"
 #include "core/ResultRules.h"
-#include "core/ResultSuccess.h"
+#include "shell/ResultSuccess.h"
 #include "core/UIButton.h"
 #include "core/UtilScreen.h"
 #include "game/Critter.h"
@@ -21,7 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ParticleEmitter.h"
 
-namespace core {
+namespace shell {
 namespace {
 
 std::vector<bool> Titles(std::initializer_list<int> owned) {
@@ -38,26 +38,26 @@ TEST(ResultRules, FailedPictureByTheHighestTitleFromTwo) {
     for (const Case& c : {Case{{}, "ThumbFailed1"}, Case{{1}, "ThumbFailed1"}, Case{{1, 3}, "ThumbFailed3"},
                           Case{{2}, "ThumbFailed2"}, Case{{4}, "ThumbFailed4"}, Case{{5}, "ThumbFailed1"},
                           Case{{2, 8}, "ThumbFailed4"}, Case{{6, 2}, "ThumbFailed2"}}) {
-        EXPECT_EQ(ResultRules::FailedThumb(Titles(c.owned)), c.thumb) << c.thumb;
+        EXPECT_EQ(core::ResultRules::FailedThumb(Titles(c.owned)), c.thumb) << c.thumb;
     }
-    EXPECT_EQ(ResultRules::FailedThumb({}), "ThumbFailed1");
+    EXPECT_EQ(core::ResultRules::FailedThumb({}), "ThumbFailed1");
 }
 
 TEST(ResultRules, ApplauseByRarityAndFanfareBySet) {
     for (auto [rarity, sound] : std::vector<std::pair<int, const char*>>{
              {0, "Se_Sys_Applause01"}, {1, "Se_Sys_Applause01"}, {2, "Se_Sys_Applause02"}, {3, "Se_Sys_Applause03"},
              {4, "Se_Sys_Applause01"}, {-1, "Se_Sys_Applause01"}})
-        EXPECT_EQ(ResultRules::ApplauseSound(rarity), sound) << rarity;
-    EXPECT_EQ(ResultRules::FanfareJingle("Jingle_Fanfare01", 1), "Jingle_Fanfare01");
-    EXPECT_EQ(ResultRules::FanfareJingle("Jingle_Fanfare02", 2), "Jingle_Fanfare02_v2");
-    EXPECT_EQ(ResultRules::FanfareJingle("Jingle_Fanfare01", 0), "Jingle_Fanfare01");
+        EXPECT_EQ(core::ResultRules::ApplauseSound(rarity), sound) << rarity;
+    EXPECT_EQ(core::ResultRules::FanfareJingle("Jingle_Fanfare01", 1), "Jingle_Fanfare01");
+    EXPECT_EQ(core::ResultRules::FanfareJingle("Jingle_Fanfare02", 2), "Jingle_Fanfare02_v2");
+    EXPECT_EQ(core::ResultRules::FanfareJingle("Jingle_Fanfare01", 0), "Jingle_Fanfare01");
 }
 
 class ResultScreensTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        auto loaded = Catalogue::Load();
+        auto loaded = core::Catalogue::Load();
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         catalogue.emplace(std::move(loaded).value());
         auto& root = engine.GetScene().Root();
@@ -72,14 +72,14 @@ protected:
         events->PointerUp({at.x, 1280.0f - at.y});
         Run(1.0f / 60.0f);
     }
-    const CritterData& Partner(size_t n) const {
-        std::vector<const CritterData*> partners;
-        for (const CritterData& row : catalogue->GetTables().critterDataList)
+    const core::CritterData& Partner(size_t n) const {
+        std::vector<const core::CritterData*> partners;
+        for (const core::CritterData& row : catalogue->GetTables().critterDataList)
             if (row.player > 0) partners.push_back(&row);
         return *partners.at(n % partners.size());
     }
 
-    std::optional<Catalogue> catalogue;
+    std::optional<core::Catalogue> catalogue;
     platform::ui::EventSystem* events = nullptr;
     int oks = 0;
 };
@@ -87,7 +87,7 @@ protected:
 TEST_F(ResultScreensTest, CaughtCreaturePopsInWithItsNameAndOkGoesOn) {
     ResultSuccess& result = ResultSuccess::Create(engine.GetScene().Root());
     result.host.hideResultSuccess = [this] { ++oks; };
-    const CritterData& boss = catalogue->GetTables().critterDataList.at(6);
+    const core::CritterData& boss = catalogue->GetTables().critterDataList.at(6);
     auto sprites = game::Critter::LoadSprites(boss.rosterNumber);
     ASSERT_TRUE(sprites.ok()) << sprites.error();
     result.Reset(boss, *sprites);
@@ -124,7 +124,7 @@ TEST_F(ResultScreensTest, CaughtCreaturePopsInWithItsNameAndOkGoesOn) {
     EXPECT_FALSE(shown->IsAlive());
 
     // The one actor serves the next result.
-    const CritterData& next = catalogue->GetTables().critterDataList.at(20);
+    const core::CritterData& next = catalogue->GetTables().critterDataList.at(20);
     auto nextSprites = game::Critter::LoadSprites(next.rosterNumber);
     ASSERT_TRUE(nextSprites.ok());
     result.Reset(next, *nextSprites);
@@ -134,12 +134,12 @@ TEST_F(ResultScreensTest, CaughtCreaturePopsInWithItsNameAndOkGoesOn) {
 
 TEST_F(ResultScreensTest, ApplauseRainsConfettiAndCrackersShootFromTheCorners) {
     ResultSuccess& result = ResultSuccess::Create(engine.GetScene().Root());
-    const CritterData& boss = catalogue->GetTables().critterDataList.at(6);
+    const core::CritterData& boss = catalogue->GetTables().critterDataList.at(6);
     auto sprites = game::Critter::LoadSprites(boss.rosterNumber);
     ASSERT_TRUE(sprites.ok());
     result.Reset(boss, *sprites);
     result.Show({});
-    ApplauseEffects applause(engine.GetScene().Root());
+    core::ApplauseEffects applause(engine.GetScene().Root());
 
     applause.Play(false);
     EXPECT_EQ(applause.partyCrackerEffectL(), nullptr);
@@ -207,4 +207,4 @@ TEST_F(ResultScreensTest, AdviceFitsItsMessageAndPopsItsSparkles) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace shell
