@@ -188,7 +188,39 @@ void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const 
                        static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
 }
 
+// Opens the window as large as its display's usable area allows (a 1280 x 1024 screen holds a
+// 576 x 1024 portrait window, not a 720 x 1280 one hanging off its top), frame included where
+// the window manager already says how thick it is.
+void PlaceWindow(SDL_Window* window, int width, int height) {
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const PixelRect area{usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom};
+    const PixelRect fit = FitWindow(width, height, area);
+    SDL_SetWindowSize(window, fit.width, fit.height);
+    SDL_SetWindowPosition(window, fit.x, fit.y);
+}
+
 }  // namespace
+
+PixelRect FitWindow(int width, int height, const PixelRect& area) {
+    PixelRect fit{0, 0, width, height};
+    if (area.width > 0 && area.height > 0 && (width > area.width || height > area.height)) {
+        // Whichever side limits the scale; rounding down keeps both sides inside the area.
+        if (static_cast<int64_t>(area.width) * height <= static_cast<int64_t>(area.height) * width) {
+            fit.width = area.width;
+            fit.height = static_cast<int>(static_cast<int64_t>(area.width) * height / width);
+        } else {
+            fit.height = area.height;
+            fit.width = static_cast<int>(static_cast<int64_t>(area.height) * width / height);
+        }
+    }
+    fit.x = area.x + (area.width - fit.width) / 2;
+    fit.y = area.y + (area.height - fit.height) / 2;
+    return fit;
+}
 
 Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config) {
     if (config.width <= 0 || config.height <= 0) return Error{"renderer size must be positive"};
@@ -198,10 +230,12 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
         // it unloads the GL drivers SDL opened, and starting it again per window is slow.
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return Error{SdlError("cannot start video")};
-        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
         self->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                          SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
         if (!self->window_) return Error{SdlError("cannot open window")};
+        PlaceWindow(self->window_, config.width, config.height);
+        SDL_ShowWindow(self->window_);
         if (!VideoDriverIsOffscreen()) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                             (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
