@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/CameraChoice.h"
+#include "app/PermissionPrompts.h"
 #include "app/Reminders.h"
 #include "collection/PhotoEditor.h"
 #include "shell/MainController.h"
@@ -192,6 +193,9 @@ platform::Status AppHost::FillScene() {
                                                   .backendUrl = backend_->BaseUrl(),
                                                   .supportUrl = backend_->SupportUrl(),
                                                   .termsWaitSeconds = options_.termsWaitSeconds});
+    // In a real window the user answers the camera's question; scripted and headless runs keep
+    // the answers of the permissions file.
+    if (!options_.headless && !runner_) PermissionPrompts::Install(device::Permissions::Shared(), *controller_);
     // The photo editor saves the screen as drawn, which only the host's renderer has.
     controller_->photoEditor->host.captureScreen = [this](collection::PhotoEditor::CaptureCallback done) {
         renderer_->CaptureAtEndOfFrame(std::move(done));
