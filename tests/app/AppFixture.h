@@ -22,6 +22,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/device/Application.h"
 #include "platform/device/Paths.h"
+#include "platform/device/Reachability.h"
 
 // The whole app, headless, on a fresh data folder of its own
 // (build/test-data/app/<Suite.Test>), driven by script text as a person would drive it: taps on
@@ -111,6 +112,7 @@ protected:
     void TearDown() override {
         host.reset();
         platform::device::Application::ResetQuit();
+        platform::device::Reachability::OverrideInternetReachable(std::nullopt);
     }
 
     // Starts the app (ending the one before) and plays the script; the script's exit code.
