@@ -9,6 +9,7 @@
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
+#include "core/Transition.h"
 #include "platform/device/Permissions.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
@@ -62,6 +63,22 @@ protected:
         return folder.string();
     }
 };
+
+// The album takes input only once the wipe into it has gone: until then a tap would land on the
+// wipe over a screen that cannot be seen whole.
+TEST_F(CollectionFlow, TheAlbumTakesInputOnlyOnceTheWipeHasGone) {
+    WriteHousehold();
+    ASSERT_EQ(Play(std::string(app_scripts::EnterHome) + "tap Home/Buttons/CollectionCrittersBase/CollectionCritters\n"), 0);
+    core::MainController& app = Controller();
+    bool opened = false;
+    for (int frame = 0; frame < 600 && !opened; ++frame) {
+        host->Step(1.0f / 60.0f);
+        if (app.status != State::COLLECTION_CRITTERS || !app.Enabled()) continue;
+        opened = true;
+        EXPECT_FALSE(app.transition->GetNode().ActiveSelf());
+    }
+    EXPECT_TRUE(opened);
+}
 
 TEST_F(CollectionFlow, AlbumOpensFromHomePagesAndClosesByBackKeyPanelByPanel) {
     WriteHousehold();
