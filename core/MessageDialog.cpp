@@ -78,7 +78,9 @@ void MessageDialog::ShowMessageDialog(Message message) {
     }
     if (open_) {
         ++replaced_;
-        platform::Log::Info("MessageDialog: \"" + message.str + "\" takes the open message's place");
+        const platform::ui::Label* open = messageLabel_.Get();
+        platform::Log::Info("MessageDialog: \"" + message.str + "\" takes the place of \"" +
+                            (open != nullptr ? open->GetText() : std::string()) + "\"");
     } else {
         replaced_ = 0;
     }
