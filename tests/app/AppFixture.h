@@ -149,6 +149,17 @@ protected:
         for (float t = 0; t < seconds && !platform::device::Application::QuitRequested(); t += step) host->Step(step);
     }
 
+    // Runs on frame by frame (1/60 s) until `state` is in front and takes input, and stops at
+    // that frame for a look at the screen input opened on; false when that never came within
+    // `seconds`.
+    bool RunUntilInput(shell::MainController::State state, float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) {
+            host->Step(1.0f / 60.0f);
+            if (Status() == state && Controller().Enabled()) return true;
+        }
+        return false;
+    }
+
     shell::MainController& Controller() { return *host->Controller(); }
     shell::MainController::State Status() { return Controller().status; }
     bool Quitting() const { return platform::device::Application::QuitRequested(); }

@@ -69,15 +69,8 @@ protected:
 TEST_F(CollectionFlow, TheAlbumTakesInputOnlyOnceTheWipeHasGone) {
     WriteHousehold();
     ASSERT_EQ(Play(std::string(app_scripts::EnterHome) + "tap Home/Buttons/CollectionCrittersBase/CollectionCritters\n"), 0);
-    shell::MainController& app = Controller();
-    bool opened = false;
-    for (int frame = 0; frame < 600 && !opened; ++frame) {
-        host->Step(1.0f / 60.0f);
-        if (app.status != State::COLLECTION_CRITTERS || !app.Enabled()) continue;
-        opened = true;
-        EXPECT_FALSE(app.transition->GetNode().ActiveSelf());
-    }
-    EXPECT_TRUE(opened);
+    ASSERT_TRUE(RunUntilInput(State::COLLECTION_CRITTERS, 10.0f));
+    EXPECT_FALSE(Controller().transition->GetNode().ActiveSelf());
 }
 
 TEST_F(CollectionFlow, AlbumOpensFromHomePagesAndClosesByBackKeyPanelByPanel) {

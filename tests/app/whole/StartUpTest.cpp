@@ -102,17 +102,10 @@ TEST_F(StartUp, TheLaunchScreenTakesInputOnlyOnceItsButtonIsThere) {
         ASSERT_EQ(Play(damaged ? "wait-until MessageDialog/Dialog/Ok active 5\nwait 0.8\ntap MessageDialog/Dialog/Ok\n"
                                : "wait 0.05\n"),
                   0);
-        shell::MainController& app = Controller();
-        bool opened = false;
-        for (int frame = 0; frame < 300 && !opened; ++frame) {
-            host->Step(1.0f / 60.0f);
-            if (app.status != State::LAUNCH || !app.Enabled()) continue;
-            opened = true;
-            const UIButton& ok = *app.launch->okButton();
-            EXPECT_TRUE(ok.IsInteractable());
-            EXPECT_FLOAT_EQ(ok.GetNode().Rect().localScale.x, 1.0f);
-        }
-        EXPECT_TRUE(opened);
+        ASSERT_TRUE(RunUntilInput(State::LAUNCH, 5.0f));
+        const UIButton& ok = *Controller().launch->okButton();
+        EXPECT_TRUE(ok.IsInteractable());
+        EXPECT_FLOAT_EQ(ok.GetNode().Rect().localScale.x, 1.0f);
     }
 }
 
