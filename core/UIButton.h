@@ -58,7 +58,7 @@ public:
     void Hide(std::function<void()> action = {}, float duration = 0.2f);
     void Reset();
 
-    platform::ui::Label* Label() const { return label_.Get(); }
+    platform::ui::Label* Label() const;
     platform::ui::Button* GetButton() const;
     bool IsInteractable() const;
 
@@ -68,6 +68,8 @@ protected:
 private:
     void StopScale();
 
-    platform::scene::NodeRef<platform::ui::Label> label_;
+    // Found on first use rather than only in Awake: screens build and label their buttons while
+    // still hidden, before Awake has run.
+    mutable platform::scene::NodeRef<platform::ui::Label> label_;
     platform::tween::TweenHandle scale_;
 };

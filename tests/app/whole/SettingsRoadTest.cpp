@@ -9,8 +9,10 @@
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
+#include "core/UISwitchToggle.h"
 #include "core/UtilText.h"
 #include "shell/RestoreButton.h"
+#include "players/DeveloperSettingsPanel.h"
 #include "players/Document.h"
 #include "players/Settings.h"
 #include "platform/scene/Node.h"
@@ -63,6 +65,19 @@ expect-text Others/Menu/Heading/Label そのほか
     core::SaveData stored{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
     EXPECT_EQ(stored.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{}).languageId, 8);
+}
+
+// The developer switches are set while the app starts, before its texts are loaded: each one
+// still says its state once the launch screen is up ("Boss appears" on, the others off).
+TEST_F(SettingsRoad, TheDeveloperSwitchesSayTheirStateFromStartUpOn) {
+    ASSERT_EQ(Play("wait-state LAUNCH 5\nwait 0.5\n"), 0);
+    players::DeveloperSettingsPanel& panel = Controller().settings->Developer();
+    for (const auto which : {players::DeveloperSettingsPanel::Boss, players::DeveloperSettingsPanel::Soon}) {
+        const UISwitchToggle& toggle = panel.SwitchToggle(which);
+        EXPECT_EQ(toggle.label->GetText(), Util::GetLocalizeText("ReferenceSelect", toggle.isOn() ? "ON" : "OFF"));
+        EXPECT_FLOAT_EQ(toggle.label->color.a, 1.0f);
+    }
+    EXPECT_TRUE(panel.SwitchToggle(players::DeveloperSettingsPanel::Boss).isOn());
 }
 
 // An offered snapshot puts the restore button under the menu, and it leaves with the menu.
