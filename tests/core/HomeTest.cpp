@@ -196,6 +196,32 @@ TEST_F(HomeTest, LongerLanguagesFitTheirControls) {
     Util::SetDefaultLanguageData(*english);
 }
 
+// Home's title and menu in the scripts that need shaping, fallbacks or their own line breaking.
+TEST_F(HomeTest, ScreenshotsInOtherScripts) {
+    AddPlayer(1, PartnerId(1));
+    InitHome();
+    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{9, "ko"}, std::pair{6, "zh"}, std::pair{11, "th"},
+                                   std::pair{12, "hi"}, std::pair{3, "de"}}) {
+        const LanguageData* language = Util::GetLanguageData(id);
+        ASSERT_NE(language, nullptr);
+        Util::SetDefaultLanguageData(*language);
+        Util::LoadTFLocalizeData(*language);
+        home->ResetLocalize();
+        home->Show({}, true);
+        Run(1.0f);
+        Render();
+        SaveScreenshot((std::string("home_title_") + code + ".png").c_str());
+        home->HideEnter({}, true);
+        ShowMenu();
+        Run(1.0f);
+        Render();
+        SaveScreenshot((std::string("home_menu_") + code + ".png").c_str());
+        home->Hide({}, true);
+        Run(0.2f);
+    }
+    Util::SetDefaultLanguageData(*Util::GetLanguageData(1));
+}
+
 TEST_F(HomeTest, PartnerWalksInBeforeNineAndSleepsFromNineUntilFifteenTapsOnItsBubble) {
     InitHome();
     SetLocalTime(20, 59);

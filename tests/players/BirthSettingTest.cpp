@@ -129,5 +129,30 @@ TEST_F(BirthSettingTest, HiddenItNoLongerListensAndReopensWithTheRecord) {
     EXPECT_TRUE(record.birthHide);
 }
 
+// The date picker over the birth step, its buttons in the step's language.
+TEST_F(BirthSettingTest, PickerScreenshotsInOtherScripts) {
+    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{9, "ko"}, std::pair{6, "zh"}, std::pair{11, "th"},
+                                   std::pair{12, "hi"}, std::pair{3, "de"}}) {
+        const core::LanguageData* language = Util::GetLanguageData(id);
+        ASSERT_NE(language, nullptr);
+        Util::SetDefaultLanguageData(*language);
+        Util::LoadTFLocalizeData(*language);
+        screen->ResetLocalize();
+        screen->ClearBirth();
+        Open();
+        Tap(screen->BirthButton().GetNode());
+        platform::ui::DatePicker* picker = NativeDateTimePicker::Instance().GetDatePicker();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->IsShowing());
+        Run(0.2f);
+        Render();
+        SaveScreenshot((std::string("birth_setting_picker_") + code + ".png").c_str());
+        picker->Cancel();
+        screen->Hide({}, true);
+        Run(0.2f);
+    }
+    Util::SetDefaultLanguageData(*Util::GetLanguageData(1));
+}
+
 }  // namespace
 }  // namespace players
