@@ -97,7 +97,7 @@ void ModalPicker::Build() {
     // Every language's word fits its button: the text shrinks rather than spill.
     for (Button* button : {cancel_.Get(), ok_.Get()}) {
         Label* label = LabelOf(button);
-        label->GetNode().Rect().sizeDelta.x = -16.0f;
+        label->GetNode().Rect().sizeDelta.x = -28.0f;
         label->SetAutoSize(true);
         label->SetWordWrap(false);
         label->fontSizeMax = 32.0f;

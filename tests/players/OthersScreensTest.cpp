@@ -208,7 +208,7 @@ TEST_F(OthersScreensTest, DocumentsAndDialogInOtherScripts) {
         others->Support();
         Run(1.0f);
         Shot("dialog_support" + suffix);
-        host.dialog->Hide({}, true);
+        PressDialogOk();
         others->Hide({}, true);
         Run(0.2f);
     }
