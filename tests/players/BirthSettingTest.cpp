@@ -131,12 +131,8 @@ TEST_F(BirthSettingTest, HiddenItNoLongerListensAndReopensWithTheRecord) {
 
 // The date picker over the birth step, its buttons in the step's language.
 TEST_F(BirthSettingTest, PickerScreenshotsInOtherScripts) {
-    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{9, "ko"}, std::pair{6, "zh"}, std::pair{11, "th"},
-                                   std::pair{12, "hi"}, std::pair{3, "de"}}) {
-        const core::LanguageData* language = Util::GetLanguageData(id);
-        ASSERT_NE(language, nullptr);
-        Util::SetDefaultLanguageData(*language);
-        Util::LoadTFLocalizeData(*language);
+    for (const auto& [id, code] : ScriptShots) {
+        UseLanguage(id);
         screen->ResetLocalize();
         screen->ClearBirth();
         Open();
@@ -151,7 +147,7 @@ TEST_F(BirthSettingTest, PickerScreenshotsInOtherScripts) {
         screen->Hide({}, true);
         Run(0.2f);
     }
-    Util::SetDefaultLanguageData(*Util::GetLanguageData(1));
+    UseLanguage(1);
 }
 
 }  // namespace

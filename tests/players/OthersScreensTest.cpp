@@ -188,8 +188,7 @@ TEST_F(OthersScreensTest, Screenshots) {
 // font for the language), and the support question, in the scripts that need shaping, fallbacks
 // or their own line breaking.
 TEST_F(OthersScreensTest, DocumentsAndDialogInOtherScripts) {
-    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{9, "ko"}, std::pair{6, "zh"}, std::pair{11, "th"},
-                                   std::pair{12, "hi"}, std::pair{3, "de"}}) {
+    for (const auto& [id, code] : ScriptShots) {
         UseLanguage(id);
         Relabel();
         const std::string suffix = std::string("_") + code;

@@ -200,12 +200,8 @@ TEST_F(HomeTest, LongerLanguagesFitTheirControls) {
 TEST_F(HomeTest, ScreenshotsInOtherScripts) {
     AddPlayer(1, PartnerId(1));
     InitHome();
-    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{9, "ko"}, std::pair{6, "zh"}, std::pair{11, "th"},
-                                   std::pair{12, "hi"}, std::pair{3, "de"}}) {
-        const LanguageData* language = Util::GetLanguageData(id);
-        ASSERT_NE(language, nullptr);
-        Util::SetDefaultLanguageData(*language);
-        Util::LoadTFLocalizeData(*language);
+    for (const auto& [id, code] : ScriptShots) {
+        UseLanguage(id);
         home->ResetLocalize();
         home->Show({}, true);
         Run(1.0f);
@@ -219,7 +215,7 @@ TEST_F(HomeTest, ScreenshotsInOtherScripts) {
         home->Hide({}, true);
         Run(0.2f);
     }
-    Util::SetDefaultLanguageData(*Util::GetLanguageData(1));
+    UseLanguage(1);
 }
 
 TEST_F(HomeTest, PartnerWalksInBeforeNineAndSleepsFromNineUntilFifteenTapsOnItsBubble) {
