@@ -55,8 +55,8 @@ void UIButton::AddListener(std::function<void()> action) {
     });
 }
 
-void UIButton::SetLabel(std::string text) {
-    if (auto* label = Label()) Util::SetText(*label, std::move(text));
+void UIButton::SetLabel(std::string text, const core::LanguageData* forcedLanguage) {
+    if (auto* label = Label()) Util::SetText(*label, std::move(text), forcedLanguage);
 }
 
 void UIButton::SetLabelAlpha(float alpha) {

@@ -11,6 +11,10 @@
 #include "platform/scene/NodeRef.h"
 #include "platform/tween/TweenHandle.h"
 
+namespace core {
+struct LanguageData;
+}
+
 namespace platform::ui {
 class Button;
 class CanvasGroup;
@@ -44,7 +48,8 @@ public:
     // Replaces every click listener by one that bounces the button (when clickAnimation) and
     // runs `action` at once.
     void AddListener(std::function<void()> action);
-    void SetLabel(std::string text);
+    // The text in the forced language's font, else the current one (Util::SetText).
+    void SetLabel(std::string text, const core::LanguageData* forcedLanguage = nullptr);
     void SetLabelAlpha(float alpha);
     void SetLabelColor(int colorIndex);
     void SetColor(int colorIndex);
