@@ -8,6 +8,7 @@
 
 #include "core/DataTable.h"
 #include "core/SoundManager.h"
+#include "core/TableCheck.h"
 #include "core/UIButton.h"
 #include "core/UtilAssets.h"
 #include "core/UtilScreen.h"
@@ -1075,8 +1076,12 @@ void GameController::CostumePreviewStandby(std::function<void()> action) {
     CommonStandby();
     if (!goodBrushCostumeLooked_) {
         goodBrushCostumeLooked_ = true;
-        if (const core::CostumeData* row = host_->GetCatalogue().GetCostumeData(GameBalance::GoodBrushCostumeId))
-            goodBrushCostumeData_ = *row;
+        if (const core::CostumeData* row = host_->GetCatalogue().GetCostumeData(GameBalance::GoodBrushCostumeId)) {
+            if (auto checked = core::TableCheck::CountedCostume(*row); checked.ok())
+                goodBrushCostumeData_ = *row;
+            else
+                platform::Log::Error(checked.error() + "; the costume preview offers no prize");
+        }
     }
     view_->costume->SetShown(false);
     view_->costume->SetGood(false);

@@ -389,6 +389,12 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         EXPECT_FALSE(game->View().landMain->ActiveSelf());
         Run(3);
         EXPECT_TRUE(game->IsCostumeGood());
+        // The prize takes the costume's count of completed charges (30), not the first ones.
+        const int32_t needed = host.catalogue->GetCostumeData(GameBalance::GoodBrushCostumeId)->special;
+        ASSERT_GT(needed, game->BeatNum());
+        EXPECT_TRUE(host.costumesWon.empty());
+        EXPECT_EQ(host.player.costumeList[GameBalance::GoodBrushCostumeId], owned);
+        while (game->BeatNum() < needed) Run(ScriptedCamera::StrokeInterval);
         EXPECT_EQ(host.costumesWon.size(), owned ? 0u : 1u);
         EXPECT_TRUE(host.player.costumeList[GameBalance::GoodBrushCostumeId]);
         // Not brushing any more: the good look ends 3 s after the last good stroke.
@@ -400,6 +406,21 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         EXPECT_EQ(game->status, State::STANDBY);
         EXPECT_TRUE(game->View().landMain->ActiveSelf());
     }
+}
+
+TEST_F(GameControllerTest, APrizeCostumeWithoutACountIsNotGivenAway) {
+    core::Catalogue::Tables tables = host.catalogue->GetTables();
+    tables.costumeDataList[GameBalance::GoodBrushCostumeId - 1].special = 0;
+    host.catalogue = core::Catalogue::Create(std::move(tables)).value();
+    host.player.costumeList.assign(40, false);
+    game->CostumePreviewStandby([] {});
+    game->CostumePreviewStart();
+    Run(3);
+    EXPECT_TRUE(game->IsCostumeGood());
+    EXPECT_GT(game->BeatNum(), 0);
+    EXPECT_TRUE(host.costumesWon.empty());
+    EXPECT_FALSE(host.player.costumeList[GameBalance::GoodBrushCostumeId]);
+    game->CostumePreviewEnd();
 }
 
 TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
