@@ -921,6 +921,7 @@ void GameController::TimesUp() {
     const uint64_t session = sessionGeneration_;
     timesUpCall_ = Tweens::DelayedCall(0.7f, [this, session] {
         if (session != sessionGeneration_) return;
+        view_->SetLandTopCovering(false);
         host_->GameOver();
         UpdateSnagRatio(false);
         host_->ReportGameOver(cleanRatio_, bossBeatRatio_, snagRatio_);
@@ -1023,6 +1024,7 @@ void GameController::ResetSession() {
     // A reset during the face-lost freeze or a pause leaves the clock running again.
     platform::scene::Time::timeScale = 1;
     CameraStop();
+    view_->SetLandTopCovering(false);
     if (myCritter_ != nullptr) myCritter_->Disappear();
     view_->timeCounter->Hide(true);
     view_->pauseButton->Hide({}, 0);

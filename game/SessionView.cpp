@@ -93,11 +93,13 @@ void SessionView::BuildLand(Node& parent) {
     // White where a zoom shows past the land's pictures.
     main.Child("Backdrop").Anchor(Anchor::Stretch).Inset(-100, -100, -100, -100).Image(Color::White()).NoRaycast();
     main.Child("LandBottom").Anchor(Anchor::Stretch).Image(Color::White()).NoRaycast().Keep(landBottom);
+    // The land top starts behind the landscape; ResetLandTop raises it over the landscape, still
+    // under the stages, so the sky never cuts into a creature.
+    main.Child("LandTop").Pos(LandTopHome.x, LandTopHome.y).Size(canvasSize.x, 260).Image(Color::White()).NoRaycast()
+        .Keep(landTop);
     land = &main.Child("Land").Anchor(Anchor::Stretch).NoRaycast().Node();
     for (int i = 0; i < StageCount; ++i)
         stageList[size_t(i)] = &main.Child("Stage" + std::to_string(i)).Pos(0, StageY).Size(0, 0).Node();
-    main.Child("LandTop").Pos(LandTopHome.x, LandTopHome.y).Size(canvasSize.x, 260).Image(Color::White()).NoRaycast()
-        .Keep(landTop);
 }
 
 void SessionView::BuildTeeth(Node& parent) {
@@ -261,9 +263,18 @@ void SessionView::SetLandscapeActive(bool on) {
 
 void SessionView::ResetLandTop() {
     landTopMove_.Kill();
-    landTop->GetNode().Rect().anchoredPosition = LandTopHome;
-    landTop->GetNode().SetActive(true);
+    Node& top = landTop->GetNode();
+    top.Rect().anchoredPosition = LandTopHome;
+    top.SetActive(true);
+    SetLandTopCovering(true);
 }
+
+void SessionView::SetLandTopCovering(bool covering) {
+    Node& top = landTop->GetNode();
+    top.SetSiblingIndex(land->SiblingIndex() - (top.SiblingIndex() < land->SiblingIndex() ? 1 : 0) + (covering ? 1 : 0));
+}
+
+bool SessionView::IsLandTopCovering() const { return landTop->GetNode().SiblingIndex() > land->SiblingIndex(); }
 
 void SessionView::HideLandTop(float duration) {
     landTopMove_.Kill();
@@ -282,6 +293,9 @@ void SessionView::ZoomLand(float scale, float duration, float delay) {
     platform::tween::Sequence sequence = Tweens::CreateSequence();
     sequence.Append(NodeTweens::DOAnchorPosY(*land, scale * 100.0f - 100.0f, duration));
     sequence.Join(NodeTweens::DOAnchorPosY(landTop->GetNode(), scale * 200.0f + 40.0f, duration));
+    // The creatures and the capture ball stand on the land: they rise with it, so the zoom of
+    // the shakes keeps the ball inside the band.
+    for (Node* stage : stageList) sequence.Join(NodeTweens::DOAnchorPosY(*stage, StageY + scale * 100.0f - 100.0f, duration));
     sequence.Join(NodeTweens::DOScale(*landscapeParent, 0.2f * scale + 0.8f, duration));
     sequence.Join(NodeTweens::DOScale(landBottom->GetNode(), 0.5f * scale + 0.5f, duration));
     sequence.Join(NodeTweens::DOScale(*landMain, scale, duration));

@@ -83,7 +83,11 @@ public:
     void SetLand(int32_t landId);
     void SetLandVisible(bool on);
     void SetLandscapeActive(bool on);
+    // Shows the land top at its home, drawn over the landscape and under the creatures.
     void ResetLandTop();
+    // Over the landscape (covering) or behind it.
+    void SetLandTopCovering(bool covering);
+    bool IsLandTopCovering() const;
     void HideLandTop(float duration);
     // Zooms the land in one sequence of five joined moves after `delay`.
     void ZoomLand(float scale, float duration, float delay);

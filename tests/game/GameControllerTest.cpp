@@ -435,9 +435,15 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     ASSERT_TRUE(RunUntil([this] { return game->IsBossAppeared(); }, 40));
     Run(4);
     Screenshot("session_boss.png");
+    // The sky covers the landscape and stays under the creatures, the boss included.
+    const SessionView& view = game->View();
+    EXPECT_TRUE(view.IsLandTopCovering());
+    EXPECT_LT(view.landTop->GetNode().SiblingIndex(), view.stageList[0]->SiblingIndex());
     ASSERT_TRUE(RunUntil([this] { return game->status == State::CRITBALL; }, 60));
     Run(1);
     Screenshot("session_critball.png");
+    // Released 0.7 s after time-up.
+    EXPECT_FALSE(view.IsLandTopCovering());
 }
 
 }  // namespace
