@@ -182,6 +182,54 @@ TEST_F(PhotoEditorTest, AStickerIsPlacedDraggedTurnedScaledAndMirrored) {
     EXPECT_EQ(editor->status(), EditorState::MAIN);
 }
 
+TEST_F(PhotoEditorTest, StickersAtThePhotosEdgesCanBeRemovedAndGrabbed) {
+    Open();
+    Choose(0);
+    const float halfW = editor->Rules().workspaceWidth() / 2;
+    const float halfH = editor->Rules().workspaceHeight() / 2;
+    const platform::Rect photo{Centre().x - halfW, Centre().y - halfH, 2 * halfW, 2 * halfH};
+    // One sticker at each corner and edge; its remove button stays on the photo and takes it away.
+    for (Vec2 at : {Vec2{halfW, halfH}, Vec2{-halfW, halfH}, Vec2{halfW, -halfH}, Vec2{-halfW, -halfH}, Vec2{halfW, 0}}) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        editor->AddStamp(at);
+        Run(0.6f);
+        ASSERT_EQ(editor->status(), EditorState::STAMP_FOCUS);
+        const platform::Affine2 toCanvas = canvas->NodeToCanvas(editor->Focus().RemoveButton().GetNode());
+        const Vec2 centre = toCanvas.Apply({0, 0});
+        const Vec2 corner = toCanvas.Apply({28, 28});
+        EXPECT_TRUE(photo.Contains(centre) && photo.Contains(corner) && photo.Contains(toCanvas.Apply({-28, -28})));
+        if (at.x == halfW && at.y == halfH) {
+            Render();
+            SaveScreenshot("photo-editor-edge-sticker.png");
+        }
+        Tap(centre);
+        Run(0.8f);
+        EXPECT_TRUE(editor->Stamps().empty());
+        EXPECT_EQ(editor->status(), EditorState::MAIN);
+    }
+    // A sticker dragged into a corner under the buttons stops where a finger can still take it.
+    editor->AddStamp({0, 0});
+    Run(0.6f);
+    Tap(Centre());  // unfocus
+    Run(0.6f);
+    for (Vec2 corner : {Vec2{1000, -1000}, Vec2{-1000, -1000}, Vec2{1000, 1000}, Vec2{-1000, 1000}}) {
+        SCOPED_TRACE(testing::Message() << corner.x << ", " << corner.y);
+        Stamp& stamp = *editor->Stamps()[0];
+        const Vec2 from{Centre().x + stamp.AnchoredPosition().x, Centre().y + stamp.AnchoredPosition().y};
+        Drag(from, {from.x + corner.x, from.y + corner.y});
+        Run(0.6f);
+        Tap(Centre());  // unfocus
+        Run(0.6f);
+        ASSERT_EQ(editor->status(), EditorState::MAIN);
+        const Vec2 at{Centre().x + stamp.AnchoredPosition().x, Centre().y + stamp.AnchoredPosition().y};
+        Tap(at);
+        Run(0.6f);
+        EXPECT_EQ(editor->status(), EditorState::STAMP_FOCUS) << "the sticker at " << at.x << ", " << at.y << " answers";
+        Tap(at);
+        Run(0.6f);
+    }
+}
+
 TEST_F(PhotoEditorTest, TheThirtiethStickerOfCreature122AwardsCostume22Once) {
     struct Case {
         const char* what;
