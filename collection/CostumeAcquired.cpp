@@ -25,12 +25,12 @@ CostumeAcquired& CostumeAcquired::Create(platform::scene::Node& parent) {
     auto& screen = parts.root->AddComponent<CostumeAcquired>();
     screen.parts_ = parts;
     UiBuilder dialog(*parts.dialog);
-    UiBuilder mannequin = dialog.Child("Mannequin").Pos(0, AwardPanel::PictureY).Size(MannequinSize, MannequinSize)
+    UiBuilder mannequin = UiBuilder(*parts.picture).Child("Mannequin").Size(MannequinSize, MannequinSize)
                               .Image("Award/Mannequin.png").PreserveAspect().NoRaycast();
     screen.mannequin_ = &mannequin.Node();
     mannequin.Child("Costume").Size(CostumeSize, CostumeSize).Image(platform::Color::White()).PreserveAspect()
         .NoRaycast().Keep(screen.costume_);
-    screen.name_ = AwardPanel::BuildNameBox(dialog, AwardPanel::NameBoxY);
+    screen.name_ = AwardPanel::BuildNameBox(dialog);
     screen.Init();
     return screen;
 }
@@ -64,6 +64,7 @@ void CostumeAcquired::Reset(const core::CostumeData& costume, int messageId) {
     Util::SetText(*parts_.label, Util::GetLocalizeText("Play", MessageLabel(costume, messageId)));
     Util::SetText(*name_.label, Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Costume_Name"), "AcquiredCostume",
                                                      Util::GetCostumeName(costume)));
+    AwardPanel::Layout(parts_, MannequinSize, &name_);
 
     AwardPanel::ResetName(name_);
     parts_.dialog->Rect().sizeDelta.y = AwardPanel::ClosedHeight;

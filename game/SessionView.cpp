@@ -254,7 +254,16 @@ void SessionView::SetLand(int32_t id) {
     }
 }
 
-void SessionView::SetLandVisible(bool on) { landMain->SetActive(on); }
+void SessionView::SetLandVisible(bool on) {
+    landMain->SetActive(on);
+    // Without the land band (the costume stage) the camera picture covers the whole screen,
+    // cut at the sides or the top, so no empty band shows above it.
+    auto& camera = cameraImage->GetNode().Rect();
+    const float aspect = 352.0f / 288.0f;
+    camera.anchoredPosition.y = on ? CameraBottom : 0.0f;
+    const float width = on ? canvasSize.x : std::max(canvasSize.x, canvasSize.y / aspect);
+    camera.sizeDelta = {width, width * aspect};
+}
 
 void SessionView::SetLandscapeActive(bool on) {
     landscapeParent->SetActive(on);
@@ -306,7 +315,7 @@ void SessionView::ZoomLand(float scale, float duration, float delay) {
 
 Vec2 SessionView::CameraCenter() const {
     const Vec2 size = cameraImage->GetNode().Rect().sizeDelta;
-    return {0, -canvasSize.y * 0.5f + CameraBottom + size.y * 0.5f};
+    return {0, -canvasSize.y * 0.5f + cameraImage->GetNode().Rect().anchoredPosition.y + size.y * 0.5f};
 }
 
 float SessionView::CameraWidth() const { return cameraImage->GetNode().Rect().sizeDelta.x; }

@@ -97,6 +97,57 @@ TEST_F(AwardDialogsTest, CostumeDialogOpensStepByStepAndItsOkGoesToTheHost) {
     EXPECT_FALSE(dialog.GetNode().ActiveSelf());
 }
 
+// The open panel's parts from top to bottom, none over another and all inside the panel:
+// the message, the picture, the name plate (when there is one) and the OK button.
+void ExpectStacked(const AwardPanel::Parts& parts, const platform::scene::Node& pop, const AwardPanel::NameBox* name) {
+    const auto& label = parts.label->GetNode().Rect();
+    const float labelTop = label.anchoredPosition.y;
+    const float labelBottom = labelTop - label.sizeDelta.y;
+    const auto& holder = parts.picture->Rect();
+    const float half = pop.Rect().sizeDelta.y * holder.localScale.y / 2;
+    const float pictureTop = holder.anchoredPosition.y + half;
+    const float pictureBottom = holder.anchoredPosition.y - half;
+    const auto& ok = parts.okButton->GetNode().Rect();
+    const float okTop = ok.anchoredPosition.y + ok.sizeDelta.y / 2;
+    const float okBottom = ok.anchoredPosition.y - ok.sizeDelta.y / 2;
+    EXPECT_LE(labelTop, AwardPanel::OpenHeight / 2);
+    EXPECT_GE(label.sizeDelta.y, parts.label->GetPreferredHeight(label.sizeDelta.x) - 1.0f) << "the whole message shows";
+    EXPECT_LE(pictureTop, labelBottom) << parts.label->GetText();
+    float above = okTop;
+    if (name != nullptr) {
+        const auto& box = name->box->Rect();
+        EXPECT_LE(box.anchoredPosition.y + box.sizeDelta.y / 2, pictureBottom);
+        EXPECT_GE(box.anchoredPosition.y - box.sizeDelta.y / 2, okTop);
+        above = box.anchoredPosition.y + box.sizeDelta.y / 2;
+    }
+    EXPECT_GE(pictureBottom, above);
+    EXPECT_GE(okBottom, -AwardPanel::OpenHeight / 2) << "the button stands inside the panel";
+    EXPECT_GT(holder.localScale.x, 0.5f) << "the picture still reads";
+}
+
+TEST_F(AwardDialogsTest, EachAwardStacksMessagePictureNameAndButtonInsideThePanel) {
+    CostumeAcquired& costume = CostumeAcquired::Create(engine.GetScene().Root());
+    for (int messageId : {0, core::CostumeData::LabelIdCommon, core::CostumeData::LabelIdPlayTwoTimes,
+                          core::CostumeData::LabelIdSnagFirst, core::CostumeData::LabelIdSnagFifth,
+                          core::CostumeData::LabelIdDonePhotoSave}) {
+        SCOPED_TRACE(messageId);
+        costume.Reset(Costume(3), messageId);
+        ExpectStacked(costume.Parts(), costume.Mannequin(), &costume.Name());
+        costume.Show({});
+        Run(1.2f);
+        Render();
+        if (messageId == core::CostumeData::LabelIdSnagFirst) SaveScreenshot("award_costume_first_catch.png");
+        if (messageId == core::CostumeData::LabelIdPlayTwoTimes) SaveScreenshot("award_costume_second_play.png");
+        costume.Hide({}, true);
+    }
+    StampAcquired& stamp = StampAcquired::Create(engine.GetScene().Root());
+    stamp.Reset(catalogue->GetTables().stampDataList.front());
+    ExpectStacked(stamp.Parts(), stamp.Shadow(), nullptr);
+    TitleAcquired& title = TitleAcquired::Create(engine.GetScene().Root());
+    title.Reset(Title(1));
+    ExpectStacked(title.Parts(), *title.Title().GetNode().Parent(), &title.Name());
+}
+
 TEST_F(AwardDialogsTest, LongerLanguagesFitTheMessageAndTheName) {
     const core::LanguageData* french = Util::GetLanguageData(2);
     ASSERT_NE(french, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -12,9 +13,11 @@
 #include "SessionFixture.h"
 #include "game/Critter.h"
 #include "game/Costume.h"
+#include "game/DarkEye.h"
 #include "game/Hint.h"
 #include "game/SessionView.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Image.h"
 
 namespace game {
 namespace {
@@ -395,6 +398,9 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         EXPECT_TRUE(host.costumesWon.empty());
         EXPECT_EQ(host.player.costumeList[GameBalance::GoodBrushCostumeId], owned);
         while (game->BeatNum() < needed) Run(ScriptedCamera::StrokeInterval);
+        EXPECT_EQ(host.player.costumeList[GameBalance::GoodBrushCostumeId], true);
+        // The good-brushing creature drops across the screen, then the costume is announced.
+        Run(2.5f);
         EXPECT_EQ(host.costumesWon.size(), owned ? 0u : 1u);
         EXPECT_TRUE(host.player.costumeList[GameBalance::GoodBrushCostumeId]);
         // Not brushing any more: the good look ends 3 s after the last good stroke.
@@ -430,10 +436,28 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     StartPlay();
     Run(8);
     Screenshot("session_dirty.png");
+    // The enemies glare too: dark copies with faces.
+    int glaring = 0;
+    for (const Critter* enemy : game->DarkCritters())
+        if (enemy->GetNode().ActiveSelf() && enemy->eyes->ActiveSelf()) ++glaring;
+    EXPECT_GT(glaring, 0);
     Run(8);
     Screenshot("session_play.png");
     ASSERT_TRUE(RunUntil([this] { return game->IsBossAppeared(); }, 40));
-    Run(4);
+    Run(0.6f);
+    Screenshot("session_boss_arrived.png");
+    // The boss glares from its face: each eye inside the body's picture, in its upper half.
+    const Critter& boss = *game->BossCritter();
+    ASSERT_TRUE(boss.eyes->ActiveInHierarchy());
+    const auto& body = boss.main->Rect();
+    for (const DarkEye* eye : boss.darkEyeList) {
+        if (!eye->GetNode().ActiveSelf()) continue;
+        const platform::Vec2 at = body.WorldToLocal(eye->GetNode().Rect().WorldPosition());
+        EXPECT_GT(at.y, body.sizeDelta.y * 0.3f);
+        EXPECT_LT(at.y, body.sizeDelta.y * 0.9f);
+        EXPECT_LT(std::abs(at.x), body.sizeDelta.x * 0.4f);
+    }
+    Run(3.4f);
     Screenshot("session_boss.png");
     // The sky covers the landscape and stays under the creatures, the boss included.
     const SessionView& view = game->View();

@@ -84,7 +84,10 @@ def critters():
             "adjustX": 0,
             "adjustY": 10 if size >= 3 else 0,
             "shadow": 80 + 10 * size,
-            "eyes": [-14, 22, 6, 14, 22, 6],
+            # The boss's glowing eyes over the animal's own, in picture pixels from the middle of
+            # its 320-pixel frame: the base animal stands in the frame's lower part, its face a
+            # little below the middle.
+            "eyes": [-31, -27, 40, 31, -27, 40],
             "eyesY": [0 if f % 4 != 2 else 2 for f in range(frames)],
             "size": size,
             "animSpeed": 5,
