@@ -20,7 +20,7 @@ namespace {
 // Above the screens and the transition, under the message dialog, which may open over an award.
 constexpr int AwardLayer = 450;
 constexpr float LabelTop = -30.0f;
-constexpr float LabelWidth = 500.0f;
+constexpr float LabelWidth = 520.0f;
 // Longer messages shrink their font rather than take more of the panel than this.
 constexpr float LabelMaxHeight = 130.0f;
 constexpr platform::Vec2 OkSize{260.0f, 80.0f};
@@ -29,7 +29,7 @@ constexpr float OkBottom = 22.0f;
 constexpr float Gap = 12.0f;
 constexpr float NameBoxHeight = 56.0f;
 constexpr float NameFontSize = 32.0f;
-constexpr float MessageFontSize = 34.0f;
+constexpr float MessageFontSize = 30.0f;
 
 }  // namespace
 
@@ -56,7 +56,7 @@ AwardPanel::Parts AwardPanel::Build(Node& parent, std::string name) {
     return parts;
 }
 
-void AwardPanel::Layout(const Parts& parts, float pictureHeight, const NameBox* name) {
+void AwardPanel::Layout(const Parts& parts, float above, float below, const NameBox* name) {
     auto& label = parts.label->GetNode().Rect();
     const float measured = parts.label->GetPreferredHeight(label.sizeDelta.x);
     label.sizeDelta.y = std::clamp(measured, MessageFontSize, LabelMaxHeight);
@@ -68,9 +68,10 @@ void AwardPanel::Layout(const Parts& parts, float pictureHeight, const NameBox* 
     }
     // The picture keeps its size where it fits and shrinks where a long message needs the room.
     const float room = std::max(top - bottom, 0.0f);
-    const float fit = pictureHeight > room ? room / pictureHeight : 1.0f;
+    const float height = above + below;
+    const float fit = height > room ? room / height : 1.0f;
     auto& picture = parts.picture->Rect();
-    picture.anchoredPosition = {0, (top + bottom) / 2};
+    picture.anchoredPosition = {0, (top + bottom) / 2 + (below - above) * fit / 2};
     picture.localScale = {fit, fit, 1};
 }
 

@@ -47,8 +47,9 @@ public:
     static NameBox BuildNameBox(platform::ui::UiBuilder dialog);
     // Lays the open panel out from the message's measured height, after its text is set: the
     // message from the top edge, the OK button inside the foot, the name plate (when there is
-    // one) above the button, and the picture, `pictureHeight` tall, fitted between them.
-    static void Layout(const Parts& parts, float pictureHeight, const NameBox* name);
+    // one) above the button, and the picture fitted between them. The picture reaches `above`
+    // over its holder's origin and `below` under it.
+    static void Layout(const Parts& parts, float above, float below, const NameBox* name);
 
     // A text fully transparent with its colour kept.
     static void Clear(platform::ui::Label& label);

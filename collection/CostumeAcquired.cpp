@@ -1,5 +1,6 @@
 #include "collection/CostumeAcquired.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/UIButton.h"
@@ -64,7 +65,10 @@ void CostumeAcquired::Reset(const core::CostumeData& costume, int messageId) {
     Util::SetText(*parts_.label, Util::GetLocalizeText("Play", MessageLabel(costume, messageId)));
     Util::SetText(*name_.label, Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Costume_Name"), "AcquiredCostume",
                                                      Util::GetCostumeName(costume)));
-    AwardPanel::Layout(parts_, MannequinSize, &name_);
+    // The costume may stand out of the mannequin's box (a tall hat): the picture is both.
+    const float costumeHalf = costumeSprite_.Get() != nullptr ? CostumeSize * scale / 2 : 0.0f;
+    AwardPanel::Layout(parts_, std::max(MannequinSize / 2, rect.anchoredPosition.y + costumeHalf),
+                       std::max(MannequinSize / 2, costumeHalf - rect.anchoredPosition.y), &name_);
 
     AwardPanel::ResetName(name_);
     parts_.dialog->Rect().sizeDelta.y = AwardPanel::ClosedHeight;

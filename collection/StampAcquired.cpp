@@ -55,7 +55,7 @@ void StampAcquired::Reset(const core::StampData& stamp) {
     // A sticker of a collection without a message keeps the text it had.
     if (const std::string_view label = MessageLabel(stamp); !label.empty())
         Util::SetText(*parts_.label, Util::GetLocalizeText("Play", label));
-    AwardPanel::Layout(parts_, ShadowSize, nullptr);
+    AwardPanel::Layout(parts_, ShadowSize / 2, ShadowSize / 2, nullptr);
 }
 
 void StampAcquired::Show(std::function<void()> callback) {

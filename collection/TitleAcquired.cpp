@@ -45,7 +45,7 @@ void TitleAcquired::Reset(const core::TitleData& title) {
     Util::SetText(*parts_.label, Util::GetLocalizeText("Play", "Get_Medal"));
     Util::SetText(*name_.label, Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Medal_Name"), "AcquiredTitle",
                                                      Util::GetTitleName(title.id)));
-    AwardPanel::Layout(parts_, MedalSize * 1.15f, &name_);
+    AwardPanel::Layout(parts_, MedalSize * 1.15f / 2, MedalSize * 1.15f / 2, &name_);
     parts_.okButton->Reset();
     AwardPanel::ResetName(name_);
 }

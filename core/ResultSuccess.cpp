@@ -55,7 +55,7 @@ void ResultSuccess::Reset(const CritterData& critter, std::vector<platform::rend
     Util::SetText(*parts_.label, Util::GetLocalizeText("Play", "Get_Critter_Success"));
     Util::SetText(*name_.label, Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Critter_Name"), "CritterName",
                                                      Util::GetCritterName(critter)));
-    AwardPanel::Layout(parts_, ContentHeight, &name_);
+    AwardPanel::Layout(parts_, ContentHeight / 2, ContentHeight / 2, &name_);
     AwardPanel::ResetName(name_);
     parts_.dialog->Rect().sizeDelta.y = AwardPanel::ClosedHeight;
     content_->Rect().localScale = {0, 0, 1};

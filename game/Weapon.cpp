@@ -34,16 +34,16 @@ struct Look {
 };
 constexpr Color White{1, 1, 1, 1};
 constexpr std::array<Look, Weapon::KindCount> Looks{{
-    {"NormalAttack", "Game/Fx/ShotStar.png", White, {1.0f, 0.95f, 0.75f, 1}, 44, 40},
-    {"FireBall", "Game/Fx/ShotFire.png", White, {1.0f, 0.85f, 0.7f, 1}, 50, 50},
-    {"WaterBall", "Game/Fx/ShotWater.png", White, {0.85f, 0.95f, 1.0f, 1}, 48, 40},
-    {"ThunderBall", "Game/Fx/ShotThunder.png", White, {1.0f, 1.0f, 0.8f, 1}, 46, 70},
-    {"Leaf", "Game/Fx/ShotLeaf.png", White, {0.9f, 1.0f, 0.85f, 1}, 44, 60},
-    {"FireV2", "Game/Fx/ShotFire.png", White, {1.0f, 0.85f, 0.7f, 1}, 58, 30},
-    {"FireV2Flip", "Game/Fx/ShotFire.png", White, {1.0f, 0.85f, 0.7f, 1}, 58, 30},
-    {"WaterV2", "Game/Fx/ShotWater.png", White, {0.85f, 0.95f, 1.0f, 1}, 56, 30},
-    {"LeafV2", "Game/Fx/ShotLeaf.png", White, {0.9f, 1.0f, 0.85f, 1}, 54, 20},
-    {"LeafV2Flip", "Game/Fx/ShotLeaf.png", White, {0.9f, 1.0f, 0.85f, 1}, 54, 20},
+    {"NormalAttack", "Game/Fx/ShotStar.png", White, {1.0f, 0.95f, 0.75f, 1}, 66, 40},
+    {"FireBall", "Game/Fx/ShotFire.png", White, {1.0f, 0.85f, 0.7f, 1}, 75, 50},
+    {"WaterBall", "Game/Fx/ShotWater.png", White, {0.85f, 0.95f, 1.0f, 1}, 72, 40},
+    {"ThunderBall", "Game/Fx/ShotThunder.png", White, {1.0f, 1.0f, 0.8f, 1}, 69, 70},
+    {"Leaf", "Game/Fx/ShotLeaf.png", White, {0.9f, 1.0f, 0.85f, 1}, 66, 60},
+    {"FireV2", "Game/Fx/ShotFire.png", White, {1.0f, 0.85f, 0.7f, 1}, 87, 30},
+    {"FireV2Flip", "Game/Fx/ShotFire.png", White, {1.0f, 0.85f, 0.7f, 1}, 87, 30},
+    {"WaterV2", "Game/Fx/ShotWater.png", White, {0.85f, 0.95f, 1.0f, 1}, 84, 30},
+    {"LeafV2", "Game/Fx/ShotLeaf.png", White, {0.9f, 1.0f, 0.85f, 1}, 81, 20},
+    {"LeafV2Flip", "Game/Fx/ShotLeaf.png", White, {0.9f, 1.0f, 0.85f, 1}, 81, 20},
 }};
 
 }  // namespace

@@ -235,8 +235,10 @@ def dark():
         (-3, 40, 1, 4, False), (3, 40, 2, 4, False), (0, 200, 3, 4, False),
         (-1, 140, 2, 5, False), (1, 140, 1, 5, False),
     ]
+    # Enemies at size 14 (a scale of 0.98 with the enemy factor): big enough to read their faces
+    # on a phone, still smaller than the boss.
     for x, y, appear, level, tutorial in spots:
-        rows.append({"id": len(rows) + 1, "stageId": 1, "x": x, "y": y, "size": 10, "appear": appear,
+        rows.append({"id": len(rows) + 1, "stageId": 1, "x": x, "y": y, "size": 14, "appear": appear,
                      "level": level, "tutorial": tutorial})
     return rows
 

@@ -15,6 +15,7 @@
 #include "players/Document.h"
 #include "players/Settings.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
