@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "SessionFixture.h"
+#include "game/CritBall.h"
 #include "game/Critter.h"
 #include "game/Costume.h"
 #include "game/DarkEye.h"
@@ -468,6 +471,24 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     Screenshot("session_critball.png");
     // Released 0.7 s after time-up.
     EXPECT_FALSE(view.IsLandTopCovering());
+
+    // The throw: through every shake, while the land zooms in, the whole ball stays inside the
+    // land band, above its lower edge.
+    game->Escape();
+    const auto& band = view.landscapeParent->Rect();
+    int shot = 0;
+    float lowest = 1e9f;
+    for (float t = 0; t < 7.0f && host.successes + host.failures == 0; t += Frame) {
+        engine.Step(Frame);
+        CritBall& ball = game->Capture().Ball();
+        if (!ball.close->ActiveInHierarchy() || ball.close->Parent() == nullptr) continue;
+        const auto& close = ball.closeBall->GetNode().Rect();
+        const platform::Vec2 foot = band.WorldToLocal(close.LocalToWorld().Apply({0, close.LocalRect().YMin()}));
+        if (ball.GetNode().Parent() == view.stageList[2]) lowest = std::min(lowest, foot.y - band.LocalRect().YMin());
+        if (t > 3.2f + 1.2f * float(shot) && shot < 3) Screenshot("session_ball_shake_" + std::to_string(++shot) + ".png");
+    }
+    EXPECT_GT(lowest, 0.0f) << "the ball sank under the band's lower edge";
+    EXPECT_LT(lowest, 1e8f) << "the ball never dropped onto the land";
 }
 
 }  // namespace
