@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "PhotoFixture.h"
@@ -358,6 +359,21 @@ TEST_F(PhotoEditorTest, SavingWritesTheScreenAsAPngAndTheFirstSaveAwardsACostume
     EXPECT_EQ((*read)->Pixels(), saved->pixels);
     std::filesystem::copy_file(files[0], std::filesystem::path(BB_BINARY_DIR) / "screenshots" / "photo-editor-saved.png",
                                std::filesystem::copy_options::overwrite_existing);
+    // The photo holds the sticker placed on it, but not the current-sticker button that showed
+    // the same sticker at the lower left: none of the sticker's colour where the button stands.
+    const auto& pixels = (*read)->Pixels();
+    const int width = (*read)->Width();
+    const auto at = [&](int x, int y) { return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]; };
+    const float full = 720.0f / editor->Rules().workspaceWidth();
+    const uint8_t* sticker = at(int(360 - 100 * full), int(1280 - (640 + 200 * full)));
+    const platform::Vec2 button = editor->GetNode().Find("CurrentStampBox")->Rect().anchoredPosition + platform::Vec2{360, 640};
+    int alike = 0, total = 0;
+    for (int y = int(1280 - button.y) - 40; y <= int(1280 - button.y) + 40; ++y)
+        for (int x = int(button.x) - 40; x <= int(button.x) + 40; ++x, ++total) {
+            const uint8_t* p = at(x, y);
+            if (std::abs(p[0] - sticker[0]) + std::abs(p[1] - sticker[1]) + std::abs(p[2] - sticker[2]) < 60) ++alike;
+        }
+    EXPECT_LT(alike, total / 50) << "the current-sticker button is in the saved photo";
 
     const auto* firstCostume = [&]() -> const core::CostumeData* {
         for (const auto& c : catalogue->GetTables().costumeDataList)
