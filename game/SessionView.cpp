@@ -71,7 +71,7 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
 
     // The camera picture fills the width below the land band.
     root.Child("Camera").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, CameraBottom)
-        .Size(canvasSize.x, canvasSize.x * 352.0f / 288.0f)
+        .Size(canvasSize.x, canvasSize.x * view->cameraAspect_)
         .Image(Color{0.12f, 0.14f, 0.18f, 1.0f}).NoRaycast().Keep(view->cameraImage);
     view->BuildLand(root.Node());
     // The costume on the child's head may rise into the land band: it is drawn over it.
@@ -217,8 +217,8 @@ void SessionView::ShowCameraPicture(const cv::Mat& rgba, uint64_t count) {
         cameraTexture_ = std::move(made).value();
         cameraImage->SetSprite(platform::render::Sprite::FromTexture(cameraTexture_));
         cameraImage->color = Color::White();
-        // Fill the width; the height follows the picture's proportions.
-        cameraImage->GetNode().Rect().sizeDelta = {canvasSize.x, canvasSize.x * float(rgba.rows) / float(rgba.cols)};
+        cameraAspect_ = float(rgba.rows) / float(rgba.cols);
+        LayoutCamera();
     }
     if (rgba.isContinuous()) {
         (void)cameraTexture_->Replace(rgba.cols, rgba.rows, {rgba.data, row * size_t(rgba.rows)});
@@ -256,13 +256,18 @@ void SessionView::SetLand(int32_t id) {
 
 void SessionView::SetLandVisible(bool on) {
     landMain->SetActive(on);
-    // Without the land band (the costume stage) the camera picture covers the whole screen,
-    // cut at the sides or the top, so no empty band shows above it.
+    LayoutCamera();
+}
+
+void SessionView::LayoutCamera() {
+    // Under the land band the picture fills the width, its height following its proportions.
+    // Without the band (the costume stage) it covers the whole screen, cut at the sides or the
+    // top, so no empty band shows above it.
+    const bool band = landMain->ActiveSelf();
     auto& camera = cameraImage->GetNode().Rect();
-    const float aspect = 352.0f / 288.0f;
-    camera.anchoredPosition.y = on ? CameraBottom : 0.0f;
-    const float width = on ? canvasSize.x : std::max(canvasSize.x, canvasSize.y / aspect);
-    camera.sizeDelta = {width, width * aspect};
+    camera.anchoredPosition.y = band ? CameraBottom : 0.0f;
+    const float width = band ? canvasSize.x : std::max(canvasSize.x, canvasSize.y / cameraAspect_);
+    camera.sizeDelta = {width, width * cameraAspect_};
 }
 
 void SessionView::SetLandscapeActive(bool on) {

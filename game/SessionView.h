@@ -159,6 +159,9 @@ private:
     std::vector<platform::tween::TweenHandle> stainTweens_;
     platform::tween::TweenHandle zoomLandSequence;
     platform::tween::TweenHandle landTopMove_;
+    // Height over width of the camera picture (the phone's portrait frame until one arrives).
+    float cameraAspect_ = 352.0f / 288.0f;
+    void LayoutCamera();
     platform::render::TextureRef cameraTexture_;
     // The camera's count of the picture in cameraTexture_ (0: none yet).
     uint64_t cameraPictureCount_ = 0;

@@ -391,9 +391,14 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         ASSERT_TRUE(ready);
         game->CostumePreviewStart();
         EXPECT_EQ(game->status, State::COSTUME_PREVIEW);
-        // The preview is the camera picture alone.
+        // The preview is the camera picture alone, over the whole screen, even once the
+        // camera's pictures arrive.
         EXPECT_FALSE(game->View().landMain->ActiveSelf());
         Run(3);
+        const auto& picture = game->View().cameraImage->GetNode().Rect();
+        EXPECT_FLOAT_EQ(picture.anchoredPosition.y, 0.0f);
+        EXPECT_GE(picture.sizeDelta.y, game->View().canvasSize.y);
+        EXPECT_GE(picture.sizeDelta.x, game->View().canvasSize.x);
         EXPECT_TRUE(game->IsCostumeGood());
         // The prize takes the costume's count of completed charges (30), not the first ones.
         const int32_t needed = host.catalogue->GetCostumeData(GameBalance::GoodBrushCostumeId)->special;
@@ -414,6 +419,7 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         game->CostumePreviewEnd();
         EXPECT_EQ(game->status, State::STANDBY);
         EXPECT_TRUE(game->View().landMain->ActiveSelf());
+        EXPECT_FLOAT_EQ(picture.sizeDelta.x, game->View().canvasSize.x) << "back under the land band";
     }
 }
 

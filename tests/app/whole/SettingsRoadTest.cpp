@@ -9,7 +9,9 @@
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
+#include "core/Util.h"
 #include "core/UtilText.h"
+#include "platform/base/Clock.h"
 #include "core/RestoreButton.h"
 #include "players/Credits.h"
 #include "players/Document.h"
@@ -243,6 +245,8 @@ TEST_F(SettingsRoad, CreditsOfACompleteCollectionShowBothPicturesClearOfTheWords
     AppFixture::WriteHousehold({.player = [](core::PlayerData& player) {
         player.critterNumList.assign(255, -1);
         for (int id = 1; id <= 155; ++id) player.critterNumList[size_t(id)] = 1;
+        player.isDoneCritterNewGenerationSnagMessage = true;
+        player.critterCompletedDateList = {Util::DateTimeToBinary(platform::Clock::Current().UtcNow())};
     }});
     ASSERT_EQ(Play(app_scripts::EnterHome), 0);
     RunFor(1.0f);
