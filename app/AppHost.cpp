@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "app/CameraChoice.h"
+#include "app/PermissionPrompts.h"
+#include "app/Reminders.h"
 #include "collection/PhotoEditor.h"
-#include "core/MainController.h"
+#include "shell/MainController.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
@@ -24,7 +26,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DemoScene.h"
 #include "platform/ui/EventSystem.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace app {
 namespace {
@@ -32,9 +34,9 @@ namespace {
 using platform::Log;
 namespace device = platform::device;
 
-// The pack installed beside the program (<prefix>/share/brightbrush/assets for
-// <prefix>/bin/brightbrush), else the one built with it.
-std::filesystem::path DefaultAssetRoot() {
+}  // namespace
+
+std::filesystem::path AppHost::DefaultAssetRoot() {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
@@ -43,8 +45,6 @@ std::filesystem::path DefaultAssetRoot() {
     }
     return BB_ASSET_PACK_DIR;
 }
-
-}  // namespace
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv) {
     AppOptions options;
@@ -81,6 +81,16 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv) {
             options.backend = v;
         } else if (arg == "--analytics" && (v = value())) {
             options.analytics = v;
+        } else if (arg == "--notify" && (v = value())) {
+            char* end = nullptr;
+            const long id = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || id < 1 || id > INT32_MAX) {
+                Log::Error("--notify takes a reminder's number, not \"" + std::string(v) + "\"");
+                return std::nullopt;
+            }
+            options.notify = static_cast<int>(id);
+        } else if (arg == "--wait-reminders") {
+            options.waitReminders = true;
         } else {
             Log::Error("unknown or incomplete option: " + std::string(arg));
             return std::nullopt;
@@ -93,7 +103,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
 
 AppHost::~AppHost() {
     // The sink talks through this host's HTTP client, and the focus hook reaches its engine.
-    players::AnalyticsEventManager::SetSink(nullptr);
+    core::AnalyticsEventManager::SetSink(nullptr);
     device::Permissions::Shared().SetFocusHook({});
     runner_.reset();
     engine_.reset();
@@ -116,6 +126,10 @@ platform::Status AppHost::Start(std::optional<Script> script) {
 
     platform::assets::AssetStore::SetSharedRoot(o.assetDir.empty() ? DefaultAssetRoot() : std::filesystem::path(o.assetDir));
     if (!o.dataDir.empty()) device::Paths::SetDataRoot(o.dataDir);
+    // A real window's reminders go to the desktop, so that they fire with the app closed; scripted
+    // and headless runs keep theirs in the app.
+    if (!o.headless && o.script.empty() && !script)
+        Reminders::Install(device::Notifications::Shared(), platform::assets::AssetStore::Shared().Root());
     if (o.backend.empty()) {
         const char* configured = std::getenv("BRIGHTBRUSH_BACKEND_URL");
         o.backend = configured ? configured : "";
@@ -125,9 +139,9 @@ platform::Status AppHost::Start(std::optional<Script> script) {
     backend_ = std::move(backend).value();
     http_ = std::make_unique<platform::net::HttpClient>();
     if (o.analytics == "backend") {
-        players::AnalyticsEventManager::SetSink(std::make_unique<players::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
+        core::AnalyticsEventManager::SetSink(std::make_unique<core::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
     } else if (o.analytics != "off") {
-        players::AnalyticsEventManager::SetSink(std::make_unique<players::JsonLinesAnalyticsSink>(o.analytics));
+        core::AnalyticsEventManager::SetSink(std::make_unique<core::JsonLinesAnalyticsSink>(o.analytics));
     }
     platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (platform::Status chosen = CameraChoice::Apply(o.camera, platform::camera::CameraRegistry::Shared(), o.headless); !chosen)
@@ -174,11 +188,14 @@ platform::Status AppHost::FillScene() {
         platform::ui::BuildDemoScene(engine_->GetScene());
         return platform::Status{};
     }
-    controller_ = &core::MainController::Create(engine_->GetScene().Root(),
+    controller_ = &shell::MainController::Create(engine_->GetScene().Root(),
                                                  {.http = http_.get(),
                                                   .backendUrl = backend_->BaseUrl(),
                                                   .supportUrl = backend_->SupportUrl(),
                                                   .termsWaitSeconds = options_.termsWaitSeconds});
+    // In a real window the user answers the camera's question; scripted and headless runs keep
+    // the answers of the permissions file.
+    if (!options_.headless && !runner_) PermissionPrompts::Install(device::Permissions::Shared(), *controller_);
     // The photo editor saves the screen as drawn, which only the host's renderer has.
     controller_->photoEditor->host.captureScreen = [this](collection::PhotoEditor::CaptureCallback done) {
         renderer_->CaptureAtEndOfFrame(std::move(done));
@@ -188,7 +205,7 @@ platform::Status AppHost::FillScene() {
 
 std::optional<std::string> AppHost::ProvideState() const {
     // The controller starts in the first frame; before it, no screen is in front.
-    if (controller_ != nullptr && stepped_) return std::string(core::MainController::StateName(controller_->status));
+    if (controller_ != nullptr && stepped_) return std::string(shell::MainController::StateName(controller_->status));
     return std::nullopt;
 }
 

@@ -18,7 +18,7 @@ namespace platform::ui {
 class Canvas;
 class EventSystem;
 }  // namespace platform::ui
-namespace core {
+namespace shell {
 class MainController;
 }
 
@@ -43,6 +43,9 @@ struct AppOptions {
     std::string analytics = "backend";
     // How long the entry chain waits for each terms download; 0 keeps the app's own wait.
     float termsWaitSeconds = 0;
+    // The desktop's reminder modes (see Reminders.h): show reminder N, or wait for them all.
+    int notify = -1;
+    bool waitReminders = false;
 
     // Reads the command line; logs what is wrong and answers nullopt on a bad option.
     static std::optional<AppOptions> Parse(int argc, char** argv);
@@ -63,6 +66,10 @@ public:
     AppHost(const AppHost&) = delete;
     AppHost& operator=(const AppHost&) = delete;
 
+    // The pack installed beside the program (<prefix>/share/brightbrush/assets for
+    // <prefix>/bin/brightbrush), else the one built with it.
+    static std::filesystem::path DefaultAssetRoot();
+
     // Runs frames until the window closes, the app quits, the frame limit is reached or the
     // script ends. Returns the exit code: the script's, else 0.
     int Run();
@@ -80,7 +87,7 @@ public:
     bool TakesInput() const;
 
     const AppOptions& Options() const { return options_; }
-    core::MainController* Controller() const { return controller_; }
+    shell::MainController* Controller() const { return controller_; }
     platform::scene::Engine& Engine() { return *engine_; }
     platform::ui::EventSystem& Events() { return *events_; }
     platform::render::Renderer& Renderer() { return *renderer_; }
@@ -105,7 +112,7 @@ private:
     std::unique_ptr<platform::scene::Engine> engine_;
     platform::ui::Canvas* canvas_ = nullptr;
     platform::ui::EventSystem* events_ = nullptr;
-    core::MainController* controller_ = nullptr;
+    shell::MainController* controller_ = nullptr;
     std::unique_ptr<ScriptRunner> runner_;
     bool stepped_ = false;
     std::string stopped_;

@@ -12,20 +12,21 @@
 #include "platform/device/Permissions.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
-#include "players/DeveloperSettings.h"
+#include "core/DeveloperSettings.h"
+#include "app/PermissionPrompts.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 
 class CollectionFlow : public AppFixture {
 protected:
     // An agreed household with one player who has caught creatures 1 to 12 and met 13 to 20,
     // owns three costumes and has never opened the costume screen.
     void TearDown() override {
-        players::DeveloperSettings::Instance().noFaceTrackingToggle = false;
+        core::DeveloperSettings::Instance().noFaceTrackingToggle = false;
         AppFixture::TearDown();
     }
 
@@ -169,12 +170,51 @@ wait-state HOME 20
     EXPECT_TRUE(Controller().Enabled());
 }
 
+TEST_F(CollectionFlow, OnADesktopTheCameraIsTheUsersToAllowAndSettingsShowItsSwitch) {
+    WriteHousehold();
+    ASSERT_EQ(Play(app_scripts::EnterHome), 0);
+    platform::device::Permissions& permissions = platform::device::Permissions::Shared();
+    app::PermissionPrompts::Install(permissions, Controller());
+    // Asked, refused twice, then turned on from the settings page the app shows.
+    ASSERT_EQ(Continue("camera " + CameraFrames() + R"(
+tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
+wait-until MessageDialog/Dialog/Ok active 30
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message To try on costumes, we need the camera. Please allow it.
+tap MessageDialog/Dialog/Ok
+wait-until MessageDialog/Dialog/Cancel active 10
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message Brightbrush would like to use this computer's camera to see you brush.
+shot camera-question.png
+tap MessageDialog/Dialog/Cancel
+wait-until MessageDialog/Dialog/Back active 10
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message Without the camera you cannot try on costumes.
+tap MessageDialog/Dialog/Back
+wait-until MessageDialog/Dialog/Cancel active 10
+wait-state COLLECTION_COSTUMES 5
+tap MessageDialog/Dialog/Cancel
+wait-until MessageDialog/Dialog/Ok active 10
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message Please turn on the camera for this app in Settings.
+tap MessageDialog/Dialog/Ok
+wait-until MessageDialog/Dialog/Cancel active 10
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message The camera is off for Brightbrush. Turn it on here?
+shot camera-settings.png
+tap MessageDialog/Dialog/Ok
+wait-state COLLECTION_COSTUMES 30
+)"),
+              0);
+    EXPECT_TRUE(permissions.IsGranted(platform::device::Permission::CAMERA));
+}
+
 TEST_F(CollectionFlow, CostumePhotoGoesToTheEditorAndTheEditorsBackReturnsToTheStage) {
     WriteHousehold(true);
     platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, true);
     platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, true);
     // No face in the still frames: the photo button is open without face tracking.
-    players::DeveloperSettings::Instance().noFaceTrackingToggle = true;
+    core::DeveloperSettings::Instance().noFaceTrackingToggle = true;
     ASSERT_EQ(Play(std::string(app_scripts::EnterHome) + "camera " + CameraFrames() + R"(
 tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
 wait-state COLLECTION_COSTUMES 30

@@ -12,8 +12,8 @@
 #include "core/Util.h"
 #include "core/UtilText.h"
 #include "platform/base/Clock.h"
-#include "core/RestoreButton.h"
 #include "players/Credits.h"
+#include "shell/RestoreButton.h"
 #include "players/Document.h"
 #include "players/Settings.h"
 #include "platform/scene/Node.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 
 class SettingsRoad : public AppFixture {
 protected:
@@ -64,9 +64,9 @@ expect-text Others/Menu/Heading/Label そのほか
     EXPECT_EQ(Controller().globalData.languageId, 8);
     EXPECT_EQ(Util::defaultLanguageData.language, "Japanese");
     // Screens not shown yet were relabelled too.
-    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    core::SaveData stored{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
-    EXPECT_EQ(stored.GetClass(core::MainController::GlobalDataKey, core::GlobalData{}).languageId, 8);
+    EXPECT_EQ(stored.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{}).languageId, 8);
 }
 
 // An offered snapshot puts the restore button under the menu, and it leaves with the menu.
@@ -102,12 +102,12 @@ wait 2
 shot profile-after-partner.png
 )"),
               0);
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     EXPECT_EQ(app.settings->status(), players::Settings::State::PLAYER_PROFILE);
     EXPECT_EQ(app.currentPlayerData.gender, core::PlayerData::GenderFemale);
-    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    core::SaveData stored{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
-    EXPECT_EQ(stored.GetClass(std::string(core::MainController::PlayerDataKey) + "0", core::PlayerData{}).gender,
+    EXPECT_EQ(stored.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", core::PlayerData{}).gender,
               core::PlayerData::GenderFemale);
 }
 
@@ -293,9 +293,9 @@ wait 1.5
 )"),
               0);
     EXPECT_EQ(Controller().currentPlayerData.playMin, 3);
-    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    core::SaveData stored{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
-    EXPECT_EQ(stored.GetClass(std::string(core::MainController::PlayerDataKey) + "0", core::PlayerData{}).playMin, 3);
+    EXPECT_EQ(stored.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", core::PlayerData{}).playMin, 3);
 }
 
 }  // namespace
