@@ -35,6 +35,10 @@ protected:
 
     void ReachHomeAndOpenSettings(bool restoreOffered = false) {
         WriteHousehold(restoreOffered);
+        OpenSettings();
+    }
+    // The household already written: home, then the settings.
+    void OpenSettings() {
         ASSERT_EQ(Play(app_scripts::EnterHome), 0);
         RunFor(1.0f);
         Controller().ShowSettings();
@@ -118,10 +122,7 @@ TEST_F(SettingsRoad, DeletingTheCurrentPlayerGoesHomeAsTheOther) {
         player.critterId = player.index + 1;
         player.birthHide = false;
     }});
-    ASSERT_EQ(Play(app_scripts::EnterHome), 0);
-    RunFor(1.0f);
-    Controller().ShowSettings();
-    RunFor(2.0f);
+    OpenSettings();
     ASSERT_EQ(Continue(R"(
 tap Settings/Menu/Tray/Content/PlayerSelector
 wait 2
@@ -248,10 +249,7 @@ TEST_F(SettingsRoad, CreditsOfACompleteCollectionShowBothPicturesClearOfTheWords
         player.isDoneCritterNewGenerationSnagMessage = true;
         player.critterCompletedDateList = {Util::DateTimeToBinary(platform::Clock::Current().UtcNow())};
     }});
-    ASSERT_EQ(Play(app_scripts::EnterHome), 0);
-    RunFor(1.0f);
-    Controller().ShowSettings();
-    RunFor(2.0f);
+    OpenSettings();
     ASSERT_EQ(Continue(R"(
 tap Settings/Menu/Tray/Content/Others
 wait-state OTHERS 5
