@@ -134,7 +134,7 @@ TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
         {"BrushTips", {"BrushTipsTitle"}},
         {"Roster", {"Roster", "Roster_02", "Roster_List_02", "Roster_New", "Roster_New_None", "Roster_None",
                     "Roster_Detail_01", "Roster_Detail_01_1", "Roster_Detail_02", "Roster_Detail_02_1",
-                    "Roster_Detail_03", "Roster_Detail_04", "Roster_Detail_04_1", "Roster_Detail_06"}},
+                    "Roster_Detail_03", "Roster_Detail_04", "Roster_Detail_04_1", "Roster_Detail_04_1_One", "Roster_Detail_06"}},
         {"Costume_Main", {"CostumeFirst", "Costume_Main_02", "Costume_Main_02_Back", "Costume_Main_02_Settings",
                           "Costume_Main_04", "Costume_Main_06", "Costume_AccessCheck", "Costume_AccessCheck2",
                           "Costume_AccessCheck_Settings", "Costume_AccessCheck_Go", "Costume_Access_NG"}},
