@@ -4,10 +4,14 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/base/ThreadPool.h"
 
 namespace platform::render {
 
@@ -50,6 +54,29 @@ Result<PixelBuffer> SurfaceToPixels(SDL_Surface* loaded) {
 
 }  // namespace
 
+// Pixels being made for the texture: whoever comes first (a worker, or the texture's first read)
+// makes them, the other waits for them.
+struct Texture::Pending {
+    std::function<std::vector<uint8_t>()> make;
+    std::atomic_flag claimed;
+    std::mutex mutex;
+    std::condition_variable made;
+    bool done = false;
+    std::vector<uint8_t> pixels;
+    bool opaque = false;
+
+    void Run() {
+        if (claimed.test_and_set()) return;
+        std::vector<uint8_t> result = make();
+        const bool allOpaque = AllOpaque(result);
+        std::lock_guard lock(mutex);
+        pixels = std::move(result);
+        opaque = allOpaque;
+        done = true;
+        made.notify_all();
+    }
+};
+
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)), id_(nextTextureId++), opaque_(AllOpaque(pixels_)) {}
 
@@ -90,12 +117,48 @@ Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::filesystem::path& 
 
 Status Texture::Replace(int width, int height, std::span<const uint8_t> rgba) {
     if (Status status = CheckSize(width, height, rgba.size()); !status) return status;
+    pending_.reset();
     width_ = width;
     height_ = height;
     pixels_.assign(rgba.begin(), rgba.end());
     opaque_ = AllOpaque(pixels_);
     ++version_;
     return Status::Ok();
+}
+
+Status Texture::ReplaceScaled(int fromWidth, int fromHeight, std::vector<uint8_t> rgba, int width, int height) {
+    if (Status status = CheckSize(fromWidth, fromHeight, rgba.size()); !status) return status;
+    if (Status status = CheckSize(width, height, size_t(width) * size_t(height) * 4); !status) return status;
+    auto pending = std::make_shared<Pending>();
+    pending->make = [from = std::move(rgba), fromWidth, fromHeight, width, height]() mutable {
+        std::vector<uint8_t> to(size_t(width) * size_t(height) * 4);
+        if (fromWidth == width && fromHeight == height) return from;
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(from.data(), fromWidth, fromHeight, 32, fromWidth * 4,
+                                                                 SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* target =
+            SDL_CreateRGBSurfaceWithFormatFrom(to.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (source && target) SDL_SoftStretchLinear(source, nullptr, target, nullptr);
+        if (source) SDL_FreeSurface(source);
+        if (target) SDL_FreeSurface(target);
+        return to;
+    };
+    width_ = width;
+    height_ = height;
+    pending_ = pending;
+    ++version_;
+    ThreadPool::Shared().Submit([pending] { pending->Run(); });
+    return Status::Ok();
+}
+
+void Texture::Settle() const {
+    if (!pending_) return;
+    pending_->Run();
+    std::unique_lock lock(pending_->mutex);
+    pending_->made.wait(lock, [&] { return pending_->done; });
+    pixels_ = std::move(pending_->pixels);
+    opaque_ = pending_->opaque;
+    lock.unlock();
+    pending_.reset();
 }
 
 }  // namespace platform::render
