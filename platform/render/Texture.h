@@ -35,6 +35,7 @@ public:
     static Result<std::shared_ptr<Texture>> LoadFile(const std::filesystem::path& path);
     static Result<std::shared_ptr<Texture>> Decode(std::span<const uint8_t> encoded);
 
+    ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
