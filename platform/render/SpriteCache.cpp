@@ -1,6 +1,8 @@
 #include "platform/render/SpriteCache.h"
 
 #include "platform/assets/AssetStore.h"
+#include "platform/base/MainThread.h"
+#include "platform/base/ThreadPool.h"
 #include "platform/render/SpriteSheet.h"
 
 namespace platform::render {
@@ -51,6 +53,51 @@ Result<SpriteRef> SpriteCache::Load(const assets::AssetStore& store, std::string
 }
 
 Result<SpriteRef> SpriteCache::Load(std::string_view key) { return Load(assets::AssetStore::Shared(), key); }
+
+SpriteCache::Held SpriteCache::Prefetch(const assets::AssetStore& store, std::vector<std::string> keys) {
+    struct Sheets {
+        std::vector<std::shared_ptr<const Sheet>> held;
+    };
+    auto sheets = std::make_shared<Sheets>();
+    std::vector<std::string> missing;
+    for (std::string& key : keys) {
+        auto it = sheets_.find(CacheKey(store, key));
+        if (std::shared_ptr<const Sheet> live = it != sheets_.end() ? it->second.lock() : nullptr)
+            sheets->held.push_back(std::move(live));
+        else
+            missing.push_back(std::move(key));
+    }
+    if (missing.empty()) return sheets;
+    ThreadPool::Shared().Submit([store, missing = std::move(missing), weakSheets = std::weak_ptr<Sheets>(sheets),
+                                 weakCache = std::weak_ptr<SpriteCache*>(self_)] {
+        for (const std::string& key : missing) {
+            Result<std::vector<SpriteRef>> loaded = SpriteSheet::Load(store, key);
+            if (!loaded) continue;
+            auto sheet = std::make_shared<Sheet>();
+            sheet->sprites = std::move(loaded).value();
+            MainThread::Post([cacheKey = CacheKey(store, key), sheet, weakSheets, weakCache] {
+                const std::shared_ptr<Sheets> holder = weakSheets.lock();
+                const std::shared_ptr<SpriteCache*> cache = weakCache.lock();
+                if (!holder || !cache) return;
+                // A Load that came first keeps its picture; two copies of one picture never live.
+                auto& cached = (*cache)->sheets_;
+                const auto found = cached.find(cacheKey);
+                std::shared_ptr<const Sheet> live = found != cached.end() ? found->second.lock() : nullptr;
+                if (!live) {
+                    (*cache)->DropReleased();
+                    live = sheet;
+                    cached[cacheKey] = live;
+                }
+                holder->held.push_back(std::move(live));
+            });
+        }
+    });
+    return sheets;
+}
+
+SpriteCache::Held SpriteCache::Prefetch(std::vector<std::string> keys) {
+    return Prefetch(assets::AssetStore::Shared(), std::move(keys));
+}
 
 long SpriteCache::UseCount(const assets::AssetStore& store, std::string_view key) const {
     auto it = sheets_.find(CacheKey(store, key));
