@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BareFrame.h"
 #include "collection/CollectionCritters.h"
 #include "core/Catalogue.h"
 #include "core/NewMarks.h"
@@ -75,10 +76,7 @@ struct AlbumScene {
 void BM_AlbumPageFrame(benchmark::State& state) {
     AlbumScene scene;
     if (!scene.Open(state)) return;
-    for (auto _ : state) {
-        scene.engine.Step(1.0f / 60);
-        scene.Draw();
-    }
+    bench::MeasureFrames(state, *scene.renderer, [&] { scene.engine.Step(1.0f / 60); }, [&] { scene.Draw(); });
     scene.renderer->BeginFrame(255, 255, 255);
     scene.canvas->Render(*scene.renderer);
     if (auto frame = scene.renderer->ReadPixels(); frame.ok()) {
