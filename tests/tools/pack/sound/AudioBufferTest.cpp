@@ -65,9 +65,10 @@ TEST(AudioBufferTest, VorbisKeepsALoopExactlyOnePassAndItsSeamClean) {
         ASSERT_EQ((*clip)->Frames(), loop);
         EXPECT_EQ((*clip)->SampleRate(), rate);
         const std::vector<float>& s = (*clip)->Samples();
-        const double step = 0.4 * 2 * M_PI * 220.0 / rate;
         for (size_t c = 0; c < 2; ++c) {
-            EXPECT_LE(std::fabs(s[c] - s[2 * (loop - 1) + c]), 2 * step + 0.01) << "channel " << c;
+            // The step from the last sample to the first is the one the folded loop takes.
+            const float seam = std::fabs(rendered.samples[c] - rendered.samples[2 * (loop - 1) + c]);
+            EXPECT_NEAR(std::fabs(s[c] - s[2 * (loop - 1) + c]), seam, 0.03) << "channel " << c;
             // Close to what went in, at the seam and in the middle.
             for (size_t f : {size_t(0), loop / 2, loop - 1})
                 EXPECT_NEAR(s[2 * f + c], rendered.samples[2 * f + c], 0.03) << "frame " << f;

@@ -85,6 +85,12 @@ TEST_F(SoundPipelineTest, RendersEveryKeyAndRebuildsOnlyWhatChanged) {
     EXPECT_EQ(fs::last_write_time(Sound("Se", "Se_Beep")), beepTime);
     EXPECT_NE(Bytes(Sound("Se", "Se_Boop")), boop);
 
+    // A file no recipe makes any more is removed.
+    Write("effects/a.json", json::parse(R"({"Se_Beep": {"layers": [{"wave": "sine", "f": 880, "d": 0.1}]}})"));
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(fs::exists(Sound("Se", "Se_Boop")));
+    EXPECT_EQ(fs::last_write_time(Sound("Se", "Se_Beep")), beepTime);
+
     // A family stored in another format leaves no file of the old one.
     json pack = json::parse(Bytes(root_ / "recipes" / "pack.json"));
     pack["families"]["Jingle"]["format"] = "wav";
@@ -93,12 +99,6 @@ TEST_F(SoundPipelineTest, RendersEveryKeyAndRebuildsOnlyWhatChanged) {
     ASSERT_TRUE(Run());
     EXPECT_FALSE(fs::exists(oldJingle));
     EXPECT_TRUE(fs::exists(root_ / "pack" / "Audio" / "Jingle" / "Jingle_Tune.wav"));
-
-    // A file no recipe makes any more is removed.
-    Write("effects/a.json", json::parse(R"({"Se_Beep": {"layers": [{"wave": "sine", "f": 880, "d": 0.1}]}})"));
-    ASSERT_TRUE(Run());
-    EXPECT_FALSE(fs::exists(Sound("Se", "Se_Boop")));
-    EXPECT_EQ(fs::last_write_time(Sound("Se", "Se_Beep")), beepTime);
 }
 
 TEST_F(SoundPipelineTest, RefusesKeysMadeTwiceOrOfNoFamilyAndBadRecipes) {
