@@ -10,7 +10,7 @@
 
 #include "app/CameraChoice.h"
 #include "collection/PhotoEditor.h"
-#include "core/MainController.h"
+#include "shell/MainController.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
@@ -24,7 +24,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DemoScene.h"
 #include "platform/ui/EventSystem.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace app {
 namespace {
@@ -93,7 +93,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
 
 AppHost::~AppHost() {
     // The sink talks through this host's HTTP client, and the focus hook reaches its engine.
-    players::AnalyticsEventManager::SetSink(nullptr);
+    core::AnalyticsEventManager::SetSink(nullptr);
     device::Permissions::Shared().SetFocusHook({});
     runner_.reset();
     engine_.reset();
@@ -125,9 +125,9 @@ platform::Status AppHost::Start(std::optional<Script> script) {
     backend_ = std::move(backend).value();
     http_ = std::make_unique<platform::net::HttpClient>();
     if (o.analytics == "backend") {
-        players::AnalyticsEventManager::SetSink(std::make_unique<players::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
+        core::AnalyticsEventManager::SetSink(std::make_unique<core::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
     } else if (o.analytics != "off") {
-        players::AnalyticsEventManager::SetSink(std::make_unique<players::JsonLinesAnalyticsSink>(o.analytics));
+        core::AnalyticsEventManager::SetSink(std::make_unique<core::JsonLinesAnalyticsSink>(o.analytics));
     }
     platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (platform::Status chosen = CameraChoice::Apply(o.camera, platform::camera::CameraRegistry::Shared(), o.headless); !chosen)
@@ -174,7 +174,7 @@ platform::Status AppHost::FillScene() {
         platform::ui::BuildDemoScene(engine_->GetScene());
         return platform::Status{};
     }
-    controller_ = &core::MainController::Create(engine_->GetScene().Root(),
+    controller_ = &shell::MainController::Create(engine_->GetScene().Root(),
                                                  {.http = http_.get(),
                                                   .backendUrl = backend_->BaseUrl(),
                                                   .supportUrl = backend_->SupportUrl(),
@@ -188,7 +188,7 @@ platform::Status AppHost::FillScene() {
 
 std::optional<std::string> AppHost::ProvideState() const {
     // The controller starts in the first frame; before it, no screen is in front.
-    if (controller_ != nullptr && stepped_) return std::string(core::MainController::StateName(controller_->status));
+    if (controller_ != nullptr && stepped_) return std::string(shell::MainController::StateName(controller_->status));
     return std::nullopt;
 }
 

@@ -18,7 +18,7 @@ namespace platform::ui {
 class Canvas;
 class EventSystem;
 }  // namespace platform::ui
-namespace core {
+namespace shell {
 class MainController;
 }
 
@@ -80,7 +80,7 @@ public:
     bool TakesInput() const;
 
     const AppOptions& Options() const { return options_; }
-    core::MainController* Controller() const { return controller_; }
+    shell::MainController* Controller() const { return controller_; }
     platform::scene::Engine& Engine() { return *engine_; }
     platform::ui::EventSystem& Events() { return *events_; }
     platform::render::Renderer& Renderer() { return *renderer_; }
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<platform::scene::Engine> engine_;
     platform::ui::Canvas* canvas_ = nullptr;
     platform::ui::EventSystem* events_ = nullptr;
-    core::MainController* controller_ = nullptr;
+    shell::MainController* controller_ = nullptr;
     std::unique_ptr<ScriptRunner> runner_;
     bool stepped_ = false;
     std::string stopped_;
