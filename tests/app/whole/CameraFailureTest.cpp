@@ -20,7 +20,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 using GameState = game::GameController::State;
 using platform::device::Permission;
 using platform::device::Permissions;
@@ -46,10 +46,10 @@ protected:
         }
     }
     core::PlayerData Stored() {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::SaveData store{std::string(shell::MainController::SaveDataKey)};
         EXPECT_TRUE(store.Load());
         core::PlayerData none;
-        return store.GetClass(std::string(core::MainController::PlayerDataKey) + "0", none);
+        return store.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", none);
     }
     // A camera of `frames` still frames of a plain room, then a picture that does not decode: it
     // fails when it reaches that one.
@@ -72,7 +72,7 @@ protected:
         return folder;
     }
     std::string Message() {
-        core::MainController& app = Controller();
+        shell::MainController& app = Controller();
         return app.messageDialog->IsOpen() ? app.messageDialog->messageLabel()->GetText() : std::string();
     }
     bool cameraGranted = false;
@@ -120,7 +120,7 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         ASSERT_EQ(Continue(c.screen == Screen::GAME ? "tap Home/Buttons/GameStartBase/GameStart\n"
                                                     : "tap Home/Buttons/CollectionCostumesBase/CollectionCostumes\n"),
                   0);
-        core::MainController& app = Controller();
+        shell::MainController& app = Controller();
         game::GameController& game = *app.gameController;
         bool played = false;
         for (int i = 0; i < 30 * 30 && Message().empty(); ++i) {
