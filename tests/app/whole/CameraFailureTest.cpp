@@ -14,7 +14,6 @@
 #include "game/SessionCamera.h"
 #include "platform/camera/V4L2DeviceList.h"
 #include "platform/device/Permissions.h"
-#include "platform/render/PngWriter.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
@@ -30,44 +29,12 @@ enum class Screen { GAME, COSTUMES };
 
 }  // namespace
 
-class CameraFailure : public AppFixture {
+class CameraFailure : public CameraAppFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        cameraGranted = Permissions::Shared().IsGranted(Permission::CAMERA);
-    }
-    // The device's permissions outlive the app: a device that had not granted the camera is left
-    // as a fresh one again.
-    void TearDown() override {
-        AppFixture::TearDown();
-        if (!cameraGranted) {
-            Permissions::Shared().SetGranted(Permission::CAMERA, true);
-            Permissions::Shared().SetGranted(Permission::CAMERA, false);
-        }
-    }
-    core::PlayerData Stored() {
-        core::SaveData store{std::string(shell::MainController::SaveDataKey)};
-        EXPECT_TRUE(store.Load());
-        core::PlayerData none;
-        return store.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", none);
-    }
     // A camera of `frames` still frames of a plain room, then a picture that does not decode: it
     // fails when it reaches that one.
     std::filesystem::path Frames(int frames) {
-        const std::filesystem::path folder = dataDir / "camera";
-        std::filesystem::create_directories(folder);
-        platform::render::PixelBuffer frame{352, 288, std::vector<uint8_t>(size_t(352) * 288 * 4)};
-        for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-            frame.pixels[i] = 150;
-            frame.pixels[i + 1] = 170;
-            frame.pixels[i + 2] = 190;
-            frame.pixels[i + 3] = 255;
-        }
-        for (int i = 0; i < frames; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame%04d.png", i);
-            EXPECT_TRUE(platform::render::PngWriter::Save(frame, folder / name).ok());
-        }
+        const std::filesystem::path folder = PlainRoomFrames(frames);
         std::ofstream(folder / "frame9999.png") << "not a picture";
         return folder;
     }
@@ -75,7 +42,6 @@ protected:
         shell::MainController& app = Controller();
         return app.messageDialog->IsOpen() ? app.messageDialog->messageLabel()->GetText() : std::string();
     }
-    bool cameraGranted = false;
 };
 
 // Each way the camera fails, on each screen that starts it: the first message is the one that
