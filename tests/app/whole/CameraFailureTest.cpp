@@ -76,8 +76,8 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         // Without a camera nothing grants one; a camera that is there was allowed before.
         Permissions::Shared().SetGranted(Permission::CAMERA, true);
         Permissions::Shared().SetGranted(Permission::CAMERA, c.camera != Camera::NONE);
-        // Stopping in play: past the settle and the countdown (a frame an app frame).
-        const std::filesystem::path frames = c.camera == Camera::NONE ? std::filesystem::path() : Frames(c.camera == Camera::STOPS ? 240 : 1);
+        // Stopping in play: past the settle and the countdown (a frame an app frame, 15 a second).
+        const std::filesystem::path frames = c.camera == Camera::NONE ? std::filesystem::path() : Frames(c.camera == Camera::STOPS ? 120 : 1);
         ASSERT_EQ(Play((c.camera == Camera::NONE ? std::string() : "camera " + frames.string() + "\n") + app_scripts::EnterHome), 0);
         // The player as the app keeps it at home (filled out to the tables on the way in).
         const core::PlayerData before = Stored();
@@ -89,8 +89,8 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         shell::MainController& app = Controller();
         game::GameController& game = *app.gameController;
         bool played = false;
-        for (int i = 0; i < 30 * 30 && Message().empty(); ++i) {
-            host->Step(1.0f / 30.0f);
+        for (int i = 0; i < 30 * 15 && Message().empty(); ++i) {
+            host->Step(1.0f / 15.0f);
             played = played || game.status == GameState::GAMEPLAY || game.status == GameState::COSTUME_PREVIEW;
         }
         std::string expected = Util::GetLocalizeText("Play", c.label);
