@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "core/DataTable.h"
 #include "core/LocalizeManager.h"
 #include "core/TableCheck.h"
@@ -105,7 +107,28 @@ platform::Result<platform::render::FontRef> LoadFontAsset(const core::LanguageDa
     const auto index = record.find("index");
     if (index != record.end() && !index->is_number_integer()) return platform::Error{key + " has a bad face index"};
     const int face = index != record.end() ? index->get<int>() : 0;
-    return platform::render::Font::Load(store, record["file"].get<std::string>(), face);
+    auto font = platform::render::Font::Load(store, record["file"].get<std::string>(), face);
+    if (!font) return font;
+    return (*font)->WithFallbacks(LanguageTag(row));
+}
+
+platform::render::FontRef SystemFont(const core::LanguageData& row) {
+    auto font = platform::render::Font::System(LanguageTag(row));
+    if (font) return *font;
+    platform::Log::Error("No system font for " + row.language + ": " + font.error());
+    auto plain = platform::render::Font::System();
+    return plain ? *plain : fontAsset;
+}
+
+std::string LanguageTag(const core::LanguageData& row) {
+    static const std::map<std::string_view, std::string_view> tags = {
+        {"Japanese", "ja"},     {"English", "en"},           {"French", "fr"},
+        {"German", "de"},       {"Italian", "it"},           {"Spanish", "es"},
+        {"Korean", "ko"},       {"ChineseSimplified", "zh-CN"}, {"ChineseTraditional", "zh-TW"},
+        {"Indonesian", "id"},   {"Thai", "th"},              {"Hindi", "hi"},
+    };
+    const auto it = tags.find(row.language);
+    return it == tags.end() ? std::string() : std::string(it->second);
 }
 
 platform::Result<std::string> GetTFRevision() {

@@ -24,6 +24,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Permissions.h"
+#include "platform/device/Reachability.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
 
@@ -115,6 +116,7 @@ protected:
     void TearDown() override {
         host.reset();
         platform::device::Application::ResetQuit();
+        platform::device::Reachability::OverrideInternetReachable(std::nullopt);
     }
 
     // Starts the app (ending the one before) and plays the script; the script's exit code.
@@ -169,6 +171,17 @@ protected:
             EXPECT_TRUE(platform::render::PngWriter::Save(frame, folder / name).ok());
         }
         return folder;
+    }
+
+    // Runs on frame by frame (1/60 s) until `state` is in front and takes input, and stops at
+    // that frame for a look at the screen input opened on; false when that never came within
+    // `seconds`.
+    bool RunUntilInput(shell::MainController::State state, float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) {
+            host->Step(1.0f / 60.0f);
+            if (Status() == state && Controller().Enabled()) return true;
+        }
+        return false;
     }
 
     shell::MainController& Controller() { return *host->Controller(); }
