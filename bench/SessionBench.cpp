@@ -67,7 +67,7 @@ public:
     BenchCamera() : picture_(352, 288, CV_8UC4), pose_(FacingPose()) {}
 
     void Init(BrushDetection::StrokeSink* sink) override { sink_ = sink; }
-    void StartPreview(bool, std::function<void()> onComplete) override {
+    void StartPreview(bool, std::function<void()> onComplete, BrushDetection::CameraFailureAction) override {
         if (onComplete) onComplete();
     }
     void StopPreview(const std::function<void()>& onStopped) override {
@@ -125,6 +125,7 @@ struct BenchHost : game::SessionHost {
     void SavePlayer() override {}
     void SetEnabled(bool) override {}
     void ShowMessage(std::string_view, std::string_view, int, std::function<void()>, std::function<void()>) override {}
+    void ShowMessageText(std::string, int, std::string, std::function<void()>) override {}
     std::string GetLocalizeText(std::string_view, std::string_view label) override { return std::string(label); }
     void GameOver() override {}
     void ShowResultSuccess(game::Critter*, scene::Node*) override {}

@@ -61,12 +61,29 @@ void CameraManager::StartCamera() {
         _deviceCamera->previewResolution = _usingResolution;
         _deviceCamera->onWebCamFrameCallback = [this](CameraTexture& t) { OnWebCamFrame(t); };
     }
-    if (_usingResolution.width <= 0 || _usingResolution.height <= 0) {
-        platform::Log::Error("camera: the device lists no usable size");
-        return;
-    }
+    if (!_deviceCamera->HasDevice()) return Fail(CameraFailure::Kind::NO_CAMERA, "no front camera is listed");
+    if (_usingResolution.width <= 0 || _usingResolution.height <= 0)
+        return Fail(CameraFailure::Kind::CANNOT_OPEN, "the device lists no usable size");
     if (auto started = _deviceCamera->StartRunning([this](CameraTexture& t) { OnStart(t); }); !started)
-        platform::Log::Error("camera does not start: " + started.error());
+        Fail(CameraFailure::Kind::CANNOT_OPEN, started.error());
+}
+
+void CameraManager::Fail(CameraFailure::Kind kind, const std::string& why) {
+    const std::string name = _deviceCamera ? _deviceCamera->DeviceName() : std::string();
+    platform::Log::Error("camera" + (name.empty() ? std::string() : " \"" + name + "\"") + ": " + why);
+    auto onFailed = std::move(_onFailed);
+    StopCamera();
+    _deviceCamera.reset();
+    _onFailed = std::move(onFailed);
+    _failure = CameraFailure{kind, name};
+}
+
+// A camera that failed for good delivers nothing more: before its first frame it could not be
+// opened, afterwards it stopped.
+void CameraManager::CheckDevice() {
+    if (!_deviceCamera || _failure) return;
+    if (auto failure = _deviceCamera->failure())
+        Fail(_isConfigured ? CameraFailure::Kind::STOPPED : CameraFailure::Kind::CANNOT_OPEN, *failure);
 }
 
 void CameraManager::StopCamera(const std::function<void()>& onStopped) {
@@ -84,14 +101,20 @@ void CameraManager::StopCamera(const std::function<void()>& onStopped) {
         _waitCameraAction = nullptr;
     }
     if (_permissionFlow) _permissionFlow->Cancel();
+    _onFailed = nullptr;
+    _failure.reset();
     if (onStopped) onStopped();
 }
 
-void CameraManager::WaitCameraActive(std::function<void()> action, bool isCostumePreview, PermissionHost* permissions) {
+void CameraManager::WaitCameraActive(std::function<void()> action, bool isCostumePreview, PermissionHost* permissions,
+                                     CameraFailureAction onFailed) {
+    _onFailed = std::move(onFailed);
+    _failure.reset();
     auto start = [this, action = std::move(action)]() mutable {
         _waitCameraAction = std::move(action);
         StartCamera();
     };
+    if (WebCamDeviceManager::WebCamDevices(_registry).empty()) return start();
     if (!permissions) return start();
     _permissionFlow = std::make_unique<CameraPermissionFlow>(*permissions);
     _permissionFlow->Begin(isCostumePreview, std::move(start));
@@ -105,6 +128,7 @@ void CameraManager::Update(float deltaTime) {
     _deltaTime = deltaTime;
     if (_permissionFlow) _permissionFlow->Update(deltaTime);
     if (_deviceCamera) _deviceCamera->Update(deltaTime);
+    CheckDevice();
     RunWaitCameraAction();
 }
 
@@ -112,11 +136,20 @@ bool CameraManager::UpdateWaitingForFrame(float deltaTime, std::chrono::steady_c
     _deltaTime = deltaTime;
     if (_permissionFlow) _permissionFlow->Update(deltaTime);
     const bool arrived = _deviceCamera && _deviceCamera->UpdateWaitingForFrame(deltaTime, deadline);
+    CheckDevice();
     RunWaitCameraAction();
     return arrived;
 }
 
 void CameraManager::RunWaitCameraAction() {
+    if (_failure) {
+        const CameraFailure failure = *_failure;
+        _failure.reset();
+        auto onFailed = std::move(_onFailed);
+        _onFailed = nullptr;
+        if (onFailed) onFailed(failure);
+        return;
+    }
     if (_isConfigured && _waitCameraAction) {
         auto action = std::move(_waitCameraAction);
         _waitCameraAction = nullptr;

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -16,6 +18,19 @@
 #include "detection/WebCamDeviceManager.h"
 
 namespace BrushDetection {
+
+// Why a camera start, or a running camera, ended without the session's picture.
+struct CameraFailure {
+    enum class Kind {
+        NO_CAMERA,    // the machine lists no front camera
+        CANNOT_OPEN,  // the camera lists no usable size, will not open or fails before its first frame
+        STOPPED,      // the running camera failed for good (unplugged, read errors)
+    };
+    Kind kind = Kind::NO_CAMERA;
+    // The camera's name as the device lists it; empty without one.
+    std::string deviceName;
+};
+using CameraFailureAction = std::function<void(const CameraFailure&)>;
 
 // A finished picture: RGBA, shared and never changed once made, so a list may hold one photo
 // several times without anyone freeing it twice.
@@ -44,7 +59,11 @@ public:
     void StartCamera();
     void StopCamera(const std::function<void()>& onStopped = {});
     // Permission flow (when a host is given), then the start; `action` runs once configured.
-    void WaitCameraActive(std::function<void()> action, bool isCostumePreview, PermissionHost* permissions);
+    // Without a camera there is nothing to allow: `onFailed` runs instead of the flow. It also
+    // runs when the camera cannot be opened and when it fails later, until the next stop; it is
+    // called from Update, never from inside this call.
+    void WaitCameraActive(std::function<void()> action, bool isCostumePreview, PermissionHost* permissions,
+                          CameraFailureAction onFailed = {});
     void OnApplicationFocus(bool focused);
 
     // Once per rendered frame: camera intake, dispatch and the waits.
@@ -85,6 +104,9 @@ public:
 
 private:
     void RunWaitCameraAction();
+    // Stops what runs of the camera and keeps the failure for the next Update to report.
+    void Fail(CameraFailure::Kind kind, const std::string& why);
+    void CheckDevice();
     void OnStart(platform::camera::CameraTexture& texture);
     void OnWebCamFrame(platform::camera::CameraTexture& texture);
     void ToggleCostumeActive(bool faceDetected);
@@ -108,6 +130,8 @@ private:
     std::unique_ptr<BrushProcessDispatcher> _dispatcher;
     bool _isAttackable = false;
     std::function<void()> _waitCameraAction;
+    CameraFailureAction _onFailed;
+    std::optional<CameraFailure> _failure;
     std::shared_ptr<ARConfig> _arConfig;
     bool _isBrushing = false;
     bool _isGameOver = false;

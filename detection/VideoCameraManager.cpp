@@ -2,14 +2,20 @@
 
 namespace BrushDetection {
 
-void VideoCameraManager::StartPreview(bool isCamera, bool isCostumePreview, std::function<void()> onComplete, PermissionHost* permissions) {
+void VideoCameraManager::StartPreview(bool isCamera, bool isCostumePreview, std::function<void()> onComplete, PermissionHost* permissions,
+                                      CameraFailureAction onFailed) {
     _isCamera = isCamera;
     if (!isCamera) {
         if (onComplete) onComplete();
         return;
     }
     _onComplete = std::move(onComplete);
-    cameraManager.WaitCameraActive([this] { _settle = StartSettleSeconds; }, isCostumePreview, permissions);
+    cameraManager.WaitCameraActive([this] { _settle = StartSettleSeconds; }, isCostumePreview, permissions,
+                                   [this, onFailed = std::move(onFailed)](const CameraFailure& failure) {
+                                       _settle = -1;
+                                       _onComplete = nullptr;
+                                       if (onFailed) onFailed(failure);
+                                   });
 }
 
 void VideoCameraManager::StopPreview(const std::function<void()>& onStopped) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -28,6 +29,8 @@ public:
     ~WebCamDeviceManager();
 
     bool HasDevice() const { return _device.has_value(); }
+    // The chosen device's name; empty without one.
+    std::string DeviceName() const { return _device ? _device->name : std::string(); }
     const std::vector<platform::camera::Resolution>& availableResolutions() const;
 
     platform::camera::Resolution previewResolution{1280, 720};
@@ -47,6 +50,8 @@ public:
 
     bool running() const { return _webCamTexture && _webCamTexture->IsPlaying(); }
     bool isStarting() const { return _webCamTexture && !_isConfigured; }
+    // Why the running camera failed for good (it could not deliver, or was unplugged).
+    std::optional<std::string> failure() const { return _webCamTexture ? _webCamTexture->Failure() : std::nullopt; }
 
 private:
     void StartLowFrameRateFix();

@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "core/DataTable.h"
+#include "core/MessageDialog.h"
 #include "core/SoundManager.h"
 #include "core/TableCheck.h"
 #include "core/UIButton.h"
 #include "core/UtilAssets.h"
 #include "core/UtilScreen.h"
+#include "core/UtilText.h"
 #include "game/BrushingAssist.h"
 #include "game/CaptureRules.h"
 #include "game/Costume.h"
@@ -1001,12 +1003,16 @@ void GameController::GameResume() {
 }
 
 void GameController::GameEscape() {
+    host_->ReportGameEscaped();
+    LeaveSession();
+}
+
+void GameController::LeaveSession() {
     platform::scene::Time::timeScale = 1;
     HideHint(0.2f);
     platform::device::Application::SetKeepScreenAwake(false);
     StopMusic(0);
     SetMusicLevel(MusicLevelPlay);
-    host_->ReportGameEscaped();
     host_->BackToHome();
 }
 
@@ -1050,7 +1056,23 @@ void GameController::ResetSession() {
 // ---- Camera, land and costume ------------------------------------------------------------------
 
 void GameController::CameraStart(std::function<void()> action, bool isCostumePreview) {
-    camera_->StartPreview(isCostumePreview, std::move(action));
+    camera_->StartPreview(isCostumePreview, std::move(action),
+                          [this](const BrushDetection::CameraFailure& failure) { CameraFailed(failure); });
+}
+
+void GameController::CameraFailed(const BrushDetection::CameraFailure& failure) {
+    using Kind = BrushDetection::CameraFailure::Kind;
+    if (host_ == nullptr) return;
+    // Nothing goes on behind the message: no time-up, so no play is recorded.
+    platform::scene::Time::timeScale = 0;
+    const char* label = failure.kind == Kind::NO_CAMERA     ? CameraNotFoundLabel
+                        : failure.kind == Kind::CANNOT_OPEN ? CameraOpenFailedLabel
+                                                            : CameraStoppedLabel;
+    const std::string text = Util::GetReplaceText(host_->GetLocalizeText("Play", label), "Camera", failure.deviceName);
+    const uint64_t session = sessionGeneration_;
+    host_->ShowMessageText(text, MessageDialog::ButtonModeOk, std::string(MessageDialog::ThumbModeCaution), [this, session] {
+        if (session == sessionGeneration_) LeaveSession();
+    });
 }
 
 void GameController::CameraStop(std::function<void()> onStopped) { camera_->StopPreview(onStopped); }

@@ -70,6 +70,10 @@ public:
     };
     // Drawing order of the land top while it covers the landscape.
     static constexpr int32_t HeaderSortingLayer = -2;
+    // The camera's failure messages, in the document "Play"; {Camera} is the device's name.
+    static constexpr const char* CameraNotFoundLabel = "Camera_NotFound";
+    static constexpr const char* CameraOpenFailedLabel = "Camera_OpenFailed";
+    static constexpr const char* CameraStoppedLabel = "Camera_Stopped";
 
     // Builds the game screen under `parent` (behind the app's screens), on the live camera.
     static GameController& Create(platform::scene::Node& parent);
@@ -202,6 +206,10 @@ private:
     void ResetSession();
     void GameResume();
     void GameEscape();
+    // Out of the session (or the costume preview) for home, the clock running again.
+    void LeaveSession();
+    // No camera, one that would not open, or one that stopped: a message, then home.
+    void CameraFailed(const BrushDetection::CameraFailure& failure);
     void ManualThrowCritball();
     void PlayerButtonClicked();
     void GoodBrushCostumeAcquired();

@@ -22,8 +22,10 @@ public:
     // The dialogs of the camera-permission flow at the next start; null where none is asked.
     virtual void SetPermissions(BrushDetection::PermissionHost* /*permissions*/) {}
     // Starts the camera (or only the detection's analysis of a running one); `onComplete` runs
-    // once it is configured.
-    virtual void StartPreview(bool isCostumePreview, std::function<void()> onComplete) = 0;
+    // once it is configured. `onFailed` runs instead when there is no camera or it cannot be
+    // opened, and later if the running camera fails, until the next stop.
+    virtual void StartPreview(bool isCostumePreview, std::function<void()> onComplete,
+                              BrushDetection::CameraFailureAction onFailed) = 0;
     virtual void StopPreview(const std::function<void()>& onStopped) = 0;
     // End of play: analysis stops and the costume overlay hides.
     virtual void GameOver() = 0;

@@ -23,9 +23,10 @@ public:
 
     void Init(BrushDetection::StrokeSink* sink) override { videoCameraManager_->Init(sink); }
     void SetPermissions(BrushDetection::PermissionHost* permissions) override { permissions_ = permissions; }
-    void StartPreview(bool isCostumePreview, std::function<void()> onComplete) override {
+    void StartPreview(bool isCostumePreview, std::function<void()> onComplete,
+                      BrushDetection::CameraFailureAction onFailed) override {
         LoadNetworks();
-        videoCameraManager_->StartPreview(true, isCostumePreview, std::move(onComplete), permissions_);
+        videoCameraManager_->StartPreview(true, isCostumePreview, std::move(onComplete), permissions_, std::move(onFailed));
     }
     void StopPreview(const std::function<void()>& onStopped) override { videoCameraManager_->StopPreview(onStopped); }
     void GameOver() override { videoCameraManager_->GameOver(); }

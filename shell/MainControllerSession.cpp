@@ -53,6 +53,10 @@ public:
                      std::function<void()> cancelAction) override {
         c_.ShowMessage(document, label, buttonMode, std::move(okAction), {}, std::move(cancelAction));
     }
+    void ShowMessageText(std::string text, int buttonMode, std::string thumb, std::function<void()> okAction) override {
+        c_.ShowMessageDialog(
+            {.str = std::move(text), .okAction = std::move(okAction), .buttonMode = buttonMode, .thumbMode = std::move(thumb)});
+    }
     std::string GetLocalizeText(std::string_view document, std::string_view label) override {
         return Util::GetLocalizeText(document, label);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <opencv2/core/mat.hpp>
@@ -32,6 +33,8 @@ public:
     // Stops the source; the last frame stays as the texture's picture.
     void Stop();
     bool IsPlaying() const { return playing_; }
+    // Why a playing texture's camera failed for good; nothing while it delivers.
+    std::optional<std::string> Failure() const { return playing_ ? source_->LastError() : std::nullopt; }
 
     // Once per rendered frame, before anything reads the texture.
     void BeginFrame();

@@ -41,7 +41,7 @@ public:
     bool IsRunning() const override;
 
     // Why the last run stopped delivering frames, when it failed; cleared by Start.
-    std::optional<std::string> LastError() const;
+    std::optional<std::string> LastError() const override;
     // True once a run reached the end of a stream that does not loop.
     bool Ended() const;
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include <opencv2/core/mat.hpp>
 
@@ -26,6 +28,9 @@ public:
     virtual Status Start(const CaptureSettings& requested) = 0;
     virtual void Stop() = 0;
     virtual bool IsRunning() const = 0;
+    // Why the running source stopped delivering frames for good (a camera that failed or was
+    // unplugged); nothing while it delivers, after a plain stop and at the end of a recording.
+    virtual std::optional<std::string> LastError() const { return std::nullopt; }
 
     FrameSlot& Slot() { return slot_; }
     const SourceOptions& Options() const { return options_; }

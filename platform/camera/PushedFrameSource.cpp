@@ -9,6 +9,7 @@ Status PushedFrameSource::Start(const CaptureSettings&) {
     if (!running_) {
         BeginRun();
         running_ = true;
+        lastError_.reset();
     }
     return Status::Ok();
 }
@@ -30,6 +31,18 @@ Status PushedFrameSource::Push(cv::Mat uprightRgba, double timestamp) {
     if (!running_) return Error{"the source is not playing"};
     Publish(std::move(uprightRgba), timestamp);
     return Status::Ok();
+}
+
+void PushedFrameSource::Fail(std::string reason) {
+    std::lock_guard lock(mutex_);
+    if (!running_) return;
+    lastError_ = std::move(reason);
+    Slot().Close();
+}
+
+std::optional<std::string> PushedFrameSource::LastError() const {
+    std::lock_guard lock(mutex_);
+    return lastError_;
 }
 
 }  // namespace platform::camera

@@ -19,10 +19,15 @@ public:
     // Hands in an upright RGBA (CV_8UC4) picture taken at `timestamp` seconds. Refused while the
     // source is stopped and for pictures of another type.
     Status Push(cv::Mat uprightRgba, double timestamp);
+    // Ends the run as a camera that failed: no frame follows and LastError gives `reason` until
+    // the next Start.
+    void Fail(std::string reason);
+    std::optional<std::string> LastError() const override;
 
 private:
     mutable std::mutex mutex_;
     bool running_ = false;
+    std::optional<std::string> lastError_;
 };
 
 }  // namespace platform::camera

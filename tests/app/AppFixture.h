@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,7 +23,10 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/device/Application.h"
 #include "platform/device/Paths.h"
+#include "platform/device/Permissions.h"
 #include "platform/device/Reachability.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/Texture.h"
 
 // The whole app, headless, on a fresh data folder of its own
 // (build/test-data/app/<Suite.Test>), driven by script text as a person would drive it: taps on
@@ -149,6 +153,26 @@ protected:
         for (float t = 0; t < seconds && !platform::device::Application::QuitRequested(); t += step) host->Step(step);
     }
 
+    // A camera of `count` still frames of a plain room with no face, in the data folder's
+    // "camera" folder (frame0000.png on).
+    std::filesystem::path PlainRoomFrames(int count) {
+        const std::filesystem::path folder = dataDir / "camera";
+        std::filesystem::create_directories(folder);
+        platform::render::PixelBuffer frame{640, 480, std::vector<uint8_t>(size_t(640) * 480 * 4)};
+        for (size_t i = 0; i < frame.pixels.size(); i += 4) {
+            frame.pixels[i] = 150;
+            frame.pixels[i + 1] = 170;
+            frame.pixels[i + 2] = 190;
+            frame.pixels[i + 3] = 255;
+        }
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame%04d.png", i);
+            EXPECT_TRUE(platform::render::PngWriter::Save(frame, folder / name).ok());
+        }
+        return folder;
+    }
+
     // Runs on frame by frame (1/60 s) until `state` is in front and takes input, and stops at
     // that frame for a look at the screen input opened on; false when that never came within
     // `seconds`.
@@ -167,4 +191,29 @@ protected:
     std::filesystem::path dataDir;
     std::filesystem::path shotDir;
     std::unique_ptr<app::AppHost> host;
+};
+
+// A whole-app test that decides the camera permission. The device's permissions outlive the
+// app, so a device that had not granted the camera is left as a fresh one again.
+class CameraAppFixture : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        cameraGranted = platform::device::Permissions::Shared().IsGranted(platform::device::Permission::CAMERA);
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        if (!cameraGranted) {
+            platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, true);
+            platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, false);
+        }
+    }
+    // The first player's record as the save file holds it.
+    core::PlayerData Stored() {
+        core::SaveData store{std::string(shell::MainController::SaveDataKey)};
+        EXPECT_TRUE(store.Load());
+        core::PlayerData none;
+        return store.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", none);
+    }
+    bool cameraGranted = false;
 };

@@ -4,6 +4,7 @@
 
 #include "FakeFace.h"
 #include "detection/CameraPermissionFlow.h"
+#include "platform/camera/CaptureSource.h"
 #include "platform/camera/PushedFrameSource.h"
 
 using namespace BrushDetection;
@@ -159,4 +160,85 @@ TEST(CameraManagerTest, AFirstFrameConfiguresAndAStopWhileStartingCancelsTheStar
     manager.StopCamera([&] { stopped = true; });
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(manager.IsConfigured());
+}
+
+// Every start that cannot give a picture ends in its failure, reported at the next update and
+// never before the call returns: no camera (without a word of the permission flow, as there is
+// nothing to allow), a camera that lists no size, one that will not open and one that fails
+// before its first frame. The action never runs and the camera is off.
+TEST(CameraManagerTest, AStartWithoutAPictureEndsInItsFailure) {
+    using Kind = CameraFailure::Kind;
+    enum class Setup { NONE, NO_SIZE, WILL_NOT_OPEN, FAILS_FIRST };
+    struct Case {
+        const char* name;
+        Setup setup;
+        Kind kind;
+        const char* device;
+    } cases[] = {
+        {"no camera", Setup::NONE, Kind::NO_CAMERA, ""},
+        {"no usable size", Setup::NO_SIZE, Kind::CANNOT_OPEN, "sizeless"},
+        {"will not open", Setup::WILL_NOT_OPEN, Kind::CANNOT_OPEN, "gone"},
+        {"fails before its first frame", Setup::FAILS_FIRST, Kind::CANNOT_OPEN, "pushed"},
+    };
+    fakes::FakeFaceModels models;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PushedCamera pushed;
+        platform::camera::CameraRegistry others;
+        platform::camera::CameraDevice device;
+        device.name = c.device;
+        device.availableResolutions = {{352, 288}};
+        if (c.setup == Setup::NO_SIZE) {
+            device.availableResolutions.clear();
+            ASSERT_TRUE(others.Add(device, [] { return std::make_unique<platform::camera::PushedFrameSource>(); }).ok());
+        } else if (c.setup == Setup::WILL_NOT_OPEN) {
+            ASSERT_TRUE(others.Add(device, [] { return platform::camera::CaptureSource::ImageSequence("/no/such/folder", 15); }).ok());
+        }
+        platform::camera::CameraRegistry& registry = c.setup == Setup::FAILS_FIRST ? pushed.registry : others;
+        CameraManager manager(models, registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+        FakePermissions permissions;
+        bool active = false;
+        std::vector<CameraFailure> failures;
+        manager.WaitCameraActive([&] { active = true; }, false, c.setup == Setup::NONE ? &permissions : nullptr,
+                                 [&](const CameraFailure& f) { failures.push_back(f); });
+        if (c.setup == Setup::FAILS_FIRST) pushed.source->Fail("unplugged");
+        EXPECT_TRUE(failures.empty());
+        for (int i = 0; i < 3; ++i) manager.Update(0.1f);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].kind, c.kind);
+        EXPECT_EQ(failures[0].deviceName, c.device);
+        EXPECT_TRUE(permissions.dialogs.empty());
+        EXPECT_FALSE(active);
+        EXPECT_FALSE(manager.IsRunning());
+        EXPECT_FALSE(manager.IsConfigured());
+    }
+}
+
+// A camera that fails while its picture shows stops the detection and reports that it stopped,
+// once; a stop before the report drops it.
+TEST(CameraManagerTest, ARunningCameraThatFailsReportsThatItStopped) {
+    fakes::FakeFaceModels models;
+    models.configured = false;
+    for (bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "stopped before the report" : "reported");
+        PushedCamera camera;
+        CameraManager manager(models, camera.registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+        std::vector<CameraFailure> failures;
+        manager.WaitCameraActive([] {}, false, nullptr, [&](const CameraFailure& f) { failures.push_back(f); });
+        camera.Push(0);
+        ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+        ASSERT_TRUE(manager.IsConfigured());
+        camera.source->Fail("unplugged");
+        if (stopFirst) manager.StopCamera();
+        for (int i = 0; i < 3; ++i) manager.Update(0.03f);
+        EXPECT_FALSE(manager.IsConfigured());
+        EXPECT_FALSE(manager.IsRunning());
+        if (stopFirst) {
+            EXPECT_TRUE(failures.empty());
+            continue;
+        }
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].kind, CameraFailure::Kind::STOPPED);
+        EXPECT_EQ(failures[0].deviceName, "pushed");
+    }
 }

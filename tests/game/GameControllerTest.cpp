@@ -235,6 +235,54 @@ TEST_F(GameControllerTest, EscapingFromThePauseGoesHomeWithoutAResult) {
     EXPECT_EQ(host.successes + host.failures + host.failuresWithoutBoss, 0);
 }
 
+// A camera that is missing or will not open at the start, or that stops in play: its message,
+// with the clock stopped behind it, then home on OK; never a result.
+TEST_F(GameControllerTest, AFailedCameraShowsItsMessageThenGoesHomeWithoutAResult) {
+    using Kind = BrushDetection::CameraFailure::Kind;
+    struct Case {
+        const char* name;
+        bool inPlay;
+        Kind kind;
+        const char* label;
+    } cases[] = {
+        {"no camera", false, Kind::NO_CAMERA, GameController::CameraNotFoundLabel},
+        {"will not open", false, Kind::CANNOT_OPEN, GameController::CameraOpenFailedLabel},
+        {"stops in play", true, Kind::STOPPED, GameController::CameraStoppedLabel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.homes = 0;
+        const BrushDetection::CameraFailure failure{c.kind, "Front camera"};
+        if (c.inPlay) {
+            StartPlay();
+            Run(2);
+            camera->Fail(failure);
+        } else {
+            camera->failStart = failure;
+            bool ready = false;
+            game->GameStandby([&ready] { ready = true; });
+            EXPECT_FALSE(ready);
+            camera->failStart.reset();
+        }
+        ASSERT_EQ(host.dialogs.size(), 1u);
+        EXPECT_EQ(host.dialogs[0].label, c.label);
+        EXPECT_EQ(platform::scene::Time::timeScale, 0);
+        const float left = game->Time();
+        // Longer than the whole play: nothing ends behind the message.
+        Run(70, 1.0f);
+        EXPECT_FLOAT_EQ(game->Time(), left);
+        ASSERT_TRUE(host.Answer(c.label, true));
+        EXPECT_EQ(host.homes, 1);
+        EXPECT_EQ(game->status, State::STANDBY);
+        EXPECT_EQ(platform::scene::Time::timeScale, 1);
+        EXPECT_FALSE(camera->running);
+    }
+    Run(70, 1.0f);
+    EXPECT_EQ(host.gameOvers, 0);
+    EXPECT_EQ(host.successes + host.failures + host.failuresWithoutBoss, 0);
+    EXPECT_EQ(host.escapedReports, 0);
+}
+
 TEST_F(GameControllerTest, PauseOnlyFromTheTutorialTheCountdownAndPlay) {
     game->GamePause();
     EXPECT_TRUE(host.dialogs.empty());

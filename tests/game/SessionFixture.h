@@ -57,13 +57,23 @@ public:
     cv::Mat picture;
 
     void Init(BrushDetection::StrokeSink* s) override { sink = s; }
-    void StartPreview(bool, std::function<void()> onComplete) override {
+    // The start fails with this instead of completing.
+    std::optional<BrushDetection::CameraFailure> failStart;
+    void StartPreview(bool, std::function<void()> onComplete, BrushDetection::CameraFailureAction failed) override {
+        onFailed = std::move(failed);
+        if (failStart) return Fail(*failStart);
         running = true;
         if (onComplete) onComplete();
     }
     void StopPreview(const std::function<void()>& onStopped) override {
         running = false;
+        onFailed = nullptr;
         if (onStopped) onStopped();
+    }
+    // The camera fails as the live one reports it.
+    void Fail(const BrushDetection::CameraFailure& failure) {
+        running = false;
+        if (auto failed = std::move(onFailed)) failed(failure);
     }
     void GameOver() override {}
     void Update(float dt) override {
@@ -97,6 +107,7 @@ public:
 
 private:
     BrushDetection::StrokeSink* sink = nullptr;
+    BrushDetection::CameraFailureAction onFailed;
     CameraInput now;
     uint64_t pictures = 0;
     float strokeTimer = 0;
@@ -129,6 +140,9 @@ public:
     void ShowMessage(std::string_view, std::string_view label, int, std::function<void()> ok,
                      std::function<void()> cancel) override {
         dialogs.push_back({std::string(label), std::move(ok), std::move(cancel)});
+    }
+    void ShowMessageText(std::string text, int, std::string, std::function<void()> ok) override {
+        dialogs.push_back({std::move(text), std::move(ok), {}});
     }
     std::string GetLocalizeText(std::string_view, std::string_view label) override { return std::string(label); }
     void GameOver() override {

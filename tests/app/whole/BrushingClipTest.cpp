@@ -44,27 +44,8 @@ constexpr float ScreenFrame = 0.1f;
 
 }  // namespace
 
-class BrushingClip : public AppFixture {
+class BrushingClip : public CameraAppFixture {
 protected:
-    // The child grants the camera; the device's permissions outlive the app, so a device that
-    // had not granted it is left as a fresh one again.
-    void SetUp() override {
-        AppFixture::SetUp();
-        cameraGranted = Permissions::Shared().IsGranted(Permission::CAMERA);
-    }
-    void TearDown() override {
-        AppFixture::TearDown();
-        if (!cameraGranted) {
-            Permissions::Shared().SetGranted(Permission::CAMERA, true);
-            Permissions::Shared().SetGranted(Permission::CAMERA, false);
-        }
-    }
-    core::PlayerData Stored() {
-        core::SaveData store{std::string(shell::MainController::SaveDataKey)};
-        EXPECT_TRUE(store.Load());
-        core::PlayerData none;
-        return store.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", none);
-    }
     // One app frame; the detection's work on it ends before the next, as a phone's frame
     // interval leaves it time to, so a loaded machine sees the same session.
     void Frame(float seconds) {
@@ -74,7 +55,6 @@ protected:
         if (seen.empty() || seen.back() != name) seen.push_back(name);
     }
     std::vector<std::string> seen;
-    bool cameraGranted = false;
 };
 
 // A one-minute player presses start on home; the clip's brushing is recognised on the face it

@@ -50,19 +50,7 @@ protected:
     }
 
     // A camera of still frames: a plain room, no face.
-    std::string CameraFrames() {
-        const std::filesystem::path folder = dataDir / "camera";
-        std::filesystem::create_directories(folder);
-        platform::render::PixelBuffer frame{640, 480, std::vector<uint8_t>(size_t(640) * 480 * 4)};
-        for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-            frame.pixels[i] = 150;
-            frame.pixels[i + 1] = 170;
-            frame.pixels[i + 2] = 190;
-            frame.pixels[i + 3] = 255;
-        }
-        for (int i = 0; i < 2; ++i) EXPECT_TRUE(platform::render::PngWriter::Save(frame, folder / ("frame" + std::to_string(i) + ".png")).ok());
-        return folder.string();
-    }
+    std::string CameraFrames() { return PlainRoomFrames(2).string(); }
 };
 
 // The album takes input only once the wipe into it has gone: until then a tap would land on the

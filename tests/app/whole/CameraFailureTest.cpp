@@ -1,0 +1,113 @@
+// Brush! and the costume screen when the camera is missing, will not open or stops in the middle
+// of play: a message that says which (with the camera's name), then home, with no play recorded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/MessageDialog.h"
+#include "core/PlayerData.h"
+#include "core/SaveData.h"
+#include "core/UtilText.h"
+#include "game/GameController.h"
+#include "game/SessionCamera.h"
+#include "platform/camera/V4L2DeviceList.h"
+#include "platform/device/Permissions.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/whole/SharedScripts.h"
+
+namespace {
+
+using State = shell::MainController::State;
+using GameState = game::GameController::State;
+using platform::device::Permission;
+using platform::device::Permissions;
+
+enum class Camera { NONE, WILL_NOT_OPEN, STOPS };
+enum class Screen { GAME, COSTUMES };
+
+}  // namespace
+
+class CameraFailure : public CameraAppFixture {
+protected:
+    // A camera of `frames` still frames of a plain room, then a picture that does not decode: it
+    // fails when it reaches that one.
+    std::filesystem::path Frames(int frames) {
+        const std::filesystem::path folder = PlainRoomFrames(frames);
+        std::ofstream(folder / "frame9999.png") << "not a picture";
+        return folder;
+    }
+    std::string Message() {
+        shell::MainController& app = Controller();
+        return app.messageDialog->IsOpen() ? app.messageDialog->messageLabel()->GetText() : std::string();
+    }
+};
+
+// Each way the camera fails, on each screen that starts it: the first message is the one that
+// says what happened (never the request to allow a camera that is not there), its OK leads home,
+// the stored player is as before and the camera is off.
+TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorded) {
+    if (!platform::camera::V4L2DeviceList::List("/dev").empty()) GTEST_SKIP() << "this machine has a camera";
+    struct Case {
+        const char* name;
+        Camera camera;
+        Screen screen;
+        const char* label;
+    } cases[] = {
+        {"no-camera-game", Camera::NONE, Screen::GAME, game::GameController::CameraNotFoundLabel},
+        {"no-camera-costumes", Camera::NONE, Screen::COSTUMES, game::GameController::CameraNotFoundLabel},
+        {"will-not-open-game", Camera::WILL_NOT_OPEN, Screen::GAME, game::GameController::CameraOpenFailedLabel},
+        {"will-not-open-costumes", Camera::WILL_NOT_OPEN, Screen::COSTUMES, game::GameController::CameraOpenFailedLabel},
+        {"stops-in-play", Camera::STOPS, Screen::GAME, game::GameController::CameraStoppedLabel},
+        {"stops-in-costumes", Camera::STOPS, Screen::COSTUMES, game::GameController::CameraStoppedLabel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.reset();
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        WriteHousehold({.player = [](core::PlayerData& player) {
+            player.playMin = 1;
+            player.playNum = 2;
+            player.photo = false;
+            player.isDoneCollectionCostumes = true;
+        }});
+        // Without a camera nothing grants one; a camera that is there was allowed before.
+        Permissions::Shared().SetGranted(Permission::CAMERA, true);
+        Permissions::Shared().SetGranted(Permission::CAMERA, c.camera != Camera::NONE);
+        // Stopping in play: past the settle and the countdown (a frame an app frame, 15 a second).
+        const std::filesystem::path frames = c.camera == Camera::NONE ? std::filesystem::path() : Frames(c.camera == Camera::STOPS ? 120 : 1);
+        ASSERT_EQ(Play((c.camera == Camera::NONE ? std::string() : "camera " + frames.string() + "\n") + app_scripts::EnterHome), 0);
+        // The player as the app keeps it at home (filled out to the tables on the way in).
+        const core::PlayerData before = Stored();
+        // Listed and probed at the start, gone by the time the camera opens.
+        if (c.camera == Camera::WILL_NOT_OPEN) std::filesystem::remove_all(frames);
+        ASSERT_EQ(Continue(c.screen == Screen::GAME ? "tap Home/Buttons/GameStartBase/GameStart\n"
+                                                    : "tap Home/Buttons/CollectionCostumesBase/CollectionCostumes\n"),
+                  0);
+        shell::MainController& app = Controller();
+        game::GameController& game = *app.gameController;
+        bool played = false;
+        for (int i = 0; i < 30 * 15 && Message().empty(); ++i) {
+            host->Step(1.0f / 15.0f);
+            played = played || game.status == GameState::GAMEPLAY || game.status == GameState::COSTUME_PREVIEW;
+        }
+        std::string expected = Util::GetLocalizeText("Play", c.label);
+        expected = Util::GetReplaceText(expected, "Camera", frames.string());
+        ASSERT_EQ(Message(), expected);
+        EXPECT_EQ(played, c.camera == Camera::STOPS) << "the camera fails in play, and only when it stops";
+        EXPECT_FALSE(game.Camera().IsRunning());
+        ASSERT_EQ(Continue("wait 1\nshot " + std::string(c.name) + ".png\ntap MessageDialog/Dialog/Ok\n" +
+                           app_scripts::AnswerMessagesUntil(State::HOME, 0) + "wait 1\nshot " + c.name + "-home.png\n"),
+                  0);
+        EXPECT_TRUE(app.Enabled());
+        EXPECT_EQ(game.status, GameState::STANDBY);
+        const core::PlayerData after = Stored();
+        EXPECT_EQ(after.playNum, before.playNum);
+        EXPECT_EQ(after.critterNumList, before.critterNumList);
+        EXPECT_EQ(after.dateList, before.dateList);
+        EXPECT_EQ(after.oneDaySnagNum, before.oneDaySnagNum);
+        EXPECT_EQ(app.currentPlayerData.playNum, before.playNum);
+    }
+}
