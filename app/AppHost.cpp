@@ -120,15 +120,16 @@ platform::Status AppHost::Start(std::optional<Script> script) {
         const char* configured = std::getenv("BRIGHTBRUSH_BACKEND_URL");
         o.backend = configured ? configured : "";
     }
-    auto backend = Backend::Start(o.backend, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
-    if (!backend) return platform::Error{"cannot start the backend: " + backend.error()};
-    backend_ = std::move(backend).value();
-    http_ = std::make_unique<platform::net::HttpClient>();
-    if (o.analytics == "backend") {
-        players::AnalyticsEventManager::SetSink(std::make_unique<players::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
-    } else if (o.analytics != "off") {
-        players::AnalyticsEventManager::SetSink(std::make_unique<players::JsonLinesAnalyticsSink>(o.analytics));
+    // A configured backend is only an address, checked now; the embedded one opens its database
+    // in the data folder, so the app starts it after its storage check (StartBackend).
+    if (!o.backend.empty()) {
+        auto backend = Backend::Start(o.backend, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
+        if (!backend) return platform::Error{"--backend: " + backend.error()};
+        backend_ = std::move(backend).value();
     }
+    http_ = std::make_unique<platform::net::HttpClient>();
+    if (o.analytics != "backend" && o.analytics != "off")
+        players::AnalyticsEventManager::SetSink(std::make_unique<players::JsonLinesAnalyticsSink>(o.analytics));
     platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (platform::Status chosen = CameraChoice::Apply(o.camera, platform::camera::CameraRegistry::Shared(), o.headless); !chosen)
         return platform::Error{"--camera: " + chosen.error()};
@@ -176,14 +177,24 @@ platform::Status AppHost::FillScene() {
     }
     controller_ = &core::MainController::Create(engine_->GetScene().Root(),
                                                  {.http = http_.get(),
-                                                  .backendUrl = backend_->BaseUrl(),
-                                                  .supportUrl = backend_->SupportUrl(),
-                                                  .termsWaitSeconds = options_.termsWaitSeconds});
+                                                  .termsWaitSeconds = options_.termsWaitSeconds,
+                                                  .startBackend = [this] { return StartBackend(); }});
     // The photo editor saves the screen as drawn, which only the host's renderer has.
     controller_->photoEditor->host.captureScreen = [this](collection::PhotoEditor::CaptureCallback done) {
         renderer_->CaptureAtEndOfFrame(std::move(done));
     };
     return platform::Status{};
+}
+
+platform::Result<core::MainController::BackendAddress> AppHost::StartBackend() {
+    if (!backend_) {
+        auto backend = Backend::Start({}, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
+        if (!backend) return platform::Error{backend.error()};
+        backend_ = std::move(backend).value();
+    }
+    if (options_.analytics == "backend")
+        players::AnalyticsEventManager::SetSink(std::make_unique<players::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
+    return core::MainController::BackendAddress{backend_->BaseUrl(), backend_->SupportUrl()};
 }
 
 std::optional<std::string> AppHost::ProvideState() const {

@@ -14,6 +14,7 @@
 #include "core/Cover.h"
 #include "core/Home.h"
 #include "core/MainController.h"
+#include "core/PackCheck.h"
 #include "core/ResultRules.h"
 #include "core/ResultSuccess.h"
 #include "core/SoundManager.h"
@@ -60,6 +61,11 @@ public:
     void ShowResultSuccess(game::Critter* boss, platform::scene::Node* ball) override { c_.ShowResultSuccess(boss, ball); }
     void ShowResultFailed(game::Critter* boss) override { c_.ShowResultFailed(boss); }
     void BackToHome() override { c_.BackToHome(); }
+    void ShowFilesDamaged(std::function<void()> then) override {
+        c_.ShowMessageDialog({.str = PackCheck::DamagedMessage(Util::defaultLanguageData.language),
+                              .okAction = std::move(then),
+                              .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
+    }
     void GoodBrushCostumeAcquired(const CostumeData& costume) override {
         if (!c_.HasCurrentPlayer()) return;
         c_.Recorder().AddNewCostume(c_.currentPlayerData, costume);

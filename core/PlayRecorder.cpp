@@ -218,8 +218,8 @@ PlayRecorder::SaveOutcome PlayRecorder::SaveVerified(const PlayerData& player) {
     while (!outcome.saved && outcome.saveAttempts < SaveTryCount) {
         ++outcome.saveAttempts;
         if (!SaveRecords::SetPlayerData(store_, player)) break;  // a record of no slot is never stored
-        (void)SaveRecords::Save(store_, global_);
-        outcome.saved = store_.IsValid();
+        // The file on disk is the old one when the write failed, and that one is valid too.
+        outcome.saved = SaveRecords::Save(store_, global_).ok() && store_.IsValid();
     }
     // The snapshot copies the main file: only a verified one may replace the last good snapshot.
     if (outcome.saved)

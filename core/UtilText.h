@@ -58,6 +58,13 @@ void SetText(platform::ui::Label& label, std::string text, const core::LanguageD
 // The first row with that id, or none.
 const core::LanguageData* GetLanguageData(int32_t id);
 platform::Result<platform::render::FontRef> LoadFontAsset(const core::LanguageData& row);
+// A font record ("Fonts/<name>.font"): {"file": the font file's key, "index": its face, 0 when
+// absent}. An error for a record without a file or with a face that is no whole number of 0 or more.
+struct FontRecord {
+    std::string file;
+    int index = 0;
+};
+platform::Result<FontRecord> ParseFontRecord(std::string_view text);
 // The revision text of the message data (shown by the developer menu).
 platform::Result<std::string> GetTFRevision();
 // The ISO 639-2 code of the system locale ("hin"); "Unknown" when it has none.
