@@ -10,7 +10,7 @@
 
 #include "app/CameraChoice.h"
 #include "collection/PhotoEditor.h"
-#include "core/MainController.h"
+#include "shell/MainController.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
@@ -24,7 +24,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DemoScene.h"
 #include "platform/ui/EventSystem.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace app {
 namespace {
@@ -93,7 +93,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
 
 AppHost::~AppHost() {
     // The sink talks through this host's HTTP client, and the focus hook reaches its engine.
-    players::AnalyticsEventManager::SetSink(nullptr);
+    core::AnalyticsEventManager::SetSink(nullptr);
     device::Permissions::Shared().SetFocusHook({});
     runner_.reset();
     engine_.reset();
@@ -129,7 +129,7 @@ platform::Status AppHost::Start(std::optional<Script> script) {
     }
     http_ = std::make_unique<platform::net::HttpClient>();
     if (o.analytics != "backend" && o.analytics != "off")
-        players::AnalyticsEventManager::SetSink(std::make_unique<players::JsonLinesAnalyticsSink>(o.analytics));
+        core::AnalyticsEventManager::SetSink(std::make_unique<core::JsonLinesAnalyticsSink>(o.analytics));
     platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (platform::Status chosen = CameraChoice::Apply(o.camera, platform::camera::CameraRegistry::Shared(), o.headless); !chosen)
         return platform::Error{"--camera: " + chosen.error()};
@@ -175,7 +175,7 @@ platform::Status AppHost::FillScene() {
         platform::ui::BuildDemoScene(engine_->GetScene());
         return platform::Status{};
     }
-    controller_ = &core::MainController::Create(engine_->GetScene().Root(),
+    controller_ = &shell::MainController::Create(engine_->GetScene().Root(),
                                                  {.http = http_.get(),
                                                   .termsWaitSeconds = options_.termsWaitSeconds,
                                                   .startBackend = [this] { return StartBackend(); }});
@@ -186,20 +186,20 @@ platform::Status AppHost::FillScene() {
     return platform::Status{};
 }
 
-platform::Result<core::MainController::BackendAddress> AppHost::StartBackend() {
+platform::Result<shell::MainController::BackendAddress> AppHost::StartBackend() {
     if (!backend_) {
         auto backend = Backend::Start({}, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
         if (!backend) return platform::Error{backend.error()};
         backend_ = std::move(backend).value();
     }
     if (options_.analytics == "backend")
-        players::AnalyticsEventManager::SetSink(std::make_unique<players::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
-    return core::MainController::BackendAddress{backend_->BaseUrl(), backend_->SupportUrl()};
+        core::AnalyticsEventManager::SetSink(std::make_unique<core::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
+    return shell::MainController::BackendAddress{backend_->BaseUrl(), backend_->SupportUrl()};
 }
 
 std::optional<std::string> AppHost::ProvideState() const {
     // The controller starts in the first frame; before it, no screen is in front.
-    if (controller_ != nullptr && stepped_) return std::string(core::MainController::StateName(controller_->status));
+    if (controller_ != nullptr && stepped_) return std::string(shell::MainController::StateName(controller_->status));
     return std::nullopt;
 }
 

@@ -7,7 +7,7 @@
 #include "app/Backend.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
-#include "core/MainController.h"
+#include "shell/MainController.h"
 #include "platform/base/Result.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Renderer.h"
@@ -78,7 +78,7 @@ public:
     bool TakesInput() const;
 
     const AppOptions& Options() const { return options_; }
-    core::MainController* Controller() const { return controller_; }
+    shell::MainController* Controller() const { return controller_; }
     platform::scene::Engine& Engine() { return *engine_; }
     platform::ui::EventSystem& Events() { return *events_; }
     platform::render::Renderer& Renderer() { return *renderer_; }
@@ -92,7 +92,7 @@ private:
     platform::Status Start(std::optional<Script> script);
     platform::Status FillScene();
     // The app's start-up asks for the backend here (see MainController::Services).
-    platform::Result<core::MainController::BackendAddress> StartBackend();
+    platform::Result<shell::MainController::BackendAddress> StartBackend();
     void MakeRunner(Script script);
     void PollWindowEvents();
 
@@ -106,7 +106,7 @@ private:
     std::unique_ptr<platform::scene::Engine> engine_;
     platform::ui::Canvas* canvas_ = nullptr;
     platform::ui::EventSystem* events_ = nullptr;
-    core::MainController* controller_ = nullptr;
+    shell::MainController* controller_ = nullptr;
     std::unique_ptr<ScriptRunner> runner_;
     bool stepped_ = false;
     std::string stopped_;

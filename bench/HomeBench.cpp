@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/Catalogue.h"
-#include "core/Home.h"
+#include "shell/Home.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "platform/assets/AssetStore.h"
@@ -24,7 +24,7 @@ namespace {
 using namespace platform;
 
 // Three players on the shipped tables; every route a no-op.
-struct BenchHomeHost : core::HomeHost {
+struct BenchHomeHost : shell::HomeHost {
     core::Catalogue catalogue;
     std::vector<core::PlayerData> slots = std::vector<core::PlayerData>(3);
 
@@ -84,7 +84,7 @@ void BM_HomeMenuFrame(benchmark::State& state) {
     canvas.SetScreenSize(720, 1280);
     Util::Init(canvas);
     BenchHomeHost host(std::move(catalogue).value());
-    core::Home& home = core::Home::Create(engine.GetScene().Root());
+    shell::Home& home = shell::Home::Create(engine.GetScene().Root());
     home.Init(host);
     home.ResetTitleIcons(host.slots[0]);
     home.ResetLocalize();

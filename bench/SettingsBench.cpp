@@ -18,6 +18,7 @@
 #include "players/Credits.h"
 #include "players/LanguageSelector.h"
 #include "players/Settings.h"
+#include "game/GameBalance.h"
 #include "players/SettingsHost.h"
 
 namespace {
@@ -27,6 +28,7 @@ using namespace platform;
 // One player who has caught every creature of the first collection; every route a no-op.
 struct BenchSettingsHost : players::SettingsHost {
     core::Catalogue catalogue;
+    game::GameBalance balance;
     core::GlobalData global;
     core::PlayerData player;
 
@@ -43,6 +45,7 @@ struct BenchSettingsHost : players::SettingsHost {
     void SetPlayerData(const core::PlayerData&) override {}
     bool Save() override { return true; }
     const core::Catalogue& GetCatalogue() const override { return catalogue; }
+    const game::GameBalance& Balance() const override { return balance; }
     const core::RegionData* GetRegionData() const override { return nullptr; }
     int NextTouVersion() const override { return 0; }
     std::optional<std::string> GetTerms(const std::string&) const override { return std::nullopt; }

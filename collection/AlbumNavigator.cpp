@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace collection {
 namespace {
@@ -15,7 +15,7 @@ int32_t Entry(const std::vector<int32_t>& list, int32_t index, int32_t fallback)
 
 // Every page slide is one scroll in the analytics.
 AlbumSlide Logged(AlbumSlide slide) {
-    players::AnalyticsEventManager::ScrollCollectionCritters();
+    core::AnalyticsEventManager::ScrollCollectionCritters();
     return slide;
 }
 

@@ -19,7 +19,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/UiBuilder.h"
-#include "players/DeveloperSettings.h"
+#include "core/DeveloperSettings.h"
 
 using platform::Color;
 using platform::scene::Node;
@@ -36,7 +36,7 @@ namespace {
 constexpr float kStageTopHeight = 150;
 constexpr float kStripeHeight = 28;
 
-bool NoFaceTracking() { return players::DeveloperSettings::Instance().NoFaceTrackingActive(); }
+bool NoFaceTracking() { return core::DeveloperSettings::Instance().NoFaceTrackingActive(); }
 
 }  // namespace
 

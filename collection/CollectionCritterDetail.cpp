@@ -22,7 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 using platform::Color;
 using platform::scene::Node;
@@ -170,7 +170,7 @@ void CollectionCritterDetail::Show(int32_t collectionIndex, const Dictionary& di
     detailFrame_->Rect().sizeDelta = completed ? FrameSizeWithSnag : FrameSize;
     critterData_ = critter;
     closeButton_->Reset();
-    players::AnalyticsEventManager::ShowCollectionCritterDetail();
+    core::AnalyticsEventManager::ShowCollectionCritterDetail();
     if (critter_ == nullptr) {
         critterHost_ = std::make_unique<game::ScreenCritterHost>();
         critter_ = &game::Critter::Build(*critterBox_, *critterHost_, Util::canvasSizeDelta);

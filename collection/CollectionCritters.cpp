@@ -30,7 +30,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LinearLayoutGroup.h"
 #include "platform/ui/UiBuilder.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 using platform::Color;
 using platform::scene::Node;
@@ -512,7 +512,7 @@ void CollectionCritters::ShowCollectionCritterList() {
     SetEnabled(false);
     PlaySE("Se_Ui_Click01");
     navigator_->status = State::LIST;
-    players::AnalyticsEventManager::ShowCollectionCritterList();
+    core::AnalyticsEventManager::ShowCollectionCritterList();
     Tweens::DelayedCall(0.2f, [this] {
         HideUI([this] {
             collectionCritterList_->Show(roster_->Of(navigator_->collectionIndex()), navigator_->collectionIndex(),

@@ -25,7 +25,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEmitter.h"
 #include "platform/ui/UiBuilder.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 using platform::Color;
 using platform::Vec2;
@@ -285,7 +285,7 @@ void PhotoEditor::Show(std::function<void()> callback) {
     ApplyRodAvailability();
     for (UIButton* button : {backButton_, saveButton_, rodButton_, frameButton_, resetButton_}) button->Reset();
     rodButton_->GetNode().SetActive(true);
-    players::AnalyticsEventManager::ShowPhotoEditor();
+    core::AnalyticsEventManager::ShowPhotoEditor();
 
     const auto opened = [this, callback = std::move(callback)] {
         ShowButtons([this, callback] {

@@ -4,7 +4,7 @@
 
 #include "collection/CostumeList.h"
 #include "game/GameBalance.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace collection {
 namespace {
@@ -65,9 +65,9 @@ PlaceResult PhotoEditorRules::AddSticker(Point2 position) {
     PlacedSticker sticker{*current_, position, 1, {}};
     stickers_.push_back(sticker);
     if (current_->IsCritter())
-        players::AnalyticsEventManager::CritterStampAdded(current_->rosterNumber);
+        core::AnalyticsEventManager::CritterStampAdded(current_->rosterNumber);
     else
-        players::AnalyticsEventManager::SpecialStampAdded(current_->stampId);
+        core::AnalyticsEventManager::SpecialStampAdded(current_->stampId);
     status_ = EditorState::STAMP_FOCUS;
     focus_ = stickers_.size() - 1;
     clickOff_ = true;
@@ -165,7 +165,7 @@ int32_t PhotoEditorRules::FrameIndexOf(const std::vector<core::PhotoFrameData>& 
 
 void PhotoEditorRules::BeginSave() {
     Unfocus();
-    players::AnalyticsEventManager::SavePhoto();
+    core::AnalyticsEventManager::SavePhoto();
 }
 
 std::optional<int32_t> PhotoEditorRules::AfterSave(bool written, core::PlayerData& player, const std::vector<core::CostumeData>& costumes) {

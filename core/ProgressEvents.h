@@ -6,7 +6,7 @@
 namespace core {
 
 // The analytics reports of the progress rules. The app core sits below the analytics module, so
-// the controller that owns these rules wires each hook to players::AnalyticsEventManager; a hook
+// the controller that owns these rules wires each hook to core::AnalyticsEventManager; a hook
 // left empty reports nothing (tests, tools).
 struct ProgressEvents {
     std::function<void(int32_t costumeId)> costumeAcquired;

@@ -40,7 +40,7 @@ struct SessionSwitches {
 
 // What a brushing session asks of the app around it: the player and the catalogue, the input
 // lock, message dialogs, and the hand-offs at the end of play. The app's one forwards to
-// core::MainController (game/AppSessionHost.h); tests give their own.
+// shell::MainController (shell/MainControllerSession.cpp); tests give their own.
 class SessionHost {
 public:
     virtual ~SessionHost() = default;

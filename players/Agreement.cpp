@@ -12,7 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiBuilder.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/RegionSelector.h"
 
 using platform::Color;
@@ -160,7 +160,7 @@ void Agreement::Show(std::function<void()> action, bool reset) {
         termsAgreeToggle_->SetIsOn(false);
         privacyAgreeToggle_->SetIsOn(false);
     }
-    AnalyticsEventManager::SetScreenName("Agreement");
+    core::AnalyticsEventManager::SetScreenName("Agreement");
     Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
         if (regionTray_->GetNode().ActiveSelf()) regionTray_->Show({}, PartDuration);
         docsTray_->Show({}, PartDuration);

@@ -101,8 +101,7 @@ void Credits::Show(std::function<void()> action) {
         input.bottomPictureHeight = bottomItem_->Init(BottomPictureId, false);
         bottomItem_->Reset();
     }
-    const game::GameBalance balance;
-    const auto& counts = balance.CreditNum;
+    const auto& counts = host_->Balance().CreditNum;
     for (size_t i = 0; i < counts.size(); ++i) {
         CreditsItem& item = CreditsItem::Create(*content_, static_cast<int>(i));
         input.sectionHeights.push_back(item.Init(static_cast<int>(i), counts[i]));

@@ -12,7 +12,7 @@
 #include "platform/scene/Node.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
-#include "players/DeveloperSettings.h"
+#include "core/DeveloperSettings.h"
 #include "players/Settings.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
@@ -85,7 +85,7 @@ DeveloperSettingsPanel& DeveloperSettingsPanel::Create(platform::scene::Node& pa
     return panel;
 }
 
-bool& DeveloperSettingsPanel::Value(DeveloperSettings& values, Switch which) {
+bool& DeveloperSettingsPanel::Value(core::DeveloperSettings& values, Switch which) {
     switch (which) {
         case Boss: return values.bossToggle;
         case Soon: return values.soonToggle;
@@ -102,15 +102,15 @@ bool& DeveloperSettingsPanel::Value(DeveloperSettings& values, Switch which) {
 
 void DeveloperSettingsPanel::Init(Settings& settings) {
     settings_ = &settings;
-    DeveloperSettings& values = DeveloperSettings::Instance();
+    core::DeveloperSettings& values = core::DeveloperSettings::Instance();
     for (int i = 0; i < SwitchCount; ++i) {
         const auto which = static_cast<Switch>(i);
         switches_[static_cast<size_t>(i)]->setIsOn(Value(values, which));
-        switches_[static_cast<size_t>(i)]->AddListener([which](bool on) { Value(DeveloperSettings::Instance(), which) = on; });
+        switches_[static_cast<size_t>(i)]->AddListener([which](bool on) { Value(core::DeveloperSettings::Instance(), which) = on; });
     }
-    forceRatioField_->onValueChanged.AddListener([](const std::string& text) { DeveloperSettings::Instance().forceRatioField = text; });
+    forceRatioField_->onValueChanged.AddListener([](const std::string& text) { core::DeveloperSettings::Instance().forceRatioField = text; });
     forceCritterIdField_->onValueChanged.AddListener(
-        [](const std::string& text) { DeveloperSettings::Instance().forceCritterIdField = text; });
+        [](const std::string& text) { core::DeveloperSettings::Instance().forceCritterIdField = text; });
     soundButton_->AddListener([this] { settings_->ShowSoundSetting(); });
     const auto tool = [this](void (SettingsHost::*run)()) {
         return [this, run] {
@@ -140,7 +140,7 @@ void DeveloperSettingsPanel::ResetLocalize() {
 void DeveloperSettingsPanel::Show(std::function<void()> action) {
     uiHeading_->Reset();
     backButton_->Reset();
-    const DeveloperSettings& values = DeveloperSettings::Instance();
+    const core::DeveloperSettings& values = core::DeveloperSettings::Instance();
     forceRatioField_->SetTextWithoutNotify(values.forceRatioField);
     forceCritterIdField_->SetTextWithoutNotify(values.forceCritterIdField);
     Util::SetText(*versionLabel_, Util::GetReplaceText(Util::GetLocalizeText("DebugMenu", "Version"), "Version",

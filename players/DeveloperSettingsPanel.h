@@ -14,9 +14,12 @@ class InputField;
 class Label;
 }  // namespace platform::ui
 
+namespace core {
+class DeveloperSettings;
+}  // namespace core
+
 namespace players {
 
-class DeveloperSettings;
 class Settings;
 
 // The developer panel of a developer build: the developer switches and number fields the game,
@@ -45,7 +48,7 @@ public:
 
 private:
     // The switch's value in the developer settings.
-    static bool& Value(DeveloperSettings& values, Switch which);
+    static bool& Value(core::DeveloperSettings& values, Switch which);
 
     Settings* settings_ = nullptr;
     UIHeading* uiHeading_ = nullptr;

@@ -6,7 +6,7 @@
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "platform/scene/Node.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
 
@@ -49,7 +49,7 @@ void Document::Show(int docType, std::function<void()> action) {
     if (docType == DocTypeTerms) downloaded = host_->GetTerms(DocumentChoice::GetTermsLocale(current, region));
     if (docType == DocTypePrivacy) downloaded = host_->GetPrivacyPolicy(DocumentChoice::GetPrivacyLocale(current, region));
     shown_ = DocumentChoice::Choose(docType, current, region, Util::languageDataList, host_->NextTouVersion(), downloaded);
-    AnalyticsEventManager::SetScreenName(shown_.screenName);
+    core::AnalyticsEventManager::SetScreenName(shown_.screenName);
     uiHeading_->SetLabel(Util::GetLocalizeText("Other", shown_.heading));
     if (shown_.downloaded) {
         if (shown_.font == DocumentChoice::Font::System) uiTextarea_->SetSystemText(shown_.text);

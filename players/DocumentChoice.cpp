@@ -5,7 +5,7 @@
 #include <cctype>
 #include <utility>
 
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace players {
 
@@ -90,7 +90,7 @@ DocumentChoice::Choice DocumentChoice::Choose(int32_t docType, const core::Langu
                                               const std::optional<std::string>& downloaded) {
     Choice choice;
     if (docType == DocTypeRightsNotice) {
-        choice.screenName = AnalyticsEventManager::RightsNoticeScreen;
+        choice.screenName = core::AnalyticsEventManager::RightsNoticeScreen;
         choice.heading = "Terms_06";
         choice.document = "Other";
         choice.label = "Terms_07";

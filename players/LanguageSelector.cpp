@@ -14,7 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/Settings.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"

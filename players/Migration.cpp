@@ -11,7 +11,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/MigrationInput.h"
 #include "players/MigrationLimit.h"
 #include "players/MigrationOutput.h"
@@ -115,7 +115,7 @@ void Migration::ShowMenu(std::function<void()> action) {
         Util::SetText(*idLabel_, Util::GetReplaceText(Util::GetLocalizeText(Document, "Transition_ID"), "TransitionID", id));
     }
     idTray_->GetNode().SetActive(!id.empty());
-    AnalyticsEventManager::SetScreenName("Migration");
+    core::AnalyticsEventManager::SetScreenName("Migration");
     Util::PlayTweenAnimations(*menu_, "Show", std::move(action));
 }
 
@@ -173,7 +173,7 @@ void Migration::ShowOutputMigration() {
             [this](std::string id, std::string password) {
                 host_->HideLoading([this, id = std::move(id), password = std::move(password)] {
                     status = State::OUTPUT;
-                    AnalyticsEventManager::SetScreenName("MigrationOutput");
+                    core::AnalyticsEventManager::SetScreenName("MigrationOutput");
                     Util::PlayTweenAnimations(*menu_, "Hide");
                     host_->Global().migrationId = id;
                     host_->Save();
@@ -204,7 +204,7 @@ void Migration::ShowInputMigration() {
     host_->SetEnabled(false);
     status = State::INPUT;
     SoundManager::Play("Se_Ui_Click01");
-    AnalyticsEventManager::SetScreenName("MigrationInput");
+    core::AnalyticsEventManager::SetScreenName("MigrationInput");
     platform::tween::Tweens::DelayedCall(PressDelay, [this] {
         Util::PlayTweenAnimations(*menu_, "Hide", [this] { migrationInput_->Show([this] { host_->SetEnabled(true); }); });
     });
@@ -250,7 +250,7 @@ void Migration::ImportDownloaded(const nlohmann::json& response) {
     }
     host_->CompleteMigration(migrationInput_->GetCode(), migrationInput_->GetPassword(), uid->get<std::string>(),
                              [this] {
-                                 AnalyticsEventManager::SaveDataMigrated();
+                                 core::AnalyticsEventManager::SaveDataMigrated();
                                  host_->HideLoading([this] {
                                      Dialog("Transition_Input_07", MessageDialog::ButtonModeOk, [this] {
                                          host_->SetEnabled(false);

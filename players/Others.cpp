@@ -10,7 +10,7 @@
 #include "core/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/DocumentChoice.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
@@ -73,7 +73,7 @@ void Others::ResetLocalize() {
 }
 
 void Others::Show(std::function<void()> action) {
-    AnalyticsEventManager::SetScreenName("Others");
+    core::AnalyticsEventManager::SetScreenName("Others");
     uiHeading_->Reset();
     backButton_->Reset();
     uiTray_->Reset();

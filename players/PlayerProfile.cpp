@@ -23,7 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/Settings.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
@@ -149,7 +149,7 @@ void PlayerProfile::Show(std::function<void()> action, bool reset) {
     critter_->SetAnchoredPosition({0, 0});
     critter_->Appear({}, 0.0f);
     critter_->MoveRandom();
-    AnalyticsEventManager::SetScreenName("PlayerProfile");
+    core::AnalyticsEventManager::SetScreenName("PlayerProfile");
     Util::PlayTweenAnimations(GetNode(), "Show", std::move(done));
 
     genderToggles_[static_cast<size_t>(edit_.Gender())]->SetIsOnWithoutNotify(true);

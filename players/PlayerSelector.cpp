@@ -16,7 +16,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/PlayerSlots.h"
 #include "players/Settings.h"
 #include "players/SettingsHost.h"
@@ -123,7 +123,7 @@ void PlayerSelector::Show(std::function<void()> action, bool reset) {
             }, ShowDuration);
         };
     }
-    AnalyticsEventManager::SetScreenName("PlayerSelector");
+    core::AnalyticsEventManager::SetScreenName("PlayerSelector");
     Util::PlayTweenAnimations(GetNode(), "Show", std::move(done));
 }
 

@@ -9,7 +9,7 @@
 #include "core/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "players/DeveloperSettingsPanel.h"
 #include "players/LanguageSelector.h"
 #include "players/PlayerDeleteConfirm.h"
@@ -148,7 +148,7 @@ void Settings::Escape() {
 
 void Settings::ShowMenu(std::function<void()> action) {
     navigator_.status = State::MAIN;
-    AnalyticsEventManager::SetScreenName("Settings");
+    core::AnalyticsEventManager::SetScreenName("Settings");
     uiHeading_->Reset();
     backButton_->Reset();
     developerSettingsButton_->Reset();
@@ -173,7 +173,7 @@ void Settings::OpenPanel(State state, std::function<void(std::function<void()>)>
     host_->SetEnabled(false);
     SoundManager::Play("Se_Ui_Click01");
     navigator_.Open(state);
-    if (state == State::LANGUAGE_SELECTOR) AnalyticsEventManager::SetScreenName("LanguageSelector");
+    if (state == State::LANGUAGE_SELECTOR) core::AnalyticsEventManager::SetScreenName("LanguageSelector");
     HideMenu([this, show = std::move(show)] { show([this] { host_->SetEnabled(true); }); });
 }
 
@@ -217,7 +217,7 @@ void Settings::HideLanguageSelector() {
     const core::LanguageData* chosen = languageSelector_->List().Commit(host_->Global());
     if (chosen != nullptr) {
         (void)host_->Save();
-        AnalyticsEventManager::LanguageSelected(chosen->language);
+        core::AnalyticsEventManager::LanguageSelected(chosen->language);
     }
     SoundManager::Play("Se_Ui_Click01");
     if (chosen != nullptr) Util::SetDefaultLanguageData(*chosen);
@@ -255,7 +255,7 @@ void Settings::ShowPlayerDeleteConfirm(const core::PlayerData& player) {
     host_->SetEnabled(false);
     SoundManager::Play("Se_Ui_Click01");
     navigator_.status = State::PLAYER_DELETE_CONFIRM;
-    AnalyticsEventManager::SetScreenName("PlayerDeleteConfirm");
+    core::AnalyticsEventManager::SetScreenName("PlayerDeleteConfirm");
     playerDeleteConfirm_->Show(player, [this] { host_->SetEnabled(true); });
 }
 
@@ -264,7 +264,7 @@ void Settings::HidePlayerDeleteConfirm(bool ok) {
     navigator_.status = State::PLAYER_SELECTOR;
     SoundManager::Play(ok ? "Se_Ui_Click01" : "Se_Ui_Cancel");
     playerDeleteConfirm_->Hide([this, ok] {
-        AnalyticsEventManager::SetScreenName("PlayerSelector");
+        core::AnalyticsEventManager::SetScreenName("PlayerSelector");
         if (!ok) {
             host_->SetEnabled(true);
             return;

@@ -11,6 +11,9 @@ namespace core {
 class Catalogue;
 struct RegionData;
 }  // namespace core
+namespace game {
+class GameBalance;
+}  // namespace game
 
 namespace players {
 
@@ -30,6 +33,8 @@ public:
     virtual void SetPlayerData(const core::PlayerData& player) = 0;
     virtual bool Save() = 0;
     virtual const core::Catalogue& GetCatalogue() const = 0;
+    // The session's tuning values (the credits' section sizes).
+    virtual const game::GameBalance& Balance() const = 0;
     // The region row of the device record, or null.
     virtual const core::RegionData* GetRegionData() const = 0;
 

@@ -1,6 +1,6 @@
 #include "players/UsageConsent.h"
 
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace players {
 
@@ -20,7 +20,7 @@ void UsageConsent::Answer(core::GlobalData& global) const {
 }
 
 void UsageConsent::ApplyCollection(const core::GlobalData& global) {
-    AnalyticsEventManager::SetAnalyticsCollectionEnabled(global.isDoneInformationSetting && global.useInformation);
+    core::AnalyticsEventManager::SetAnalyticsCollectionEnabled(global.isDoneInformationSetting && global.useInformation);
 }
 
 }  // namespace players

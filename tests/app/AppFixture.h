@@ -16,7 +16,7 @@
 #include "core/CritterData.h"
 #include "core/DataTable.h"
 #include "core/GlobalData.h"
-#include "core/MainController.h"
+#include "shell/MainController.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
 #include "platform/assets/AssetStore.h"
@@ -64,7 +64,7 @@ protected:
         std::function<void(core::PlayerData&)> player;
     };
     void WriteHousehold(const Household& household) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::SaveData store{std::string(shell::MainController::SaveDataKey)};
         core::GlobalData global;
         global.languageId = 1;
         global.regionId = 1;
@@ -75,7 +75,7 @@ protected:
         global.firstPlay = false;
         global.currentPlayerIndex = household.current;
         if (household.global) household.global(global);
-        store.SetClass(core::MainController::GlobalDataKey, global);
+        store.SetClass(shell::MainController::GlobalDataKey, global);
         const std::vector<int32_t> partners = Partners();
         for (int slot : household.slots) {
             ASSERT_LT(static_cast<size_t>(slot), partners.size());
@@ -85,7 +85,7 @@ protected:
             player.isDoneBrushingTips = true;
             player.birthHide = true;
             if (household.player) household.player(player);
-            store.SetClass(std::string(core::MainController::PlayerDataKey) + std::to_string(slot), player);
+            store.SetClass(std::string(shell::MainController::PlayerDataKey) + std::to_string(slot), player);
         }
         ASSERT_TRUE(store.Save().ok());
         if (household.withBackup) {
@@ -147,8 +147,8 @@ protected:
         for (float t = 0; t < seconds && !platform::device::Application::QuitRequested(); t += step) host->Step(step);
     }
 
-    core::MainController& Controller() { return *host->Controller(); }
-    core::MainController::State Status() { return Controller().status; }
+    shell::MainController& Controller() { return *host->Controller(); }
+    shell::MainController::State Status() { return Controller().status; }
     bool Quitting() const { return platform::device::Application::QuitRequested(); }
 
     std::filesystem::path dataDir;

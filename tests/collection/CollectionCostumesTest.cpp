@@ -13,7 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/UiBuilder.h"
-#include "players/DeveloperSettings.h"
+#include "core/DeveloperSettings.h"
 
 namespace collection {
 namespace {
@@ -47,7 +47,7 @@ protected:
         screen->Init();
     }
     void TearDown() override {
-        players::DeveloperSettings::Instance().noFaceTrackingToggle = false;
+        core::DeveloperSettings::Instance().noFaceTrackingToggle = false;
         PhotoFixture::TearDown();
     }
     void Open() {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/GameBalance.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace collection {
 namespace {
@@ -32,10 +32,10 @@ protected:
     const StickerKind seal{0, 0, 3};
 };
 
-class RecordingSink final : public players::AnalyticsSink {
+class RecordingSink final : public core::AnalyticsSink {
 public:
     explicit RecordingSink(std::vector<std::string>& names) : names_(names) {}
-    void Write(players::AnalyticsRecord record) override { names_.push_back(record.name); }
+    void Write(core::AnalyticsRecord record) override { names_.push_back(record.name); }
 
 private:
     std::vector<std::string>& names_;
@@ -43,13 +43,13 @@ private:
 
 TEST_F(PhotoEditorRulesTest, PlacingAndSavingAreLogged) {
     std::vector<std::string> names;
-    players::AnalyticsEventManager::SetSink(std::make_unique<RecordingSink>(names));
-    players::AnalyticsEventManager::SetAnalyticsCollectionEnabled(true);
+    core::AnalyticsEventManager::SetSink(std::make_unique<RecordingSink>(names));
+    core::AnalyticsEventManager::SetAnalyticsCollectionEnabled(true);
     Fill(1, critter122);
     Fill(1, seal);
     editor.BeginSave();
-    players::AnalyticsEventManager::SetAnalyticsCollectionEnabled(false);
-    players::AnalyticsEventManager::SetSink(nullptr);
+    core::AnalyticsEventManager::SetAnalyticsCollectionEnabled(false);
+    core::AnalyticsEventManager::SetSink(nullptr);
     EXPECT_EQ(names, (std::vector<std::string>{"qd_critter_stamp_added", "qd_special_stamp_added", "qd_save_photo"}));
 }
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace players {
 namespace {
@@ -81,20 +81,20 @@ TEST_F(InformationSettingTest, FromTheMenuTheStoredAnswerIsHighlightedAndKept) {
 TEST_F(InformationSettingTest, TheAnswerTurnsCollectionOnOnlyForYes) {
     core::GlobalData global;
     UsageConsent::ApplyCollection(global);
-    EXPECT_FALSE(AnalyticsEventManager::IsCollectionEnabled());
+    EXPECT_FALSE(core::AnalyticsEventManager::IsCollectionEnabled());
     // A yes that was never asked for (a damaged or hand-made record) is not a yes.
     global.useInformation = true;
     UsageConsent::ApplyCollection(global);
-    EXPECT_FALSE(AnalyticsEventManager::IsCollectionEnabled());
+    EXPECT_FALSE(core::AnalyticsEventManager::IsCollectionEnabled());
     Open(true);
     Tap(screen->AgreeButton());
     screen->Consent().Answer(global);
     EXPECT_TRUE(global.isDoneInformationSetting);
-    EXPECT_TRUE(AnalyticsEventManager::IsCollectionEnabled());
+    EXPECT_TRUE(core::AnalyticsEventManager::IsCollectionEnabled());
     Tap(screen->DisagreeButton());
     screen->Consent().Answer(global);
     EXPECT_FALSE(global.useInformation);
-    EXPECT_FALSE(AnalyticsEventManager::IsCollectionEnabled());
+    EXPECT_FALSE(core::AnalyticsEventManager::IsCollectionEnabled());
 }
 
 TEST_F(InformationSettingTest, OtherLanguagesFitTheirControls) {

@@ -13,6 +13,7 @@
 #include "core/MessageDialog.h"
 #include "core/RegionData.h"
 #include "core/UIButton.h"
+#include "game/GameBalance.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/CanvasGroup.h"
 #include "players/SettingsHost.h"
@@ -21,6 +22,7 @@
 // and a log of every controller operation the screens asked for.
 struct FakeSettingsHost : players::SettingsHost {
     core::Catalogue catalogue;
+    game::GameBalance balance;
     core::GlobalData global;
     std::vector<core::PlayerData> slots = std::vector<core::PlayerData>(3);
     std::optional<core::RegionData> region;
@@ -55,6 +57,7 @@ struct FakeSettingsHost : players::SettingsHost {
         return true;
     }
     const core::Catalogue& GetCatalogue() const override { return catalogue; }
+    const game::GameBalance& Balance() const override { return balance; }
     const core::RegionData* GetRegionData() const override { return region ? &*region : nullptr; }
     int NextTouVersion() const override { return touVersion; }
     std::optional<std::string> GetTerms(const std::string&) const override { return terms; }

@@ -12,7 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
-#include "players/DeveloperSettings.h"
+#include "core/DeveloperSettings.h"
 #include "players/DeveloperSettingsPanel.h"
 #include "players/LanguageSelector.h"
 #include "players/PlayerDeleteConfirm.h"
@@ -312,7 +312,7 @@ TEST_F(SettingsTest, DeveloperPanelOnlyInADeveloperBuildAndSoundSavedOnClose) {
     DeveloperSettingsPanel& panel = settings->Developer();
     EXPECT_TRUE(panel.SwitchToggle(DeveloperSettingsPanel::Boss).isOn());
     panel.SwitchToggle(DeveloperSettingsPanel::Soon).setIsOn(true);
-    EXPECT_TRUE(DeveloperSettings::Instance().IsSoon());
+    EXPECT_TRUE(core::DeveloperSettings::Instance().IsSoon());
     panel.SwitchToggle(DeveloperSettingsPanel::Soon).setIsOn(false);
 
     settings->ShowSoundSetting();

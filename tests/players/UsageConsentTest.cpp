@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 
 namespace players {
 namespace {
@@ -16,9 +16,9 @@ TEST(UsageConsent, EveryAnswerSwitchesCollection) {
         consent.Answer(global);
         EXPECT_TRUE(global.isDoneInformationSetting);
         EXPECT_EQ(global.useInformation, agree);
-        EXPECT_EQ(AnalyticsEventManager::IsCollectionEnabled(), agree);
+        EXPECT_EQ(core::AnalyticsEventManager::IsCollectionEnabled(), agree);
     }
-    AnalyticsEventManager::SetAnalyticsCollectionEnabled(false);
+    core::AnalyticsEventManager::SetAnalyticsCollectionEnabled(false);
 }
 
 TEST(UsageConsent, HighlightAndBackFromTheMenuKeepTheStoredAnswer) {
@@ -30,8 +30,8 @@ TEST(UsageConsent, HighlightAndBackFromTheMenuKeepTheStoredAnswer) {
     consent.Show(global, false);
     consent.Answer(global);  // Back answers with what the screen opened with
     EXPECT_TRUE(global.useInformation);
-    EXPECT_TRUE(AnalyticsEventManager::IsCollectionEnabled());
-    AnalyticsEventManager::SetAnalyticsCollectionEnabled(false);
+    EXPECT_TRUE(core::AnalyticsEventManager::IsCollectionEnabled());
+    core::AnalyticsEventManager::SetAnalyticsCollectionEnabled(false);
 }
 
 }  // namespace

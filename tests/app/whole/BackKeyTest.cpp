@@ -15,7 +15,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 
 // A message by its document and label.
 struct Message {
@@ -64,7 +64,7 @@ struct Case {
     bool withPlayer = true;
     // Opens the state the way the app does, for screens whose Back depends on what they show;
     // the others are put in front as a chain leaves them.
-    void (*open)(core::MainController&) = nullptr;
+    void (*open)(shell::MainController&) = nullptr;
 };
 
 }  // namespace
@@ -95,7 +95,7 @@ protected:
     }
 
     std::string OpenMessage() {
-        core::MainController& app = Controller();
+        shell::MainController& app = Controller();
         if (!app.messageDialog->IsOpen()) return {};
         return app.messageDialog->messageLabel()->GetText();
     }
@@ -109,7 +109,7 @@ protected:
         size_t queued;
     };
     Seen PressBack(const Case& c) {
-        core::MainController& app = Controller();
+        shell::MainController& app = Controller();
         const int player = app.globalData.currentPlayerIndex;
         if (!c.withPlayer) app.globalData.currentPlayerIndex = -1;
         app.prevStatus = c.prev;
@@ -161,9 +161,9 @@ TEST_F(BackKey, EveryStateAnswersBackByTheTable) {
         // From the others menu the tips have a back button, which Back presses; the first
         // visit from home has none, and Back turns to the next page.
         {State::BRUSHING_TIPS, GoesTo(State::OTHERS), State::OTHERS, true,
-         [](core::MainController& app) { app.ShowBrushingTips(); }},
+         [](shell::MainController& app) { app.ShowBrushingTips(); }},
         {State::BRUSHING_TIPS, GoesTo(State::BRUSHING_TIPS), State::HOME, true,
-         [](core::MainController& app) { app.ShowBrushingTips(); }},
+         [](shell::MainController& app) { app.ShowBrushingTips(); }},
         {State::DOCUMENT, GoesTo(State::OTHERS), State::OTHERS},
         {State::CREDITS, GoesTo(State::OTHERS)},
         {State::FIRST_INFORMATION_SETTING, quitQuestion},
@@ -177,9 +177,9 @@ TEST_F(BackKey, EveryStateAnswersBackByTheTable) {
         {State::COLLECTION_COSTUMES, GoesTo(State::HOME)},
         {State::MIGRATION, GoesTo(State::TITLE)},
     };
-    bool seen[core::MainController::StateCount] = {};
+    bool seen[shell::MainController::StateCount] = {};
     for (const Case& c : cases) {
-        const std::string name(core::MainController::StateName(c.state));
+        const std::string name(shell::MainController::StateName(c.state));
         SCOPED_TRACE(name + (c.withPlayer ? "" : " without a player"));
         seen[static_cast<int>(c.state)] = true;
         const Seen got = PressBack(c);
@@ -188,9 +188,9 @@ TEST_F(BackKey, EveryStateAnswersBackByTheTable) {
         const std::string wanted =
             c.answer.message.label != nullptr ? Util::GetLocalizeText(c.answer.message.document, c.answer.message.label) : "";
         EXPECT_EQ(got.message, wanted);
-        const std::string after(core::MainController::StateName(got.after));
+        const std::string after(shell::MainController::StateName(got.after));
         if (c.answer.after) {
-            EXPECT_EQ(after, core::MainController::StateName(*c.answer.after));
+            EXPECT_EQ(after, shell::MainController::StateName(*c.answer.after));
         } else if (c.answer.message.label != nullptr) {
             EXPECT_EQ(after, name) << "a question changes nothing until it is answered";
         } else {
@@ -199,14 +199,14 @@ TEST_F(BackKey, EveryStateAnswersBackByTheTable) {
         CloseMessages();
         EXPECT_FALSE(Quitting());
     }
-    for (int state = 0; state < core::MainController::StateCount; ++state)
-        EXPECT_TRUE(seen[state]) << core::MainController::StateName(static_cast<State>(state)) << " has no case";
+    for (int state = 0; state < shell::MainController::StateCount; ++state)
+        EXPECT_TRUE(seen[state]) << shell::MainController::StateName(static_cast<State>(state)) << " has no case";
 }
 
 // An open message takes the key itself, whatever the screen behind it; a locked app ignores it.
 TEST_F(BackKey, AnOpenMessageOrALockedAppTakesTheKeyFirst) {
     ReachHome();
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     bool cancelled = false;
     app.ShowMessage(QuitQuestion.document, QuitQuestion.label, MessageDialog::ButtonModeOkCancel, {}, {}, [&] { cancelled = true; });
     ASSERT_EQ(Continue("wait-until MessageDialog/Dialog/Cancel active 2\nwait-state HOME 3\nkey escape\nwait 1.5\n"), 0);

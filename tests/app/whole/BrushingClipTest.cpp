@@ -29,7 +29,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 using GameState = game::GameController::State;
 using platform::device::Permission;
 using platform::device::Permissions;
@@ -60,17 +60,17 @@ protected:
         }
     }
     core::PlayerData Stored() {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::SaveData store{std::string(shell::MainController::SaveDataKey)};
         EXPECT_TRUE(store.Load());
         core::PlayerData none;
-        return store.GetClass(std::string(core::MainController::PlayerDataKey) + "0", none);
+        return store.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", none);
     }
     // One app frame; the detection's work on it ends before the next, as a phone's frame
     // interval leaves it time to, so a loaded machine sees the same session.
     void Frame(float seconds) {
         host->Step(seconds);
         platform::ThreadPool::Shared().WaitIdle();
-        const std::string name(core::MainController::StateName(Status()));
+        const std::string name(shell::MainController::StateName(Status()));
         if (seen.empty() || seen.back() != name) seen.push_back(name);
     }
     std::vector<std::string> seen;
@@ -98,7 +98,7 @@ TEST_F(BrushingClip, AOneMinuteSessionOnTheRealDetectionIsPlayedAndRecorded) {
     ASSERT_EQ(Play("camera " + clip.string() + "\n" + app_scripts::Enter +
                    "wait-state HOME 40\ntap Home/Buttons/GameStartBase/GameStart\n"),
               0);
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     game::GameController& game = *app.gameController;
 
     // From the start to the thrown ball the camera runs: one clip frame an app frame. A minute of

@@ -12,20 +12,20 @@
 #include "platform/device/Permissions.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
-#include "players/DeveloperSettings.h"
+#include "core/DeveloperSettings.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 
 class CollectionFlow : public AppFixture {
 protected:
     // An agreed household with one player who has caught creatures 1 to 12 and met 13 to 20,
     // owns three costumes and has never opened the costume screen.
     void TearDown() override {
-        players::DeveloperSettings::Instance().noFaceTrackingToggle = false;
+        core::DeveloperSettings::Instance().noFaceTrackingToggle = false;
         AppFixture::TearDown();
     }
 
@@ -174,7 +174,7 @@ TEST_F(CollectionFlow, CostumePhotoGoesToTheEditorAndTheEditorsBackReturnsToTheS
     platform::device::Permissions::Shared().SetGranted(platform::device::Permission::CAMERA, true);
     platform::device::Permissions::Shared().SetGranted(platform::device::Permission::STORAGE, true);
     // No face in the still frames: the photo button is open without face tracking.
-    players::DeveloperSettings::Instance().noFaceTrackingToggle = true;
+    core::DeveloperSettings::Instance().noFaceTrackingToggle = true;
     ASSERT_EQ(Play(std::string(app_scripts::EnterHome) + "camera " + CameraFrames() + R"(
 tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
 wait-state COLLECTION_COSTUMES 30

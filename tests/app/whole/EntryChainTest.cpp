@@ -16,14 +16,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "players/Agreement.h"
-#include "players/AnalyticsEventManager.h"
+#include "core/AnalyticsEventManager.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
-using State = core::MainController::State;
-using Analytics = players::AnalyticsEventManager;
+using State = shell::MainController::State;
+using Analytics = core::AnalyticsEventManager;
 
 const std::string ToTheAgreement = std::string(app_scripts::Enter) + "wait-state AGREEMENT 40\nwait 1\n";
 
@@ -65,9 +65,9 @@ wait-state AGREEMENT 40
 )"),
               0);
     EXPECT_FALSE(Controller().globalData.isDoneAgreement);
-    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    core::SaveData stored{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
-    EXPECT_FALSE(stored.GetClass(core::MainController::GlobalDataKey, core::GlobalData{}).isDoneAgreement);
+    EXPECT_FALSE(stored.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{}).isDoneAgreement);
 }
 
 // Nothing is collected before the household says yes: not at start-up, not after "no"; a stored
@@ -170,7 +170,7 @@ tap Launch/Ok
 wait-state TITLE 10
 )"),
               0);
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     app.status = State::OTHERS;
     app.ShowInformationSetting();
     RunFor(2.0f);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 using namespace app_scripts;
 
 }  // namespace

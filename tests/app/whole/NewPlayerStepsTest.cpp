@@ -8,7 +8,7 @@
 
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
-#include "core/RestoreButton.h"
+#include "shell/RestoreButton.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveData.h"
 #include "core/SaveRecords.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 
 class NewPlayerSteps : public AppFixture {
 protected:
@@ -28,7 +28,7 @@ protected:
         }});
     }
     core::PlayerData Stored(int slot) {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::SaveData store{std::string(shell::MainController::SaveDataKey)};
         EXPECT_TRUE(store.Load());
         return core::SaveRecords::GetPlayerData(store, slot);
     }
@@ -36,7 +36,7 @@ protected:
     // says so and offers the snapshot.
     void StartEmptyWithACoralSnapshot() {
         {
-            core::SaveData store{std::string(core::MainController::SaveDataKey)};
+            core::SaveData store{std::string(shell::MainController::SaveDataKey)};
             ASSERT_TRUE(store.Load());
             core::SaveData coral = core::RollbackSnapshots::Open(store, "coral");
             ASSERT_TRUE(coral.SaveFromRawData(store.GetEncryptedData()));
@@ -288,7 +288,7 @@ TEST_F(NewPlayerSteps, ASnapshotThatNoLongerLoadsIsNotRestoredAndTheOfferStays) 
     WriteHousehold({0});
     StartEmptyWithACoralSnapshot();
     {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::SaveData store{std::string(shell::MainController::SaveDataKey)};
         core::RollbackSnapshots::Open(store, "coral").Crash();
     }
     Controller().ShowSettings();

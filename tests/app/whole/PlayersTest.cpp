@@ -12,7 +12,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 using namespace app_scripts;
 
 // The first start's agreement and consent, up to the partner step.
@@ -32,7 +32,7 @@ tap MessageDialog/Dialog/Ok
 // The three steps of a new player, from the partner step: `right` taps on the partner arrow,
 // the birthday kept secret, the gender by its toggle's name.
 std::string NewPlayerSteps(State partnerState, int right, const std::string& gender) {
-    std::string script = "wait-state " + std::string(core::MainController::StateName(partnerState)) + " 10\n";
+    std::string script = "wait-state " + std::string(shell::MainController::StateName(partnerState)) + " 10\n";
     for (int i = 0; i < right; ++i) script += "tap CritterSelector/Selector/Right\nwait 0.5\n";
     script += R"(tap CritterSelector/Ok
 wait-state ADDPLAYER_BIRTH 10

@@ -9,10 +9,10 @@
 #include "collection/CostumeAcquired.h"
 #include "collection/StampAcquired.h"
 #include "collection/TitleAcquired.h"
-#include "core/Home.h"
+#include "shell/Home.h"
 #include "core/MessageDialog.h"
 #include "core/PlayerData.h"
-#include "core/ResultSuccess.h"
+#include "shell/ResultSuccess.h"
 #include "core/SaveData.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
@@ -24,13 +24,13 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
-#include "players/DeveloperSettings.h"
+#include "core/DeveloperSettings.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 
 }  // namespace
 
@@ -50,13 +50,13 @@ protected:
     }
     // The player's record as the file holds it.
     core::PlayerData Stored() {
-        core::SaveData store{std::string(core::MainController::SaveDataKey)};
+        core::SaveData store{std::string(shell::MainController::SaveDataKey)};
         EXPECT_TRUE(store.Load());
         core::PlayerData none;
-        return store.GetClass(std::string(core::MainController::PlayerDataKey) + "0", none);
+        return store.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", none);
     }
     std::string OpenMessage() {
-        core::MainController& app = Controller();
+        shell::MainController& app = Controller();
         return app.messageDialog->IsOpen() ? app.messageDialog->messageLabel()->GetText() : std::string();
     }
     // A whole session from home's start to its result and on home, on the developer switches that
@@ -71,13 +71,13 @@ protected:
         for (int i = 0; i < 10; ++i)
             ASSERT_TRUE(platform::render::PngWriter::Save(frame, frames / ("frame_" + std::to_string(1000 + i) + ".png")).ok());
         ASSERT_EQ(Continue("camera " + frames.string() + "\n"), 0);
-        players::DeveloperSettings& developer = players::DeveloperSettings::Instance();
-        const players::DeveloperSettings shipped = developer;
+        core::DeveloperSettings& developer = core::DeveloperSettings::Instance();
+        const core::DeveloperSettings shipped = developer;
         developer.soonToggle = true;
         developer.noFaceTrackingToggle = true;
         developer.forceRatioToggle = true;
         developer.forceRatioField = "100";
-        core::MainController& app = Controller();
+        shell::MainController& app = Controller();
         app.GameStart();
         for (int i = 0; i < 200 && Status() != State::RESULT_SUCCESS; ++i) {
             Step(0.2f);
@@ -105,7 +105,7 @@ protected:
     void Step(float seconds) {
         for (float t = 0; t < seconds; t += 0.1f) {
             RunFor(0.1f, 0.1f);
-            const std::string name(core::MainController::StateName(Status()));
+            const std::string name(shell::MainController::StateName(Status()));
             if (seen.empty() || seen.back() != name) seen.push_back(name);
         }
     }
@@ -141,7 +141,7 @@ protected:
 TEST_F(Results, NoBossRecordsOnceAndGoesHomeThroughItsPrompts) {
     WriteHousehold(0);
     ReachHome();
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     app.status = State::GAME;
     app.Recorder().SessionStarted();
     app.ShowResultFailed(nullptr);
@@ -178,12 +178,12 @@ TEST_F(Results, NoBossRecordsOnceAndGoesHomeThroughItsPrompts) {
 TEST_F(Results, AwardsComeOneByOneTitlesThenCostumesThenStickers) {
     WriteHousehold(1);
     ReachHome();
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     const core::Catalogue& tables = app.GetCatalogue();
     app.status = State::GAME;
     app.Recorder().SessionStarted();
     ASSERT_TRUE(app.Recorder().RecordSessionEnd(&app.currentPlayerData, nullptr, false, false).has_value());
-    core::AwardQueue& queue = app.Recorder().Queue();
+    shell::AwardQueue& queue = app.Recorder().Queue();
     queue.Clear();
     queue.acquiredTitleList = {tables.GetTables().titleDataList.at(0), tables.GetTables().titleDataList.at(1)};
     queue.acquiredCostumeList = {*tables.GetCostumeData(1), *tables.GetCostumeData(7), *tables.GetCostumeData(2)};
@@ -223,7 +223,7 @@ TEST_F(Results, AwardsComeOneByOneTitlesThenCostumesThenStickers) {
 TEST_F(Results, CatchShowsTheCreatureRecordsItAndLeadsToItsMedal) {
     WriteHousehold(3);
     ReachHome();
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     const core::CritterData& boss = *app.GetCritterData(7);
     game::Critter& critter = Boss(boss);
 
@@ -269,7 +269,7 @@ TEST_F(Results, AWholeSessionWithPhotosPassesThePhotoSteps) {
 TEST_F(Results, FailedCaptureNamesTheCreatureAndMarksItMet) {
     WriteHousehold(3);
     ReachHome();
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     app.currentPlayerData.titleList.assign(9, false);
     app.currentPlayerData.titleList[1] = app.currentPlayerData.titleList[3] = true;
     const core::CritterData& boss = *app.GetCritterData(9);
@@ -296,7 +296,7 @@ TEST_F(Results, FailedCaptureNamesTheCreatureAndMarksItMet) {
 TEST_F(Results, SpecialCostumesReturnWhereTheyOpened) {
     WriteHousehold(3);
     ReachHome();
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     const core::CostumeData& costume = *app.GetCostumeData(23);
     app.Recorder().AddNewCostume(app.currentPlayerData, costume);
     app.ShowCostumeAcquired(costume, true, core::CostumeData::LabelIdDefault);

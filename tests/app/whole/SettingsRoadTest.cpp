@@ -10,7 +10,7 @@
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
 #include "core/UtilText.h"
-#include "core/RestoreButton.h"
+#include "shell/RestoreButton.h"
 #include "players/Document.h"
 #include "players/Settings.h"
 #include "platform/scene/Node.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 
 class SettingsRoad : public AppFixture {
 protected:
@@ -60,9 +60,9 @@ expect-text Others/Menu/Heading/Label そのほか
     EXPECT_EQ(Controller().globalData.languageId, 8);
     EXPECT_EQ(Util::defaultLanguageData.language, "Japanese");
     // Screens not shown yet were relabelled too.
-    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    core::SaveData stored{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
-    EXPECT_EQ(stored.GetClass(core::MainController::GlobalDataKey, core::GlobalData{}).languageId, 8);
+    EXPECT_EQ(stored.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{}).languageId, 8);
 }
 
 // An offered snapshot puts the restore button under the menu, and it leaves with the menu.
@@ -98,12 +98,12 @@ wait 2
 shot profile-after-partner.png
 )"),
               0);
-    core::MainController& app = Controller();
+    shell::MainController& app = Controller();
     EXPECT_EQ(app.settings->status(), players::Settings::State::PLAYER_PROFILE);
     EXPECT_EQ(app.currentPlayerData.gender, core::PlayerData::GenderFemale);
-    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    core::SaveData stored{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
-    EXPECT_EQ(stored.GetClass(std::string(core::MainController::PlayerDataKey) + "0", core::PlayerData{}).gender,
+    EXPECT_EQ(stored.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", core::PlayerData{}).gender,
               core::PlayerData::GenderFemale);
 }
 
@@ -250,9 +250,9 @@ wait 1.5
 )"),
               0);
     EXPECT_EQ(Controller().currentPlayerData.playMin, 3);
-    core::SaveData stored{std::string(core::MainController::SaveDataKey)};
+    core::SaveData stored{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
-    EXPECT_EQ(stored.GetClass(std::string(core::MainController::PlayerDataKey) + "0", core::PlayerData{}).playMin, 3);
+    EXPECT_EQ(stored.GetClass(std::string(shell::MainController::PlayerDataKey) + "0", core::PlayerData{}).playMin, 3);
 }
 
 }  // namespace

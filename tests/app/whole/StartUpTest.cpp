@@ -27,7 +27,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 
 // The terms version the support site of the asset pack serves.
 constexpr int PackTermsVersion = 1;
@@ -262,7 +262,7 @@ TEST_F(StartUp, ADamagedSaveFileIsRestoredFromItsBackupOrStartedAfresh) {
         SCOPED_TRACE(c.label);
         std::filesystem::remove_all(dataDir);
         WriteHousehold({.termsVersion = PackTermsVersion + 4, .withBackup = c.withBackup});
-        core::SaveData(std::string(core::MainController::SaveDataKey)).Crash();
+        core::SaveData(std::string(shell::MainController::SaveDataKey)).Crash();
         ASSERT_EQ(Play(std::string(R"(
 wait-until MessageDialog/Dialog/Ok active 5
 wait-state LAUNCH 5
@@ -270,11 +270,11 @@ expect Launch inactive
 shot )") + c.label + ".png\n"),
                   0);
         EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", c.label));
-        core::MainController& app = Controller();
+        shell::MainController& app = Controller();
         if (c.withBackup) {
             EXPECT_EQ(app.globalData.agreementVersion, PackTermsVersion + 4);
             EXPECT_EQ(app.globalData.currentPlayerIndex, 0);
-            EXPECT_TRUE(core::SaveData(std::string(core::MainController::SaveDataKey)).IsValid());
+            EXPECT_TRUE(core::SaveData(std::string(shell::MainController::SaveDataKey)).IsValid());
             // The terms are compared with the restored agreement, not the damaged file's.
             ASSERT_NE(app.touManager, nullptr);
             EXPECT_EQ(app.touManager->_currentTouVersion, PackTermsVersion + 4);
@@ -305,7 +305,7 @@ expect MessageDialog inactive
 // are counted in the file, as they would have left it.
 TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
     WriteHousehold({.termsVersion = PackTermsVersion});
-    core::SaveData main{std::string(core::MainController::SaveDataKey)};
+    core::SaveData main{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(core::RollbackSnapshots::SaveForRollback(main, core::GlobalData{}, "coral").ok());
     main.Crash();
     ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\nshot offered.png\n"), 0);
@@ -315,11 +315,11 @@ TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
         SCOPED_TRACE("launch " + std::to_string(launch));
         if (launch > 1) {
             if (launch == 10) {
-                core::SaveData store{std::string(core::MainController::SaveDataKey)};
+                core::SaveData store{std::string(shell::MainController::SaveDataKey)};
                 ASSERT_TRUE(store.Load());
-                core::GlobalData global = store.GetClass(core::MainController::GlobalDataKey, core::GlobalData{});
+                core::GlobalData global = store.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{});
                 global.rollbackAppLaunchCount = 9;
-                store.SetClass(core::MainController::GlobalDataKey, global);
+                store.SetClass(shell::MainController::GlobalDataKey, global);
                 ASSERT_TRUE(store.Save().ok());
             }
             ASSERT_EQ(Play("wait-state LAUNCH 5\nexpect MessageDialog inactive\n"), 0);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using State = core::MainController::State;
+using State = shell::MainController::State;
 
 // From the transfer menu to the sender's code, past the notice before it.
 constexpr const char* ToTheSenderCode = R"(

@@ -1,0 +1,321 @@
+// Start-up and the data every screen reads.
+#include "shell/MainController.h"
+
+#include <algorithm>
+#include <regex>
+#include <utility>
+
+#include "core/BuildVersionManager.h"
+#include "core/DiskManager.h"
+#include "core/DiskspaceDialog.h"
+#include "shell/Launch.h"
+#include "core/LocalNotificationManager.h"
+#include "core/Loading.h"
+#include "core/PackCheck.h"
+#include "shell/RestoreButton.h"
+#include "core/SaveRecords.h"
+#include "core/SoundManager.h"
+#include "core/UtilScreen.h"
+#include "core/UtilText.h"
+#include "game/GameBalance.h"
+#include "game/GameController.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/device/Application.h"
+#include "platform/device/Locale.h"
+#include "platform/device/Paths.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/Node.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "core/AnalyticsEventManager.h"
+#include "players/BrushingOptions.h"
+#include "players/BrushingSetting.h"
+#include "players/TOUManager.h"
+#include "players/UsageConsent.h"
+
+namespace shell {
+
+namespace {
+
+using Analytics = core::AnalyticsEventManager;
+
+// Start-up runs before any language is chosen, so its own failures speak this fixed text.
+constexpr const char* QuitLabel = "Quit";
+
+}  // namespace
+
+MainController::MainController(Services services) : services_(std::move(services)) {
+    homeBgmTable = {{1, "Bgm_Main01"},    {2, "Bgm_Main02"},    {3, "Bgm_Main03"},
+                    {4, "Bgm_Main04"},    {5, "Bgm_Main05"},    {6, "Bgm_Main02_v2"},
+                    {7, "Bgm_Main03_v2"}, {8, "Bgm_Main04_v2"}, {9, "Bgm_Main05_v2"}};
+}
+
+MainController::~MainController() = default;
+
+MainController& MainController::Create(platform::scene::Node& canvasRoot, Services services) {
+    if (canvasRoot.GetComponent<SoundManager>() == nullptr) canvasRoot.AddComponent<SoundManager>();
+    MainController& controller = canvasRoot.AddComponent<MainController>(std::move(services));
+    controller.BuildScreens(canvasRoot);
+    return controller;
+}
+
+// ---- Data access ----
+
+bool MainController::Save() {
+    saveData.SetClass(GlobalDataKey, globalData);
+    platform::Status saved = saveData.Save();
+    if (!saved) platform::Log::Error("the save file was not written: " + saved.error());
+    return saved.ok();
+}
+
+core::PlayerData MainController::GetPlayerData(int index) {
+    core::PlayerData fallback;
+    fallback.index = -1;
+    return saveData.GetClass(std::string(PlayerDataKey) + std::to_string(index), fallback);
+}
+
+void MainController::SetPlayerData(const core::PlayerData& player) {
+    saveData.SetClass(std::string(PlayerDataKey) + std::to_string(player.index), player);
+}
+
+int MainController::GetNewCritterNum() const { return newMarks.GetNewCritterNum(CurrentSlot()); }
+
+int MainController::GetNewCostumeNum() const { return newMarks.GetNewCostumeNum(CurrentSlot()); }
+
+// ---- Start-up ----
+
+void MainController::Start() {
+    LocalNotificationManager::Instance().RemoveNotification();
+    if (DiskManager::Instance().GetFreeDiskSpaceMB() < game::GameBalance::MinDiskspace) {
+        SetEnabled(false);
+        status = State::DISKSPACE;
+        // The screens are built but never initialised in this run, so none of them hides itself:
+        // they are put out of sight, and the storage dialog is all there is.
+        for (const auto& child : GetNode().Children())
+            if (child.get() != &diskspaceDialog->GetNode()) child->SetActive(false);
+        diskspaceDialog->Show([this] { SetEnabled(true); });
+        return;
+    }
+    if (services_.http == nullptr) {
+        platform::Log::Error("no HTTP client was given: quitting");
+        Quit();
+        return;
+    }
+    StartBackend();
+    saveData = core::SaveData(std::string(SaveDataKey));
+    saveData.Load();
+    globalData = core::SaveRecords::GetGlobalData(saveData);
+    RefetchTou();
+    SetEnabled(false);
+    platform::device::Application::SetTargetFrameRate(platform::device::Application::DefaultFrameRate);
+    startUpCall_ = platform::tween::Tweens::DelayedCall(StartUpDelay, [this] { StartUpBody(); });
+}
+
+// Without its backend the app still serves brushing and the album: the online steps fail as
+// they do without a network, and start-up says what is wrong.
+void MainController::StartBackend() {
+    if (!services_.startBackend) return;
+    platform::Result<BackendAddress> address = services_.startBackend();
+    if (!address) {
+        backendProblem_ = address.error();
+        platform::Log::Error("the backend did not start, so the app runs offline: " + backendProblem_);
+        services_.backendUrl.clear();
+        services_.supportUrl.clear();
+        return;
+    }
+    services_.backendUrl = address->backendUrl;
+    services_.supportUrl = address->supportUrl;
+}
+
+void MainController::ReportFailedSave() {
+    if (saveData.LastSaveError().empty()) {
+        saveFailureShown_ = false;
+        return;
+    }
+    // Not over a running session, and not before the texts are loaded.
+    if (saveFailureShown_ || !catalogue || status == State::GAME || status == State::DISKSPACE || !Enabled() ||
+        messageDialog->IsOpen())
+        return;
+    saveFailureShown_ = true;
+    ShowMessage("SaveData", "SaveData_Save_Failed", MessageDialog::ButtonModeOk, {}, MessageDialog::ThumbModeCaution);
+}
+
+void MainController::RefetchTou() {
+    players::TOUManager::Options options{.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()};
+    if (services_.termsWaitSeconds > 0) options.timeOut = services_.termsWaitSeconds;
+    touManager = players::TOUManager::Create(*services_.http, std::move(options));
+    touManager->InitWithFetch(globalData.agreementVersion);
+}
+
+void MainController::StartUpBody() {
+    // A pack cut short or damaged would fail later in some lookup, in pieces and in English:
+    // it is found first, and said once, in the system language.
+    if (platform::Status pack = core::PackCheck::Check(platform::assets::AssetStore::Shared().Root()); !pack) {
+        platform::Log::Error(pack.error());
+        ShowStartUpFailure(core::PackCheck::DamagedMessage(platform::device::Locale::SystemLanguageName()));
+        return;
+    }
+    // Without the language table there is no text to show, and a broken table would fail later
+    // in some lookup: either is said now, and the app stops.
+    if (platform::Status texts = Util::InitLocalize(); !texts) {
+        ShowStartUpFailure(texts.error());
+        return;
+    }
+    if (auto* canvas = GetNode().GetComponent<platform::ui::Canvas>()) Util::Init(*canvas);
+    platform::Result<core::Catalogue> tables = core::Catalogue::Load();
+    if (!tables) {
+        ShowStartUpFailure(tables.error());
+        return;
+    }
+    catalogue = std::move(tables).value();
+    InitScreens();
+    homeBgmKey = homeBgmTable[1];
+    newPlayerIndexList.clear();
+    const int result = ResetSaveData();
+    // The terms download began with the record as the main file held it; after a restore the
+    // household's agreement is the backup's, and that is what the terms are compared with.
+    if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
+
+    if (platform::Result<platform::DateTime> now = platform::Clock::Current().LocalNow(); !now) {
+        ShowStartUpFailure(now.error());
+        return;
+    }
+    ResetNotification();
+    CollectAdviceLabels();
+    WireProgress();
+
+    std::function<void()> next = [this] { ShowLaunch(); };
+    if (result == SaveDataRestored) {
+        next = [this] { ShowMessage("SaveData", "SaveDataRestored", MessageDialog::ButtonModeOk, [this] { ShowLaunch(); }); };
+    } else if (result == SaveDataInitialized) {
+        // The restore is promised only when there is a snapshot to restore.
+        const bool offered = roster_->OfferCoralAfterReset();
+        globalData.rollbackAppLaunchCount = 0;
+        Save();
+        next = [this, offered] {
+            ShowMessage("SaveData", offered ? "SaveDataInitialized_Restore" : "SaveDataInitialized",
+                        MessageDialog::ButtonModeOk, [this] { ShowLaunch(); });
+        };
+    }
+    if (!backendProblem_.empty()) {
+        ShowMessageDialog({.str = Util::GetReplaceText(Util::GetLocalizeText("Start", "Backend_Start_Error"), "Folder",
+                                                       platform::device::Paths::DataRoot().string()),
+                           .okAction = next,
+                           .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
+    } else {
+        next();
+    }
+    roster_->CountLaunch();
+    restoreButton->Reload();
+}
+
+// A failure that start-up cannot go past: its own text, and the one way on is to quit.
+void MainController::ShowStartUpFailure(const std::string& text) {
+    platform::Log::Error(text);
+    ShowMessageDialog({.str = text, .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,
+                       .thumbMode = std::string(MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
+}
+
+// The progress rules report to analytics through these hooks.
+void MainController::WireProgress() {
+    core::ProgressEvents events{
+        .costumeAcquired = [](int32_t id) { Analytics::CostumeAcquired(id); },
+        .costumeSelected = [](int32_t id) { Analytics::CostumeSelected(id); },
+        .titleAcquired = [](int32_t id) { Analytics::TitleAcquired(id); },
+        .stampAcquired = [] { Analytics::StampAcquired(); },
+        .critterSelected = [](int32_t rosterNumber) { Analytics::CritterSelected(rosterNumber); },
+        .playerDataSaved = [] { Analytics::PlayerDataSaved(); },
+        .playerDataDeleted = [] { Analytics::PlayerDataDeleted(); },
+        .saveDataRestored = [] { Analytics::SaveDataRestored(); },
+        .critterReleased = [](int32_t collection) { Analytics::CritterReleased(collection); },
+    };
+    roster_ = std::make_unique<PlayerRoster>(saveData, globalData, currentPlayerData, *catalogue, newMarks,
+                                             static_cast<int32_t>(adviceBorderLabels.size()), events);
+    recorder_ = std::make_unique<PlayRecorder>(saveData, globalData, *catalogue, newMarks, events);
+}
+
+int MainController::ResetSaveData() {
+    saveData = core::SaveData(std::string(SaveDataKey));
+    int result = SaveDataUsual;
+    if (!saveData.Load()) {
+        if (saveData.Restore() && saveData.Load()) {
+            result = SaveDataRestored;
+        } else {
+            // The unreadable files may still hold the household (another key, one bad byte):
+            // they are kept aside before fresh data is written over them.
+            (void)saveData.SetAsideDamaged();
+            saveData = core::SaveData(std::string(SaveDataKey));
+            result = SaveDataInitialized;
+        }
+    }
+    // Read normalised: a current index naming an empty slot leaves no current player.
+    globalData = core::SaveRecords::GetGlobalData(saveData);
+    const bool fromSystem = globalData.languageId <= 0;
+    const core::LanguageData* language =
+        Util::ResolveLanguageData(globalData.languageId, platform::device::Locale::SystemLanguageName(),
+                                  [] { return Util::GetISO3Language(); });
+    if (language != nullptr) {
+        if (fromSystem) {
+            globalData.languageId = language->id;
+            globalData.regionId = language->regionId;
+        }
+        Util::SetDefaultLanguageData(*language);
+    }
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->SetBGMVolume(globalData.bgm);
+        sound->SetSEVolume(globalData.se);
+    }
+    newMarks.Reset();
+    // Nothing is collected before the stored answer says yes, whether or not a player exists.
+    players::UsageConsent::ApplyCollection(globalData);
+    ResetLocalize();
+    return result;
+}
+
+void MainController::ResetNotification() {
+    LocalNotificationManager& notifications = LocalNotificationManager::Instance();
+    notifications.RemoveNotification();
+    if (!globalData.notification) return;
+    for (const players::BrushingOptions::ReminderTime& time :
+         players::BrushingOptions::Scheduled(globalData, notifications.IsGranted()))
+        notifications.ReserveNotification(time.hour, time.minute);
+}
+
+// Advice labels are "Advice_" + two digits + "-" + the age bands they serve.
+void MainController::CollectAdviceLabels() {
+    static const std::regex pattern("Advice_[0-9]{2}");
+    adviceBorderLabels.clear();
+    for (const std::string& label : Util::GetLabelNames("Advice"))
+        if (std::regex_search(label, pattern)) adviceBorderLabels.push_back(label);
+    adviceMaxId = static_cast<int32_t>(adviceBorderLabels.size()) - 1;
+}
+
+void MainController::OnApplicationFocus(bool focused) {
+    if (!focused || !catalogue) return;
+    ResetNotification();
+    if (brushingSetting != nullptr) brushingSetting->UpdateNotification();
+}
+
+void MainController::ShowLoading(const std::string& text, std::function<void()> action) {
+    loading->Show(text, std::move(action));
+}
+
+void MainController::HideLoading(std::function<void()> action) {
+    loading->Hide(std::move(action), gameController->GB().LoadingMinSec);
+}
+
+void MainController::Quit() { platform::device::Application::Quit(); }
+
+void MainController::ShowMessage(std::string_view document, std::string_view label, int buttonMode,
+                                 std::function<void()> okAction, std::string_view thumb,
+                                 std::function<void()> cancelAction) {
+    ShowMessageDialog({.str = Util::GetLocalizeText(document, label),
+                       .okAction = std::move(okAction),
+                       .cancelAction = std::move(cancelAction),
+                       .buttonMode = buttonMode,
+                       .thumbMode = std::string(thumb)});
+}
+
+}  // namespace shell
