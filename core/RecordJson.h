@@ -63,7 +63,7 @@ public:
             if (member == object.end()) return;
             if (ReadValue(*member, field)) return;
             if (member->is_array())
-                problems.push_back(std::string("member \"") + name + "\" has elements of the wrong type, which keep their defaults");
+                problems.push_back(std::string("member \"") + name + "\": an element has the wrong type");
             else
                 problems.push_back(std::string("member \"") + name + "\" has the wrong type");
         });

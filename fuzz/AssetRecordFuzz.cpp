@@ -8,21 +8,22 @@
 #include <vector>
 
 #include "core/UtilText.h"
-#include "platform/base/Log.h"
+#include "fuzz/FuzzInput.h"
 #include "platform/render/SpriteSheet.h"
 #include "platform/render/Texture.h"
 #include "platform/tf/TextForge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        platform::Log::SetSink([](platform::LogLevel, std::string_view) {});
+        fuzz::QuietLog();
         TFL_SetMemFuncs([](int32_t n) { return std::malloc(static_cast<size_t>(n)); }, [](void* p) { std::free(p); });
         return true;
     }();
     (void)ready;
-    if (size == 0) return 0;
-    const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 3) {
+    const std::optional<fuzz::Selected> input = fuzz::Select(data, size);
+    if (!input) return 0;
+    const std::string& body = input->body;
+    switch (input->kind % 3) {
         case 0: {
             static const platform::render::TextureRef texture =
                 platform::render::Texture::Create(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)).value();

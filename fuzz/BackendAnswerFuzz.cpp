@@ -7,21 +7,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/base/Log.h"
+#include "fuzz/FuzzInput.h"
 #include "players/CloudService.h"
 #include "players/MigrationManager.h"
 #include "players/TOUManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        platform::Log::SetSink([](platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
-    if (size == 0) return 0;
-    const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+    fuzz::QuietLog();
+    const std::optional<fuzz::Selected> input = fuzz::Select(data, size);
+    if (!input) return 0;
+    const std::string& body = input->body;
     using players::CloudService;
-    switch (data[0] % 6) {
+    switch (input->kind % 6) {
         case 0:
             if (auto version = players::TOUManager::ParseVersionDocument(body))
                 (void)players::TOUManager::IsNeedAppUpdate("1.0.0", version->android_minimum);

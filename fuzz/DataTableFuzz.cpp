@@ -8,8 +8,8 @@
 #include "core/Catalogue.h"
 #include "core/CostumeData.h"
 #include "core/CritterData.h"
-#include "core/DataTable.h"
 #include "core/DarkData.h"
+#include "core/DataTable.h"
 #include "core/HintData.h"
 #include "core/LandData.h"
 #include "core/LanguageData.h"
@@ -20,7 +20,7 @@
 #include "core/TableCheck.h"
 #include "core/TitleData.h"
 #include "core/TypeData.h"
-#include "platform/base/Log.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 
@@ -32,11 +32,7 @@ platform::Result<std::vector<Row>> Read(const char* name, const std::string& tex
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        platform::Log::SetSink([](platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::QuietLog();
     std::string text = "{\"list\":";
     text.append(reinterpret_cast<const char*>(data), size);
     text += '}';

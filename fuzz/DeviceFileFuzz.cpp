@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/base/Log.h"
+#include "fuzz/FuzzInput.h"
 #include "platform/device/Notifications.h"
 #include "platform/device/Permissions.h"
 #include "players/CloudService.h"
@@ -34,14 +34,11 @@ std::filesystem::path Write(const char* name, const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        platform::Log::SetSink([](platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
-    if (size == 0) return 0;
-    const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 3) {
+    fuzz::QuietLog();
+    const std::optional<fuzz::Selected> input = fuzz::Select(data, size);
+    if (!input) return 0;
+    const std::string& body = input->body;
+    switch (input->kind % 3) {
         case 0: {
             platform::device::Permissions permissions(Write("permissions.json", body));
             (void)permissions.IsGranted(platform::device::Permission::CAMERA);

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/base/Log.h"
+#include "fuzz/FuzzInput.h"
 #include "server/AnalyticsBatch.h"
 #include "server/AuthService.h"
 #include "server/ServerStore.h"
@@ -42,16 +42,13 @@ Backend& Shared() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        platform::Log::SetSink([](platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
-    if (size == 0) return 0;
-    const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+    fuzz::QuietLog();
+    const std::optional<fuzz::Selected> input = fuzz::Select(data, size);
+    if (!input) return 0;
+    const std::string& body = input->body;
     Backend& backend = Shared();
     static const char* const Functions[] = {"generateMigrationId", "migration", "completeMigration"};
-    switch (data[0] % 6) {
+    switch (input->kind % 6) {
         case 0:
             if (auto events = server::ParseAnalyticsBatch(body))
                 if (events->size() > server::AnalyticsLimits::MaxEvents) std::abort();
@@ -67,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (request.is_discarded()) break;
             // As the route hands it on: the "data" member of the request object.
             const nlohmann::json callData = request.is_object() && request.contains("data") ? request["data"] : request;
-            (void)backend.transfers->Call(Functions[data[0] % 6 - 3], backend.uid, callData);
+            (void)backend.transfers->Call(Functions[input->kind % 6 - 3], backend.uid, callData);
             break;
         }
     }

@@ -185,7 +185,10 @@ TEST_F(MigrationManagerTest, MalformedAnswersAreFailedCalls) {
         auto device = Device("malformed", global, "http://127.0.0.1:" + std::to_string(port));
         int answers = 0;
         bool done = false;
-        device->GenerateMigrationId([&](std::string id, std::string) { ++answers, done = true, EXPECT_EQ(id, "1234-5678-1234-5678"); },
+        device->GenerateMigrationId([&](std::string id, std::string) {
+                                        ++answers, done = true;
+                                        EXPECT_EQ(id, "1234-5678-1234-5678");
+                                    },
                                     [&] { ++answers, done = true; }, [&] { ++answers, done = true; });
         Until(done);
         done = false;

@@ -210,14 +210,14 @@ TEST_F(PlayerRosterTest, ImportReplacesEverythingAndUpgradesBeforeChoosingTheCur
 // legacy copies removed, then the upgraded records saved. The disk is looked at before every
 // step (a kill there), and each step is failed in turn: a household that loads is always there.
 TEST_F(PlayerRosterTest, AnImportStoppedAtAnyStepLeavesAHouseholdOnDisk) {
-    SaveData other{"savedata", world.dir.Path() / "other", world.dir.Path() / "other-legacy"};
-    PlayerData incoming = world.NewPlayer(1);
+    core::SaveData other{"savedata", world.dir.Path() / "other", world.dir.Path() / "other-legacy"};
+    core::PlayerData incoming = world.NewPlayer(1);
     incoming.version = 3;  // upgraded, and saved again, after the import
     incoming.playNum = 77;
-    (void)SaveRecords::SetPlayerData(other, incoming);
-    GlobalData otherGlobal;
+    (void)core::SaveRecords::SetPlayerData(other, incoming);
+    core::GlobalData otherGlobal;
     otherGlobal.currentPlayerIndex = 1;
-    ASSERT_TRUE(SaveRecords::Save(other, otherGlobal));
+    ASSERT_TRUE(core::SaveRecords::Save(other, otherGlobal));
     const std::string text = other.GetEncryptedData();
 
     const std::filesystem::path files = world.dir.Path() / "files", legacy = world.dir.Path() / "legacy";
@@ -226,9 +226,9 @@ TEST_F(PlayerRosterTest, AnImportStoppedAtAnyStepLeavesAHouseholdOnDisk) {
     auto oldHousehold = [&] {
         std::filesystem::remove_all(files);
         std::filesystem::remove_all(legacy);
-        world.store = SaveData{"savedata", files, legacy};
-        world.global = GlobalData{};
-        world.current = PlayerData{};
+        world.store = core::SaveData{"savedata", files, legacy};
+        world.global = core::GlobalData{};
+        world.current = core::PlayerData{};
         Players({0});
         ASSERT_TRUE(world.store.BackUp());
         std::filesystem::create_directories(legacy);
@@ -238,10 +238,10 @@ TEST_F(PlayerRosterTest, AnImportStoppedAtAnyStepLeavesAHouseholdOnDisk) {
     // What the next start would load: the main file, or else its backup; a household when it holds a player.
     auto householdOnDisk = [&] {
         for (bool backUp : {false, true}) {
-            SaveData probe{"savedata", files, legacy};
+            core::SaveData probe{"savedata", files, legacy};
             if (!probe.GetLoadPath(backUp) || !probe.Load(backUp)) continue;
-            for (int slot = 0; slot < SaveRecords::PlayerNum; ++slot)
-                if (SaveRecords::ReadPlayer(probe, slot)) return true;
+            for (int slot = 0; slot < core::SaveRecords::PlayerNum; ++slot)
+                if (core::SaveRecords::ReadPlayer(probe, slot)) return true;
         }
         return false;
     };
@@ -269,9 +269,9 @@ TEST_F(PlayerRosterTest, AnImportStoppedAtAnyStepLeavesAHouseholdOnDisk) {
         platform::AtomicFile::SetStepHook({});
         EXPECT_TRUE(householdOnDisk());
         // A failed first write changes nothing; after it, the new household is the one on disk.
-        SaveData after{"savedata", files, legacy};
+        core::SaveData after{"savedata", files, legacy};
         ASSERT_TRUE(after.Load());
-        EXPECT_EQ(SaveRecords::ReadPlayer(after, failing < 2 ? 0 : 1).has_value(), true);
+        EXPECT_EQ(core::SaveRecords::ReadPlayer(after, failing < 2 ? 0 : 1).has_value(), true);
     }
 }
 

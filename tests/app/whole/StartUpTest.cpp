@@ -394,7 +394,7 @@ TEST_F(StartUp, ABackendThatCannotStartLeavesTheAppOfflineAndSaysWhy) {
     ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nshot backend-off.png\n"), 0);
     EXPECT_NE(DialogText().find(dataDir.string()), std::string::npos) << DialogText();
     EXPECT_EQ(host->GetBackend(), nullptr);
-    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\n"), 0);
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-until Launch/Ok active 5\nwait 1\ntap Launch/Ok\nwait-state TITLE 10\n"), 0);
     EXPECT_FALSE(Quitting());
 }
 
@@ -427,7 +427,7 @@ TEST_F(StartUp, AFailedSaveIsToldAndTheNextSaveWritesTheData) {
     platform::AtomicFile::SetStepHook({});
     EXPECT_EQ(Controller().globalData.bgm, 2);
     ASSERT_TRUE(Controller().Save());
-    core::SaveData onDisk{std::string(core::MainController::SaveDataKey)};
+    core::SaveData onDisk{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(onDisk.Load());
-    EXPECT_EQ(onDisk.GetClass(core::MainController::GlobalDataKey, core::GlobalData{}).bgm, 2);
+    EXPECT_EQ(onDisk.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{}).bgm, 2);
 }
