@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -168,20 +169,24 @@ TEST_F(MigrationManagerTest, MalformedAnswersAreFailedCalls) {
         {good, R"({"result":{"id":"1234567812345678","password":"123456"},"extra":1e400})", R"({"uid":"u1"})"},
     };
     platform::LogCapture quiet;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.signIn) + " / " + c.function + " / " + c.profile);
-        httplib::Server fake;
-        fake.Post("/v1/auth/signInAnonymously", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.signIn, "application/json"); });
-        fake.Post("/v1/auth/token", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.signIn, "application/json"); });
-        fake.Get("/v1/auth/profile", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.profile, "application/json"); });
-        fake.Post(R"(/v1/functions/.*)", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.function, "application/json"); });
-        const int port = fake.bind_to_any_port("127.0.0.1");
-        std::thread serving([&] { fake.listen_after_bind(); });
-        for (int i = 0; i < 500 && !fake.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(fake.is_running());
-
+    // One server for every case: it answers as the case in hand says.
+    std::atomic<const Case*> c{&cases[0]};
+    httplib::Server fake;
+    fake.set_keep_alive_timeout(1);
+    fake.Post("/v1/auth/signInAnonymously", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->signIn, "application/json"); });
+    fake.Post("/v1/auth/token", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->signIn, "application/json"); });
+    fake.Get("/v1/auth/profile", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->profile, "application/json"); });
+    fake.Post(R"(/v1/functions/.*)", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->function, "application/json"); });
+    const int port = fake.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { fake.listen_after_bind(); });
+    for (int i = 0; i < 500 && !fake.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fake.is_running());
+    for (const Case& each : cases) {
+        c = &each;
+        SCOPED_TRACE(std::string(c.load()->signIn) + " / " + c.load()->function + " / " + c.load()->profile);
         core::GlobalData global;
         global.migrationId = "kept";
+        std::filesystem::remove(dir.Path() / "malformed_cloud.json");
         auto device = Device("malformed", global, "http://127.0.0.1:" + std::to_string(port));
         int answers = 0;
         bool done = false;
@@ -201,10 +206,9 @@ TEST_F(MigrationManagerTest, MalformedAnswersAreFailedCalls) {
         // Nothing more arrives later.
         for (int i = 0; i < 20; ++i) platform::MainThread::RunPending(), std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(answers, 3);
-        fake.stop();
-        serving.join();
-        std::filesystem::remove(dir.Path() / "malformed_cloud.json");
     }
+    fake.stop();
+    serving.join();
 }
 
 TEST(CloudServiceAnswers, MembersOfTheWrongTypeAreNoValues) {
