@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "app/CameraChoice.h"
+#include "app/PermissionPrompts.h"
+#include "app/Reminders.h"
 #include "collection/PhotoEditor.h"
 #include "shell/MainController.h"
 #include "platform/assets/AssetStore.h"
@@ -32,9 +34,9 @@ namespace {
 using platform::Log;
 namespace device = platform::device;
 
-// The pack installed beside the program (<prefix>/share/brightbrush/assets for
-// <prefix>/bin/brightbrush), else the one built with it.
-std::filesystem::path DefaultAssetRoot() {
+}  // namespace
+
+std::filesystem::path AppHost::DefaultAssetRoot() {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
@@ -43,8 +45,6 @@ std::filesystem::path DefaultAssetRoot() {
     }
     return BB_ASSET_PACK_DIR;
 }
-
-}  // namespace
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv) {
     AppOptions options;
@@ -81,6 +81,16 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv) {
             options.backend = v;
         } else if (arg == "--analytics" && (v = value())) {
             options.analytics = v;
+        } else if (arg == "--notify" && (v = value())) {
+            char* end = nullptr;
+            const long id = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || id < 1 || id > INT32_MAX) {
+                Log::Error("--notify takes a reminder's number, not \"" + std::string(v) + "\"");
+                return std::nullopt;
+            }
+            options.notify = static_cast<int>(id);
+        } else if (arg == "--wait-reminders") {
+            options.waitReminders = true;
         } else {
             Log::Error("unknown or incomplete option: " + std::string(arg));
             return std::nullopt;
@@ -116,6 +126,10 @@ platform::Status AppHost::Start(std::optional<Script> script) {
 
     platform::assets::AssetStore::SetSharedRoot(o.assetDir.empty() ? DefaultAssetRoot() : std::filesystem::path(o.assetDir));
     if (!o.dataDir.empty()) device::Paths::SetDataRoot(o.dataDir);
+    // A real window's reminders go to the desktop, so that they fire with the app closed; scripted
+    // and headless runs keep theirs in the app.
+    if (!o.headless && o.script.empty() && !script)
+        Reminders::Install(device::Notifications::Shared(), platform::assets::AssetStore::Shared().Root());
     if (o.backend.empty()) {
         const char* configured = std::getenv("BRIGHTBRUSH_BACKEND_URL");
         o.backend = configured ? configured : "";
@@ -179,6 +193,9 @@ platform::Status AppHost::FillScene() {
                                                  {.http = http_.get(),
                                                   .termsWaitSeconds = options_.termsWaitSeconds,
                                                   .startBackend = [this] { return StartBackend(); }});
+    // In a real window the user answers the camera's question; scripted and headless runs keep
+    // the answers of the permissions file.
+    if (!options_.headless && !runner_) PermissionPrompts::Install(device::Permissions::Shared(), *controller_);
     // The photo editor saves the screen as drawn, which only the host's renderer has.
     controller_->photoEditor->host.captureScreen = [this](collection::PhotoEditor::CaptureCallback done) {
         renderer_->CaptureAtEndOfFrame(std::move(done));

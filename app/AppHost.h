@@ -41,6 +41,9 @@ struct AppOptions {
     std::string analytics = "backend";
     // How long the entry chain waits for each terms download; 0 keeps the app's own wait.
     float termsWaitSeconds = 0;
+    // The desktop's reminder modes (see Reminders.h): show reminder N, or wait for them all.
+    int notify = -1;
+    bool waitReminders = false;
 
     // Reads the command line; logs what is wrong and answers nullopt on a bad option.
     static std::optional<AppOptions> Parse(int argc, char** argv);
@@ -60,6 +63,10 @@ public:
     ~AppHost();
     AppHost(const AppHost&) = delete;
     AppHost& operator=(const AppHost&) = delete;
+
+    // The pack installed beside the program (<prefix>/share/brightbrush/assets for
+    // <prefix>/bin/brightbrush), else the one built with it.
+    static std::filesystem::path DefaultAssetRoot();
 
     // Runs frames until the window closes, the app quits, the frame limit is reached or the
     // script ends. Returns the exit code: the script's, else 0.

@@ -5,16 +5,20 @@
 //   brightbrush [--headless] [--frames N] [--demo ui] [--data-dir DIR] [--assets DIR]
 //               [--camera auto|/dev/videoN|FILE|DIR] [--script FILE] [--output DIR]
 //               [--backend URL] [--analytics backend|off|FILE.jsonl]
+//   brightbrush --notify N | --wait-reminders [--data-dir DIR] [--assets DIR]
 //
 // --headless runs without a window on simulated 1/60 s frames; --frames N stops after N frames.
 // --script plays a scripted run (see app/Script.h) and exits 0 when every step passed.
 // --backend names a deployed backend (default: $BRIGHTBRUSH_BACKEND_URL, else one started in
 // this process); --analytics says where usage reports go once the household has consented.
+// --notify and --wait-reminders are what the desktop starts for reminders with the app closed.
 #include <cstdlib>
 #include <optional>
 
 #include "app/AppHost.h"
+#include "app/Reminders.h"
 #include "app/Script.h"
+#include "platform/device/Paths.h"
 #include "platform/base/Log.h"
 
 namespace {
@@ -30,6 +34,12 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     std::optional<app::AppOptions> options = app::AppOptions::Parse(argc, argv);
     if (!options) return 2;
+    if (options->notify > 0 || options->waitReminders) {
+        if (!options->dataDir.empty()) platform::device::Paths::SetDataRoot(options->dataDir);
+        const std::filesystem::path assets = options->assetDir.empty() ? app::AppHost::DefaultAssetRoot()
+                                                                        : std::filesystem::path(options->assetDir);
+        return options->notify > 0 ? app::Reminders::Notify(options->notify, assets) : app::Reminders::Wait(assets);
+    }
     if (!options->headless && !HasDisplay()) {
         platform::Log::Info("no display found: running offscreen");
         options->headless = true;

@@ -9,6 +9,7 @@
 
 #include "platform/base/Log.h"
 #include "server/AnalyticsBatch.h"
+#include "server/HttpListener.h"
 
 namespace server {
 namespace {
@@ -32,6 +33,14 @@ nlohmann::json SessionJson(const Session& session) {
             {"expiresIn", session.expiresIn}};
 }
 
+std::unique_ptr<RateLimiter> MakeLimiter(const std::optional<RateLimiter::Rate>& rate) {
+    return rate ? std::make_unique<RateLimiter>(*rate) : nullptr;
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::int64_t SystemNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -43,7 +52,11 @@ BackendServer::BackendServer(std::shared_ptr<ServerStore> store, Options options
       options_(std::move(options)),
       auth_(store_, options_.now ? options_.now : SystemNow),
       transfers_(store_, options_.now ? options_.now : SystemNow, options_.transfers),
-      http_(std::make_unique<httplib::Server>()) {
+      signIns_(MakeLimiter(options_.signInRate)),
+      guesses_(MakeLimiter(options_.guessRate)),
+      analytics_(MakeLimiter(options_.analyticsRate)),
+      http_(std::make_unique<HttpListener>()) {
+    if (!options_.now) options_.now = SystemNow;
     InstallRoutes();
     InstallAuthRoutes();
 }
@@ -88,6 +101,7 @@ void BackendServer::InstallRoutes() {
         if (request.body.size() > options_.maxAnalyticsBytes) return Reply(response, 413, {{"error", "batch too large"}});
         auto batch = ParseAnalyticsBatch(request.body);
         if (!batch) return Reply(response, 400, {{"error", batch.error()}});
+        if (!Admit(analytics_.get(), request, response, static_cast<double>(batch.value().size()))) return;
         if (auto status = store_->AppendEvents(batch.value()); !status) {
             platform::Log::Error("server: " + status.error());
             return Reply(response, 503, {{"error", "storage unavailable"}});
@@ -120,7 +134,8 @@ void BackendServer::InstallAuthRoutes() {
         return uid.value();
     };
 
-    http_->Post("/v1/auth/signInAnonymously", guarded([this](const httplib::Request&, httplib::Response& response) {
+    http_->Post("/v1/auth/signInAnonymously", guarded([this](const httplib::Request& request, httplib::Response& response) {
+        if (!Admit(signIns_.get(), request, response, 1)) return;
         auto session = auth_.SignInAnonymously();
         if (!session) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
         Reply(response, 200, SessionJson(session.value()));
@@ -138,8 +153,11 @@ void BackendServer::InstallAuthRoutes() {
         auto uid = authenticated(request, response);
         if (!uid) return;
         auto user = store_->GetUser(*uid);
-        if (!user || !user.value()) return ReplyError(response, {404, "NOT_FOUND", "no such account"});
-        Reply(response, 200, {{"uid", user.value()->uid}, {"displayName", user.value()->displayName}});
+        if (!user) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
+        if (!user.value()) return ReplyError(response, {404, "NOT_FOUND", "no such account"});
+        auto name = transfers_.ProfileName(*user.value());
+        if (!name) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
+        Reply(response, 200, {{"uid", user.value()->uid}, {"displayName", name.value()}});
     }));
     http_->Delete("/v1/auth/account", guarded([this, authenticated](const httplib::Request& request, httplib::Response& response) {
         auto uid = authenticated(request, response);
@@ -150,6 +168,8 @@ void BackendServer::InstallAuthRoutes() {
     http_->Post(R"(/v1/functions/([a-z0-9-]+)/([A-Za-z]+))",
                 guarded([this, authenticated](const httplib::Request& request, httplib::Response& response) {
                     if (request.matches[1] != options_.region) return ReplyError(response, {404, "NOT_FOUND", "no such region"});
+                    const bool guess = request.matches[2] == "migration" || request.matches[2] == "completeMigration";
+                    if (guess && !Admit(guesses_.get(), request, response, 1)) return;
                     auto uid = authenticated(request, response);
                     if (!uid) return;
                     const auto body = nlohmann::json::parse(request.body, nullptr, false);
@@ -159,6 +179,28 @@ void BackendServer::InstallAuthRoutes() {
                     if (const auto* error = std::get_if<CallError>(&result)) return ReplyError(response, *error);
                     Reply(response, 200, {{"result", std::get<nlohmann::json>(result)}});
                 }));
+}
+
+bool BackendServer::Admit(RateLimiter* limiter, const httplib::Request& request, httplib::Response& response, double cost) {
+    if (!limiter) return true;
+    const std::int64_t wait = limiter->Take(request.remote_addr, cost, SteadySeconds());
+    if (wait == 0) return true;
+    response.set_header("Retry-After", std::to_string(wait));
+    ReplyError(response, {429, "RESOURCE_EXHAUSTED", "too many requests; try again later"});
+    return false;
+}
+
+void BackendServer::PruneOnSchedule() {
+    std::unique_lock lock(pruneMutex_);
+    while (!stopping_) {
+        lock.unlock();
+        const std::int64_t now = options_.now();
+        auto removed = store_->Prune(now, now - UserGraceSeconds, now - options_.transfers.callerWindowSeconds);
+        if (!removed) platform::Log::Error("server: pruning: " + removed.error());
+        else if (removed.value() > 0) platform::Log::Info("server: pruned " + std::to_string(removed.value()) + " expired rows");
+        lock.lock();
+        pruneWake_.wait_for(lock, options_.pruneInterval, [this] { return stopping_; });
+    }
 }
 
 platform::Result<int> BackendServer::Start(const std::string& address, int port) {
@@ -176,11 +218,19 @@ platform::Result<int> BackendServer::Start(const std::string& address, int port)
     // The library ignores a stop that comes before its accept loop runs, so the server is
     // running before Start returns and a Stop right after it is never lost.
     while (listening_ && !http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stopping_ = false;
+    pruner_ = std::thread([this] { PruneOnSchedule(); });
     return bound;
 }
 
 void BackendServer::Stop() {
     if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(pruneMutex_);
+        stopping_ = true;
+    }
+    pruneWake_.notify_all();
+    pruner_.join();
     http_->stop();
     thread_.join();
 }

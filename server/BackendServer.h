@@ -1,21 +1,29 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
-#include <string>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/base/Result.h"
 #include "server/AuthService.h"
+#include "server/RateLimiter.h"
 #include "server/ServerStore.h"
 #include "server/TransferService.h"
 
 namespace httplib {
-class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace server {
+
+class HttpListener;
 
 // The backend and support site on one HTTP listener:
 //   GET    <hostPath>/version.json, <hostPath>/kiyaku.json   the terms documents
@@ -23,11 +31,18 @@ namespace server {
 //   POST   /v1/auth/signInAnonymously                       a new account and its tokens
 //   POST   /v1/auth/token {refreshToken}                    fresh tokens (401 when the token is bad)
 //   GET    /v1/auth/profile                                 {uid, displayName} of the bearer
+//                                                           (TransferService::ProfileName)
 //   DELETE /v1/auth/account                                 deletes the bearer's account
 //   POST   /v1/functions/<region>/<name> {data}             a callable function: 200 {result} or
 //                                                           4xx/5xx {error: {status, message}}
 // Calls that act for an account take it from "Authorization: Bearer <idToken>" only. Requests are
-// served by a pool of worker threads; the store is the only shared state.
+// served by a pool of worker threads; the store is the only shared state besides the rate limits.
+//
+// Sign-ins, password guesses ("migration", "completeMigration") and analytics events are limited
+// per client address, since a new anonymous account costs nothing: past its limit an address is
+// answered 429 with Retry-After. The limits live in this process; servers sharing one database
+// each keep their own. Expired tokens, transfers and failures, and accounts nobody can sign in to
+// any more, are pruned at start and then on a schedule.
 class BackendServer {
 public:
     struct Options {
@@ -39,6 +54,13 @@ public:
         // The one region the callable functions answer in.
         std::string region = "asia-northeast1";
         TransferService::Options transfers;
+        // Per client address; none turns a limit off. Generous enough for many households
+        // behind one address, far below a flood.
+        std::optional<RateLimiter::Rate> signInRate = RateLimiter::Rate{30, 0.5};
+        std::optional<RateLimiter::Rate> guessRate = RateLimiter::Rate{20, 1.0 / 60};
+        // Charged per event; the burst holds the largest batch.
+        std::optional<RateLimiter::Rate> analyticsRate = RateLimiter::Rate{2000, 50};
+        std::chrono::milliseconds pruneInterval = std::chrono::hours(1);
         // Seconds since the Unix epoch; tests move it.
         std::function<std::int64_t()> now;
     };
@@ -57,16 +79,27 @@ public:
     // Where the app finds the terms documents: BaseUrl() + hostPath.
     std::string SupportUrl() const { return baseUrl_ + options_.hostPath; }
 
+    // Accounts younger than this are never pruned: a sign-in makes the account before its tokens.
+    static constexpr std::int64_t UserGraceSeconds = 24 * 3600;
+
 private:
     void InstallRoutes();
     void InstallAuthRoutes();
+    // Spends `cost` of the request's address; false after answering 429 when over the limit.
+    bool Admit(RateLimiter* limiter, const httplib::Request& request, httplib::Response& response, double cost);
+    void PruneOnSchedule();
 
     std::shared_ptr<ServerStore> store_;
     Options options_;
     AuthService auth_;
     TransferService transfers_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<RateLimiter> signIns_, guesses_, analytics_;
+    std::unique_ptr<HttpListener> http_;
     std::thread thread_;
+    std::thread pruner_;
+    std::mutex pruneMutex_;
+    std::condition_variable pruneWake_;
+    bool stopping_ = false;
     std::string baseUrl_;
     int listenSocket_ = -1;
     std::atomic<bool> listening_{false};

@@ -1,5 +1,5 @@
 // brightbrush-server: the backend and support site as its own process.
-//   brightbrush-server --listen ADDR:PORT --db FILE [--documents DIR] [--host-path /bxp]
+//   brightbrush-server --listen ADDR:PORT --db FILE|postgresql://... [--documents DIR] [--host-path /bxp]
 // The documents folder (version.json, kiyaku/<locale>/terms.txt|privacy.txt) is put into the
 // store at start, so editing the files and restarting publishes them. Stops on SIGINT or SIGTERM.
 #include <csignal>
@@ -26,7 +26,7 @@ std::string DefaultDocuments() {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: brightbrush-server --listen ADDR:PORT --db FILE [--documents DIR] [--host-path PATH]\n");
+    std::fprintf(stderr, "usage: brightbrush-server --listen ADDR:PORT --db FILE|postgresql://... [--documents DIR] [--host-path PATH]\n");
     return 2;
 }
 

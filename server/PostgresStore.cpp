@@ -1,8 +1,10 @@
 #include "server/PostgresStore.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <functional>
+#include <utility>
 
 namespace server {
 namespace {
@@ -48,8 +50,12 @@ CREATE INDEX IF NOT EXISTS caller_failures_by_uid ON caller_failures (uid, at);
 
 // A query result, cleared however the caller returns.
 struct Rows {
-    PGresult* result = nullptr;
+    explicit Rows(PGresult* result) : result(result) {}
+    Rows(Rows&& other) noexcept : result(std::exchange(other.result, nullptr)) {}
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
     ~Rows() { PQclear(result); }
+    PGresult* result;
     bool Ok() const {
         const ExecStatusType status = PQresultStatus(result);
         return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -62,6 +68,11 @@ struct Rows {
     int Affected() const { return std::atoi(PQcmdTuples(result)); }
 };
 
+TransferRecord TransferFromRow(const Rows& rows) {
+    return TransferRecord{rows.Text(0, 0), rows.Text(0, 1), rows.Text(0, 2), rows.Text(0, 3), rows.Text(0, 4),
+                          static_cast<int>(rows.Int(0, 5)), rows.Int(0, 6), static_cast<int>(rows.Int(0, 7))};
+}
+
 std::string ToText(std::string_view text) { return std::string(text); }
 std::string ToText(const std::string& text) { return text; }
 std::string ToText(std::int64_t value) { return std::to_string(value); }
@@ -73,12 +84,16 @@ std::string ToText(int value) { return std::to_string(value); }
 class PostgresStore::Lease {
 public:
     explicit Lease(PostgresStore& store) : store_(store) {
-        std::unique_lock lock(store.mutex_);
-        store.released_.wait(lock, [&] { return !store.idle_.empty(); });
-        connection_ = store.idle_.back();
-        store.idle_.pop_back();
-        // A connection the server dropped (a restart) is reconnected on the spot.
-        if (PQstatus(connection_) != CONNECTION_OK) PQreset(connection_);
+        {
+            std::unique_lock lock(store.mutex_);
+            store.released_.wait(lock, [&] { return !store.idle_.empty(); });
+            connection_ = store.idle_.back();
+            store.idle_.pop_back();
+        }
+        // A restarted or stopped server has closed its end, which libpq learns only when a query
+        // fails; an idle connection with anything to read (the server's goodbye, or the end of
+        // the stream) is reconnected before use instead.
+        if (PQstatus(connection_) != CONNECTION_OK || Dropped()) PQreset(connection_);
     }
     ~Lease() {
         {
@@ -102,6 +117,16 @@ public:
         return platform::Error{"database " + std::string(what) + ": " + PQerrorMessage(connection_)};
     }
 
+    // A query that changes nothing, so it may run again on a fresh connection when the one it
+    // was sent on turns out broken.
+    template <class... Values>
+    Rows Read(const char* sql, const Values&... values) {
+        Rows rows = Query(sql, values...);
+        if (rows.Ok() || PQstatus(connection_) == CONNECTION_OK) return rows;
+        PQreset(connection_);
+        return Query(sql, values...);
+    }
+
     template <class... Values>
     platform::Status Run(const char* sql, const Values&... values) {
         if (!Query(sql, values...).Ok()) return Failure("write");
@@ -122,6 +147,11 @@ public:
     pg_conn* Raw() const { return connection_; }
 
 private:
+    bool Dropped() const {
+        pollfd entry{PQsocket(connection_), POLLIN, 0};
+        return entry.fd < 0 || ::poll(&entry, 1, 0) != 0;
+    }
+
     PostgresStore& store_;
     pg_conn* connection_;
 };
@@ -152,7 +182,7 @@ PostgresStore::~PostgresStore() {
 
 platform::Result<std::optional<std::string>> PostgresStore::GetDocument(std::string_view name) {
     Lease db(*this);
-    Rows rows = db.Query("SELECT body FROM documents WHERE name = $1", name);
+    Rows rows = db.Read("SELECT body FROM documents WHERE name = $1", name);
     if (!rows.Ok()) return db.Failure("read");
     if (rows.Count() == 0) return std::optional<std::string>{};
     return std::optional<std::string>(rows.Text(0, 0));
@@ -181,7 +211,7 @@ platform::Status PostgresStore::AppendEvents(const std::vector<AnalyticsEvent>& 
 
 platform::Result<std::int64_t> PostgresStore::CountEvents() {
     Lease db(*this);
-    Rows rows = db.Query("SELECT COUNT(*) FROM analytics_events");
+    Rows rows = db.Read("SELECT COUNT(*) FROM analytics_events");
     if (!rows.Ok()) return db.Failure("read");
     return rows.Int(0, 0);
 }
@@ -193,7 +223,7 @@ platform::Status PostgresStore::CreateUser(std::string_view uid, std::int64_t no
 
 platform::Result<std::optional<UserRecord>> PostgresStore::GetUser(std::string_view uid) {
     Lease db(*this);
-    Rows rows = db.Query("SELECT uid, display_name FROM users WHERE uid = $1", uid);
+    Rows rows = db.Read("SELECT uid, display_name FROM users WHERE uid = $1", uid);
     if (!rows.Ok()) return db.Failure("read");
     if (rows.Count() == 0) return std::optional<UserRecord>{};
     return std::optional<UserRecord>(UserRecord{rows.Text(0, 0), rows.Text(0, 1)});
@@ -207,8 +237,10 @@ platform::Status PostgresStore::SetDisplayName(std::string_view uid, std::string
 platform::Status PostgresStore::DeleteUser(std::string_view uid) {
     Lease db(*this);
     return db.Transaction([&]() -> platform::Status {
-        for (const char* sql : {"DELETE FROM tokens WHERE uid = $1", "DELETE FROM transfers WHERE uploader_uid = $1",
-                                "DELETE FROM caller_failures WHERE uid = $1", "DELETE FROM users WHERE uid = $1"})
+        // The account is locked first, in the order guesses lock (see GuessTransfer).
+        for (const char* sql : {"SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", "DELETE FROM tokens WHERE uid = $1",
+                                "DELETE FROM transfers WHERE uploader_uid = $1", "DELETE FROM caller_failures WHERE uid = $1",
+                                "DELETE FROM users WHERE uid = $1"})
             if (auto status = db.Run(sql, uid); !status) return status;
         return {};
     });
@@ -223,7 +255,7 @@ platform::Status PostgresStore::PutToken(std::string_view tokenHash, std::string
 platform::Result<std::optional<std::string>> PostgresStore::FindTokenUser(std::string_view tokenHash, TokenKind kind,
                                                                           std::int64_t now) {
     Lease db(*this);
-    Rows rows = db.Query("SELECT uid FROM tokens WHERE token_hash = $1 AND kind = $2 AND expires_at > $3", tokenHash,
+    Rows rows = db.Read("SELECT uid FROM tokens WHERE token_hash = $1 AND kind = $2 AND expires_at > $3", tokenHash,
                          static_cast<int>(kind), now);
     if (!rows.Ok()) return db.Failure("read");
     if (rows.Count() == 0) return std::optional<std::string>{};
@@ -253,21 +285,12 @@ platform::Result<bool> PostgresStore::PutTransfer(const TransferRecord& t, std::
 
 platform::Result<std::optional<TransferRecord>> PostgresStore::GetTransfer(std::string_view id, std::int64_t now) {
     Lease db(*this);
-    Rows rows = db.Query("SELECT id, uploader_uid, password_hash, salt, data, data_version, expires_at, wrong_attempts "
+    Rows rows = db.Read("SELECT id, uploader_uid, password_hash, salt, data, data_version, expires_at, wrong_attempts "
                          "FROM transfers WHERE id = $1 AND expires_at > $2",
                          id, now);
     if (!rows.Ok()) return db.Failure("read");
     if (rows.Count() == 0) return std::optional<TransferRecord>{};
-    return std::optional<TransferRecord>(TransferRecord{rows.Text(0, 0), rows.Text(0, 1), rows.Text(0, 2), rows.Text(0, 3),
-                                                        rows.Text(0, 4), static_cast<int>(rows.Int(0, 5)), rows.Int(0, 6),
-                                                        static_cast<int>(rows.Int(0, 7))});
-}
-
-platform::Result<int> PostgresStore::AddWrongAttempt(std::string_view id) {
-    Lease db(*this);
-    Rows rows = db.Query("UPDATE transfers SET wrong_attempts = wrong_attempts + 1 WHERE id = $1 RETURNING wrong_attempts", id);
-    if (!rows.Ok()) return db.Failure("write");
-    return rows.Count() == 0 ? 0 : static_cast<int>(rows.Int(0, 0));
+    return std::optional<TransferRecord>(TransferFromRow(rows));
 }
 
 platform::Result<bool> PostgresStore::TakeTransfer(std::string_view id, std::string_view uploaderUid) {
@@ -277,16 +300,66 @@ platform::Result<bool> PostgresStore::TakeTransfer(std::string_view id, std::str
     return rows.Affected() == 1;
 }
 
-platform::Status PostgresStore::AddCallerFailure(std::string_view uid, std::int64_t now) {
+platform::Result<bool> PostgresStore::HasLiveTransfer(std::string_view uploaderUid, std::int64_t now) {
     Lease db(*this);
-    return db.Run("INSERT INTO caller_failures (uid, at) VALUES ($1, $2)", uid, now);
+    Rows rows = db.Read("SELECT 1 FROM transfers WHERE uploader_uid = $1 AND expires_at > $2", uploaderUid, now);
+    if (!rows.Ok()) return db.Failure("read");
+    return rows.Count() > 0;
 }
 
-platform::Result<int> PostgresStore::CountCallerFailures(std::string_view uid, std::int64_t since) {
+platform::Result<GuessOutcome> PostgresStore::GuessTransfer(std::string_view id, std::string_view caller, std::int64_t now,
+                                                           const GuessLimits& limits,
+                                                           const std::function<bool(const TransferRecord&)>& matches) {
     Lease db(*this);
-    Rows rows = db.Query("SELECT COUNT(*) FROM caller_failures WHERE uid = $1 AND at > $2", uid, since);
-    if (!rows.Ok()) return db.Failure("read");
-    return static_cast<int>(rows.Int(0, 0));
+    GuessOutcome outcome;
+    bool counted = false;
+    auto status = db.Transaction([&]() -> platform::Status {
+        // The caller's account row stands for its failures (new rows cannot be locked), and the
+        // transfer's row for its count: guesses of one caller, or at one transfer, wait here for
+        // each other. Every path locks the account before the transfer, so none deadlocks.
+        if (!db.Query("SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", caller).Ok()) return db.Failure("read");
+        Rows failures = db.Query("SELECT COUNT(*) FROM caller_failures WHERE uid = $1 AND at > $2", caller, limits.callerSince);
+        if (!failures.Ok()) return db.Failure("read");
+        outcome.callerFailures = static_cast<int>(failures.Int(0, 0));
+        if (outcome.callerFailures >= limits.maxWrongPerCaller) return {};
+        Rows rows = db.Query("SELECT id, uploader_uid, password_hash, salt, data, data_version, expires_at, wrong_attempts "
+                             "FROM transfers WHERE id = $1 AND expires_at > $2 FOR UPDATE",
+                             id, now);
+        if (!rows.Ok()) return db.Failure("read");
+        std::optional<TransferRecord> transfer;
+        if (rows.Count() > 0) transfer = TransferFromRow(rows);
+        const bool checked = transfer && transfer->wrongAttempts < limits.maxWrongPerTransfer;
+        if (checked && matches(*transfer)) {
+            outcome.transfer = std::move(transfer);
+            return {};
+        }
+        if (auto s = db.Run("INSERT INTO caller_failures (uid, at) VALUES ($1, $2)", caller, now); !s) return s;
+        if (checked)
+            if (auto s = db.Run("UPDATE transfers SET wrong_attempts = wrong_attempts + 1 WHERE id = $1", id); !s) return s;
+        counted = true;
+        return {};
+    });
+    if (!status) return platform::Error{status.error()};
+    if (counted) ++outcome.callerFailures;
+    return outcome;
+}
+
+platform::Result<std::int64_t> PostgresStore::Prune(std::int64_t now, std::int64_t usersBefore, std::int64_t failuresBefore) {
+    Lease db(*this);
+    std::int64_t removed = 0;
+    // Each statement commits alone, so a prune holds no lock across tables.
+    for (auto [sql, value] : {std::pair{"DELETE FROM tokens WHERE expires_at <= $1", now},
+                              std::pair{"DELETE FROM transfers WHERE expires_at <= $1", now},
+                              std::pair{"DELETE FROM caller_failures WHERE at <= $1", failuresBefore},
+                              std::pair{"DELETE FROM users WHERE created_at <= $1 "
+                                        "AND NOT EXISTS (SELECT 1 FROM tokens WHERE tokens.uid = users.uid) "
+                                        "AND NOT EXISTS (SELECT 1 FROM transfers WHERE transfers.uploader_uid = users.uid)",
+                                        usersBefore}}) {
+        Rows rows = db.Query(sql, value);
+        if (!rows.Ok()) return db.Failure("write");
+        removed += rows.Affected();
+    }
+    return removed;
 }
 
 }  // namespace server

@@ -13,6 +13,8 @@ namespace server {
 
 // The store for deployments beyond one machine: PostgreSQL through libpq, so several servers can
 // share one database. A few connections are pooled; every value goes in as a query parameter.
+// A pooled connection the database dropped (a restart) is reconnected before use, and a read
+// that meets a broken connection runs once more on a fresh one.
 // The schema is made at opening, under an advisory lock so servers starting together agree.
 class PostgresStore final : public ServerStore {
 public:
@@ -38,10 +40,12 @@ public:
 
     platform::Result<bool> PutTransfer(const TransferRecord& transfer, std::int64_t now) override;
     platform::Result<std::optional<TransferRecord>> GetTransfer(std::string_view id, std::int64_t now) override;
-    platform::Result<int> AddWrongAttempt(std::string_view id) override;
+    platform::Result<bool> HasLiveTransfer(std::string_view uploaderUid, std::int64_t now) override;
     platform::Result<bool> TakeTransfer(std::string_view id, std::string_view uploaderUid) override;
-    platform::Status AddCallerFailure(std::string_view uid, std::int64_t now) override;
-    platform::Result<int> CountCallerFailures(std::string_view uid, std::int64_t since) override;
+    platform::Result<GuessOutcome> GuessTransfer(std::string_view id, std::string_view caller, std::int64_t now,
+                                                 const GuessLimits& limits,
+                                                 const std::function<bool(const TransferRecord&)>& matches) override;
+    platform::Result<std::int64_t> Prune(std::int64_t now, std::int64_t usersBefore, std::int64_t failuresBefore) override;
 
 private:
     PostgresStore() = default;

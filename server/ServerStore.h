@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,18 @@ struct TransferRecord {
     int wrongAttempts = 0;
 };
 
+struct GuessLimits {
+    int maxWrongPerTransfer = 0;
+    int maxWrongPerCaller = 0;
+    std::int64_t callerSince = 0;
+};
+
+// The transfer when the guess was right; and the caller's failures in its window after it.
+struct GuessOutcome {
+    std::optional<TransferRecord> transfer;
+    int callerFailures = 0;
+};
+
 // Everything the backend keeps. The service talks only to this interface, so a deployment can
 // swap the embedded SQLite file for a shared database without touching the request handling.
 // Implementations are safe to call from the server's worker threads at once.
@@ -74,13 +87,24 @@ public:
     // when a live transfer already has the id.
     virtual platform::Result<bool> PutTransfer(const TransferRecord& transfer, std::int64_t now) = 0;
     virtual platform::Result<std::optional<TransferRecord>> GetTransfer(std::string_view id, std::int64_t now) = 0;
-    // Counts one more wrong password against the id; the new count (0 when there is no such transfer).
-    virtual platform::Result<int> AddWrongAttempt(std::string_view id) = 0;
+    // Whether the account has an upload waiting for its receiving device.
+    virtual platform::Result<bool> HasLiveTransfer(std::string_view uploaderUid, std::int64_t now) = 0;
     // Removes the transfer when it belongs to that uploader; true for exactly one caller.
     virtual platform::Result<bool> TakeTransfer(std::string_view id, std::string_view uploaderUid) = 0;
-    // Failed attempts of one caller: adds one at `now`, and counts those since `since`.
-    virtual platform::Status AddCallerFailure(std::string_view uid, std::int64_t now) = 0;
-    virtual platform::Result<int> CountCallerFailures(std::string_view uid, std::int64_t since) = 0;
+    // One password guess, checked and counted in one transaction, so guesses sent at once are
+    // held to the limits as if sent one by one. A caller with `maxWrongPerCaller` failures since
+    // `callerSince` is refused unchecked; otherwise, for a live transfer with fewer than
+    // `maxWrongPerTransfer` wrong passwords, `matches` decides. A refused or wrong guess counts
+    // one failure against the caller (short of its limit) and, when the transfer was checked,
+    // one wrong password against the transfer.
+    virtual platform::Result<GuessOutcome> GuessTransfer(std::string_view id, std::string_view caller, std::int64_t now,
+                                                         const GuessLimits& limits,
+                                                         const std::function<bool(const TransferRecord&)>& matches) = 0;
+
+    // Drops what can never be used again: tokens and transfers expired at `now`, failures at or
+    // before `failuresBefore`, and accounts made before `usersBefore` that hold neither a live
+    // token nor a transfer. Returns how many rows went.
+    virtual platform::Result<std::int64_t> Prune(std::int64_t now, std::int64_t usersBefore, std::int64_t failuresBefore) = 0;
 };
 
 // Opens the store a `--db` value names: "postgresql://..." (or "postgres://...") for a shared

@@ -47,6 +47,12 @@ CREATE TABLE IF NOT EXISTS caller_failures (
 CREATE INDEX IF NOT EXISTS caller_failures_by_uid ON caller_failures (uid, at);
 )sql";
 
+// Accounts nobody can sign in to any more: no live token, no upload, and older than the grace
+// that covers a sign-in between making the account and storing its tokens.
+constexpr const char* kAbandonedUsers =
+    "DELETE FROM users WHERE created_at <= ?1 AND NOT EXISTS (SELECT 1 FROM tokens WHERE tokens.uid = users.uid) "
+    "AND NOT EXISTS (SELECT 1 FROM transfers WHERE transfers.uploader_uid = users.uid)";
+
 }  // namespace
 
 // One prepared statement with its values bound in order; finalized however the caller returns.
@@ -261,6 +267,10 @@ platform::Result<bool> SqliteStore::PutTransfer(const TransferRecord& t, std::in
 
 platform::Result<std::optional<TransferRecord>> SqliteStore::GetTransfer(std::string_view id, std::int64_t now) {
     std::lock_guard lock(mutex_);
+    return ReadTransfer(id, now);
+}
+
+platform::Result<std::optional<TransferRecord>> SqliteStore::ReadTransfer(std::string_view id, std::int64_t now) {
     Query query(db_,
                 "SELECT id, uploader_uid, password_hash, salt, data, data_version, expires_at, wrong_attempts "
                 "FROM transfers WHERE id = ?1 AND expires_at > ?2",
@@ -272,15 +282,6 @@ platform::Result<std::optional<TransferRecord>> SqliteStore::GetTransfer(std::st
                                                         static_cast<int>(query.Int(5)), query.Int(6), static_cast<int>(query.Int(7))});
 }
 
-platform::Result<int> SqliteStore::AddWrongAttempt(std::string_view id) {
-    std::lock_guard lock(mutex_);
-    Query query(db_, "UPDATE transfers SET wrong_attempts = wrong_attempts + 1 WHERE id = ?1 RETURNING wrong_attempts", id);
-    const int step = query.Step();
-    if (step == SQLITE_DONE) return 0;
-    if (step != SQLITE_ROW) return LastError("write");
-    return static_cast<int>(query.Int(0));
-}
-
 platform::Result<bool> SqliteStore::TakeTransfer(std::string_view id, std::string_view uploaderUid) {
     std::lock_guard lock(mutex_);
     Query query(db_, "DELETE FROM transfers WHERE id = ?1 AND uploader_uid = ?2", id, uploaderUid);
@@ -288,16 +289,71 @@ platform::Result<bool> SqliteStore::TakeTransfer(std::string_view id, std::strin
     return query.Changes() == 1;
 }
 
-platform::Status SqliteStore::AddCallerFailure(std::string_view uid, std::int64_t now) {
+platform::Result<bool> SqliteStore::HasLiveTransfer(std::string_view uploaderUid, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    return Run("INSERT INTO caller_failures (uid, at) VALUES (?1, ?2)", uid, now);
+    Query query(db_, "SELECT 1 FROM transfers WHERE uploader_uid = ?1 AND expires_at > ?2", uploaderUid, now);
+    const int step = query.Step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return LastError("read");
+    return step == SQLITE_ROW;
 }
 
-platform::Result<int> SqliteStore::CountCallerFailures(std::string_view uid, std::int64_t since) {
+platform::Result<GuessOutcome> SqliteStore::GuessTransfer(std::string_view id, std::string_view caller, std::int64_t now,
+                                                         const GuessLimits& limits,
+                                                         const std::function<bool(const TransferRecord&)>& matches) {
     std::lock_guard lock(mutex_);
-    Query query(db_, "SELECT COUNT(*) FROM caller_failures WHERE uid = ?1 AND at > ?2", uid, since);
-    if (query.Step() != SQLITE_ROW) return LastError("read");
-    return static_cast<int>(query.Int(0));
+    // IMMEDIATE takes the write lock before the first read, so another process sharing the file
+    // cannot count between this check and this count.
+    if (auto status = Exec("BEGIN IMMEDIATE"); !status) return platform::Error{status.error()};
+    auto fail = [&](platform::Error error) -> platform::Result<GuessOutcome> {
+        (void)Exec("ROLLBACK");
+        return error;
+    };
+    GuessOutcome outcome;
+    {
+        Query failures(db_, "SELECT COUNT(*) FROM caller_failures WHERE uid = ?1 AND at > ?2", caller, limits.callerSince);
+        if (failures.Step() != SQLITE_ROW) return fail(LastError("read"));
+        outcome.callerFailures = static_cast<int>(failures.Int(0));
+    }
+    if (outcome.callerFailures >= limits.maxWrongPerCaller) {
+        (void)Exec("ROLLBACK");
+        return outcome;
+    }
+    auto transfer = ReadTransfer(id, now);
+    if (!transfer) return fail(platform::Error{transfer.error()});
+    const bool checked = transfer.value() && transfer.value()->wrongAttempts < limits.maxWrongPerTransfer;
+    if (checked && matches(*transfer.value())) {
+        (void)Exec("ROLLBACK");
+        outcome.transfer = std::move(transfer.value());
+        return outcome;
+    }
+    if (auto status = Run("INSERT INTO caller_failures (uid, at) VALUES (?1, ?2)", caller, now); !status)
+        return fail(platform::Error{status.error()});
+    if (checked) {
+        if (auto status = Run("UPDATE transfers SET wrong_attempts = wrong_attempts + 1 WHERE id = ?1", id); !status)
+            return fail(platform::Error{status.error()});
+    }
+    if (auto status = Exec("COMMIT"); !status) return fail(platform::Error{status.error()});
+    ++outcome.callerFailures;
+    return outcome;
+}
+
+platform::Result<std::int64_t> SqliteStore::Prune(std::int64_t now, std::int64_t usersBefore, std::int64_t failuresBefore) {
+    std::lock_guard lock(mutex_);
+    std::int64_t removed = 0;
+    auto run = [&](const char* sql, std::int64_t value) -> platform::Status {
+        Query query(db_, sql, value);
+        if (query.Step() != SQLITE_DONE) return LastError("write");
+        removed += query.Changes();
+        return {};
+    };
+    // Each statement commits alone: a prune never holds the write lock for long.
+    for (auto [sql, value] : {std::pair{"DELETE FROM tokens WHERE expires_at <= ?1", now},
+                              std::pair{"DELETE FROM transfers WHERE expires_at <= ?1", now},
+                              std::pair{"DELETE FROM caller_failures WHERE at <= ?1", failuresBefore},
+                              std::pair{kAbandonedUsers, usersBefore}}) {
+        if (auto status = run(sql, value); !status) return platform::Error{status.error()};
+    }
+    return removed;
 }
 
 }  // namespace server

@@ -32,10 +32,12 @@ public:
 
     platform::Result<bool> PutTransfer(const TransferRecord& transfer, std::int64_t now) override;
     platform::Result<std::optional<TransferRecord>> GetTransfer(std::string_view id, std::int64_t now) override;
-    platform::Result<int> AddWrongAttempt(std::string_view id) override;
+    platform::Result<bool> HasLiveTransfer(std::string_view uploaderUid, std::int64_t now) override;
     platform::Result<bool> TakeTransfer(std::string_view id, std::string_view uploaderUid) override;
-    platform::Status AddCallerFailure(std::string_view uid, std::int64_t now) override;
-    platform::Result<int> CountCallerFailures(std::string_view uid, std::int64_t since) override;
+    platform::Result<GuessOutcome> GuessTransfer(std::string_view id, std::string_view caller, std::int64_t now,
+                                                 const GuessLimits& limits,
+                                                 const std::function<bool(const TransferRecord&)>& matches) override;
+    platform::Result<std::int64_t> Prune(std::int64_t now, std::int64_t usersBefore, std::int64_t failuresBefore) override;
 
 private:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
@@ -45,6 +47,8 @@ private:
     template <class... Values>
     platform::Status Run(const char* sql, const Values&... values);
     platform::Error LastError(std::string_view what) const;
+    // GetTransfer for a caller that holds the mutex.
+    platform::Result<std::optional<TransferRecord>> ReadTransfer(std::string_view id, std::int64_t now);
 
     sqlite3* db_;
     std::mutex mutex_;

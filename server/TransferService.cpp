@@ -63,7 +63,8 @@ CallResult TransferService::GenerateMigrationId(const std::string& caller, const
         auto stored = store_->PutTransfer(transfer, now_());
         if (!stored) return StoreFailed(stored.error());
         if (stored.value()) {
-            // A new upload means the account has not moved (any earlier mark is history).
+            // A new upload means the account has not moved (any earlier mark is history); while
+            // it waits, the profile names the account by its own id (ProfileName).
             if (auto status = store_->SetDisplayName(caller, ""); !status) return StoreFailed(status.error());
             return json{{"id", transfer.id}, {"password", password}};
         }
@@ -74,22 +75,29 @@ CallResult TransferService::GenerateMigrationId(const std::string& caller, const
 std::variant<std::optional<TransferRecord>, CallError> TransferService::Unlock(const std::string& caller, const std::string& id,
                                                                                const std::string& password) {
     const std::int64_t now = now_();
-    auto failures = store_->CountCallerFailures(caller, now - options_.callerWindowSeconds);
-    if (!failures) return StoreFailed(failures.error());
-    if (failures.value() >= options_.maxWrongPerCaller) return std::optional<TransferRecord>{};
-
+    // The slow hash is worked out before the guess's transaction, which then only compares.
     auto found = store_->GetTransfer(id, now);
     if (!found) return StoreFailed(found.error());
-    const std::optional<TransferRecord>& transfer = found.value();
-    const bool locked = transfer && transfer->wrongAttempts >= options_.maxWrongPerTransfer;
-    if (transfer && !locked && Secrets::Equal(Secrets::HashPassword(password, transfer->salt), transfer->passwordHash))
-        return transfer;
-
-    if (auto status = store_->AddCallerFailure(caller, now); !status) return StoreFailed(status.error());
-    if (transfer && !locked) {
-        if (auto counted = store_->AddWrongAttempt(id); !counted) return StoreFailed(counted.error());
+    std::string salt, hash;
+    if (found.value()) {
+        salt = found.value()->salt;
+        hash = Secrets::HashPassword(password, salt);
     }
-    return std::optional<TransferRecord>{};
+    const GuessLimits limits{options_.maxWrongPerTransfer, options_.maxWrongPerCaller, now - options_.callerWindowSeconds};
+    auto guessed = store_->GuessTransfer(id, caller, now, limits, [&](const TransferRecord& transfer) {
+        return !hash.empty() && transfer.salt == salt && Secrets::Equal(hash, transfer.passwordHash);
+    });
+    if (!guessed) return StoreFailed(guessed.error());
+    if (!guessed.value().transfer && guessed.value().callerFailures == options_.maxWrongPerCaller)
+        platform::Log::Warning("server: an account is at its daily limit of wrong transfer codes");
+    return std::move(guessed.value().transfer);
+}
+
+platform::Result<std::string> TransferService::ProfileName(const UserRecord& user) {
+    if (!user.displayName.empty()) return user.displayName;
+    auto pending = store_->HasLiveTransfer(user.uid, now_());
+    if (!pending) return platform::Error{pending.error()};
+    return pending.value() ? user.uid : std::string();
 }
 
 CallResult TransferService::Migration(const std::string& caller, const json& data) {

@@ -52,6 +52,12 @@ public:
 
     CallResult Call(const std::string& name, const std::string& callerUid, const nlohmann::json& data);
 
+    // The display name the account's profile shows, which the app reads as the transfer's state:
+    // the moved mark once its data arrived elsewhere; its own id while an upload waits (non-empty,
+    // so the sender keeps showing its code, and equal to the id, so it is not read as moved); and
+    // empty when nothing is pending, which tells the app to forget its code.
+    platform::Result<std::string> ProfileName(const UserRecord& user);
+
 private:
     CallResult GenerateMigrationId(const std::string& caller, const nlohmann::json& data);
     CallResult Migration(const std::string& caller, const nlohmann::json& data);

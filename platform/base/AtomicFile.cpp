@@ -101,14 +101,14 @@ void AtomicFile::RemoveLeftovers(const fs::path& path) {
 
 void AtomicFile::SetStepHook(StepHook hook) { Hook() = std::move(hook); }
 
-Status AtomicFile::Write(const std::filesystem::path& path, std::string_view content) {
+Status AtomicFile::Write(const std::filesystem::path& path, std::string_view content, Access access) {
     RemoveLeftovers(path);
     if (Status asked = AskHook(Step::Write, path); !asked) return asked;
     const std::filesystem::path temp = path.string() + std::string(TempMarker) + std::to_string(getpid()) + "-" +
                                        std::to_string(tempCounter++);
     const InFlightWrite running(temp.string());
-    // The app's files are its private storage (save data, settings, reminders): owner only.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const mode_t mode = access == Access::Shared ? 0666 : 0600;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return Error{"cannot create " + temp.string() + ": " + ErrnoText()};
     auto fail = [&](const std::string& what) {
         const std::string message = what + " " + temp.string() + ": " + ErrnoText();

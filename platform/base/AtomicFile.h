@@ -12,11 +12,17 @@ namespace platform {
 // Whole-file reads and replacements. A write goes to a temporary file beside the target, is
 // flushed to the disk, renamed over the target, and the directory is flushed too, so a crash or
 // a full disk leaves either the old file or the new one, never a torn mix, and a finished write
-// survives a power cut. New files are readable by their owner only. A temporary file that a crash
-// left behind is removed by the next write of its target.
+// survives a power cut. A temporary file that a crash left behind is removed by the next write of
+// its target.
 class AtomicFile {
 public:
-    static Status Write(const std::filesystem::path& path, std::string_view content);
+    // Who may read a new file: the app's private storage (save data, settings, reminders) is its
+    // owner's alone; what the user keeps (photos) follows the umask, so the desktop's viewer and
+    // a backup run as another user can read it.
+    enum class Access { OwnerOnly, Shared };
+
+    static Status Write(const std::filesystem::path& path, std::string_view content,
+                        Access access = Access::OwnerOnly);
     static Result<std::string> Read(const std::filesystem::path& path);
     // Removes the temporary files of earlier writes of `path` that never finished (a crash
     // mid-write), so that deleting a file leaves no copy of its content behind. Writes still

@@ -8,8 +8,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/device/DesktopNotifier.h"
 #include "platform/device/Paths.h"
-#include "platform/device/Process.h"
 
 namespace platform::device {
 
@@ -19,7 +19,9 @@ Notifications& Notifications::Shared() {
 }
 
 Notifications::Notifications(std::filesystem::path scheduleFile, const Permissions& permissions)
-    : file_(std::move(scheduleFile)), permissions_(permissions), announcer_(&Notifications::AnnounceOnDesktop) {
+    : file_(std::move(scheduleFile)),
+      permissions_(permissions),
+      announcer_([this](const ScheduledNotification& entry) { AnnounceOnDesktop(entry); }) {
     Load();
 }
 
@@ -96,6 +98,16 @@ void Notifications::Save() const {
     // The schedule stays in force for this run even when the disk refuses it.
     if (Status saved = AtomicFile::Write(file_, text); !saved)
         Log::Warning("notification schedule not saved: " + saved.error());
+    if (scheduler_)
+        if (Status handed = scheduler_(scheduled_); !handed)
+            Log::Warning("the desktop did not take the reminders: " + handed.error());
+}
+
+void Notifications::SetScheduler(Scheduler scheduler) {
+    scheduler_ = std::move(scheduler);
+    if (scheduler_)
+        if (Status handed = scheduler_(scheduled_); !handed)
+            Log::Warning("the desktop did not take the reminders: " + handed.error());
 }
 
 Status Notifications::RegisterChannel(const NotificationChannel& channel) {
@@ -168,7 +180,8 @@ int Notifications::Tick(DateTime now) {
     UpdateNextDue();
     Save();
     // Announced after the schedule is saved, so an announcer that reschedules sees a settled state.
-    if (granted && announcer_)
+    // A desktop scheduler announces them itself.
+    if (granted && announcer_ && !scheduler_)
         for (const ScheduledNotification& entry : due) announcer_(entry);
     return static_cast<int>(due.size());
 }
@@ -186,15 +199,10 @@ std::optional<DateTime> Notifications::ToLocal(DateTime time) {
     return time.AddTicks(*offset).WithKind(DateKind::Local);
 }
 
-void Notifications::AnnounceOnDesktop(const ScheduledNotification& entry) {
-    static const bool hasNotifier = Process::FindOnPath("notify-send").has_value();
+void Notifications::AnnounceOnDesktop(const ScheduledNotification& entry) const {
     const Notification& n = entry.notification;
-    if (hasNotifier) {
-        // "--" keeps a title that starts with a dash from being read as an option.
-        Status shown = Process::StartDetached({"notify-send", "--app-name=Brightbrush", "--", n.title, n.text});
-        if (shown) return;
-        Log::Warning("desktop notification failed: " + shown.error());
-    }
+    Result<DesktopNotifier::Shown> shown = DesktopNotifier::Show("Brightbrush", icon_, n.title, n.text);
+    if (!shown) Log::Warning(shown.error());
     Log::Info("notification: " + n.title + ": " + n.text);
 }
 

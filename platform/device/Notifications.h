@@ -40,13 +40,16 @@ struct ScheduledNotification {
 
 // Scheduled local notifications, for a desktop. The channels and the schedule persist in a JSON
 // file in the data root ("notifications.json"), replaced atomically on every change, so reminders
-// survive a restart. Nothing fires by itself: the app calls Tick every frame or second, and each
-// due notification is announced once (with `notify-send` when the desktop has it, else in the
-// log) while the notification permission is granted. Repeats move on to the next time after now,
-// so a sleep over several days announces once, not once per missed day. Main thread only.
+// survive a restart. The app calls Tick every frame or second, and each due notification is
+// announced once (on the desktop's notification service, else in the log) while the notification
+// permission is granted. Repeats move on to the next time after now, so a sleep over several days
+// announces once, not once per missed day. With a desktop scheduler set, every change of the
+// schedule is handed to it and the desktop announces what is due, also after the app has closed;
+// Tick then only moves the schedule on. Main thread only.
 class Notifications {
 public:
     using Announcer = std::function<void(const ScheduledNotification&)>;
+    using Scheduler = std::function<Status(const std::vector<ScheduledNotification>&)>;
 
     // The app's schedule, in Paths::DataRoot() / "notifications.json", with Permissions::Shared().
     static Notifications& Shared();
@@ -74,13 +77,18 @@ public:
 
     // Replaces the desktop announcement (tests, an in-app banner).
     void SetAnnouncer(Announcer announcer) { announcer_ = std::move(announcer); }
+    // Hands the schedule to the desktop now and at every change (see ReminderTimers).
+    void SetScheduler(Scheduler scheduler);
+    // The icon of desktop announcements: a theme's icon name or a picture's absolute path.
+    void SetIcon(std::string icon) { icon_ = std::move(icon); }
+    // Shows one notification on the desktop's notification service, else in the log.
+    void AnnounceOnDesktop(const ScheduledNotification& notification) const;
 
 private:
     void Load();
     void Save() const;
     void UpdateNextDue();
     static std::optional<DateTime> ToLocal(DateTime time);
-    static void AnnounceOnDesktop(const ScheduledNotification& notification);
 
     std::filesystem::path file_;
     const Permissions& permissions_;
@@ -89,6 +97,8 @@ private:
     int nextId_ = 1;
     std::optional<DateTime> nextDue_;
     Announcer announcer_;
+    Scheduler scheduler_;
+    std::string icon_ = "brightbrush";
 };
 
 }  // namespace platform::device

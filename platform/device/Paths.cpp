@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/base/Log.h"
@@ -46,7 +48,32 @@ std::filesystem::path DefaultDataRoot() {
     return HomeDir() / ".local" / "share" / "brightbrush";
 }
 
+// The pictures folder the desktop names in its user-dirs file, as xdg-user-dir reads it: a line
+// XDG_PICTURES_DIR="$HOME/Bilder" or ="/abs/path". Empty when the file or the line is missing or
+// holds anything else.
+std::filesystem::path UserDirsPictures() {
+    std::filesystem::path config = EnvPath("XDG_CONFIG_HOME");
+    if (!config.is_absolute()) config = HomeDir() / ".config";
+    std::ifstream in(config / "user-dirs.dirs");
+    constexpr std::string_view key = "XDG_PICTURES_DIR=";
+    for (std::string line; std::getline(in, line);) {
+        std::string_view text(line);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        if (!text.starts_with(key)) continue;
+        text.remove_prefix(key.size());
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+        if (text.size() < 2 || text.front() != '"' || text.back() != '"') return {};
+        text = text.substr(1, text.size() - 2);
+        if (text == "$HOME") return HomeDir();
+        if (text.starts_with("$HOME/")) return HomeDir() / std::string(text.substr(6));
+        if (text.starts_with("/")) return std::string(text);
+        return {};
+    }
+    return {};
+}
+
 std::filesystem::path DefaultPicturesDir() {
+    if (std::filesystem::path named = UserDirsPictures(); !named.empty()) return named / "Brightbrush";
     if (std::filesystem::path xdg = EnvPath("XDG_PICTURES_DIR"); xdg.is_absolute()) return xdg / "Brightbrush";
     return HomeDir() / "Pictures" / "Brightbrush";
 }

@@ -22,8 +22,9 @@ public:
     // The legacy persistent directory older versions saved into: <data root>/persistent.
     static std::filesystem::path PersistentDir();
 
-    // The gallery folder photos are saved to: $XDG_PICTURES_DIR/Brightbrush, else
-    // ~/Pictures/Brightbrush, unless SetPicturesDir names another.
+    // The gallery folder photos are saved to: Brightbrush/ in the pictures folder that the
+    // desktop's user-dirs file names ($XDG_CONFIG_HOME/user-dirs.dirs), else $XDG_PICTURES_DIR,
+    // else ~/Pictures; unless SetPicturesDir names another.
     static std::filesystem::path PicturesDir();
     // Overrides the gallery folder (tests). An empty path restores the default.
     static void SetPicturesDir(std::filesystem::path dir);

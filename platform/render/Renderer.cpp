@@ -188,7 +188,46 @@ void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const 
                        static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
 }
 
+// Where the window opens: as large as the first display's usable area allows (a 1280 x 1024
+// screen holds a 576 x 1024 portrait window, not a 720 x 1280 one hanging off its top).
+PixelRect WindowPlace(int width, int height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height};
+    return FitWindow(width, height, {usable.x, usable.y, usable.w, usable.h});
+}
+
+// Once the window manager has framed the window, its frame comes out of the usable area too.
+void FitFrame(SDL_Window* window, int width, int height) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_Rect usable{};
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0 ||
+        SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0)
+        return;
+    const PixelRect fit = FitWindow(width, height,
+                                    {usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom});
+    SDL_SetWindowSize(window, fit.width, fit.height);
+    SDL_SetWindowPosition(window, fit.x, fit.y);
+}
+
 }  // namespace
+
+PixelRect FitWindow(int width, int height, const PixelRect& area) {
+    PixelRect fit{0, 0, width, height};
+    if (area.width > 0 && area.height > 0 && (width > area.width || height > area.height)) {
+        // Whichever side limits the scale; rounding down keeps both sides inside the area.
+        if (static_cast<int64_t>(area.width) * height <= static_cast<int64_t>(area.height) * width) {
+            fit.width = area.width;
+            fit.height = static_cast<int>(static_cast<int64_t>(area.width) * height / width);
+        } else {
+            fit.height = area.height;
+            fit.width = static_cast<int>(static_cast<int64_t>(area.height) * width / height);
+        }
+    }
+    fit.x = area.x + (area.width - fit.width) / 2;
+    fit.y = area.y + (area.height - fit.height) / 2;
+    return fit;
+}
 
 Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config) {
     if (config.width <= 0 || config.height <= 0) return Error{"renderer size must be positive"};
@@ -199,9 +238,10 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return Error{SdlError("cannot start video")};
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
-        self->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                         SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+        const PixelRect place = WindowPlace(config.width, config.height);
+        self->window_ = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
         if (!self->window_) return Error{SdlError("cannot open window")};
+        FitFrame(self->window_, config.width, config.height);
         if (!VideoDriverIsOffscreen()) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                             (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);

@@ -44,7 +44,14 @@ struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The largest size of the shape `width` x `height` that fits into `area`, never larger than
+// `width` x `height` themselves, centred in `area`: where a window opens on a display whose
+// usable part (without panels and docks) is `area`.
+PixelRect FitWindow(int width, int height, const PixelRect& area);
+
 struct RendererConfig {
+    // A window's largest size; it opens at the largest size of this shape that the display's
+    // usable area holds, centred there.
     int width = 720;
     int height = 1280;
     std::string title = "Brightbrush";

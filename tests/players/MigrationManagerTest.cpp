@@ -142,11 +142,11 @@ TEST_F(MigrationManagerTest, WrongCodesAndLostConnectionsAreToldApart) {
     run(*receiver, Undash(id), password);
     EXPECT_EQ(outcome, COMPLETE);
 
-    // An account without a moved mark clears the remembered id and the flag.
+    // Downloaded but not confirmed, the upload still waits: the sender keeps its code.
     done = false;
     sender->FetchIsMigrationCompleted([&] { done = true; });
     Until(done);
-    EXPECT_EQ(global.migrationId, "");
+    EXPECT_EQ(global.migrationId, id);
     EXPECT_FALSE(sender->IsMigrationCompletedToOtherDevice());
 }
 
@@ -230,6 +230,33 @@ TEST(CloudServiceAnswers, MembersOfTheWrongTypeAreNoValues) {
     EXPECT_FALSE(MigrationManager::ReadIssuedId(nlohmann::json::parse(R"([1])")));
     EXPECT_EQ(MigrationManager::ReadIssuedId(nlohmann::json::parse(R"({"id":"1234567812345678","password":"9"})"))->shownId,
               "1234-5678-1234-5678");
+}
+
+// The sender's code is shown again after a restart while its upload waits, and forgotten once
+// the backend has nothing pending for the account (here the upload is dropped as expiry would).
+TEST_F(MigrationManagerTest, TheSendersCodeOutlivesARestartUntilNothingIsPending) {
+    core::GlobalData global, receiverGlobal;
+    const auto [id, password] = Generate(*Device("sender", global));
+    global.migrationId = id;
+    auto fetchAfterRestart = [&] {
+        auto restarted = Device("sender", global);
+        bool done = false;
+        restarted->FetchIsMigrationCompleted([&] { done = true; });
+        Until(done);
+        EXPECT_FALSE(restarted->IsMigrationCompletedToOtherDevice());
+    };
+    fetchAfterRestart();
+    EXPECT_EQ(global.migrationId, id);
+
+    auto receiver = Device("receiver", receiverGlobal);
+    bool done = false;
+    std::string uploader;
+    receiver->Migration(Undash(id), password, [&](nlohmann::json map) { uploader = map["uid"], done = true; },
+                        [&] { ADD_FAILURE() << "connection", done = true; }, [&] { ADD_FAILURE() << "process", done = true; });
+    Until(done);
+    ASSERT_TRUE(local.store->TakeTransfer(Undash(id), uploader).value());
+    fetchAfterRestart();
+    EXPECT_EQ(global.migrationId, "");
 }
 
 TEST(MigrationManagerIds, DashesEveryFourDigitsAndFindsTheFourGroups) {

@@ -4,7 +4,9 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,7 +31,15 @@ protected:
         testStore = std::make_unique<TestStore>(GetParam());
         store = testStore->Store();
         ASSERT_TRUE(store);
-        backend = std::make_unique<BackendServer>(store, BackendServer::Options{});
+        // The load tests send far more than one address may; the limits have a test of their own.
+        BackendServer::Options options;
+        options.signInRate = options.guessRate = options.analyticsRate = std::nullopt;
+        Restart(options);
+    }
+
+    void Restart(const BackendServer::Options& options) {
+        backend.reset();
+        backend = std::make_unique<BackendServer>(store, options);
         auto port = backend->Start("127.0.0.1", 0);
         ASSERT_TRUE(port) << port.error();
         this->port = port.value();
@@ -52,11 +62,154 @@ protected:
         return batch.dump();
     }
 
+    // What a raw connection receives for `bytes` sent in one write: everything until the server
+    // closes, `answers` responses have arrived, or three seconds have passed.
+    struct Exchange {
+        std::string received;
+        int answers = 0;
+        bool closed = false;
+    };
+    Exchange Send(const std::string& bytes, int answers) const {
+        Exchange exchange;
+        const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::send(sock, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (exchange.answers < answers && std::chrono::steady_clock::now() < until) {
+            pollfd entry{sock, POLLIN, 0};
+            if (::poll(&entry, 1, 50) <= 0) continue;
+            char buffer[4096];
+            const ssize_t got = ::recv(sock, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                exchange.closed = true;
+                break;
+            }
+            exchange.received.append(buffer, static_cast<size_t>(got));
+            exchange.answers = 0;
+            for (size_t at = exchange.received.find("HTTP/1.1 "); at != std::string::npos; at = exchange.received.find("HTTP/1.1 ", at + 1))
+                ++exchange.answers;
+        }
+        ::close(sock);
+        return exchange;
+    }
+
     std::unique_ptr<TestStore> testStore;
     std::shared_ptr<ServerStore> store;
     std::unique_ptr<BackendServer> backend;
     int port = 0;
 };
+
+TEST_P(BackendServerTest, AnswersPipelinedRequestsInOrder) {
+    ASSERT_TRUE(store->PutDocument("version.json", R"({"kiyaku":"1"})"));
+    ASSERT_TRUE(store->PutDocument("kiyaku.json", "[]"));
+    const Exchange exchange = Send("GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n\r\n"
+                                   "GET /bxp/kiyaku.json HTTP/1.1\r\nHost: a\r\n\r\n"
+                                   "GET /bxp/missing.json HTTP/1.1\r\nHost: a\r\n\r\n",
+                                   3);
+    ASSERT_EQ(exchange.answers, 3) << exchange.received;
+    const size_t first = exchange.received.find("kiyaku\":\"1"), second = exchange.received.find("\r\n\r\n[]"),
+                 third = exchange.received.find("404");
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(third, std::string::npos);
+}
+
+// Where a request's body ends must be certain, or its body could be read as a request of its own:
+// such a request is refused and its connection closed, and nothing pipelined after it runs.
+TEST_P(BackendServerTest, RefusesARequestWhoseLengthIsAmbiguousAndCloses) {
+    const std::string batch = Batch(1);
+    const std::string size = std::to_string(batch.size());
+    const std::string smuggled = "POST /v1/auth/signInAnonymously HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string headers;
+    };
+    const std::vector<Case> cases = {
+        {"two different lengths", "POST /v1/analytics/events HTTP/1.1\r\nContent-Length: " + size + "\r\nContent-Length: " +
+                                      std::to_string(batch.size() + smuggled.size()) + "\r\n"},
+        {"length and chunked", "POST /v1/analytics/events HTTP/1.1\r\nContent-Length: " + size + "\r\nTransfer-Encoding: chunked\r\n"},
+        {"length not a number", "POST /v1/analytics/events HTTP/1.1\r\nContent-Length: +" + size + "\r\n"},
+        {"unknown coding", "POST /v1/analytics/events HTTP/1.1\r\nTransfer-Encoding: gzip\r\n"},
+        {"body on a GET", "GET /bxp/version.json HTTP/1.1\r\nContent-Length: " + size + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const Exchange exchange =
+            Send(c.headers + "Host: a\r\nContent-Type: application/json\r\n\r\n" + batch + smuggled, 2);
+        EXPECT_TRUE(exchange.closed) << c.what;
+        EXPECT_EQ(exchange.answers, 1) << c.what << ": " << exchange.received;
+        EXPECT_EQ(exchange.received.rfind("HTTP/1.1 400", 0), 0u) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.what;
+    }
+    EXPECT_EQ(Count(), 0);
+    // Repeating one length is not ambiguous; the next request is answered too.
+    const Exchange same = Send("POST /v1/analytics/events HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\nContent-Length: " + size +
+                                   "\r\nContent-Length: " + size + "\r\n\r\n" + batch + smuggled,
+                               2);
+    EXPECT_EQ(same.answers, 2) << same.received;
+    EXPECT_EQ(same.received.rfind("HTTP/1.1 202", 0), 0u);
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_P(BackendServerTest, LimitsEachAddressWith429AndRetryAfter) {
+    BackendServer::Options options;
+    options.signInRate = RateLimiter::Rate{3, 0.001};
+    options.guessRate = RateLimiter::Rate{2, 0.001};
+    options.analyticsRate = RateLimiter::Rate{12, 0.001};
+    Restart(options);
+    auto client = Client();
+    auto expectLimited = [](const httplib::Result& response, const char* what) {
+        ASSERT_TRUE(response) << what;
+        EXPECT_EQ(response->status, 429) << what;
+        const std::string wait = response->get_header_value("Retry-After");
+        EXPECT_FALSE(wait.empty()) << what;
+        EXPECT_GE(std::atoll(wait.c_str()), 1) << what;
+    };
+
+    std::string token;
+    for (int i = 0; i < 3; ++i) {
+        auto response = client.Post("/v1/auth/signInAnonymously", "", "application/json");
+        ASSERT_TRUE(response);
+        ASSERT_EQ(response->status, 200);
+        token = nlohmann::json::parse(response->body)["idToken"];
+    }
+    expectLimited(client.Post("/v1/auth/signInAnonymously", "", "application/json"), "fourth sign-in");
+
+    const httplib::Headers bearer{{"Authorization", "Bearer " + token}};
+    const std::string guess =
+        nlohmann::json{{"data", {{"migrationId", "1234567812345678"}, {"migrationPassword", "000000"}, {"requestDataVersion", 4}}}}.dump();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(client.Post("/v1/functions/asia-northeast1/migration", bearer, guess, "application/json")->status, 200);
+    expectLimited(client.Post("/v1/functions/asia-northeast1/completeMigration", bearer, guess, "application/json"), "third guess");
+
+    // Analytics are charged per event: ten fit, the next batch of three does not and stores nothing.
+    EXPECT_EQ(client.Post("/v1/analytics/events", Batch(10), "application/json")->status, 202);
+    expectLimited(client.Post("/v1/analytics/events", Batch(3), "application/json"), "events past the limit");
+    EXPECT_EQ(Count(), 10);
+}
+
+// A store with an abandoned account (older than the grace, no token, no upload): the schedule
+// removes it while the server runs, and leaves a live one.
+TEST_P(BackendServerTest, PrunesAbandonedAccountsOnASchedule) {
+    const std::int64_t now = 1'800'000'000;
+    ASSERT_TRUE(store->CreateUser("abandoned", now - BackendServer::UserGraceSeconds - 1));
+    ASSERT_TRUE(store->CreateUser("live", now - BackendServer::UserGraceSeconds - 1));
+    ASSERT_TRUE(store->PutToken("hash", "live", TokenKind::REFRESH, now + 60));
+    BackendServer::Options options;
+    options.now = [now] { return now; };
+    options.pruneInterval = std::chrono::milliseconds(10);
+    Restart(options);
+    ASSERT_TRUE(store->CreateUser("abandoned-later", now - BackendServer::UserGraceSeconds - 1));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (store->GetUser("abandoned-later").value() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(store->GetUser("abandoned").value());
+    EXPECT_FALSE(store->GetUser("abandoned-later").value());
+    EXPECT_TRUE(store->GetUser("live").value());
+}
 
 TEST_P(BackendServerTest, ServesTheDocumentsItIsGivenAndTheirUpdates) {
     auto documents = LoadSupportDocuments(BB_SOURCE_DIR "/server/documents");

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/ServerStore.h"
@@ -52,6 +54,24 @@ public:
     TestStore& operator=(const TestStore&) = delete;
 
     const std::shared_ptr<ServerStore>& Store() const { return store_; }
+
+    // What a restart of the database does to this store's connections: the server ends them.
+    // Returns once none is left.
+    void DropConnections() const {
+        const std::string which = "FROM pg_stat_activity WHERE datname = '" + database_ + "' AND pid <> pg_backend_pid()";
+        Admin("SELECT pg_terminate_backend(pid) " + which);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            PGconn* connection = PQconnectdb(Uri("postgres").c_str());
+            PGresult* result = PQexec(connection, ("SELECT COUNT(*) " + which).c_str());
+            const bool gone = PQresultStatus(result) == PGRES_TUPLES_OK && std::string(PQgetvalue(result, 0, 0)) == "0";
+            PQclear(result);
+            PQfinish(connection);
+            if (gone) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the connections of " << database_ << " did not end";
+    }
     const std::string& Location() const { return location_; }
 
 private:
@@ -59,7 +79,8 @@ private:
     void Admin(const std::string& sql) const {
         PGconn* connection = PQconnectdb(Uri("postgres").c_str());
         PGresult* result = PQexec(connection, sql.c_str());
-        if (PQresultStatus(result) != PGRES_COMMAND_OK) ADD_FAILURE() << sql << ": " << PQerrorMessage(connection);
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) ADD_FAILURE() << sql << ": " << PQerrorMessage(connection);
         PQclear(result);
         PQfinish(connection);
     }

@@ -30,6 +30,8 @@ protected:
         ASSERT_TRUE(store);
         BackendServer::Options options;
         options.now = [this] { return now.load(); };
+        // These tests sign in and guess far faster than any address may (BackendServerTest covers that).
+        options.signInRate = options.guessRate = options.analyticsRate = std::nullopt;
         backend = std::make_unique<BackendServer>(store, options);
         port = backend->Start("127.0.0.1", 0).value();
     }
@@ -90,7 +92,9 @@ TEST_P(TransferServiceTest, MovesSaveDataAndMarksTheSenderMoved) {
     const auto [id, password] = Upload(sender);
     EXPECT_EQ(id.size(), 16u);
     EXPECT_EQ(password.size(), 6u);
-    EXPECT_EQ(DisplayName(sender), "");
+    // Pending: a name (so the sender's app keeps showing the code) that is the account's own id
+    // (so it is not read as moved).
+    EXPECT_EQ(DisplayName(sender), sender.uid);
 
     const Reply download = Download(receiver, id, password);
     ASSERT_EQ(download.status, 200);
@@ -122,7 +126,7 @@ TEST_P(TransferServiceTest, IdentityComesFromTheTokenOnly) {
               403);
     EXPECT_EQ(Call(a.idToken, "completeMigration", {{"migrationId", id}, {"migrationPassword", password}, {"uploaderUid", a.uid}}).status,
               403);
-    EXPECT_EQ(DisplayName(a), "");
+    EXPECT_EQ(DisplayName(a), a.uid);
 }
 
 TEST_P(TransferServiceTest, RefusesMalformedCalls) {
@@ -176,6 +180,31 @@ TEST_P(TransferServiceTest, UploadsExpireAndANewUploadReplacesTheOld) {
     EXPECT_FALSE(Download(receiver, second, secondPassword).body["result"].is_null());
     now += 7 * 24 * 3600;
     EXPECT_TRUE(Download(receiver, second, secondPassword).body["result"].is_null());
+    // Nothing pending any more: the sender's app forgets its code.
+    const Reply refreshed = Parse(Client().Post("/v1/auth/token", json{{"refreshToken", sender.refreshToken}}.dump(), "application/json"));
+    ASSERT_EQ(refreshed.status, 200);
+    EXPECT_EQ(DisplayName({sender.uid, refreshed.body["idToken"], "", 0}), "");
+}
+
+// Guesses sent at once are held to the limits as if sent one by one: five wrong passwords lock
+// the transfer however many arrive together, and the right one is refused after them.
+TEST_P(TransferServiceTest, GuessesSentAtOnceCannotPassTheLimits) {
+    const Session sender = SignIn();
+    const auto [id, password] = Upload(sender);
+    constexpr int Guessers = 12, GuessesEach = 3;
+    std::vector<Session> guessers;
+    for (int i = 0; i < Guessers; ++i) guessers.push_back(SignIn());
+    std::atomic<int> passed{0};
+    std::vector<std::thread> threads;
+    for (const Session& guesser : guessers)
+        for (int i = 0; i < GuessesEach; ++i)
+            threads.emplace_back([&, guesser] { passed += !Download(guesser, id, Wrong(password)).body["result"].is_null(); });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(passed.load(), 0);
+    auto transfer = store->GetTransfer(id, now);
+    ASSERT_TRUE(transfer && transfer.value());
+    EXPECT_EQ(transfer.value()->wrongAttempts, 5);
+    EXPECT_TRUE(Download(SignIn(), id, password).body["result"].is_null());
 }
 
 TEST_P(TransferServiceTest, TokensRefreshOnceAndDieWithTheAccount) {

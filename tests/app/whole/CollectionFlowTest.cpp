@@ -13,6 +13,7 @@
 #include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
 #include "core/DeveloperSettings.h"
+#include "app/PermissionPrompts.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
@@ -167,6 +168,45 @@ wait-state HOME 20
               0);
     EXPECT_TRUE(Controller().currentPlayerData.isDoneCollectionCostumes);
     EXPECT_TRUE(Controller().Enabled());
+}
+
+TEST_F(CollectionFlow, OnADesktopTheCameraIsTheUsersToAllowAndSettingsShowItsSwitch) {
+    WriteHousehold();
+    ASSERT_EQ(Play(app_scripts::EnterHome), 0);
+    platform::device::Permissions& permissions = platform::device::Permissions::Shared();
+    app::PermissionPrompts::Install(permissions, Controller());
+    // Asked, refused twice, then turned on from the settings page the app shows.
+    ASSERT_EQ(Continue("camera " + CameraFrames() + R"(
+tap Home/Buttons/CollectionCostumesBase/CollectionCostumes
+wait-until MessageDialog/Dialog/Ok active 30
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message To try on costumes, we need the camera. Please allow it.
+tap MessageDialog/Dialog/Ok
+wait-until MessageDialog/Dialog/Cancel active 10
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message Brightbrush would like to use this computer's camera to see you brush.
+shot camera-question.png
+tap MessageDialog/Dialog/Cancel
+wait-until MessageDialog/Dialog/Back active 10
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message Without the camera you cannot try on costumes.
+tap MessageDialog/Dialog/Back
+wait-until MessageDialog/Dialog/Cancel active 10
+wait-state COLLECTION_COSTUMES 5
+tap MessageDialog/Dialog/Cancel
+wait-until MessageDialog/Dialog/Ok active 10
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message Please turn on the camera for this app in Settings.
+tap MessageDialog/Dialog/Ok
+wait-until MessageDialog/Dialog/Cancel active 10
+wait-state COLLECTION_COSTUMES 5
+expect-text MessageDialog/Dialog/Message The camera is off for Brightbrush. Turn it on here?
+shot camera-settings.png
+tap MessageDialog/Dialog/Ok
+wait-state COLLECTION_COSTUMES 30
+)"),
+              0);
+    EXPECT_TRUE(permissions.IsGranted(platform::device::Permission::CAMERA));
 }
 
 TEST_F(CollectionFlow, CostumePhotoGoesToTheEditorAndTheEditorsBackReturnsToTheStage) {

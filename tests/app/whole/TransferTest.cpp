@@ -142,4 +142,11 @@ shot receiver-wrong.png
     EXPECT_EQ(Controller().globalData.migrationCount, 1);
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, -1);
     EXPECT_EQ(Controller().migration->status, players::Migration::State::INPUT);
+
+    // The sender's next start, the upload still waiting: its menu shows the code again.
+    ASSERT_EQ(PlayOn(sender, std::string(app_scripts::ToTheTransferScreen) + "shot sender-code-after-restart.png\n"), 0);
+    std::string remembered = Controller().globalData.migrationId;
+    std::erase(remembered, '-');
+    EXPECT_EQ(remembered, digits);
+    EXPECT_TRUE(host->Engine().GetScene().Root().Find("Migration/Menu/IdTray")->ActiveInHierarchy());
 }

@@ -1,6 +1,7 @@
 #include "platform/device/Gallery.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/base/AtomicFile.h"
 
@@ -23,6 +24,16 @@ TEST(Gallery, SavesUnderFreshNamesAndTellsTheScanner) {
     EXPECT_EQ(AtomicFile::Read(*a).value_or(""), std::string("\x01\x02\x03"));
     EXPECT_EQ(scanned, (std::vector<std::filesystem::path>{*a, *b}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+
+    // A photo is the user's to keep: the desktop's viewer and a backup run as another user read
+    // it (the umask decides, 0644 by default), while the app's own files stay its owner's.
+    const mode_t previousMask = ::umask(022);
+    Result<std::filesystem::path> shared = Gallery::SavePng(first, "shared", dir);
+    ::umask(previousMask);
+    ASSERT_TRUE(shared.ok());
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(*shared).permissions() & perms::all,
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
 
     for (const char* name : {"", "..", "../escape", "a/b"}) EXPECT_FALSE(Gallery::SavePng(first, name, dir).ok()) << name;
     EXPECT_FALSE(Gallery::SavePng(first, "x", dir / "missing").ok());

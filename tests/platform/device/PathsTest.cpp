@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace platform::device {
 namespace {
@@ -43,6 +44,9 @@ TEST_F(PathsTest, DefaultsFollowTheXdgDirectories) {
     const std::string keepData = savedData ? savedData : "";
     const std::string keepPictures = savedPictures ? savedPictures : "";
     const std::string keepHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string keepConfig = savedConfig ? savedConfig : "";
+    unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", (base_ / "home").c_str(), 1);
     setenv("XDG_DATA_HOME", (base_ / "data").c_str(), 1);
     setenv("XDG_PICTURES_DIR", (base_ / "pictures").c_str(), 1);
@@ -57,11 +61,34 @@ TEST_F(PathsTest, DefaultsFollowTheXdgDirectories) {
     setenv("XDG_DATA_HOME", "relative", 1);
     EXPECT_EQ(Paths::DataRoot(), base_ / "home" / ".local" / "share" / "brightbrush");
 
+    // The desktop's user-dirs file comes first (a German desktop keeps its photos in ~/Bilder),
+    // then XDG_PICTURES_DIR; a line the file cannot mean is passed over.
+    Paths::SetPicturesDir({});
+    const std::filesystem::path config = base_ / "home" / ".config";
+    std::filesystem::create_directories(config);
+    struct Case {
+        std::string line;
+        std::filesystem::path pictures;
+    };
+    const Case cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"", base_ / "home" / "Bilder"},
+        {"  XDG_PICTURES_DIR=\"" + (base_ / "absolute").string() + "\"  ", base_ / "absolute"},
+        {"XDG_PICTURES_DIR=\"$HOME\"", base_ / "home"},
+        {"XDG_PICTURES_DIR=$HOME/unquoted", base_ / "pictures"},
+        {"XDG_PICTURES_DIR=\"relative\"", base_ / "pictures"},
+        {"# XDG_PICTURES_DIR=\"$HOME/Commented\"", base_ / "pictures"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(config / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n" << c.line << "\n";
+        EXPECT_EQ(Paths::PicturesDir(), c.pictures / "Brightbrush") << c.line;
+    }
+
     if (savedData) setenv("XDG_DATA_HOME", keepData.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
     if (savedPictures) setenv("XDG_PICTURES_DIR", keepPictures.c_str(), 1);
     else unsetenv("XDG_PICTURES_DIR");
     setenv("HOME", keepHome.c_str(), 1);
+    if (savedConfig) setenv("XDG_CONFIG_HOME", keepConfig.c_str(), 1);
 }
 
 }  // namespace

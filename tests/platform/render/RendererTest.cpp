@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -487,6 +489,37 @@ TEST(Renderer, VertexIndicesOutOfRangeDrawNothing) {
     EXPECT_EQ(At(renderer->ReadPixels().value(), 1, 1)[0], 0);
     renderer->EndFrame();
     EXPECT_TRUE(logged.Contains("out of range"));
+}
+
+}  // namespace
+}  // namespace platform::render
+
+namespace platform::render {
+namespace {
+
+TEST(FitWindow, ThePortraitWindowFitsTheUsableAreaCentredAndNeverGrows) {
+    struct Case {
+        PixelRect area;
+        PixelRect fit;
+    };
+    const Case cases[] = {
+        // A 1280 x 1024 screen: as tall as it is, 9:16, in the middle.
+        {{0, 0, 1280, 1024}, {352, 0, 576, 1024}},
+        // A panel along the top leaves 1280 x 992 from y 32.
+        {{0, 32, 1280, 992}, {361, 32, 558, 992}},
+        // A big screen holds the full size.
+        {{0, 0, 2560, 1440}, {920, 80, 720, 1280}},
+        // A narrow area limits the width instead.
+        {{100, 0, 360, 1280}, {100, 320, 360, 640}},
+        // A second display to the right keeps its own origin.
+        {{1920, 0, 1920, 1080}, {2576, 0, 607, 1080}},
+    };
+    for (const Case& c : cases) {
+        const PixelRect fit = FitWindow(720, 1280, c.area);
+        EXPECT_EQ((std::array{fit.x, fit.y, fit.width, fit.height}),
+                  (std::array{c.fit.x, c.fit.y, c.fit.width, c.fit.height}))
+            << c.area.width << " x " << c.area.height;
+    }
 }
 
 }  // namespace
