@@ -143,8 +143,7 @@ void BrushProcessDispatcher::Dispose() {
 
 void BrushProcessDispatcher::Reset() {
     Core& c = *_core;
-    c.faceDetector.Reset();
-    c.faceDetector.AngleSolver().Reset();
+    c.faceDetector.ResetWithPose();
     {
         std::lock_guard lock(c.stateMutex);
         c.generation.fetch_add(1);
@@ -235,10 +234,11 @@ void BrushProcessDispatcher::Dispatch(const cv::Mat& rgbFrame, float deltaTime) 
     const Crops crops = CutCrops(rgbFrame, r);
 
     // Activity step.
-    c.skipInferenceDuration = c.skipInferenceDuration + deltaTime;
+    // One atomic addition: a worker may set the time back to 0 meanwhile.
+    const float sinceInference = c.skipInferenceDuration.fetch_add(deltaTime) + deltaTime;
     const BusyGuard::Ticket brushTicket = c.brushSemaphore.TryTake();
     if (brushTicket != 0) {
-        if (c.skipInferenceDuration >= SkipInferenceDurationThreshold) c.isForceActivityInference = true;
+        if (sinceInference >= SkipInferenceDurationThreshold) c.isForceActivityInference = true;
         std::shared_ptr<Core> core = _core;
         const uint64_t gen = c.generation.load();
         const cv::Mat clip = CutClipCrop(rgbFrame, r);
@@ -251,11 +251,13 @@ void BrushProcessDispatcher::Dispatch(const cv::Mat& rgbFrame, float deltaTime) 
     // Activity-mode fusion.
     if (c.isActivityDetected) {
         const bool s = c.DetectBrushMoveWhenDnnActive(crops);
-        const float mouth = c.mouthSpeedDetector.DistanceAverage();
+        const float mouth = c.mouthSpeedDetector.DistanceAverage(), hand = c.handSpeedDetector.DistanceAverage();
         // A still mouth gives no ratio: it adds neither kind of sample.
-        const float u = mouth > 0 ? (c.headSpeedDetector.DistanceAverage() + c.handSpeedDetector.DistanceAverage()) / mouth : NAN;
+        const float u = mouth > 0 ? (c.headSpeedDetector.DistanceAverage() + hand) / mouth : NAN;
         std::lock_guard lock(c.stateMutex);
-        if (u <= 0.5f)
+        // A mouth that moves far more than head and hand is brushing evidence only while the hand
+        // moves too: alone it is a talking mouth.
+        if (u <= 0.5f && hand >= MotionRules::MinMouthLedHandSpeed)
             for (int i = 0; i < 3; ++i) c.brushMotionActivitySmoother.Add(1);
         else if (u >= 2.4f)
             for (int i = 0; i < 5; ++i) c.brushMotionActivitySmoother.Add(0);

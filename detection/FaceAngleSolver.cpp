@@ -67,17 +67,40 @@ bool FaceAngleSolver::IsInsideViewVolume(const cv::Vec3d& t) const {
     return true;
 }
 
-std::optional<FaceAngleSolver::PoseM> FaceAngleSolver::EstimateTransformationM() {
+cv::Vec3d FaceAngleSolver::FacingCameraGuess(const std::vector<cv::Point2f>& imagePoints, const cv::Matx33d& camera, cv::Mat& rvec) {
+    // The head model turned half a turn about x (its y up, its nose toward the camera), as far
+    // away as the ear-to-ear span of the model (points 4 and 5) needs to look as wide as it does.
+    rvec = (cv::Mat_<double>(3, 1) << CV_PI, 0, 0);
+    const auto& model = ObjectPoints();
+    const double modelSpan = cv::norm(model[5] - model[4]);
+    const double imageSpan = std::max(1.0, static_cast<double>(cv::norm(imagePoints[5] - imagePoints[4])));
+    const double f = camera(0, 0), depth = f * modelSpan / imageSpan;
+    cv::Point2d centre(0, 0);
+    for (const auto& p : imagePoints) centre += cv::Point2d(p);
+    centre *= 1.0 / static_cast<double>(imagePoints.size());
+    return {(centre.x - camera(0, 2)) * depth / f, (centre.y - camera(1, 2)) * depth / f, depth};
+}
+
+void FaceAngleSolver::Solve(bool useGuess) {
     const auto& objects = ObjectPoints();
+    cv::solvePnP(objects, _imagePoints, _camMatrix, cv::noArray(), _rvec, _tvec, useGuess, cv::SOLVEPNP_ITERATIVE);
+    const cv::Vec3d solved(_tvec.at<double>(0), _tvec.at<double>(1), _tvec.at<double>(2));
+    if (std::isfinite(solved[2]) && solved[2] > 0 && IsInsideViewVolume(solved)) return;
+    // The solve without a guess starts from a linear estimate that often settles on the mirror
+    // pose behind the camera (about half of real faces), which fits the landmarks as well as the
+    // true one, and now and then on one far beyond the far plane. A face the camera sees is in
+    // its view volume: solve again from a pose facing the camera.
+    const cv::Vec3d t = FacingCameraGuess(_imagePoints, _camMatrix, _rvec);
+    _tvec = (cv::Mat_<double>(3, 1) << t[0], t[1], t[2]);
+    cv::solvePnP(objects, _imagePoints, _camMatrix, cv::noArray(), _rvec, _tvec, true, cv::SOLVEPNP_ITERATIVE);
+}
+
+std::optional<FaceAngleSolver::PoseM> FaceAngleSolver::EstimateTransformationM() {
     try {
-        if (_rvec.empty() || _tvec.empty()) cv::solvePnP(objects, _imagePoints, _camMatrix, cv::noArray(), _rvec, _tvec, false, cv::SOLVEPNP_ITERATIVE);
+        if (_rvec.empty() || _tvec.empty()) Solve(false);
         const cv::Vec3d t(_tvec.at<double>(0), _tvec.at<double>(1), _tvec.at<double>(2));
         const bool solvedBefore = std::isfinite(t[2]) && IsInsideViewVolume(t);
-        if (!solvedBefore) {
-            cv::solvePnP(objects, _imagePoints, _camMatrix, cv::noArray(), _rvec, _tvec, false, cv::SOLVEPNP_ITERATIVE);
-        } else {
-            cv::solvePnP(objects, _imagePoints, _camMatrix, cv::noArray(), _rvec, _tvec, true, cv::SOLVEPNP_ITERATIVE);
-        }
+        Solve(solvedBefore);
         if (!std::isfinite(t[2])) return std::nullopt;
     } catch (const cv::Exception&) {
         _rvec.release();

@@ -40,6 +40,9 @@ public:
     static const std::vector<cv::Point3f>& ObjectPoints();
     // The six image points the solve uses, taken from the 68 landmarks and moved by the offset.
     static std::vector<cv::Point2f> ImagePoints(const std::vector<cv::Point2f>& landmarks, cv::Point2f offset);
+    // A start for the solve: the head model facing the camera (rotation vector set in `rvec`)
+    // at the depth and place that the six image points suggest; returns the translation.
+    static cv::Vec3d FacingCameraGuess(const std::vector<cv::Point2f>& imagePoints, const cv::Matx33d& camera, cv::Mat& rvec);
 
 private:
     // The pose in the renderer's axes: translation and the forward and up axes.
@@ -49,6 +52,10 @@ private:
         cv::Vec3f up;
     };
     std::optional<PoseM> EstimateTransformationM();
+    // solvePnP of the current image points, from the current vectors when `useGuess`; a result
+    // outside the view volume (behind the camera, beyond the far plane) or not finite is solved
+    // again from FacingCameraGuess.
+    void Solve(bool useGuess);
     void Feed(const PoseM& pose);
 
     ARConfig& _arConfig;

@@ -260,6 +260,12 @@ void FaceDetector::Reset() {
     ResetLocked();
 }
 
+void FaceDetector::ResetWithPose() {
+    std::lock_guard lock(_mutex);
+    ResetLocked();
+    _faceAngleSolver.Reset();
+}
+
 void FaceDetector::Dispose() {
     std::lock_guard lock(_mutex);
     _tinyRGBMat.release();

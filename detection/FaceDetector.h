@@ -44,12 +44,14 @@ public:
     // still holds the detector).
     cv::Rect FaceTracking(const cv::Mat& rgbFrame);
     void Reset();
+    // Reset and, under the same lock, the head-pose solver's reset: a search worker may be
+    // using or resetting the solver at the same time.
+    void ResetWithPose();
     void Dispose();
 
     bool IsFaceTracking() const { return _isFaceTracking.load(); }
     float GetFaceSize() const;
     cv::Rect FaceRect() const;
-    FaceAngleSolver& AngleSolver() { return _faceAngleSolver; }
     // Landmark eyes inside the frame's plausible band.
     static bool IsValidFaceRegion(const ExtendedLandmark& l, cv::Size2f frame);
     // Any one of the three head-angle ranges holds.

@@ -14,6 +14,7 @@ bool IsValidBrushingMotion(float a, float h, float m, float r) {
 }
 
 bool IsBrushMoveWhenDnnActive(float H, float A, float M) {
+    if (!(A >= MinActivityHandSpeed)) return false;
     const float ratio = A / H;
     // An infinite ratio (a still head under a moving hand) goes on; only NaN stops here.
     if (std::isnan(ratio) || ratio <= 0.2f) return false;

@@ -106,7 +106,7 @@ TEST(BrushProcessDispatcherTest, DisposalWaitsForAWorkerInsideANetworkAndLaterOn
 
     const int calls = rig.models.detectCalls;
     search();  // a task queued before the disposal and run after it
-    EXPECT_EQ(rig.models.detectCalls, calls);
+    EXPECT_EQ(rig.models.detectCalls.load(), calls);
 }
 
 TEST(BrushProcessDispatcherTest, TwoMatchingSearchesStartTrackingAndTheMotionWorker) {
@@ -166,4 +166,55 @@ TEST(BrushProcessDispatcherTest, AWorkerStartedBeforeAResetDoesNotPublishItsVerd
     rig.dispatcher->Dispatch(rig.frame, 0.033f);
     rig.workers.RunAll();
     EXPECT_TRUE(rig.dispatcher->IsActivityDetected());
+}
+
+// Camera stops reset the dispatcher on the main thread while face searches run on workers that
+// reset the head-pose solver themselves (here every search, the face being too far away). Run
+// under ThreadSanitizer (scripts/tsan), any unguarded access of the two fails the test.
+TEST(BrushProcessDispatcherTest, ResetsOnTheMainThreadAndSearchWorkersKeepApart) {
+    FakeFaceModels models;
+    models.faces = {cv::Rect(84, 40, 120, 150)};
+    models.landmarks = fakes::FrontalLandmarks({288, 352}, 2000);
+    auto config = std::make_shared<ARConfig>(cv::Size2f(288, 352), cv::Point2f(0, 0), cv::Size(1080, 1920));
+    fakes::ThreadExecutor workers;
+    auto dispatcher = std::make_unique<BrushProcessDispatcher>(config, models, [](bool) {}, [](bool) {}, workers.Executor());
+    cv::Mat frame(352, 288, CV_8UC3, cv::Scalar::all(90));
+    // A search only poses a face found where the one before it found it, so resets come every
+    // third frame.
+    for (int i = 0; i < 300; ++i) {
+        dispatcher->Dispatch(frame, 0.033f);
+        if (i % 3 == 2) dispatcher->Reset();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    workers.Join();
+    EXPECT_GT(models.detectCalls.load(), 10);
+}
+
+// The whole tracked path with real workers: searches, tracking, motion and activity workers,
+// brush-speed reads and resets, all at once as on a device.
+TEST(BrushProcessDispatcherTest, TrackingWithRealWorkersAndResetsKeepsItsThreadsApart) {
+    FakeFaceModels models;
+    models.faces = {cv::Rect(84, 40, 120, 150)};
+    models.landmarks = fakes::FrontalLandmarks({288, 352}, 400);
+    models.activity = std::make_unique<DnnActivityDetector>(
+        [](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> {
+            cv::Mat scores = cv::Mat::zeros(1, 600, CV_32F);
+            scores.at<float>(DnnActivityDetector::BrushClass) = 1;
+            return std::vector<cv::Mat>{scores};
+        },
+        DnnActivityDetector::Settings{});
+    auto config = std::make_shared<ARConfig>(cv::Size2f(288, 352), cv::Point2f(0, 0), cv::Size(1080, 1920));
+    std::atomic<int> reports{0};
+    fakes::ThreadExecutor workers;
+    auto dispatcher = std::make_unique<BrushProcessDispatcher>(config, models, [](bool) {}, [&](bool) { ++reports; }, workers.Executor());
+    cv::Mat frame(352, 288, CV_8UC3);
+    cv::randu(frame, 0, 255);
+    for (int i = 0; i < 240; ++i) {
+        dispatcher->Dispatch(frame, 0.033f);
+        dispatcher->GetBrushSpeed();
+        if (i % 60 == 59) dispatcher->Reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    workers.Join();
+    EXPECT_GT(reports.load(), 0) << "the face was tracked on some frames";
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "FakeFace.h"
+#include "RealFaces.h"
 
 using namespace BrushDetection;
 
@@ -78,4 +83,49 @@ TEST(FaceDetectorTest, AFaceLostIsReportedAtTheThirdSearchAfterAFailure) {
     rig.detector.Detect(other);
     EXPECT_EQ(rig.events, (std::vector<bool>{true, false}));
     EXPECT_FLOAT_EQ(rig.detector.GetFaceSize(), 0);
+}
+
+// Real faces, small and far off centre to large, each found twice in place: tracking starts.
+TEST(FaceDetectorTest, RealFacesAtSeveralSizesAndPlacesStartTracking) {
+    if (!std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
+    FaceModels* models = realfaces::Models();
+    ASSERT_NE(models, nullptr);
+    for (const auto& photo : realfaces::Photos()) {
+        const cv::Mat rgb = realfaces::LoadRgb(photo);
+        ASSERT_FALSE(rgb.empty()) << photo.file;
+        for (const auto& place : realfaces::Placements()) {
+            const cv::Mat frame = realfaces::StillFrame(rgb, photo.face, place.share, place.offset);
+            ARConfig config({288, 352}, realfaces::kArOffset, {1080, 1920});
+            FaceDetector detector(config, *models);
+            detector.Detect(frame);
+            detector.Detect(frame);
+            const std::string where = std::string(photo.file) + " at " + std::to_string(place.share) + " (" + std::to_string(place.offset.x) + ", " +
+                                      std::to_string(place.offset.y) + ")";
+            EXPECT_TRUE(detector.IsFaceTracking()) << where;
+            // The mouth region follows once the landmarks settle on the tracked box.
+            cv::Rect mouth;
+            for (int i = 0; i < 5 && detector.IsFaceTracking() && mouth.area() == 0; ++i) mouth = detector.FaceTracking(frame);
+            EXPECT_GT(mouth.area(), 0) << where;
+        }
+    }
+}
+
+// A late search on a worker poses faces and resets the head-pose solver (here every pose: the
+// face is too far away) while the main thread resets detector and solver at a camera stop.
+// Under ThreadSanitizer (scripts/tsan) an access of either outside the detector's lock fails.
+TEST(FaceDetectorTest, AResetWithThePoseKeepsApartFromASearchOnAnotherThread) {
+    Rig rig;
+    rig.models.landmarks = fakes::FrontalLandmarks({288, 352}, 2000);
+    std::atomic<bool> stop{false};
+    std::thread search([&] {
+        while (!stop) rig.detector.Detect(rig.frame);
+    });
+    for (int i = 0; i < 100; ++i) {
+        rig.detector.ResetWithPose();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    stop = true;
+    search.join();
+    EXPECT_FALSE(rig.detector.IsFaceTracking());
+    EXPECT_GT(rig.models.detectCalls.load(), 100);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <opencv2/calib3d.hpp>
@@ -13,6 +16,17 @@
 #include "detection/FaceModels.h"
 
 namespace BrushDetection::fakes {
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+// OpenCV hands its loops to TBB's pool, whose synchronisation ThreadSanitizer cannot see, so
+// under it every loop runs on the calling thread.
+inline const bool kOpenCvLoopsOnCallingThread = [] {
+    cv::setNumThreads(0);
+    return true;
+}();
+#endif
+#endif
 
 // 68 landmarks of the head model seen frontally at `depth` millimetres by the solver's camera
 // for a frame of the given size; the points the tracking reads sit where a real face's would.
@@ -41,7 +55,7 @@ public:
     // When set, answers each landmark request in place of `landmarks`.
     std::function<std::vector<cv::Point2f>()> landmarkScript;
     bool throwOnDetect = false;
-    int detectCalls = 0;
+    std::atomic<int> detectCalls{0};
     std::unique_ptr<DnnActivityDetector> activity;
 
     bool IsConfigured() const override { return configured; }
@@ -70,6 +84,25 @@ struct ManualExecutor {
     void RunAll() {
         while (!tasks.empty()) RunOne();
     }
+};
+
+// Worker tasks each on a thread of its own, at once, as the thread pool runs them on a device;
+// all are joined by Join (or at destruction).
+struct ThreadExecutor {
+    std::mutex mutex;
+    std::vector<std::thread> threads;
+    std::function<void(std::function<void()>)> Executor() {
+        return [this](std::function<void()> task) {
+            std::lock_guard lock(mutex);
+            threads.emplace_back(std::move(task));
+        };
+    }
+    void Join() {
+        std::lock_guard lock(mutex);
+        for (auto& t : threads) t.join();
+        threads.clear();
+    }
+    ~ThreadExecutor() { Join(); }
 };
 
 }  // namespace BrushDetection::fakes

@@ -27,6 +27,9 @@ TEST(MotionRulesTest, ActivityModeRule) {
     EXPECT_FALSE(MotionRules::IsBrushMoveWhenDnnActive(0, 0, 10));    // no ratio
     EXPECT_TRUE(MotionRules::IsBrushMoveWhenDnnActive(0, 3, 10));     // still head, moving hand
     EXPECT_FALSE(MotionRules::IsBrushMoveWhenDnnActive(90, 90, 500));
+    // A talking mouth moves the mouth crop, the hand crop that holds it far less.
+    EXPECT_FALSE(MotionRules::IsBrushMoveWhenDnnActive(0.5f, 2.9f, 10));
+    EXPECT_TRUE(MotionRules::IsBrushMoveWhenDnnActive(0.5f, MotionRules::MinActivityHandSpeed, 10));
 }
 
 TEST(MotionRulesTest, NonFiniteRatiosNeverReachTheSmoother) {

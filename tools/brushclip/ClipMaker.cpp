@@ -9,11 +9,10 @@
 namespace brushclip {
 
 namespace {
-constexpr double kFaceWidthShare = 0.45;
-
-// The photo scaled and placed so the face sits centred, slightly above the middle.
-cv::Mat PlaceFace(const cv::Mat& photo, const cv::Rect& face, cv::Size size, cv::Point2d shift, cv::Rect2d& placedFace) {
-    const double scale = kFaceWidthShare * size.width / face.width;
+// The photo scaled so the face takes `share` of the width and placed so it sits centred,
+// slightly above the middle, moved by `shift`.
+cv::Mat PlaceFace(const cv::Mat& photo, const cv::Rect& face, cv::Size size, double share, cv::Point2d shift, cv::Rect2d& placedFace) {
+    const double scale = share * size.width / face.width;
     const cv::Point2d faceCenter(face.x + face.width / 2.0, face.y + face.height / 2.0);
     const cv::Point2d target(size.width / 2.0 + shift.x, size.height * 0.42 + shift.y);
     const cv::Matx23d m(scale, 0, target.x - scale * faceCenter.x, 0, scale, target.y - scale * faceCenter.y);
@@ -65,11 +64,14 @@ std::vector<cv::Mat> MakeFrames(const cv::Mat& photoRgb, const cv::Rect& face, c
                                        : cv::Point2d(settings.swayAmplitude * std::sin(2 * CV_PI * 0.4 * t),
                                                      0.6 * settings.swayAmplitude * std::sin(2 * CV_PI * 0.27 * t + 1));
         cv::Rect2d placed;
-        cv::Mat rgb = PlaceFace(photoRgb, face, settings.size, sway, placed);
-        // Mouth of a detector face box: centred, about four fifths down.
+        cv::Mat rgb = PlaceFace(photoRgb, face, settings.size, settings.faceShare, sway + settings.faceOffset, placed);
+        // Mouth of a detector face box: centred, about four fifths down; the forehead a fifth down.
         const cv::Point2d mouth(placed.x + placed.width / 2, placed.y + placed.height * 0.8);
+        const double brushOffset = settings.brushAmplitude * std::sin(2 * CV_PI * settings.brushHz * t);
         if (settings.kind == ClipKind::BRUSHING)
-            DrawBrush(rgb, mouth, placed.width, settings.brushAmplitude * std::sin(2 * CV_PI * settings.brushHz * t));
+            DrawBrush(rgb, mouth, placed.width, brushOffset);
+        else if (settings.kind == ClipKind::FOREHEAD)
+            DrawBrush(rgb, {mouth.x, placed.y + placed.height * 0.2}, placed.width, brushOffset);
         else if (settings.kind == ClipKind::TALKING)
             DrawMouth(rgb, mouth, placed.width, 0.5 + 0.5 * std::sin(2 * CV_PI * 4 * t));
         cv::Mat rgba;

@@ -1,123 +1,73 @@
 #include "tools/brushclip/ClipMaker.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
-#include "detection/CameraManager.h"
-#include "detection/FaceModelManager.h"
-#include "platform/base/MainThread.h"
+#include "ClipPlayer.h"
+#include "tests/detection/RealFaces.h"
 
 using namespace BrushDetection;
+using brushclip::ClipKind;
 
 namespace {
-const std::filesystem::path kPhoto = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
-const cv::Rect kFace(145, 78, 146, 209);  // the labelled face of that photo
-constexpr double kFps = 30;
-constexpr float kFixedStep = 0.02f;
-
-struct Strokes final : StrokeSink {
-    std::vector<double> times;
-    double now = 0;
-    void ShootPower() override { times.push_back(now); }
-};
-
-struct Outcome {
-    int frames = 0;
-    int brushingFrames = 0;
-    int trackedFrames = 0;
-    std::vector<double> strokes;
-    // One letter a frame: B brushing, . tracked, _ searching.
-    std::string pattern;
-};
-
-// Plays the clip folder as a camera through the whole pipeline: intake, dispatch, workers (run
-// to completion within each frame, as a fast device would), main-thread posts and fixed steps.
-Outcome Play(const std::filesystem::path& folder, FaceModels& models) {
-    platform::camera::CameraRegistry registry;
-    platform::camera::SourceOptions options;
-    options.emulatePhoneSensor = true;
-    options.pacing = platform::camera::FramePacing::LOCKSTEP;
-    options.loop = false;
-    EXPECT_TRUE(registry.AddImageSequence("clip", folder, kFps, options).ok());
-    std::deque<std::function<void()>> tasks;
-    CameraManager manager(models, registry, {1080, 1920}, [&](std::function<void()> t) { tasks.push_back(std::move(t)); });
-    Strokes strokes;
-    manager.Init(&strokes);
-    manager.StartCamera();
-    Outcome out;
-    double accumulated = 0;
-    for (int guard = 0; guard < 10000; ++guard) {
-        if (!manager.UpdateWaitingForFrame(static_cast<float>(1 / kFps), std::chrono::steady_clock::now() + std::chrono::seconds(5))) break;
-        while (!tasks.empty()) {
-            auto task = std::move(tasks.front());
-            tasks.pop_front();
-            task();
-        }
-        platform::MainThread::RunPending();
-        accumulated += 1 / kFps;
-        while (accumulated >= kFixedStep) {
-            accumulated -= kFixedStep;
-            strokes.now += kFixedStep;
-            manager.FixedUpdate(kFixedStep);
-        }
-        ++out.frames;
-        out.brushingFrames += manager.IsBrushing();
-        out.pattern += manager.IsBrushing() ? 'B' : (manager.IsFaceTracking() ? '.' : '_');
-        out.trackedFrames += manager.IsFaceTracking();
-    }
-    out.strokes = strokes.times;
-    return out;
-}
+// People of several ages and looks, from opencv-doc's photos.
+const char* const kFaces[] = {"227943776_1.jpg", "230501201_1.jpg", "ab.jpg", "faceDetection.png"};
 
 class ClipMakerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kPhoto)) GTEST_SKIP() << "opencv-doc is not installed";
-        ASSERT_TRUE(models.Init(FaceModelManager::ModelFiles::In(std::filesystem::path(BB_SOURCE_DIR) / "assets/models")).ok());
-        const cv::Mat bgr = cv::imread(kPhoto.string());
-        ASSERT_FALSE(bgr.empty());
-        cv::cvtColor(bgr, photo, cv::COLOR_BGR2RGB);
+        if (!std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
+        models = realfaces::Models();
+        ASSERT_NE(models, nullptr);
     }
-    Outcome Run(brushclip::ClipKind kind, const char* name) {
+    brushclip::testing::Outcome Run(const realfaces::Photo& photo, ClipKind kind, const char* name) {
+        const cv::Mat rgb = realfaces::LoadRgb(photo);
+        EXPECT_FALSE(rgb.empty()) << photo.file;
         brushclip::ClipSettings settings;
         settings.kind = kind;
-        const auto folder = std::filesystem::path(BB_BINARY_DIR) / "test-data/brushclip" / name;
+        const auto folder = std::filesystem::path(BB_BINARY_DIR) / "test-data/brushclip" / (std::string(name) + "-" + photo.file);
         std::filesystem::remove_all(folder);
-        EXPECT_TRUE(brushclip::WriteFrames(brushclip::MakeFrames(photo, kFace, settings), folder).ok());
-        const Outcome o = Play(folder, models);
-        std::printf("%s\n", o.pattern.c_str());
-        std::printf("%s: %d frames, %d tracked, %d brushing, %zu strokes\n", name, o.frames, o.trackedFrames, o.brushingFrames, o.strokes.size());
+        EXPECT_TRUE(brushclip::WriteFrames(brushclip::MakeFrames(rgb, photo.face, settings), folder).ok());
+        const auto o = brushclip::testing::Play(folder, *models);
+        std::printf("%s %s: %d frames, %d tracked, %d brushing, %zu strokes\n%s\n", name, photo.file, o.frames, o.trackedFrames, o.brushingFrames,
+                    o.strokes.size(), o.pattern.c_str());
         return o;
     }
-    FaceModelManager models;
-    cv::Mat photo;
+    static const realfaces::Photo& Face(const char* file) {
+        for (const auto& p : realfaces::Photos())
+            if (std::string(p.file) == file) return p;
+        throw std::logic_error(std::string("no face ") + file);
+    }
+    FaceModels* models = nullptr;
 };
 }  // namespace
 
 TEST_F(ClipMakerTest, ABrushingClipIsRecognisedAndStrokesComeEveryTwoTenths) {
-    const Outcome o = Run(brushclip::ClipKind::BRUSHING, "brushing");
-    EXPECT_GT(o.trackedFrames, o.frames * 3 / 4);
-    EXPECT_GT(o.brushingFrames, o.frames * 2 / 3);
-    ASSERT_GE(o.strokes.size(), 8u);
-    std::vector<double> gaps;
-    for (size_t i = 1; i < o.strokes.size(); ++i) gaps.push_back(o.strokes[i] - o.strokes[i - 1]);
-    std::sort(gaps.begin(), gaps.end());
-    std::printf("stroke gaps: min %.3f median %.3f max %.3f s\n", gaps.front(), gaps[gaps.size() / 2], gaps.back());
-    EXPECT_NEAR(gaps[gaps.size() / 2], 0.2, 0.001);
-    EXPECT_GE(gaps.front(), 0.2 - 0.001);
+    for (const char* file : kFaces) {
+        const auto o = Run(Face(file), ClipKind::BRUSHING, "brushing");
+        EXPECT_GT(o.trackedFrames, o.frames * 3 / 4) << file;
+        EXPECT_GT(o.brushingFrames, o.frames * 2 / 3) << file;
+        ASSERT_GE(o.strokes.size(), 8u) << file;
+        std::vector<double> gaps;
+        for (size_t i = 1; i < o.strokes.size(); ++i) gaps.push_back(o.strokes[i] - o.strokes[i - 1]);
+        std::sort(gaps.begin(), gaps.end());
+        EXPECT_NEAR(gaps[gaps.size() / 2], 0.2, 0.001) << file;
+        EXPECT_GE(gaps.front(), 0.2 - 0.001) << file;
+    }
 }
 
-TEST_F(ClipMakerTest, StillAndTalkingClipsAreNotBrushing) {
-    for (auto [kind, name] : {std::pair{brushclip::ClipKind::STILL, "still"}, std::pair{brushclip::ClipKind::TALKING, "talking"}}) {
-        const Outcome o = Run(kind, name);
-        EXPECT_GT(o.trackedFrames, o.frames * 3 / 4) << name;
-        EXPECT_EQ(o.brushingFrames, 0) << name;
-        EXPECT_TRUE(o.strokes.empty()) << name;
-    }
+// A face that only talks, or keeps still, or has a brush scrubbing at its forehead is tracked
+// and never counted as brushing.
+TEST_F(ClipMakerTest, StillTalkingAndForeheadClipsAreNotBrushing) {
+    for (const char* file : kFaces)
+        for (auto [kind, name] : {std::pair{ClipKind::STILL, "still"}, std::pair{ClipKind::TALKING, "talking"}, std::pair{ClipKind::FOREHEAD, "forehead"}}) {
+            const auto o = Run(Face(file), kind, name);
+            EXPECT_GT(o.trackedFrames, o.frames * 3 / 4) << name << " " << file;
+            EXPECT_EQ(o.brushingFrames, 0) << name << " " << file;
+            EXPECT_TRUE(o.strokes.empty()) << name << " " << file;
+        }
 }

@@ -1,6 +1,6 @@
 // brushclip: makes a test clip for the brushing detection from a face photo.
 //
-//   brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking] [--frames N]
+//   brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking|forehead] [--frames N]
 //             [--face X,Y,W,H] [--models DIR]
 //
 // Without --face the face is found with the shipped face detector. The clip is a folder of
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         }
     }
     if (photo.empty() || out.empty() || frames <= 0) {
-        std::fprintf(stderr, "usage: brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking] [--frames N] [--face X,Y,W,H] [--models DIR]\n");
+        std::fprintf(stderr, "usage: brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking|forehead] [--frames N] [--face X,Y,W,H] [--models DIR]\n");
         return 2;
     }
     brushclip::ClipSettings settings;
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     if (kind == "brushing") settings.kind = brushclip::ClipKind::BRUSHING;
     else if (kind == "still") settings.kind = brushclip::ClipKind::STILL;
     else if (kind == "talking") settings.kind = brushclip::ClipKind::TALKING;
+    else if (kind == "forehead") settings.kind = brushclip::ClipKind::FOREHEAD;
     else {
         std::fprintf(stderr, "unknown kind %s\n", kind.c_str());
         return 2;
