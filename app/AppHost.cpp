@@ -105,6 +105,9 @@ AppHost::~AppHost() {
     // The sink talks through this host's HTTP client, and the focus hook reaches its engine.
     core::AnalyticsEventManager::SetSink(nullptr);
     device::Permissions::Shared().SetFocusHook({});
+    // The permission prompts ask through this host's controller.
+    device::Permissions::Shared().SetPromptHook({});
+    device::Permissions::Shared().SetSettingsHook({});
     runner_.reset();
     engine_.reset();
     // Aborting the requests still running posts their last callbacks; they run now, while what

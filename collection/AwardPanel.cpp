@@ -1,5 +1,7 @@
 #include "collection/AwardPanel.h"
 
+#include <algorithm>
+
 #include "core/UIButton.h"
 #include "core/UIStyle.h"
 #include "platform/tween/NodeTweens.h"
@@ -17,14 +19,17 @@ namespace {
 
 // Above the screens and the transition, under the message dialog, which may open over an award.
 constexpr int AwardLayer = 450;
-constexpr float LabelTop = -34.0f;
-constexpr platform::Vec2 LabelSize{500.0f, 96.0f};
+constexpr float LabelTop = -30.0f;
+constexpr float LabelWidth = 520.0f;
+// Longer messages shrink their font rather than take more of the panel than this.
+constexpr float LabelMaxHeight = 130.0f;
 constexpr platform::Vec2 OkSize{260.0f, 80.0f};
-// The button's centre, from the panel's centre: it overhangs the open panel's foot a little.
-constexpr float OkY = -AwardPanel::OpenHeight / 2 + 30.0f;
+// The button stands this far inside the open panel's foot.
+constexpr float OkBottom = 22.0f;
+constexpr float Gap = 12.0f;
 constexpr float NameBoxHeight = 56.0f;
 constexpr float NameFontSize = 32.0f;
-constexpr float MessageFontSize = 34.0f;
+constexpr float MessageFontSize = 30.0f;
 
 }  // namespace
 
@@ -37,21 +42,41 @@ AwardPanel::Parts AwardPanel::Build(Node& parent, std::string name) {
     parts.dialog = &dialog.Node();
     // The message hangs from the open panel's top edge, measured from its centre so that the
     // panel's growth does not move it.
-    UiBuilder label = dialog.Child("Label").Pos(0, OpenHeight / 2 + LabelTop - LabelSize.y / 2);
-    label.Size(LabelSize.x, LabelSize.y);
+    UiBuilder label = dialog.Child("Label").Pivot(0.5f, 1.0f).Pos(0, OpenHeight / 2 + LabelTop);
+    label.Size(LabelWidth, LabelMaxHeight);
     parts.label = &UIStyle::Text(label, "", MessageFontSize).NoRaycast().Made<platform::ui::Label>();
     // Longer languages shrink the message rather than run into the picture.
     parts.label->SetWordWrap(true);
     parts.label->SetAutoSize(true);
     parts.label->fontSizeMax = MessageFontSize;
+    parts.picture = &dialog.Child("Picture").Size(0, 0).Node();
     UiBuilder ok = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, OkSize));
-    ok.Pos(0, OkY);
+    ok.Pos(0, -OpenHeight / 2 + OkBottom + OkSize.y / 2);
     parts.okButton = ok.Get<UIButton>();
     return parts;
 }
 
-AwardPanel::NameBox AwardPanel::BuildNameBox(UiBuilder dialog, float y) {
-    UiBuilder box = dialog.Child("NameBox").Pos(0, y).Size(NameBoxWidth, NameBoxHeight)
+void AwardPanel::Layout(const Parts& parts, float above, float below, const NameBox* name) {
+    auto& label = parts.label->GetNode().Rect();
+    const float measured = parts.label->GetPreferredHeight(label.sizeDelta.x);
+    label.sizeDelta.y = std::clamp(measured, MessageFontSize, LabelMaxHeight);
+    const float top = OpenHeight / 2 + LabelTop - label.sizeDelta.y - Gap;
+    float bottom = -OpenHeight / 2 + OkBottom + OkSize.y + Gap;
+    if (name != nullptr) {
+        name->box->Rect().anchoredPosition = {0, bottom + NameBoxHeight / 2};
+        bottom += NameBoxHeight + Gap;
+    }
+    // The picture keeps its size where it fits and shrinks where a long message needs the room.
+    const float room = std::max(top - bottom, 0.0f);
+    const float height = above + below;
+    const float fit = height > room ? room / height : 1.0f;
+    auto& picture = parts.picture->Rect();
+    picture.anchoredPosition = {0, (top + bottom) / 2 + (below - above) * fit / 2};
+    picture.localScale = {fit, fit, 1};
+}
+
+AwardPanel::NameBox AwardPanel::BuildNameBox(UiBuilder dialog) {
+    UiBuilder box = dialog.Child("NameBox").Size(NameBoxWidth, NameBoxHeight)
                         .Image(UIStyle::BarSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub))
                         .NoRaycast();
     NameBox name;

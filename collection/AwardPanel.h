@@ -25,10 +25,7 @@ public:
     static constexpr float ClosedHeight = 5.0f;
     static constexpr float NameBoxWidth = 240.0f;
     static constexpr float StepDuration = 0.3f;
-    // The picture's place, from the panel's centre, between the message and the name plate.
-    static constexpr float PictureY = 0.0f;
     static constexpr float PictureSize = 200.0f;
-    static constexpr float NameBoxY = -122.0f;
 
     struct Parts {
         platform::scene::Node* root = nullptr;
@@ -36,6 +33,8 @@ public:
         platform::scene::Node* dialog = nullptr;
         platform::ui::Label* label = nullptr;
         UIButton* okButton = nullptr;
+        // The picture's holder, placed and fitted by Layout; the dialog's picture pops in under it.
+        platform::scene::Node* picture = nullptr;
     };
     struct NameBox {
         platform::scene::Node* box = nullptr;
@@ -44,8 +43,13 @@ public:
 
     // The frame (hidden) under `parent`, in the draw layer of the app's dialogs.
     static Parts Build(platform::scene::Node& parent, std::string name);
-    // A name plate at `y` from the panel's centre.
-    static NameBox BuildNameBox(platform::ui::UiBuilder dialog, float y);
+    // A name plate; Layout places it.
+    static NameBox BuildNameBox(platform::ui::UiBuilder dialog);
+    // Lays the open panel out from the message's measured height, after its text is set: the
+    // message from the top edge, the OK button inside the foot, the name plate (when there is
+    // one) above the button, and the picture fitted between them. The picture reaches `above`
+    // over its holder's origin and `below` under it.
+    static void Layout(const Parts& parts, float above, float below, const NameBox* name);
 
     // A text fully transparent with its colour kept.
     static void Clear(platform::ui::Label& label);

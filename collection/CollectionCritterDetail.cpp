@@ -250,7 +250,9 @@ void CollectionCritterDetail::ResetCritter() {
     }
     Util::SetText(*heightNumLabel_, Util::GetReplaceText(Util::GetLocalizeText("Roster", "Roster_Detail_01_1"), "CritterHeight", height));
     Util::SetText(*weightNumLabel_, Util::GetReplaceText(Util::GetLocalizeText("Roster", "Roster_Detail_02_1"), "CritterWeight", weight));
-    Util::SetText(*snagNumLabel_, Util::GetReplaceText(Util::GetLocalizeText("Roster", "Roster_Detail_04_1"), "SnagCount", snag));
+    // One catch reads in the singular ("1 time").
+    Util::SetText(*snagNumLabel_, Util::GetReplaceText(Util::GetLocalizeText("Roster", count == 1 ? "Roster_Detail_04_1_One" : "Roster_Detail_04_1"),
+                                                       "SnagCount", snag));
 
     critterSprites_.clear();
     Util::SheetResult sheet = Util::GetCritterSprites(critter.rosterNumber);

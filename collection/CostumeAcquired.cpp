@@ -1,5 +1,6 @@
 #include "collection/CostumeAcquired.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/UIButton.h"
@@ -25,12 +26,12 @@ CostumeAcquired& CostumeAcquired::Create(platform::scene::Node& parent) {
     auto& screen = parts.root->AddComponent<CostumeAcquired>();
     screen.parts_ = parts;
     UiBuilder dialog(*parts.dialog);
-    UiBuilder mannequin = dialog.Child("Mannequin").Pos(0, AwardPanel::PictureY).Size(MannequinSize, MannequinSize)
+    UiBuilder mannequin = UiBuilder(*parts.picture).Child("Mannequin").Size(MannequinSize, MannequinSize)
                               .Image("Award/Mannequin.png").PreserveAspect().NoRaycast();
     screen.mannequin_ = &mannequin.Node();
     mannequin.Child("Costume").Size(CostumeSize, CostumeSize).Image(platform::Color::White()).PreserveAspect()
         .NoRaycast().Keep(screen.costume_);
-    screen.name_ = AwardPanel::BuildNameBox(dialog, AwardPanel::NameBoxY);
+    screen.name_ = AwardPanel::BuildNameBox(dialog);
     screen.Init();
     return screen;
 }
@@ -64,6 +65,10 @@ void CostumeAcquired::Reset(const core::CostumeData& costume, int messageId) {
     Util::SetText(*parts_.label, Util::GetLocalizeText("Play", MessageLabel(costume, messageId)));
     Util::SetText(*name_.label, Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Costume_Name"), "AcquiredCostume",
                                                      Util::GetCostumeName(costume)));
+    // The costume may stand out of the mannequin's box (a tall hat): the picture is both.
+    const float costumeHalf = costumeSprite_.Get() != nullptr ? CostumeSize * scale / 2 : 0.0f;
+    AwardPanel::Layout(parts_, std::max(MannequinSize / 2, rect.anchoredPosition.y + costumeHalf),
+                       std::max(MannequinSize / 2, costumeHalf - rect.anchoredPosition.y), &name_);
 
     AwardPanel::ResetName(name_);
     parts_.dialog->Rect().sizeDelta.y = AwardPanel::ClosedHeight;

@@ -200,7 +200,11 @@ void PhotoEditor::Init() {
     frameButton_->AddListener([this] { ScrollPhotoFrame(); });
     saveButton_->AddListener([this] { SaveClicked(); });
     backButton_->AddListener([this] { BackClicked(); });
-    focus_->Init([this] { RemoveStamp(); });
+    focus_->Init([this] { RemoveStamp(); }, [this](Vec2 at, float margin) {
+        const Point2 clear = rules_->KeepClear({at.x, at.y}, margin);
+        return Vec2{clear.x, clear.y};
+    });
+    rules_->SetCovered(CoveredPlaces());
     countDown_->Init();
     picker_->host = {.setEnabled = host.setEnabled,
                      .catalogue = host.catalogue,
@@ -221,6 +225,26 @@ void PhotoEditor::Init() {
     blendTextureMaterial_->SetFloat("_ARScale", photoScale_);
     ResetLocalize();
     Hide({}, true);
+}
+
+std::vector<PhotoEditorRules::Covered> PhotoEditor::CoveredPlaces() const {
+    std::vector<PhotoEditorRules::Covered> covered;
+    const auto& space = workspace_->Rect();
+    // A node's own rect at its rest place, whatever scale or slide its animations have reached.
+    const auto add = [&](const Node& node, Vec2 shift) {
+        const auto& rect = node.Rect();
+        const platform::Rect local = rect.LocalRect();
+        const platform::Affine2 toWorld =
+            node.Parent()->Rect().LocalToWorld() * platform::Affine2::Translation(rect.LocalPosition() + shift);
+        const Vec2 a = space.WorldToLocal(toWorld.Apply(local.Min()));
+        const Vec2 b = space.WorldToLocal(toWorld.Apply(local.Max()));
+        covered.push_back({{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}});
+    };
+    for (const UIButton* button : {backButton_, saveButton_, frameButton_, resetButton_, rodButton_, currentStampBox_})
+        add(button->GetNode(), {0, 0});
+    // The tool bar, risen, while a sticker is focused.
+    add(*toolBox_, {0, -toolBox_->Rect().anchoredPosition.y});
+    return covered;
 }
 
 void PhotoEditor::ResetLocalize() {
@@ -800,6 +824,8 @@ void PhotoEditor::SaveClicked() {
     Message("ScreenShotCheck", ::MessageDialog::ButtonModeOkCancel, [this] {
         SetEnabled(false);
         rodButton_->Hide({}, kHide);
+        // The current-sticker button stands on its own, outside the tool bar: it leaves too.
+        currentStampBox_->Hide({}, kHide);
         HideButtons(true, true, true);
         rules_->BeginSave();
         focus_->GetNode().SetActive(false);
@@ -854,6 +880,7 @@ void PhotoEditor::SaveReported(bool written) {
 void PhotoEditor::ScreenShotSaved() {
     SetEnabled(false);
     NodeTweens::DOScale(*workspace_, 1, 0.3f).SetEase(Ease::InQuad);
+    if (rules_->RodAvailable()) currentStampBox_->Show({}, kShow);
     ShowButtons([this] { SetEnabled(true); });
 }
 

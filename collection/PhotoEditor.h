@@ -141,6 +141,8 @@ private:
         if (host.savePlayer) host.savePlayer();
     }
     int32_t IndexOf(const Stamp& stamp) const;
+    // Where the editor's buttons stand over the workspace.
+    std::vector<PhotoEditorRules::Covered> CoveredPlaces() const;
     void OnStampDown(Stamp& stamp);
     void OnStampClick(Stamp& stamp);
     void FocusStampOn(size_t index);

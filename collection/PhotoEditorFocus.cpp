@@ -18,15 +18,25 @@ PhotoEditorFocus& PhotoEditorFocus::Create(platform::scene::Node& parent) {
     UiBuilder box = UiBuilder(parent).Child("PhotoEditorFocus");
     box.Image("Photo/FocusRing.png").NoRaycast();
     auto& focus = box.Node().AddComponent<PhotoEditorFocus>();
-    UiBuilder remove = box.Child("RemoveHolder").Anchor(Anchor::TopRight).Size(0, 0).Child("Remove");
-    remove.Size(56, 56).Image("Photo/Remove.png").Button();
+    UiBuilder holder = box.Child("RemoveHolder").Size(0, 0);
+    focus.removeHolder_ = &holder.Node();
+    UiBuilder remove = holder.Child("Remove");
+    remove.Size(RemoveSize, RemoveSize).Image("Photo/Remove.png").Button();
     focus.removeButton_ = &remove.Node().AddComponent<UIButton>();
     return focus;
 }
 
-void PhotoEditorFocus::Init(std::function<void()> remove) {
+void PhotoEditorFocus::Init(std::function<void()> remove, KeepClear keepClear) {
     removeButton_->AddListener(std::move(remove));
+    keepClear_ = std::move(keepClear);
     Hide({}, 0);
+}
+
+void PhotoEditorFocus::PlaceRemoveButton() {
+    const auto& rect = GetNode().Rect();
+    const platform::Vec2 corner = rect.anchoredPosition + rect.sizeDelta * 0.5f;
+    const platform::Vec2 at = keepClear_ ? keepClear_(corner, RemoveSize / 2) : corner;
+    removeHolder_->Rect().anchoredPosition = at - rect.anchoredPosition;
 }
 
 void PhotoEditorFocus::Reset(Stamp& stamp) {
@@ -40,6 +50,7 @@ void PhotoEditorFocus::Reset(Stamp& stamp) {
     rect.anchoredPosition = stamp.AnchoredPosition();
     const float scale = stamp.GetNode().Rect().localScale.x;
     rect.sizeDelta = {stamp.GetSizeDelta().x * scale, stamp.GetSizeDelta().y * scale};
+    PlaceRemoveButton();
 }
 
 void PhotoEditorFocus::Hide(std::function<void()> callback, float duration) {

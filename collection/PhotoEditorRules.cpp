@@ -12,6 +12,7 @@ namespace {
 constexpr int32_t kTurnStep = -45;
 constexpr float kScaleStep = 0.5f;
 constexpr float kLargestScaleBeforeReset = 2.0f;
+constexpr float ButtonClearance = 2.0f;
 
 }  // namespace
 
@@ -25,8 +26,17 @@ bool PhotoEditorRules::IsOnWorkspace(Point2 p) const {
     return p.x >= -w_ / 2 && p.x <= w_ / 2 && p.y >= -h_ / 2 && p.y <= h_ / 2;
 }
 
-Point2 PhotoEditorRules::ClampToWorkspace(Point2 p) const {
-    return {std::clamp(p.x, -w_ / 2, w_ / 2), std::clamp(p.y, -h_ / 2, h_ / 2)};
+Point2 PhotoEditorRules::KeepClear(Point2 p, float margin) const {
+    const float halfW = std::max(w_ / 2 - margin, 0.0f);
+    const float halfH = std::max(h_ / 2 - margin, 0.0f);
+    p = {std::clamp(p.x, -halfW, halfW), std::clamp(p.y, -halfH, halfH)};
+    for (const Covered& c : covered_) {
+        if (p.x < c.min.x - margin || p.x > c.max.x + margin || p.y < c.min.y - margin || p.y > c.max.y + margin) continue;
+        // The buttons stand in bands along the top and the bottom: step out towards the middle,
+        // a little past the edge, which still belongs to the button.
+        p.y = (c.min.y + c.max.y) / 2 > 0 ? c.min.y - margin - ButtonClearance : c.max.y + margin + ButtonClearance;
+    }
+    return p;
 }
 
 bool PhotoEditorRules::IsFull() const { return stickers_.size() >= static_cast<size_t>(game::GameBalance::MaxStampNum); }
@@ -102,7 +112,7 @@ bool PhotoEditorRules::OnStickerClick(size_t index) {
 
 std::optional<Point2> PhotoEditorRules::DragSticker(size_t index, Point2 wanted) {
     if (index >= stickers_.size()) return std::nullopt;
-    const Point2 at = ClampToWorkspace(wanted);
+    const Point2 at = KeepClear(wanted);
     stickers_[index].position = at;
     clickOff_ = false;
     return at;

@@ -53,8 +53,15 @@ public:
     float workspaceWidth() const { return w_; }
     float workspaceHeight() const { return h_; }
     bool IsOnWorkspace(Point2 p) const;
-    // A dragged sticker's centre stays on the workspace.
-    Point2 ClampToWorkspace(Point2 p) const;
+    // A place on the workspace that one of the editor's own buttons covers (workspace units).
+    struct Covered {
+        Point2 min, max;
+    };
+    void SetCovered(std::vector<Covered> covered) { covered_ = std::move(covered); }
+    // The point moved at least `margin` inside the workspace and out of every covered place
+    // (grown by `margin`), upwards or downwards towards the workspace's middle: where a
+    // sticker's centre or the remove button can still be reached by a finger.
+    Point2 KeepClear(Point2 p, float margin = 0) const;
 
     EditorState status() const { return status_; }
     const std::vector<PlacedSticker>& stickers() const { return stickers_; }
@@ -85,7 +92,8 @@ public:
     bool OnStickerDown(size_t index);
     // Tap on a placed sticker: unfocuses (true) when the press marked it.
     bool OnStickerClick(size_t index);
-    // The dragged sticker's new position; a drag keeps the focus on release.
+    // The dragged sticker's new position, on the workspace and clear of the buttons over it; a
+    // drag keeps the focus on release.
     std::optional<Point2> DragSticker(size_t index, Point2 wanted);
     void Unfocus();
     // The focus box's remove button.
@@ -114,6 +122,7 @@ private:
     PlacedSticker* Focused();
 
     float w_, h_;
+    std::vector<Covered> covered_;
     EditorState status_ = EditorState::MAIN;
     std::vector<PlacedSticker> stickers_;
     std::optional<StickerKind> current_;

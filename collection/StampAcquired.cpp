@@ -14,7 +14,7 @@ StampAcquired& StampAcquired::Create(platform::scene::Node& parent) {
     AwardPanel::Parts parts = AwardPanel::Build(parent, "StampAcquired");
     auto& screen = parts.root->AddComponent<StampAcquired>();
     screen.parts_ = parts;
-    UiBuilder shadow = UiBuilder(*parts.dialog).Child("Shadow").Pos(0, AwardPanel::PictureY - 20.0f).Size(ShadowSize, ShadowSize)
+    UiBuilder shadow = UiBuilder(*parts.picture).Child("Shadow").Size(ShadowSize, ShadowSize)
                            .Image("Award/Shine.png").PreserveAspect().NoRaycast();
     screen.shadow_ = &shadow.Node();
     shadow.Child("Stamp").Size(StampUnits, StampUnits).Image(platform::Color::White()).PreserveAspect().NoRaycast()
@@ -55,6 +55,7 @@ void StampAcquired::Reset(const core::StampData& stamp) {
     // A sticker of a collection without a message keeps the text it had.
     if (const std::string_view label = MessageLabel(stamp); !label.empty())
         Util::SetText(*parts_.label, Util::GetLocalizeText("Play", label));
+    AwardPanel::Layout(parts_, ShadowSize / 2, ShadowSize / 2, nullptr);
 }
 
 void StampAcquired::Show(std::function<void()> callback) {

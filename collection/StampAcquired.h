@@ -44,6 +44,7 @@ public:
     platform::ui::Image& Stamp() const { return *stamp_; }
     platform::ui::Label& Label() const { return *parts_.label; }
     UIButton& OkButton() const { return *parts_.okButton; }
+    const AwardPanel::Parts& Parts() const { return parts_; }
 
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }
 

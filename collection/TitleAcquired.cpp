@@ -15,11 +15,11 @@ TitleAcquired& TitleAcquired::Create(platform::scene::Node& parent) {
     auto& screen = parts.root->AddComponent<TitleAcquired>();
     screen.parts_ = parts;
     UiBuilder dialog(*parts.dialog);
-    UiBuilder shine = dialog.Child("Shine").Pos(0, AwardPanel::PictureY).Size(MedalSize * 1.15f, MedalSize * 1.15f)
+    UiBuilder shine = UiBuilder(*parts.picture).Child("Shine").Size(MedalSize * 1.15f, MedalSize * 1.15f)
                           .Image("Award/Shine.png").PreserveAspect().NoRaycast();
     shine.Child("Title").Size(MedalSize, MedalSize).Image(platform::Color::White()).PreserveAspect().NoRaycast()
         .Keep(screen.title_);
-    screen.name_ = AwardPanel::BuildNameBox(dialog, AwardPanel::NameBoxY);
+    screen.name_ = AwardPanel::BuildNameBox(dialog);
     screen.Init();
     return screen;
 }
@@ -45,6 +45,7 @@ void TitleAcquired::Reset(const core::TitleData& title) {
     Util::SetText(*parts_.label, Util::GetLocalizeText("Play", "Get_Medal"));
     Util::SetText(*name_.label, Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Medal_Name"), "AcquiredTitle",
                                                      Util::GetTitleName(title.id)));
+    AwardPanel::Layout(parts_, MedalSize * 1.15f / 2, MedalSize * 1.15f / 2, &name_);
     parts_.okButton->Reset();
     AwardPanel::ResetName(name_);
 }

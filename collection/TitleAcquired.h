@@ -38,6 +38,7 @@ public:
     platform::ui::Label& Label() const { return *parts_.label; }
     const AwardPanel::NameBox& Name() const { return name_; }
     UIButton& OkButton() const { return *parts_.okButton; }
+    const AwardPanel::Parts& Parts() const { return parts_; }
     const platform::render::SpriteRef& TitleSprite() const { return titleSprite_; }
 
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }

@@ -49,7 +49,7 @@ void DiskspaceDialog::Show(std::function<void()> action) {
     }
     Util::LoadTFLocalizeData(*language, "Start");
     Util::SetText(*messageLabel_.Get(), Util::GetLocalizeText("Start", "Strage_Empty_Error", language), language);
-    okButton_->SetLabel(Util::GetLocalizeText("Start", "Strage_Empty_Error_OK", language));
+    okButton_->SetLabel(Util::GetLocalizeText("Start", "Strage_Empty_Error_OK", language), language);
     okButton_->AddListener([] { platform::device::Application::Quit(); });
 
     const float labelHeight = messageLabel_->PreferredHeight() + 5.0f;

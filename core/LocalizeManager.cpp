@@ -1,7 +1,5 @@
 #include "core/LocalizeManager.h"
 
-#include "core/HindiCorrector.h"
-#include "core/ThaiFontAdjuster.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
 
@@ -155,8 +153,8 @@ std::string LocalizeManager::GetLocalizeText(std::string_view languageName, std:
         else
             platform::Log::Error(status.error());
     }
-    if (language == "Thai") return ThaiFontAdjuster::Adjust(text);
-    if (language == "Hindi") return HindiCorrector::Correct(text);
+    // Thai and Hindi stay in logical order: the shaper orders and places their marks, and the
+    // line breaker reads the real Thai letters.
     return text;
 }
 

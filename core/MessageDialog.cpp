@@ -7,6 +7,7 @@
 #include "core/UIStyle.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
+#include "platform/base/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
@@ -70,9 +71,18 @@ void MessageDialog::SetInput(bool enabled) {
 }
 
 void MessageDialog::ShowMessageDialog(Message message) {
-    if (open_) {
-        pending_.push_back(std::move(message));
+    if (closing_) {
+        if (afterClose_) platform::Log::Info("MessageDialog: \"" + afterClose_->str + "\" gives way to a later message");
+        afterClose_ = std::move(message);
         return;
+    }
+    if (open_) {
+        ++replaced_;
+        const platform::ui::Label* open = messageLabel_.Get();
+        platform::Log::Info("MessageDialog: \"" + message.str + "\" takes the place of \"" +
+                            (open != nullptr ? open->GetText() : std::string()) + "\"");
+    } else {
+        replaced_ = 0;
     }
     SetInput(false);
     if (!message.okAction) message.okAction = [this] { SetInput(true); };
@@ -169,13 +179,13 @@ void MessageDialog::Close(std::function<void()> action, std::string_view sound) 
     Hide([this, action = std::move(action)] {
         open_ = false;
         closing_ = false;
+        std::optional<Message> next = std::move(afterClose_);
+        afterClose_.reset();
         if (action) action();
-        // The action may have opened the next message itself; a waiting one comes after it.
-        if (!open_ && !pending_.empty()) {
-            Message next = std::move(pending_.front());
-            pending_.pop_front();
-            ShowMessageDialog(std::move(next));
-        }
+        // A message the action opened came later than one asked for while closing.
+        if (!next) return;
+        if (open_) platform::Log::Info("MessageDialog: \"" + next->str + "\" gives way to a later message");
+        else ShowMessageDialog(std::move(*next));
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,8 +61,11 @@ public:
     // Turns all input off and on (the controller's input lock); none in tests.
     std::function<void(bool enabled)> setInputEnabled;
 
-    // Locks input, fills missing actions with "input on", and shows the message, or queues it
-    // while another is open. Input comes back on when the show animation has ended.
+    // Locks input, fills missing actions with "input on", and shows the message. There is one
+    // dialog: a message asked for while another is open takes its place, text, buttons and
+    // actions (the one replaced never runs its actions). One asked for while the dialog closes
+    // comes once the closing message's action has run, unless that action opened a later one.
+    // Input comes back on when the show animation has ended.
     void ShowMessageDialog(Message message);
 
     void Show(Message message, std::function<void()> action = {});
@@ -76,7 +79,8 @@ public:
 
     // From ShowMessageDialog until its action is about to run.
     bool IsOpen() const { return open_; }
-    size_t PendingCount() const { return pending_.size(); }
+    // Messages that took the place of an open one since the dialog last opened from closed.
+    int ReplacedCount() const { return replaced_; }
 
     platform::scene::Node* dialog() const { return dialog_.Get(); }
     platform::ui::Label* messageLabel() const { return messageLabel_.Get(); }
@@ -102,7 +106,8 @@ private:
     std::function<void()> cancelAction_;
     Util::SpriteHolder thumbSprite_;
     std::string currentThumbName_;
-    std::deque<Message> pending_;
+    std::optional<Message> afterClose_;
+    int replaced_ = 0;
     bool open_ = false;
     bool closing_ = false;
 };

@@ -31,9 +31,15 @@ Picker* EnsurePicker(platform::scene::NodeRef<Picker>& ref, const char* name) {
     platform::ui::UiBuilder(node).Anchor(platform::ui::Anchor::Stretch).CanvasGroup();
     node.GetComponent<platform::ui::CanvasGroup>()->ignoreParentGroups = true;
     Picker& picker = node.template AddComponent<Picker>();
-    picker.font = Util::fontAsset;
     ref = &picker;
     return &picker;
+}
+
+// The panel's texts in the language and font current when it opens.
+void Localize(platform::ui::ModalPicker& picker) {
+    picker.okText = Util::GetLocalizeText("ReferenceSelect", "OK");
+    picker.cancelText = Util::GetLocalizeText("ReferenceSelect", "Cancel");
+    picker.font = Util::fontAsset;
 }
 
 }  // namespace
@@ -65,6 +71,7 @@ void NativeDateTimePicker::ShowBirthSetting(int initYear, int initMonth, int ini
     if (_isShowing) return;
     platform::ui::DatePicker* picker = GetDatePicker();
     if (picker == nullptr) return;
+    Localize(*picker);
     const DateTime now = LocalNow();
     auto answer = Once<std::optional<DateTime>>(
         [ok = std::move(okCallback), cancel = std::move(cancelCallback)](std::optional<DateTime> picked) {
@@ -90,6 +97,7 @@ void NativeDateTimePicker::ShowNotificationTimeSetting(int initHour, int initMin
     if (_isShowing) return;
     platform::ui::TimePicker* picker = GetTimePicker();
     if (picker == nullptr) return;
+    Localize(*picker);
     picker->minuteInterval = MinuteInterval;
     auto answer = Once<std::optional<TimeOfDay>>(
         [ok = std::move(okCallback), cancel = std::move(cancelCallback)](std::optional<TimeOfDay> picked) {

@@ -17,6 +17,13 @@ platform::Status TableCheck::DarkTable(const std::vector<DarkData>& rows, int st
     return {};
 }
 
+platform::Status TableCheck::CountedCostume(const CostumeData& row) {
+    if (row.special <= 0)
+        return DataTable::TableError("CostumeData", "costume " + std::to_string(row.id) + " counts its award up to `special`, which is " +
+                                                        std::to_string(row.special) + "; it must be above 0");
+    return {};
+}
+
 platform::Status TableCheck::StainTable(const std::vector<StainData>& rows) {
     if (rows.size() < 2)
         return DataTable::TableError("StainData", "has " + std::to_string(rows.size()) + " rows; at least 2 are needed");

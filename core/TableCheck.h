@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CostumeData.h"
 #include "core/DarkData.h"
 #include "core/DataTable.h"
 #include "core/LanguageData.h"
@@ -34,6 +35,9 @@ public:
     // Each support entry is read as (label choice, language id): it must hold exactly two values
     // and name a language row that exists.
     static platform::Status LanguageTable(const std::vector<LanguageData>& rows);
+    // A costume whose award counts up to its `special` (charges, taps, catches, days) needs a
+    // count above 0, or it would be awarded with the first step.
+    static platform::Status CountedCostume(const CostumeData& row);
 };
 
 }  // namespace core

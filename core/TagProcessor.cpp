@@ -10,7 +10,6 @@ TagProcessor::TagProcessor(std::string_view projectAssetKey) { prjFile.Load(proj
 
 void TagProcessor::ProcessStart() {
     text.clear();
-    isStartColorTag = false;
     pendingHighSurrogate = 0;
 }
 

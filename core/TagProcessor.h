@@ -36,8 +36,9 @@ private:
 
     Norvale::TextForge::Lib::BinPrjFile prjFile;
     std::string text;
-    // Whether a colour run is open. Every message starts closed, so a message with an odd
-    // number of colour tags cannot turn the next message's colours inside out.
+    // Whether a colour run is open. Colour tags alternate over the processor's life, not per
+    // message: a message with an odd number of them leaves the next message's first one closing
+    // a run. The message compiler refuses unbalanced runs, so shipped texts always end closed.
     bool isStartColorTag = false;
     char16_t pendingHighSurrogate = 0;
 };

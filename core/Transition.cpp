@@ -53,6 +53,7 @@ void Transition::SetDirection(bool reverse, float inverse) {
 
 void Transition::Show(std::function<void()> action, bool reverse) {
     value_.Kill();
+    uncovering_ = false;
     GetNode().SetActive(true);
     SetDirection(reverse, 1.0f);
     platform::render::Material* m = material.get();
@@ -64,9 +65,12 @@ void Transition::Show(std::function<void()> action, bool reverse) {
 
 void Transition::Hide(std::function<void()> action, bool reverse, bool soon) {
     value_.Kill();
+    const bool wasUncovering = uncovering_;
+    uncovering_ = !soon;
     if (soon) {
         GetNode().SetActive(false);
         if (action) action();
+        if (wasUncovering && onUncovered) onUncovered();
         return;
     }
     SetDirection(reverse, 0.0f);
@@ -76,5 +80,9 @@ void Transition::Hide(std::function<void()> action, bool reverse, bool soon) {
     value_ = Tweens::To<float>([m] { return m->GetFloat(Material::WipeValue); },
                                [m](float v) { m->SetFloat(Material::WipeValue, v); }, 1.0f, WipeDuration)
                  .SetTarget(GetNode())
-                 .OnComplete([node] { node->SetActive(false); });
+                 .OnComplete([this, node] {
+                     node->SetActive(false);
+                     uncovering_ = false;
+                     if (onUncovered) onUncovered();
+                 });
 }

@@ -24,8 +24,12 @@ UIButton& UIButton::CreateIcon(Node& parent, std::string name, std::string_view 
     return button.Node().AddComponent<UIButton>();
 }
 
-void UIButton::Awake() {
-    if (Node* child = GetNode().Find("Label")) label_ = child->GetComponent<platform::ui::Label>();
+void UIButton::Awake() { Label(); }
+
+platform::ui::Label* UIButton::Label() const {
+    if (!label_)
+        if (const Node* child = GetNode().Find("Label")) label_ = child->GetComponent<platform::ui::Label>();
+    return label_.Get();
 }
 
 platform::ui::Button* UIButton::GetButton() const { return GetComponent<platform::ui::Button>(); }
@@ -51,16 +55,16 @@ void UIButton::AddListener(std::function<void()> action) {
     });
 }
 
-void UIButton::SetLabel(std::string text) {
-    if (auto* label = label_.Get()) Util::SetText(*label, std::move(text));
+void UIButton::SetLabel(std::string text, const core::LanguageData* forcedLanguage) {
+    if (auto* label = Label()) Util::SetText(*label, std::move(text), forcedLanguage);
 }
 
 void UIButton::SetLabelAlpha(float alpha) {
-    if (auto* label = label_.Get()) label->color.a = alpha;
+    if (auto* label = Label()) label->color.a = alpha;
 }
 
 void UIButton::SetLabelColor(int colorIndex) {
-    if (auto* label = label_.Get()) label->color = UIStyle::ButtonColor(colorIndex);
+    if (auto* label = Label()) label->color = UIStyle::ButtonColor(colorIndex);
 }
 
 void UIButton::SetColor(int colorIndex) {

@@ -11,6 +11,10 @@
 #include "platform/scene/NodeRef.h"
 #include "platform/tween/TweenHandle.h"
 
+namespace core {
+struct LanguageData;
+}
+
 namespace platform::ui {
 class Button;
 class CanvasGroup;
@@ -44,7 +48,8 @@ public:
     // Replaces every click listener by one that bounces the button (when clickAnimation) and
     // runs `action` at once.
     void AddListener(std::function<void()> action);
-    void SetLabel(std::string text);
+    // The text in the forced language's font, else the current one (Util::SetText).
+    void SetLabel(std::string text, const core::LanguageData* forcedLanguage = nullptr);
     void SetLabelAlpha(float alpha);
     void SetLabelColor(int colorIndex);
     void SetColor(int colorIndex);
@@ -58,7 +63,7 @@ public:
     void Hide(std::function<void()> action = {}, float duration = 0.2f);
     void Reset();
 
-    platform::ui::Label* Label() const { return label_.Get(); }
+    platform::ui::Label* Label() const;
     platform::ui::Button* GetButton() const;
     bool IsInteractable() const;
 
@@ -68,6 +73,8 @@ protected:
 private:
     void StopScale();
 
-    platform::scene::NodeRef<platform::ui::Label> label_;
+    // Found on first use rather than only in Awake: screens build and label their buttons while
+    // still hidden, before Awake has run.
+    mutable platform::scene::NodeRef<platform::ui::Label> label_;
     platform::tween::TweenHandle scale_;
 };

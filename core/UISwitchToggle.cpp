@@ -43,14 +43,15 @@ void UISwitchToggle::UpdateHandle(bool on, float duration) {
     if (label) Tweens::Kill(label->GetNode());
     const float handleX = on ? 30.0f : -30.0f;
     const float labelX = on ? -10.0f : 10.0f;
-    std::string text = Util::GetLocalizeText("ReferenceSelect", on ? "ON" : "OFF");
     if (duration > 0) {
         if (handle) NodeTweens::DOAnchorPosX(*handle.Get(), handleX, duration);
         if (label) {
             platform::scene::Node& node = label->GetNode();
-            NodeTweens::DOFade(node, 0.0f, duration / 2).OnComplete([this, &node, labelX, duration, text] {
+            // The word is looked up when it changes, not when the change starts: a switch set
+            // while the app starts can change before the texts are loaded.
+            NodeTweens::DOFade(node, 0.0f, duration / 2).OnComplete([this, &node, on, labelX, duration] {
                 if (!label) return;
-                Util::SetText(*label.Get(), text);
+                Util::SetText(*label.Get(), Util::GetLocalizeText("ReferenceSelect", on ? "ON" : "OFF"));
                 node.Rect().anchoredPosition = {labelX, 0};
                 NodeTweens::DOFade(node, 1.0f, duration / 2);
             });
@@ -60,7 +61,7 @@ void UISwitchToggle::UpdateHandle(bool on, float duration) {
     if (handle) handle->Rect().anchoredPosition = {handleX, 0};
     if (label) {
         label->color.a = 1.0f;
-        Util::SetText(*label.Get(), std::move(text));
+        Util::SetText(*label.Get(), Util::GetLocalizeText("ReferenceSelect", on ? "ON" : "OFF"));
         label->GetNode().Rect().anchoredPosition = {labelX, 0};
     }
 }

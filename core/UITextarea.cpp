@@ -61,12 +61,15 @@ void UITextarea::UseContent(platform::ui::Label* shown, platform::ui::Label* hid
     if (scrollView) scrollView->SetContent(&shown->GetNode());
 }
 
-void UITextarea::SetSystemText(std::string text) {
+void UITextarea::SetSystemText(std::string text, const core::LanguageData* language) {
     if (Utf16Length(text) > SystemTextLimit) {
         SetRichText(std::move(text));
         return;
     }
-    if (systemLabel) systemLabel->SetText("\n" + text + "\n\n");
+    if (systemLabel) {
+        systemLabel->SetFont(Util::SystemFont(language != nullptr ? *language : Util::defaultLanguageData));
+        systemLabel->SetText("\n" + text + "\n\n");
+    }
     UseContent(systemLabel.Get(), richTextLabel.Get());
 }
 

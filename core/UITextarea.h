@@ -40,7 +40,8 @@ public:
     // Length of a UTF-8 text in 16-bit units (a code point above U+FFFF counts twice).
     static size_t Utf16Length(std::string_view text);
 
-    void SetSystemText(std::string text);
+    // The plain label in the desktop's font for the language (the current one without it).
+    void SetSystemText(std::string text, const core::LanguageData* language = nullptr);
     void SetRichText(std::string text, const core::LanguageData* forceLanguageData = nullptr);
     void Reset();
     void Show(std::function<void()> action = {}, float duration = 0.2f);

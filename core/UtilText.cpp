@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "core/DataTable.h"
 #include "core/LocalizeManager.h"
 #include "core/TableCheck.h"
@@ -103,7 +105,9 @@ platform::Result<platform::render::FontRef> LoadFontAsset(const core::LanguageDa
     if (!text) return platform::Error{text.error()};
     platform::Result<FontRecord> record = ParseFontRecord(*text);
     if (!record) return platform::Error{key + ": " + record.error()};
-    return platform::render::Font::Load(store, record->file, record->index);
+    auto font = platform::render::Font::Load(store, record->file, record->index);
+    if (!font) return font;
+    return (*font)->WithFallbacks(LanguageTag(row));
 }
 
 platform::Result<FontRecord> ParseFontRecord(std::string_view text) {
@@ -120,6 +124,25 @@ platform::Result<FontRecord> ParseFontRecord(std::string_view text) {
         read.index = static_cast<int>(index->get<int64_t>());
     }
     return read;
+}
+
+platform::render::FontRef SystemFont(const core::LanguageData& row) {
+    auto font = platform::render::Font::System(LanguageTag(row));
+    if (font) return *font;
+    platform::Log::Error("No system font for " + row.language + ": " + font.error());
+    auto plain = platform::render::Font::System();
+    return plain ? *plain : fontAsset;
+}
+
+std::string LanguageTag(const core::LanguageData& row) {
+    static const std::map<std::string_view, std::string_view> tags = {
+        {"Japanese", "ja"},     {"English", "en"},           {"French", "fr"},
+        {"German", "de"},       {"Italian", "it"},           {"Spanish", "es"},
+        {"Korean", "ko"},       {"ChineseSimplified", "zh-CN"}, {"ChineseTraditional", "zh-TW"},
+        {"Indonesian", "id"},   {"Thai", "th"},              {"Hindi", "hi"},
+    };
+    const auto it = tags.find(row.language);
+    return it == tags.end() ? std::string() : std::string(it->second);
 }
 
 platform::Result<std::string> GetTFRevision() {

@@ -57,6 +57,7 @@ void SetText(platform::ui::Label& label, std::string text, const core::LanguageD
 
 // The first row with that id, or none.
 const core::LanguageData* GetLanguageData(int32_t id);
+// The row's font asset, followed by the fonts that cover what it lacks in the row's language.
 platform::Result<platform::render::FontRef> LoadFontAsset(const core::LanguageData& row);
 // A font record ("Fonts/<name>.font"): {"file": the font file's key, "index": its face, 0 when
 // absent}. An error for a record without a file or with a face that is no whole number of 0 or more.
@@ -65,6 +66,12 @@ struct FontRecord {
     int index = 0;
 };
 platform::Result<FontRecord> ParseFontRecord(std::string_view text);
+// The desktop's font for the row's language (what fontconfig gives as its sans-serif), with the
+// same fallbacks; the label's default font when fontconfig has none.
+platform::render::FontRef SystemFont(const core::LanguageData& row);
+// The BCP 47 tag of the row's language ("ja", "zh-TW"): it picks the fallback fonts, the
+// shaping language and the line-breaking rules. Empty for a language the app does not know.
+std::string LanguageTag(const core::LanguageData& row);
 // The revision text of the message data (shown by the developer menu).
 platform::Result<std::string> GetTFRevision();
 // The ISO 639-2 code of the system locale ("hin"); "Unknown" when it has none.

@@ -164,9 +164,10 @@ void Critter::Reset(const core::CritterData& critterData, std::vector<platform::
         twinkleEffect->GetNode().SetActive(false);
     }
 
-    // Eyes: the boss (and the display-tuning look) glare with one dark eye per value triple.
+    // Eyes: the dark creatures (and the display-tuning look) glare with one dark eye per value
+    // triple, so an enemy reads as a germy face rather than a flat shape.
     eyes->SetActive(false);
-    if (attribute_ == AttributeBoss || attribute_ == AttributeEditor) {
+    if (IsDarkOrBoss() || attribute_ == AttributeEditor) {
         const size_t count = critterData.eyes.size() / DarkEye::EyeParamNum;
         while (darkEyeList.size() < count) darkEyeList.push_back(&DarkEye::Build(*eyesMain));
         for (size_t k = 0; k < darkEyeList.size(); ++k) {
@@ -309,8 +310,10 @@ void Critter::OverrideSprite(int32_t index) {
     if (index < 0 || size_t(index) >= sprites_.size()) return;
     mainImage->SetOverrideSprite(sprites_[size_t(index)]);
     shownFrame_ = index;
+    // Eye values are measured from the picture's middle; the holder stands on the body's feet.
     const auto& eyesY = critterData_ ? critterData_->eyesY : std::vector<int32_t>{};
-    eyesMain->Rect().anchoredPosition.y = size_t(index) < eyesY.size() ? float(eyesY[size_t(index)]) : 0.0f;
+    eyesMain->Rect().anchoredPosition.y =
+        main->Rect().sizeDelta.y * 0.5f + (size_t(index) < eyesY.size() ? float(eyesY[size_t(index)]) : 0.0f);
 }
 
 void Critter::UpdateAnimIndex(float dt) {

@@ -26,20 +26,21 @@ DarkEffect& DarkEffect::Build(platform::scene::Node& parent) {
     platform::scene::Node& node = parent.CreateChild("DarkEffect");
     node.Rect().sizeDelta = {0, 0};
     auto& effect = node.AddComponent<DarkEffect>();
-    effect.mainEffect = &MakeSystem(node, "Main", "UI/Dot.png");
-    // A soft haze: the systems' own tint keeps the darkness see-through.
-    effect.mainEffect->color = {1, 1, 1, 0.45f};
-    effect.mainEffect->startLifetime = {0.8f, 1.2f};
-    effect.mainEffect->startSize = {30, 50};
+    // Curling puffs and tiny germs in the creature's dark colour. Short lives keep them close:
+    // the darkness clings to the creature instead of drifting over the land.
+    effect.mainEffect = &MakeSystem(node, "Main", "Game/Fx/DarkSmoke.png");
+    effect.mainEffect->color = {1, 1, 1, 0.7f};
+    effect.mainEffect->startLifetime = {0.35f, 0.6f};
+    effect.mainEffect->startSize = {50, 80};
     effect.mainEffect->spread = 360;
     effect.mainEffect->rateOverTime = 6;
-    effect.dotsEffect = &MakeSystem(node, "Dots", "UI/Dot.png");
-    effect.dotsEffect->startLifetime = {0.6f, 1.0f};
-    effect.dotsEffect->startSize = {6, 12};
+    effect.dotsEffect = &MakeSystem(node, "Dots", "Game/Fx/DarkSpore.png");
+    effect.dotsEffect->startLifetime = {0.5f, 0.8f};
+    effect.dotsEffect->startSize = {14, 24};
     effect.dotsEffect->spread = 120;
-    effect.smokeEffect = &MakeSystem(node, "Smoke", "UI/Dot.png");
-    effect.smokeEffect->color = {1, 1, 1, 0.3f};
-    effect.smokeEffect->startLifetime = {1.0f, 1.4f};
+    effect.smokeEffect = &MakeSystem(node, "Smoke", "Game/Fx/DarkSmoke.png");
+    effect.smokeEffect->color = {1, 1, 1, 0.55f};
+    effect.smokeEffect->startLifetime = {0.45f, 0.7f};
     effect.smokeEffect->direction = 90;
     effect.smokeEffect->spread = 60;
     effect.Reset(1.0f);

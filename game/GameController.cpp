@@ -8,6 +8,7 @@
 
 #include "core/DataTable.h"
 #include "core/SoundManager.h"
+#include "core/TableCheck.h"
 #include "core/UIButton.h"
 #include "core/UtilAssets.h"
 #include "core/UtilScreen.h"
@@ -927,6 +928,7 @@ void GameController::TimesUp() {
     const uint64_t session = sessionGeneration_;
     timesUpCall_ = Tweens::DelayedCall(0.7f, [this, session] {
         if (session != sessionGeneration_) return;
+        view_->SetLandTopCovering(false);
         host_->GameOver();
         UpdateSnagRatio(false);
         host_->ReportGameOver(cleanRatio_, bossBeatRatio_, snagRatio_);
@@ -1029,6 +1031,7 @@ void GameController::ResetSession() {
     // A reset during the face-lost freeze or a pause leaves the clock running again.
     platform::scene::Time::timeScale = 1;
     CameraStop();
+    view_->SetLandTopCovering(false);
     if (myCritter_ != nullptr) myCritter_->Disappear();
     view_->timeCounter->Hide(true);
     view_->pauseButton->Hide({}, 0);
@@ -1082,8 +1085,12 @@ void GameController::CostumePreviewStandby(std::function<void()> action) {
     CommonStandby();
     if (!goodBrushCostumeLooked_) {
         goodBrushCostumeLooked_ = true;
-        if (const core::CostumeData* row = host_->GetCatalogue().GetCostumeData(GameBalance::GoodBrushCostumeId))
-            goodBrushCostumeData_ = *row;
+        if (const core::CostumeData* row = host_->GetCatalogue().GetCostumeData(GameBalance::GoodBrushCostumeId)) {
+            if (auto checked = core::TableCheck::CountedCostume(*row); checked.ok())
+                goodBrushCostumeData_ = *row;
+            else
+                platform::Log::Error(checked.error() + "; the costume preview offers no prize");
+        }
     }
     view_->costume->SetShown(false);
     view_->costume->SetGood(false);

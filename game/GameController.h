@@ -157,6 +157,8 @@ public:
     int32_t GetActiveDarkCritterNum() const;
     Critter* MyCritter() const { return myCritter_; }
     Critter* BossCritter() const { return bossCritter_; }
+    const std::vector<Critter*>& DarkCritters() const { return darkCritterList_; }
+    CaptureSequence& Capture() const { return *capture_; }
     // The capture ball's root, shown at the end of play.
     platform::scene::Node* CritBallNode() const;
     // The hint on screen, 0 while the bubble is hidden.

@@ -71,7 +71,7 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
 
     // The camera picture fills the width below the land band.
     root.Child("Camera").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, CameraBottom)
-        .Size(canvasSize.x, canvasSize.x * 352.0f / 288.0f)
+        .Size(canvasSize.x, canvasSize.x * view->cameraAspect_)
         .Image(Color{0.12f, 0.14f, 0.18f, 1.0f}).NoRaycast().Keep(view->cameraImage);
     view->BuildLand(root.Node());
     // The costume on the child's head may rise into the land band: it is drawn over it.
@@ -93,11 +93,13 @@ void SessionView::BuildLand(Node& parent) {
     // White where a zoom shows past the land's pictures.
     main.Child("Backdrop").Anchor(Anchor::Stretch).Inset(-100, -100, -100, -100).Image(Color::White()).NoRaycast();
     main.Child("LandBottom").Anchor(Anchor::Stretch).Image(Color::White()).NoRaycast().Keep(landBottom);
+    // The land top starts behind the landscape; ResetLandTop raises it over the landscape, still
+    // under the stages, so the sky never cuts into a creature.
+    main.Child("LandTop").Pos(LandTopHome.x, LandTopHome.y).Size(canvasSize.x, 260).Image(Color::White()).NoRaycast()
+        .Keep(landTop);
     land = &main.Child("Land").Anchor(Anchor::Stretch).NoRaycast().Node();
     for (int i = 0; i < StageCount; ++i)
         stageList[size_t(i)] = &main.Child("Stage" + std::to_string(i)).Pos(0, StageY).Size(0, 0).Node();
-    main.Child("LandTop").Pos(LandTopHome.x, LandTopHome.y).Size(canvasSize.x, 260).Image(Color::White()).NoRaycast()
-        .Keep(landTop);
 }
 
 void SessionView::BuildTeeth(Node& parent) {
@@ -215,8 +217,8 @@ void SessionView::ShowCameraPicture(const cv::Mat& rgba, uint64_t count) {
         cameraTexture_ = std::move(made).value();
         cameraImage->SetSprite(platform::render::Sprite::FromTexture(cameraTexture_));
         cameraImage->color = Color::White();
-        // Fill the width; the height follows the picture's proportions.
-        cameraImage->GetNode().Rect().sizeDelta = {canvasSize.x, canvasSize.x * float(rgba.rows) / float(rgba.cols)};
+        cameraAspect_ = float(rgba.rows) / float(rgba.cols);
+        LayoutCamera();
     }
     if (rgba.isContinuous()) {
         (void)cameraTexture_->Replace(rgba.cols, rgba.rows, {rgba.data, row * size_t(rgba.rows)});
@@ -252,7 +254,21 @@ void SessionView::SetLand(int32_t id) {
     }
 }
 
-void SessionView::SetLandVisible(bool on) { landMain->SetActive(on); }
+void SessionView::SetLandVisible(bool on) {
+    landMain->SetActive(on);
+    LayoutCamera();
+}
+
+void SessionView::LayoutCamera() {
+    // Under the land band the picture fills the width, its height following its proportions.
+    // Without the band (the costume stage) it covers the whole screen, cut at the sides or the
+    // top, so no empty band shows above it.
+    const bool band = landMain->ActiveSelf();
+    auto& camera = cameraImage->GetNode().Rect();
+    camera.anchoredPosition.y = band ? CameraBottom : 0.0f;
+    const float width = band ? canvasSize.x : std::max(canvasSize.x, canvasSize.y / cameraAspect_);
+    camera.sizeDelta = {width, width * cameraAspect_};
+}
 
 void SessionView::SetLandscapeActive(bool on) {
     landscapeParent->SetActive(on);
@@ -261,9 +277,18 @@ void SessionView::SetLandscapeActive(bool on) {
 
 void SessionView::ResetLandTop() {
     landTopMove_.Kill();
-    landTop->GetNode().Rect().anchoredPosition = LandTopHome;
-    landTop->GetNode().SetActive(true);
+    Node& top = landTop->GetNode();
+    top.Rect().anchoredPosition = LandTopHome;
+    top.SetActive(true);
+    SetLandTopCovering(true);
 }
+
+void SessionView::SetLandTopCovering(bool covering) {
+    Node& top = landTop->GetNode();
+    top.SetSiblingIndex(land->SiblingIndex() - (top.SiblingIndex() < land->SiblingIndex() ? 1 : 0) + (covering ? 1 : 0));
+}
+
+bool SessionView::IsLandTopCovering() const { return landTop->GetNode().SiblingIndex() > land->SiblingIndex(); }
 
 void SessionView::HideLandTop(float duration) {
     landTopMove_.Kill();
@@ -282,6 +307,9 @@ void SessionView::ZoomLand(float scale, float duration, float delay) {
     platform::tween::Sequence sequence = Tweens::CreateSequence();
     sequence.Append(NodeTweens::DOAnchorPosY(*land, scale * 100.0f - 100.0f, duration));
     sequence.Join(NodeTweens::DOAnchorPosY(landTop->GetNode(), scale * 200.0f + 40.0f, duration));
+    // The creatures and the capture ball stand on the land: they rise with it, so the zoom of
+    // the shakes keeps the ball inside the band.
+    for (Node* stage : stageList) sequence.Join(NodeTweens::DOAnchorPosY(*stage, StageY + scale * 100.0f - 100.0f, duration));
     sequence.Join(NodeTweens::DOScale(*landscapeParent, 0.2f * scale + 0.8f, duration));
     sequence.Join(NodeTweens::DOScale(landBottom->GetNode(), 0.5f * scale + 0.5f, duration));
     sequence.Join(NodeTweens::DOScale(*landMain, scale, duration));
@@ -292,7 +320,7 @@ void SessionView::ZoomLand(float scale, float duration, float delay) {
 
 Vec2 SessionView::CameraCenter() const {
     const Vec2 size = cameraImage->GetNode().Rect().sizeDelta;
-    return {0, -canvasSize.y * 0.5f + CameraBottom + size.y * 0.5f};
+    return {0, -canvasSize.y * 0.5f + cameraImage->GetNode().Rect().anchoredPosition.y + size.y * 0.5f};
 }
 
 float SessionView::CameraWidth() const { return cameraImage->GetNode().Rect().sizeDelta.x; }

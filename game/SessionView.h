@@ -83,7 +83,11 @@ public:
     void SetLand(int32_t landId);
     void SetLandVisible(bool on);
     void SetLandscapeActive(bool on);
+    // Shows the land top at its home, drawn over the landscape and under the creatures.
     void ResetLandTop();
+    // Over the landscape (covering) or behind it.
+    void SetLandTopCovering(bool covering);
+    bool IsLandTopCovering() const;
     void HideLandTop(float duration);
     // Zooms the land in one sequence of five joined moves after `delay`.
     void ZoomLand(float scale, float duration, float delay);
@@ -155,6 +159,9 @@ private:
     std::vector<platform::tween::TweenHandle> stainTweens_;
     platform::tween::TweenHandle zoomLandSequence;
     platform::tween::TweenHandle landTopMove_;
+    // Height over width of the camera picture (the phone's portrait frame until one arrives).
+    float cameraAspect_ = 352.0f / 288.0f;
+    void LayoutCamera();
     platform::render::TextureRef cameraTexture_;
     // The camera's count of the picture in cameraTexture_ (0: none yet).
     uint64_t cameraPictureCount_ = 0;

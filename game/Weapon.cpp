@@ -23,24 +23,27 @@ using platform::ui::UiBuilder;
 
 namespace {
 
-// The look of each kind: particle colours (inner, outer), size and spread.
+// The look of each kind: its picture (a glowing star, flame, drop, bolt or leaf with a
+// twinkle), a light tint between two colours, size and spread.
 struct Look {
     const char* name;
+    const char* sprite;
     Color from, to;
     float size;
     float spread;
 };
+constexpr Color White{1, 1, 1, 1};
 constexpr std::array<Look, Weapon::KindCount> Looks{{
-    {"NormalAttack", {1.0f, 1.0f, 0.85f, 1}, {1.0f, 0.85f, 0.3f, 1}, 26, 40},
-    {"FireBall", {1.0f, 0.85f, 0.2f, 1}, {1.0f, 0.3f, 0.1f, 1}, 34, 50},
-    {"WaterBall", {0.75f, 0.95f, 1.0f, 1}, {0.2f, 0.55f, 1.0f, 1}, 32, 40},
-    {"ThunderBall", {1.0f, 1.0f, 0.6f, 1}, {1.0f, 0.9f, 0.1f, 1}, 30, 70},
-    {"Leaf", {0.7f, 1.0f, 0.4f, 1}, {0.2f, 0.7f, 0.2f, 1}, 28, 60},
-    {"FireV2", {1.0f, 0.9f, 0.3f, 1}, {0.95f, 0.25f, 0.05f, 1}, 40, 30},
-    {"FireV2Flip", {1.0f, 0.9f, 0.3f, 1}, {0.95f, 0.25f, 0.05f, 1}, 40, 30},
-    {"WaterV2", {0.8f, 1.0f, 1.0f, 1}, {0.15f, 0.5f, 0.95f, 1}, 38, 30},
-    {"LeafV2", {0.8f, 1.0f, 0.5f, 1}, {0.25f, 0.75f, 0.25f, 1}, 36, 20},
-    {"LeafV2Flip", {0.8f, 1.0f, 0.5f, 1}, {0.25f, 0.75f, 0.25f, 1}, 36, 20},
+    {"NormalAttack", "Game/Fx/ShotStar.png", White, {1.0f, 0.95f, 0.75f, 1}, 66, 40},
+    {"FireBall", "Game/Fx/ShotFire.png", White, {1.0f, 0.85f, 0.7f, 1}, 75, 50},
+    {"WaterBall", "Game/Fx/ShotWater.png", White, {0.85f, 0.95f, 1.0f, 1}, 72, 40},
+    {"ThunderBall", "Game/Fx/ShotThunder.png", White, {1.0f, 1.0f, 0.8f, 1}, 69, 70},
+    {"Leaf", "Game/Fx/ShotLeaf.png", White, {0.9f, 1.0f, 0.85f, 1}, 66, 60},
+    {"FireV2", "Game/Fx/ShotFire.png", White, {1.0f, 0.85f, 0.7f, 1}, 87, 30},
+    {"FireV2Flip", "Game/Fx/ShotFire.png", White, {1.0f, 0.85f, 0.7f, 1}, 87, 30},
+    {"WaterV2", "Game/Fx/ShotWater.png", White, {0.85f, 0.95f, 1.0f, 1}, 84, 30},
+    {"LeafV2", "Game/Fx/ShotLeaf.png", White, {0.9f, 1.0f, 0.85f, 1}, 81, 20},
+    {"LeafV2Flip", "Game/Fx/ShotLeaf.png", White, {0.9f, 1.0f, 0.85f, 1}, 81, 20},
 }};
 
 }  // namespace
@@ -83,8 +86,7 @@ ParticleEmitter& Weapon::ResetParticle(Kind kind) {
     fx.startColor = look.from;
     fx.startColorMax = look.to;
     fx.endSizeFactor = 0.3f;
-    fx.blend = platform::render::BlendMode::Additive;
-    if (auto sprite = platform::render::SpriteCache::Shared().Load("UI/Dot.png"); sprite.ok())
+    if (auto sprite = platform::render::SpriteCache::Shared().Load(look.sprite); sprite.ok())
         fx.sprite = std::move(sprite).value();
     // Fire and leaf V2 flips face the other way.
     if (kind == Kind::FireV2Flip || kind == Kind::LeafV2Flip) node.Rect().localScale.x = -1;

@@ -8,8 +8,10 @@ namespace {
 constexpr float FirstSectionY = -20;
 constexpr float SectionGap = 90;
 constexpr float FooterGap = 20;
-constexpr float TopPictureY = 35;
-constexpr float BottomPictureRise = 72;
+// The pictures stand clear of the heading above them and of the words next to them: the top
+// one inside the scroll view's top edge, the bottom one under the footer's line.
+constexpr float TopPictureY = FirstSectionY;
+constexpr float PictureGap = 20;
 }  // namespace
 
 CreditsLayout::Layout CreditsLayout::Place(const Input& input) {
@@ -17,7 +19,7 @@ CreditsLayout::Layout CreditsLayout::Place(const Input& input) {
     float y = FirstSectionY;
     if (input.complete) {
         layout.topY = TopPictureY;
-        y = TopPictureY - input.topPictureHeight;
+        y = TopPictureY - input.topPictureHeight - PictureGap;
     }
     for (const float h : input.sectionHeights) {
         layout.sectionY.push_back(y);
@@ -26,8 +28,8 @@ CreditsLayout::Layout CreditsLayout::Place(const Input& input) {
     layout.footerY = y;
     y -= input.footerHeight + FooterGap;
     if (input.complete) {
-        layout.bottomY = y + BottomPictureRise;
-        y = y + BottomPictureRise - input.bottomPictureHeight;
+        layout.bottomY = y;
+        y -= input.bottomPictureHeight;
     }
     layout.contentHeight = -y;
     layout.clamped = layout.contentHeight <= input.visibleHeight;

@@ -52,7 +52,7 @@ void Document::Show(int docType, std::function<void()> action) {
     core::AnalyticsEventManager::SetScreenName(shown_.screenName);
     uiHeading_->SetLabel(Util::GetLocalizeText("Other", shown_.heading));
     if (shown_.downloaded) {
-        if (shown_.font == DocumentChoice::Font::System) uiTextarea_->SetSystemText(shown_.text);
+        if (shown_.font == DocumentChoice::Font::System) uiTextarea_->SetSystemText(shown_.text, shown_.language);
         else uiTextarea_->SetRichText(shown_.text, shown_.language);
     } else {
         if (shown_.language != nullptr) Util::LoadTFLocalizeData(*shown_.language, shown_.document);

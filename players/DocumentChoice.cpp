@@ -104,11 +104,8 @@ DocumentChoice::Choice DocumentChoice::Choose(int32_t docType, const core::Langu
     if (nextTouVersion >= 1 && downloaded) {
         choice.downloaded = true;
         choice.text = EscapeRichText(*downloaded);
-        if (IsAscii(locale)) {
-            choice.language = GetForceLanguageData(locale, current, languages);
-        } else {
-            choice.font = Font::System;
-        }
+        choice.language = GetForceLanguageData(locale, current, languages);
+        if (!IsAscii(locale)) choice.font = Font::System;
         return choice;
     }
     if (privacy && IsSpecialPrivacy(locale)) {

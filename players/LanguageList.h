@@ -35,9 +35,8 @@ public:
     // Scroll position (1 = top, 0 = bottom) that puts the highlighted row about in the middle.
     static float ScrollPosition(float offset, float viewHeight, float overflowHeight);
 
-    // The row's label in document "Language"; Hindi needs the Devanagari display fix-up.
+    // The row's label in document "Language".
     static std::string ItemLabel(const core::LanguageData& row) { return "Language_" + row.language; }
-    static bool NeedsHindiFix(const core::LanguageData& row) { return row.language == "Hindi"; }
 
     // Closing the list: the highlighted language is stored (the caller saves, reports the
     // language, makes it current with its font and relabels every screen). Nothing is stored

@@ -1,6 +1,5 @@
 #include "players/LanguageSelector.h"
 
-#include "core/HindiCorrector.h"
 #include "core/SoundManager.h"
 #include "core/UIButton.h"
 #include "core/UIHeading.h"

@@ -1,6 +1,5 @@
 #include "players/LanguageSelectorItem.h"
 
-#include "core/HindiCorrector.h"
 #include "core/UIStyle.h"
 #include "core/UtilText.h"
 #include "platform/scene/Node.h"
@@ -35,9 +34,7 @@ LanguageSelectorItem& LanguageSelectorItem::Create(platform::scene::Node& parent
 
 void LanguageSelectorItem::SetData(const core::LanguageData& row, ClickCallback callback) {
     languageData_ = row;
-    std::string text = Util::GetLocalizeText("Language", LanguageList::ItemLabel(row));
-    if (LanguageList::NeedsHindiFix(row)) text = core::HindiCorrector::Correct(text);
-    Util::SetText(*label_, std::move(text), &languageData_);
+    Util::SetText(*label_, Util::GetLocalizeText("Language", LanguageList::ItemLabel(row)), &languageData_);
     if (auto* button = GetComponent<platform::ui::Button>())
         button->onClick.AddListener([this, callback = std::move(callback)] {
             if (callback) callback(*this);

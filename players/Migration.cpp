@@ -15,6 +15,7 @@
 #include "players/MigrationInput.h"
 #include "players/MigrationLimit.h"
 #include "players/MigrationOutput.h"
+#include "players/SettingsKit.h"
 
 using platform::scene::Node;
 using platform::tween::TweenProperty;
@@ -61,9 +62,8 @@ Migration& Migration::Create(Node& parent) {
     UiBuilder output = buttons.Adopt(UIButton::Create("Output", "", UIStyle::ColorIndexNormal, MenuButtonSize));
     output.Pos(0, -70);
     screen.outputButton_ = output.Get<UIButton>();
-    UiBuilder back = menu.Child("Back");
-    back.Anchor(Anchor::BottomLeft).Pos(100, 110).Size(104, 104).Image("Photo/Back.png").Button();
-    screen.backButton_ = &back.Node().AddComponent<UIButton>();
+    // The same back button as every settings screen's.
+    screen.backButton_ = &SettingsKit::BackButton(menu, {90, 90});
 
     screen.migrationInput_ = &MigrationInput::Create(root.Node());
     screen.migrationOutput_ = &MigrationOutput::Create(root.Node());

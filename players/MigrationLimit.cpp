@@ -10,7 +10,9 @@ bool MigrationLimit::LastMigrationIsToday(const core::GlobalData& global, platfo
     const auto start = Util::BinaryToDateTime(global.migrationDate);
     if (!start) return false;
     const int64_t elapsed = utcNow.Ticks() - start.value().Ticks();
-    return elapsed >= 0 && elapsed < platform::DateTime::TicksPerDay;
+    // A start in the future means the clock was set back since: still inside the window, or a
+    // clock change would lift the limit.
+    return elapsed < platform::DateTime::TicksPerDay;
 }
 
 void MigrationLimit::RecordMigrationCount(core::GlobalData& global, platform::DateTime utcNow) {

@@ -103,10 +103,12 @@ Choice ChoiceToggle(UiBuilder& parent, std::string name, Vec2 size, platform::ui
 UISwitchToggle& Switch(UiBuilder& parent, std::string name) {
     UiBuilder node = parent.Child(std::move(name));
     node.Size(120, 56).Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal)).Toggle(false);
+    // The knob stops at x = +-30 and the word at -+10: both fit side by side only with the word
+    // kept to the free half of the track, so the knob never covers it.
     UiBuilder handle = node.Child("Handle");
-    handle.Size(42, 42).Image(UIStyle::CircleSprite).NoRaycast();
+    handle.Size(40, 40).Image(UIStyle::CircleSprite).NoRaycast();
     UiBuilder label = node.Child("Text");
-    label.Size(46, 36);
+    label.Size(38, 36);
     UIStyle::Text(label, "", 20.0f, UIStyle::ButtonColor(UIStyle::ColorIndexWhite)).NoRaycast();
     FitText(*label.Get<platform::ui::Label>(), 20.0f);
     UISwitchToggle& component = node.Node().AddComponent<UISwitchToggle>();

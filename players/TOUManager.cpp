@@ -259,22 +259,8 @@ std::optional<std::string> TOUManager::GetPrivacyPolicy(const std::string& local
 
 void TOUManager::Delete() { _touData.Delete(); }
 
-bool TOUManager::IsOffline() const {
-    // "scheme://host[:port]/path": the support site itself is what must be reachable.
-    const std::string& url = options_.host;
-    const size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return true;
-    const size_t start = scheme + 3;
-    const std::string authority = url.substr(start, url.find('/', start) - start);
-    std::string host = authority;
-    uint16_t port = url.compare(0, 5, "https") == 0 ? 443 : 80;
-    const size_t colon = authority.rfind(':');
-    if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
-        host = authority.substr(0, colon);
-        port = static_cast<uint16_t>(ParseInt(authority.substr(colon + 1)).value_or(port));
-    }
-    if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
-    return !platform::device::Reachability::CanConnect(host, port);
-}
+// The device's own answer: a support site that refuses while the device is online is a failed
+// check, not an offline device.
+bool TOUManager::IsOffline() const { return !platform::device::Reachability::IsInternetReachable(); }
 
 }  // namespace players

@@ -148,7 +148,7 @@ Home& Home::Create(Node& parent) {
 void Home::Build(Node& rootNode) {
     UiBuilder root(rootNode);
     const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : Vec2{720, 1280};
-    root.Child("Background").Anchor(Anchor::Stretch).Image("Home/Background.png").NoRaycast();
+    root.Child("Background").Anchor(Anchor::Stretch).Image("Home/Background.png").NoRaycast().Keep(background_);
 
     // Title page: the header slides down with the logos and the small print; enter and data
     // transfer come in after it.
@@ -305,6 +305,9 @@ void Home::Init(HomeHost& appHost) {
         platform::Result<platform::render::SpriteRef> sprite = platform::render::SpriteCache::Shared().Load(key);
         logoSpriteList.push_back(sprite ? *sprite : nullptr);
     }
+    platform::Result<platform::render::SpriteRef> night = platform::render::SpriteCache::Shared().Load("Home/BackgroundNight.png");
+    if (night) nightSky_ = *night;
+    else platform::Log::Warning("Home: " + night.error());
 
     backButton->AddListener([this] { host->BackToTitle(); });
     backButton->SetColor(UIStyle::ColorIndexNormal);
@@ -589,10 +592,14 @@ void Home::ResetMyCritter() {
     PlaceMyCritter();
 }
 
+void Home::ResetSky(bool night) { background_->SetOverrideSprite(night ? nightSky_ : nullptr); }
+
 void Home::PlaceMyCritter() {
     myCritter->SetDefaultAnchoredPosition({0, 0});
     myCritter->GetNode().SetActive(true);
-    if (IsSleepTime(Util::UTCToLocal(platform::Clock::Current().UtcNow()).Hour())) {
+    const bool night = IsSleepTime(Util::UTCToLocal(platform::Clock::Current().UtcNow()).Hour());
+    ResetSky(night);
+    if (night) {
         myCritter->SetAnchoredPosition({0, 0});
         myCritter->Appear({}, 0.0f);
         myCritter->Sleep(critterSleepSprite, [this] {

@@ -153,6 +153,8 @@ private:
     void EndHideFooter(std::function<void()> action);
     void ResetMyCritter();
     void PlaceMyCritter();
+    // The night sky while the partner sleeps, else the day sky.
+    void ResetSky(bool night);
     void SetDefaultCritterAction();
     void OnMyCritterClicked();
     void ResetPlayerSelector();
@@ -215,6 +217,8 @@ private:
     game::Critter* myCritter = nullptr;
     std::vector<platform::render::SpriteRef> critterSprites;
     platform::render::SpriteRef critterSleepSprite;
+    platform::ui::Image* background_ = nullptr;
+    platform::render::SpriteRef nightSky_;
     const core::CostumeData* myCritterClickCostumeData = nullptr;
     std::vector<HomePlayerSelectorItem*> homePlayerSelectorItemList;
     platform::Color settingsGaugeColor = platform::Color::White();

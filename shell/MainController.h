@@ -280,7 +280,9 @@ public:
     void HideTitleAcquired();
     void ShowStampAcquired(const core::StampData& stamp);
     void HideStampAcquired();
-    void ShowCostumeAcquired(const core::CostumeData& costume, bool special, int messageId);
+    // `then` runs when a special award closes (in place of only turning input on).
+    void ShowCostumeAcquired(const core::CostumeData& costume, bool special, int messageId,
+                             std::function<void()> then = {});
     void HideCostumeAcquired();
     void Applause(bool withCracker);
     void ShowAdvice();
@@ -289,7 +291,8 @@ public:
     void FirstAdvice();
     void BackToHome();
     void ShowHome();
-    void CheckBirthDay();
+    // The birthday greeting and its present when they are due, then `then` (also when not).
+    void CheckBirthDay(std::function<void()> then);
     // The new-collection message when it is due, then `then` (also when it is not).
     void CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then = {});
     // Starts the home music of the player (none: the first home music).
@@ -400,6 +403,8 @@ private:
 
     Services services_;
     platform::ui::CanvasGroup* inputGroup_ = nullptr;
+    // Input was turned on while the wipe still uncovered the screen: it comes on when the wipe ends.
+    bool inputAfterWipe_ = false;
     std::unique_ptr<PlayerRoster> roster_;
     std::unique_ptr<PlayRecorder> recorder_;
     platform::tween::TweenHandle startUpCall_;
@@ -453,6 +458,8 @@ private:
     bool RecordResult(const core::CritterData* critter, bool snag);
     // The applause and party crackers of the awards, made on first use.
     std::unique_ptr<core::ApplauseEffects> applause_;
+    // What the open special award goes on with when it closes (none: input on).
+    std::function<void()> afterSpecialCostume_;
     // settings road
     friend class ControllerSettingsHost;
     // The settings screens' link to the controller, made on first use.

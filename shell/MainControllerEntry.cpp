@@ -129,6 +129,8 @@ void MainController::FetchIsMigrationCompleted() { players::MigrationManager::In
 // ---- Launch and title ----
 
 void MainController::ShowLaunch() {
+    // After a start-up message the dialog's close has just turned input on.
+    SetEnabled(false);
     status = State::LAUNCH;
     launch->Show([this] { SetEnabled(true); });
 }

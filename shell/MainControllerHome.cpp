@@ -87,9 +87,9 @@ void MainController::ShowHome() {
             gameController->GameReset();
             gameController->SetLandscapeActive(false);
         }
-        // One arrival dialog at a time: the birthday (whose gift opens an award dialog) waits for
-        // the new-collection message to be closed.
-        CheckIsDoneCritterNewGenerationSnagMessage([this] { CheckBirthDay(); });
+        // One arrival dialog at a time: the birthday and its present first, the new-collection
+        // message once the present's award has closed.
+        CheckBirthDay([this] { CheckIsDoneCritterNewGenerationSnagMessage([this] { SetEnabled(true); }); });
     };
     if (!transition->GetNode().ActiveSelf()) {
         home->Show(arrival, false);
@@ -99,24 +99,24 @@ void MainController::ShowHome() {
     transition->Hide([this, arrival] { home->ShowUI(arrival); }, true);
 }
 
-void MainController::CheckBirthDay() {
+void MainController::CheckBirthDay(std::function<void()> then) {
     if (!HasCurrentPlayer()) {
-        SetEnabled(true);
+        then();
         return;
     }
     const platform::DateTime utcNow = platform::Clock::Current().UtcNow();
     const HomeRules::Birthday birthday = HomeRules::CheckBirthDay(currentPlayerData, Util::UTCToLocal(utcNow), utcNow);
-    auto gift = [this] {
+    auto gift = [this, then] {
         const core::CostumeData* costume = GetCostumeData(HomeRules::BirthDayCostumeId);
         if (costume == nullptr || !HasCurrentPlayer() || HomeRules::OwnsBirthdayCostume(currentPlayerData)) {
-            SetEnabled(true);
+            then();
             return;
         }
         Recorder().AddNewCostume(currentPlayerData, *costume);
-        ShowCostumeAcquired(*costume, true, 0);
+        ShowCostumeAcquired(*costume, true, 0, then);
     };
     switch (birthday) {
-        case HomeRules::Birthday::None: SetEnabled(true); return;
+        case HomeRules::Birthday::None: then(); return;
         case HomeRules::Birthday::GiftOnly: gift(); return;
         case HomeRules::Birthday::Greet: break;
     }

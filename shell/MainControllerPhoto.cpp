@@ -56,6 +56,9 @@ void MainController::ShowPhotoSelector() {
         BackToHome();
         return;
     }
+    // Reached from a message's OK, which has just turned input on: a Back during the wipe would
+    // ask to leave a choice that is not there yet.
+    SetEnabled(false);
     status = State::PHOTO_SELECTOR;
     core::AnalyticsEventManager::SetScreenName("PhotoSelector");
     // The brushing settings' first-time form has already brought the home background back.

@@ -120,6 +120,9 @@ void MainController::InitScreens() {
     migration->Init(MigrationLink());
     loading->Init();
     transition->Init();
+    transition->onUncovered = [this] {
+        if (inputAfterWipe_) SetEnabled(true);
+    };
     gameController->Init();
     restoreButton->Init();
     // Hiding screens may have opened input (the dialog's hide does); it stays off until the
@@ -156,6 +159,10 @@ bool MainController::Enabled() const { return inputGroup_ != nullptr && inputGro
 
 void MainController::SetEnabled(bool enabled) {
     if (inputGroup_ == nullptr) return;
+    // A chain may finish while the wipe still uncovers its screen: input waits for the wipe to
+    // go, or a tap would land on the wipe over a screen that cannot be seen whole yet.
+    inputAfterWipe_ = enabled && transition != nullptr && transition->IsUncovering();
+    if (inputAfterWipe_) enabled = false;
     inputGroup_->interactable = enabled;
     inputGroup_->blocksRaycasts = enabled;
 }

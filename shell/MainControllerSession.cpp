@@ -333,8 +333,10 @@ void MainController::HideStampAcquired() {
     stampAcquired->Hide([this] { CheckAcquired(); });
 }
 
-void MainController::ShowCostumeAcquired(const core::CostumeData& costume, bool special, int messageId) {
+void MainController::ShowCostumeAcquired(const core::CostumeData& costume, bool special, int messageId,
+                                         std::function<void()> then) {
     SetEnabled(false);
+    if (special && then) afterSpecialCostume_ = std::move(then);
     // A special award over another one returns where the first came from.
     if (status != State::COSTUME_ACQUIRED_SPECIAL) prevStatus = status;
     status = special ? State::COSTUME_ACQUIRED_SPECIAL : State::COSTUME_ACQUIRED;
@@ -352,9 +354,12 @@ void MainController::HideCostumeAcquired() {
     const bool special = status == State::COSTUME_ACQUIRED_SPECIAL;
     status = prevStatus;
     if (status == State::HOME) home->UpdateButtonsNew();
-    costumeAcquired->Hide([this, special] {
-        if (special) SetEnabled(true);
-        else CheckAcquired();
+    std::function<void()> then = special ? std::move(afterSpecialCostume_) : nullptr;
+    afterSpecialCostume_ = nullptr;
+    costumeAcquired->Hide([this, special, then = std::move(then)] {
+        if (!special) CheckAcquired();
+        else if (then) then();
+        else SetEnabled(true);
     });
 }
 

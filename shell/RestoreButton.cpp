@@ -27,7 +27,8 @@ RestoreButton& RestoreButton::Create(Node& parent, platform::Vec2 position) {
     node.Pos(position.x, position.y);
     RestoreButton& restore = node.Node().AddComponent<RestoreButton>();
     restore.button = node.Get<UIButton>();
-    node.Child("Icon").Anchor(Anchor::Left).Pos(52, 0).Size(72, 72).Image(platform::Color::White()).PreserveAspect()
+    // The icon stands from 16 to 88 (a left anchor pivots on the left edge); the words begin at 96.
+    node.Child("Icon").Anchor(Anchor::Left).Pos(16, 0).Size(72, 72).Image(platform::Color::White()).PreserveAspect()
         .NoRaycast().Keep(restore.image);
     if (Node* text = node.Node().Find("Label")) {
         restore.label = text->GetComponent<platform::ui::Label>();

@@ -22,9 +22,9 @@ ResultSuccess& ResultSuccess::Create(platform::scene::Node& parent) {
     screen.parts_ = parts;
     UiBuilder dialog(*parts.dialog);
     // The creature stands on the holder, drawn larger than in the session: the dialog is its stage.
-    screen.content_ = &dialog.Child("Content").Pos(0, ContentY).Size(0, 0).Node();
+    screen.content_ = &UiBuilder(*parts.picture).Child("Content").Pos(0, -ContentHeight / 2).Size(0, 0).Node();
     screen.stage_ = &UiBuilder(*screen.content_).Child("Stage").Size(0, 0).Scale(CritterScale).Node();
-    screen.name_ = AwardPanel::BuildNameBox(dialog, AwardPanel::NameBoxY);
+    screen.name_ = AwardPanel::BuildNameBox(dialog);
     screen.Init();
     return screen;
 }
@@ -55,6 +55,7 @@ void ResultSuccess::Reset(const core::CritterData& critter, std::vector<platform
     Util::SetText(*parts_.label, Util::GetLocalizeText("Play", "Get_Critter_Success"));
     Util::SetText(*name_.label, Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Critter_Name"), "CritterName",
                                                      Util::GetCritterName(critter)));
+    AwardPanel::Layout(parts_, ContentHeight / 2, ContentHeight / 2, &name_);
     AwardPanel::ResetName(name_);
     parts_.dialog->Rect().sizeDelta.y = AwardPanel::ClosedHeight;
     content_->Rect().localScale = {0, 0, 1};

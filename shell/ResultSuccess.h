@@ -21,8 +21,9 @@ namespace shell {
 class ResultSuccess : public platform::scene::Component {
 public:
     // Where the creature's feet stand, just above the name plate.
-    static constexpr float ContentY = -92.0f;
     static constexpr float CritterScale = 2.0f;
+    // The creature's height on the dialog, its feet at the bottom of the picture's place.
+    static constexpr float ContentHeight = 120.0f * CritterScale;
 
     struct Host {
         std::function<void()> hideResultSuccess;

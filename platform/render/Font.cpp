@@ -1,10 +1,16 @@
 #include "platform/render/Font.h"
 
-#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+#include <hb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <functional>
 #include <map>
-#include <mutex>
 
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
@@ -13,68 +19,333 @@ namespace platform::render {
 
 namespace {
 
-bool EnsureTtf() {
-    static const bool ready = TTF_WasInit() > 0 || TTF_Init() == 0;
+// Glyph masks kept per face before the oldest sizes' masks are dropped: a terms page in CJK at
+// two sizes stays well within it.
+constexpr size_t MaxCachedGlyphs = 20000;
+
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+FT_Library FreeType() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        if (FT_Init_FreeType(&made) != 0) Log::Error("FreeType did not start");
+        return made;
+    }();
+    return library;
+}
+
+bool EnsureFontconfig() {
+    static const bool ready = FcInit() == FcTrue;
     return ready;
 }
 
-// Faces stay shared while anyone holds them; the cache itself does not keep them alive.
-std::map<std::pair<std::string, int>, std::weak_ptr<Font>>& FaceCache() {
-    static std::map<std::pair<std::string, int>, std::weak_ptr<Font>> cache;
+// fontconfig names languages in lower case ("zh-tw").
+std::string FontconfigLanguage(std::string_view language) {
+    std::string out(language);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::replace(out.begin(), out.end(), '_', '-');
+    return out;
+}
+
+// Faces stay shared while anyone holds them; the caches themselves do not keep them alive.
+std::map<std::pair<std::string, int>, std::weak_ptr<FontFace>>& FaceCache() {
+    static std::map<std::pair<std::string, int>, std::weak_ptr<FontFace>> cache;
     return cache;
 }
 
-constexpr const char* SystemFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+std::map<std::pair<uint64_t, std::string>, std::weak_ptr<Font>>& FontCache() {
+    static std::map<std::pair<uint64_t, std::string>, std::weak_ptr<Font>> cache;
+    return cache;
+}
+
+std::string Canonical(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? path.string() : canonical.string();
+}
+
+Result<FaceRef> SharedFace(const std::filesystem::path& path, int faceIndex) {
+    auto key = std::make_pair(Canonical(path), faceIndex);
+    auto& cache = FaceCache();
+    if (auto it = cache.find(key); it != cache.end())
+        if (FaceRef existing = it->second.lock()) return existing;
+    Result<FaceRef> face = FontFace::Open(key.first, faceIndex);
+    if (face) cache[key] = *face;
+    return face;
+}
+
+// A pattern asking fontconfig for the sans-serif face of a language.
+FcPattern* SansPattern(std::string_view language) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (!language.empty()) {
+        const std::string lang = FontconfigLanguage(language);
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
 
 }  // namespace
 
-Result<std::shared_ptr<Font>> Font::Load(const assets::AssetStore& store, std::string_view key,
-                                         int faceIndex) {
+struct Font::Fallback {
+    std::string path;
+    int index = 0;
+    FcCharSet* charset = nullptr;  // kept for the whole run, like the list itself
+};
+
+namespace {
+
+// The Noto fonts that fontconfig ranks for the language, each kept only when it adds characters
+// the ones before it lack; computed once per language.
+std::shared_ptr<const std::vector<Font::Fallback>> FallbacksFor(std::string_view language) {
+    static std::map<std::string, std::shared_ptr<const std::vector<Font::Fallback>>, std::less<>> lists;
+    if (auto it = lists.find(language); it != lists.end()) return it->second;
+    auto list = std::make_shared<std::vector<Font::Fallback>>();
+    if (EnsureFontconfig()) {
+        FcPattern* pattern = SansPattern(language);
+        FcResult result = FcResultNoMatch;
+        // Untrimmed: fontconfig would trim against fonts that are not kept here.
+        FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        FcCharSet* covered = FcCharSetCreate();
+        for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* file = nullptr;
+            FcChar8* family = nullptr;
+            FcCharSet* charset = nullptr;
+            int index = 0;
+            FcBool scalable = FcFalse;
+            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+                FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch ||
+                FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+            const std::string_view name(reinterpret_cast<const char*>(family));
+            if (!scalable || !name.starts_with("Noto") || name.find("Emoji") != std::string_view::npos) continue;
+            if (FcCharSetIsSubset(charset, covered)) continue;
+            FcCharSet* wider = FcCharSetUnion(covered, charset);
+            FcCharSetDestroy(covered);
+            covered = wider;
+            list->push_back({reinterpret_cast<const char*>(file), index, FcCharSetCopy(charset)});
+        }
+        FcCharSetDestroy(covered);
+        if (set != nullptr) FcFontSetDestroy(set);
+        FcPatternDestroy(pattern);
+    }
+    return lists.emplace(std::string(language), std::move(list)).first->second;
+}
+
+}  // namespace
+
+// ---- FontFace ----
+
+struct FontFace::Impl {
+    struct Size {
+        FT_Size ftSize = nullptr;
+        hb_font_t* shaping = nullptr;
+        FaceMetrics metrics;
+    };
+
+    FT_Face ftFace = nullptr;
+    hb_face_t* hbFace = nullptr;
+    hb_font_t* lookup = nullptr;  // for character lookups, at the face's own scale
+    std::map<int, Size> sizes;
+    std::unordered_map<uint64_t, std::unique_ptr<GlyphBitmap>> glyphs;
+
+    ~Impl() {
+        for (auto& [pixels, size] : sizes) hb_font_destroy(size.shaping);
+        hb_font_destroy(lookup);
+        hb_face_destroy(hbFace);
+        if (ftFace) FT_Done_Face(ftFace);  // also releases its sizes
+    }
+
+    Size* At(int pixelSize) {
+        pixelSize = std::clamp(pixelSize, 1, 512);
+        if (auto it = sizes.find(pixelSize); it != sizes.end()) return &it->second;
+        Size size;
+        if (FT_New_Size(ftFace, &size.ftSize) != 0) return nullptr;
+        FT_Activate_Size(size.ftSize);
+        if (FT_Set_Pixel_Sizes(ftFace, 0, FT_UInt(pixelSize)) != 0 && FT_IS_SCALABLE(ftFace)) return nullptr;
+        // The metrics of SDL2_ttf, so that line heights stay those the screens were laid out with.
+        const FT_Fixed scale = ftFace->size->metrics.y_scale;
+        const auto roundUp = [](FT_Long value) { return float((value + 63) & -64) / 64.0f; };
+        if (FT_IS_SCALABLE(ftFace)) {
+            size.metrics.ascent = roundUp(FT_MulFix(ftFace->ascender, scale));
+            size.metrics.height = roundUp(FT_MulFix(ftFace->ascender - ftFace->descender, scale));
+            size.metrics.lineSkip = roundUp(FT_MulFix(ftFace->height, scale));
+        } else {
+            size.metrics.ascent = roundUp(ftFace->size->metrics.ascender);
+            size.metrics.height = roundUp(ftFace->size->metrics.ascender - ftFace->size->metrics.descender);
+            size.metrics.lineSkip = roundUp(ftFace->size->metrics.height);
+        }
+        size.shaping = hb_font_create(hbFace);
+        hb_font_set_scale(size.shaping, pixelSize * 64, pixelSize * 64);
+        hb_font_set_ppem(size.shaping, unsigned(pixelSize), unsigned(pixelSize));
+        return &sizes.emplace(pixelSize, size).first->second;
+    }
+};
+
+FontFace::FontFace(std::filesystem::path path, int faceIndex, std::unique_ptr<Impl> impl)
+    : path_(std::move(path)), faceIndex_(faceIndex), serial_(NextSerial()), impl_(std::move(impl)) {}
+
+FontFace::~FontFace() = default;
+
+Result<FaceRef> FontFace::Open(const std::filesystem::path& path, int faceIndex) {
+    FT_Library library = FreeType();
+    if (library == nullptr) return Error{"FreeType did not start"};
+    auto impl = std::make_unique<Impl>();
+    if (FT_New_Face(library, path.c_str(), faceIndex, &impl->ftFace) != 0)
+        return Error{path.string() + ": cannot open font face " + std::to_string(faceIndex)};
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+    if (blob == nullptr) return Error{path.string() + ": cannot read font"};
+    impl->hbFace = hb_face_create(blob, unsigned(faceIndex));
+    hb_blob_destroy(blob);
+    if (hb_face_get_glyph_count(impl->hbFace) == 0) return Error{path.string() + ": no glyphs in face"};
+    impl->lookup = hb_font_create(impl->hbFace);
+    return FaceRef(new FontFace(path, faceIndex, std::move(impl)));
+}
+
+bool FontFace::HasGlyph(char32_t codepoint) const {
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(impl_->lookup, codepoint, &glyph) && glyph != 0;
+}
+
+hb_font_t* FontFace::ShapingFont(int pixelSize) const {
+    Impl::Size* size = impl_->At(pixelSize);
+    return size ? size->shaping : nullptr;
+}
+
+FaceMetrics FontFace::Metrics(int pixelSize) const {
+    Impl::Size* size = impl_->At(pixelSize);
+    return size ? size->metrics : FaceMetrics{};
+}
+
+const GlyphBitmap* FontFace::Glyph(int pixelSize, uint32_t glyphId) const {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    const uint64_t key = (uint64_t(pixelSize) << 32) | glyphId;
+    auto& glyphs = impl_->glyphs;
+    if (auto it = glyphs.find(key); it != glyphs.end()) return it->second.get();
+    Impl::Size* size = impl_->At(pixelSize);
+    if (size == nullptr) return nullptr;
+    if (glyphs.size() >= MaxCachedGlyphs) glyphs.clear();
+    FT_Activate_Size(size->ftSize);
+    FT_Face face = impl_->ftFace;
+    std::unique_ptr<GlyphBitmap> made;
+    if (FT_Load_Glyph(face, glyphId, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) == 0) {
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        made = std::make_unique<GlyphBitmap>();
+        made->width = int(bitmap.width);
+        made->height = int(bitmap.rows);
+        made->left = face->glyph->bitmap_left;
+        made->top = face->glyph->bitmap_top;
+        made->coverage.resize(size_t(made->width) * size_t(made->height));
+        for (int y = 0; y < made->height; ++y) {
+            const uint8_t* row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
+            for (int x = 0; x < made->width; ++x) {
+                const uint8_t value = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                          ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0)
+                                          : row[x];
+                made->coverage[size_t(y) * size_t(made->width) + size_t(x)] = value;
+            }
+        }
+    }
+    return glyphs.emplace(key, std::move(made)).first->second.get();
+}
+
+// ---- Font ----
+
+Font::Font(FaceRef primary, std::string language, std::shared_ptr<const std::vector<Fallback>> fallbacks)
+    : primary_(std::move(primary)),
+      language_(std::move(language)),
+      serial_(NextSerial()),
+      fallbacks_(std::move(fallbacks)) {
+    if (fallbacks_) opened_.resize(fallbacks_->size());
+}
+
+namespace {
+
+FontRef SharedFont(const FaceRef& face, std::string_view language, const std::function<FontRef()>& make) {
+    auto key = std::make_pair(face->Serial(), std::string(language));
+    auto& cache = FontCache();
+    if (auto it = cache.find(key); it != cache.end())
+        if (FontRef existing = it->second.lock()) return existing;
+    FontRef font = make();
+    cache[key] = font;
+    return font;
+}
+
+}  // namespace
+
+Result<FontRef> Font::Load(const assets::AssetStore& store, std::string_view key, int faceIndex) {
     Result<std::filesystem::path> path = store.ResolvePath(key);
     if (!path) return Error{path.error()};
     return LoadFile(*path, faceIndex);
 }
 
-Result<std::shared_ptr<Font>> Font::LoadFile(const std::filesystem::path& path, int faceIndex) {
-    if (!EnsureTtf()) return Error{std::string("cannot start SDL2_ttf: ") + TTF_GetError()};
-    std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    if (error) canonical = path;
-    auto key = std::make_pair(canonical.string(), faceIndex);
-    auto& cache = FaceCache();
-    if (auto it = cache.find(key); it != cache.end())
-        if (std::shared_ptr<Font> existing = it->second.lock()) return existing;
+Result<FontRef> Font::LoadFile(const std::filesystem::path& path, int faceIndex) {
+    Result<FaceRef> face = SharedFace(path, faceIndex);
+    if (!face) return Error{face.error()};
+    return SharedFont(*face, {}, [&] { return FontRef(new Font(*face, {}, nullptr)); });
+}
 
-    std::shared_ptr<Font> font(new Font(canonical, faceIndex));
-    // Opening once checks that the file is a font before anyone holds it.
-    if (!font->AtSize(16))
-        return Error{path.string() + ": cannot open font: " + TTF_GetError()};
-    cache[key] = font;
+Result<FontRef> Font::System(std::string_view language) {
+    // The desktop's font of a language does not change while the app runs.
+    static std::map<std::string, FontRef, std::less<>> resolved;
+    if (auto it = resolved.find(language); it != resolved.end()) return it->second;
+    if (!EnsureFontconfig()) return Error{"fontconfig did not start"};
+    FcPattern* pattern = SansPattern(language);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (match == nullptr || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
+        if (match) FcPatternDestroy(match);
+        return Error{"fontconfig has no sans-serif font for \"" + std::string(language) + "\""};
+    }
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    const std::string path(reinterpret_cast<const char*>(file));
+    FcPatternDestroy(match);
+    Result<FontRef> plain = LoadFile(path, index);
+    if (!plain) return plain;
+    FontRef font = (*plain)->WithFallbacks(language);
+    resolved.emplace(std::string(language), font);
     return font;
 }
 
-Result<std::shared_ptr<Font>> Font::System() { return LoadFile(SystemFontPath); }
-
-Font::~Font() {
-    for (auto& [size, handle] : sizes_) TTF_CloseFont(handle);
+FontRef Font::WithFallbacks(std::string_view language) const {
+    return SharedFont(primary_, language, [&] {
+        return FontRef(new Font(primary_, std::string(language), FallbacksFor(language)));
+    });
 }
 
-TTF_Font* Font::AtSize(int pixelSize) const {
-    pixelSize = std::clamp(pixelSize, 1, 512);
-    if (auto it = sizes_.find(pixelSize); it != sizes_.end()) return it->second;
-    TTF_Font* handle = TTF_OpenFontIndex(path_.c_str(), pixelSize, faceIndex_);
-    if (!handle) {
-        Log::Error(path_.string() + ": cannot open font at size " + std::to_string(pixelSize) + ": " +
-                   TTF_GetError());
-        return nullptr;
+const FaceRef& Font::FaceFor(char32_t codepoint) const {
+    if (auto it = chosen_.find(codepoint); it != chosen_.end()) return it->second < 0 ? primary_ : opened_[size_t(it->second)];
+    int chosen = -1;
+    if (!primary_->HasGlyph(codepoint) && fallbacks_) {
+        for (size_t i = 0; i < fallbacks_->size() && chosen < 0; ++i) {
+            const Fallback& fallback = (*fallbacks_)[i];
+            if (!FcCharSetHasChar(fallback.charset, FcChar32(codepoint))) continue;
+            if (!opened_[i]) {
+                Result<FaceRef> opened = SharedFace(fallback.path, fallback.index);
+                if (!opened) {
+                    Log::Warning("Font fallback " + fallback.path + ": " + opened.error());
+                    continue;
+                }
+                opened_[i] = *opened;
+            }
+            if (opened_[i]->HasGlyph(codepoint)) chosen = int(i);
+        }
     }
-    sizes_[pixelSize] = handle;
-    return handle;
+    chosen_.emplace(codepoint, chosen);
+    return chosen < 0 ? primary_ : opened_[size_t(chosen)];
 }
 
-bool Font::HasGlyph(char32_t codepoint) const {
-    TTF_Font* handle = AtSize(16);
-    return handle && TTF_GlyphIsProvided32(handle, static_cast<Uint32>(codepoint)) != 0;
-}
+bool Font::HasGlyph(char32_t codepoint) const { return FaceFor(codepoint)->HasGlyph(codepoint); }
 
 }  // namespace platform::render

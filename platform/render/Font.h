@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/base/Result.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct hb_font_t hb_font_t;
 
 namespace platform::assets {
 class AssetStore;
@@ -16,34 +18,94 @@ class AssetStore;
 
 namespace platform::render {
 
-// A font face (a TTF/OTF file, or one face of a .ttc collection) through SDL2_ttf. Faces are
-// shared and cached by file and face index, so every label of a language uses one Font; each
-// pixel size a label asks for is opened once and kept with the face.
+// One rasterised glyph: an 8-bit coverage mask placed relative to the pen on the baseline.
+struct GlyphBitmap {
+    int width = 0;
+    int height = 0;
+    int left = 0;  // from the pen to the mask's left edge
+    int top = 0;   // from the baseline up to the mask's top edge
+    std::vector<uint8_t> coverage;
+};
+
+// Line metrics of a face at one pixel size, in pixels.
+struct FaceMetrics {
+    float ascent = 0;
+    float height = 0;
+    float lineSkip = 0;
+};
+
+// One face of a font file (a TTF/OTF, or one face of a .ttc collection): HarfBuzz shapes with it
+// and FreeType rasterises its glyphs. Faces are shared by file and face index; each pixel size and
+// each glyph drawn at it are made once and kept with the face.
+class FontFace {
+public:
+    static Result<std::shared_ptr<FontFace>> Open(const std::filesystem::path& path, int faceIndex);
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    int FaceIndex() const { return faceIndex_; }
+    // A number no other face gets, for caches keyed by face.
+    uint64_t Serial() const { return serial_; }
+
+    bool HasGlyph(char32_t codepoint) const;
+    // The HarfBuzz font at a pixel size (clamped to 1..512), positions in 1/64 pixel.
+    hb_font_t* ShapingFont(int pixelSize) const;
+    FaceMetrics Metrics(int pixelSize) const;
+    // The glyph's mask at a pixel size; null when FreeType cannot draw it.
+    const GlyphBitmap* Glyph(int pixelSize, uint32_t glyphId) const;
+
+private:
+    struct Impl;
+    FontFace(std::filesystem::path path, int faceIndex, std::unique_ptr<Impl> impl);
+
+    std::filesystem::path path_;
+    int faceIndex_;
+    uint64_t serial_;
+    std::unique_ptr<Impl> impl_;
+};
+
+using FaceRef = std::shared_ptr<FontFace>;
+
+// A font as labels use it: its own face first, then, for a font made for a language, the fonts
+// that fontconfig finds for that language which cover what the face lacks (Noto fonts), opened
+// only when a text needs them. The language (a BCP 47 tag such as "ja" or "zh-TW", empty for
+// none) also tells the shaper and the line breaker which rules to follow.
 class Font {
 public:
     static Result<std::shared_ptr<Font>> Load(const assets::AssetStore& store, std::string_view key,
                                               int faceIndex = 0);
     static Result<std::shared_ptr<Font>> LoadFile(const std::filesystem::path& path, int faceIndex = 0);
-    // The plain system font (DejaVu Sans) for labels that take no language font.
-    static Result<std::shared_ptr<Font>> System();
+    // The desktop's font for the language as fontconfig resolves "sans-serif" for it, with its
+    // fallbacks; the desktop's default font without a language.
+    static Result<std::shared_ptr<Font>> System(std::string_view language = {});
 
-    ~Font();
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+    // This font's face, then the fallbacks fontconfig gives for the language.
+    std::shared_ptr<Font> WithFallbacks(std::string_view language) const;
 
-    const std::filesystem::path& Path() const { return path_; }
-    int FaceIndex() const { return faceIndex_; }
+    const std::filesystem::path& Path() const { return primary_->Path(); }
+    int FaceIndex() const { return primary_->FaceIndex(); }
+    const std::string& Language() const { return language_; }
+    uint64_t Serial() const { return serial_; }
+    const FontFace& Primary() const { return *primary_; }
 
-    // The face at a pixel size (clamped to 1..512); null only when SDL2_ttf cannot open it.
-    TTF_Font* AtSize(int pixelSize) const;
+    // True when the face or one of its fallbacks has the character.
     bool HasGlyph(char32_t codepoint) const;
+    // The face that draws the character: the first of the chain that has it, else the primary.
+    const FaceRef& FaceFor(char32_t codepoint) const;
+
+    struct Fallback;
 
 private:
-    Font(std::filesystem::path path, int faceIndex) : path_(std::move(path)), faceIndex_(faceIndex) {}
+    Font(FaceRef primary, std::string language, std::shared_ptr<const std::vector<Fallback>> fallbacks);
 
-    std::filesystem::path path_;
-    int faceIndex_;
-    mutable std::map<int, TTF_Font*> sizes_;
+    FaceRef primary_;
+    std::string language_;
+    uint64_t serial_;
+    std::shared_ptr<const std::vector<Fallback>> fallbacks_;
+    mutable std::vector<FaceRef> opened_;  // by fallback index, opened on first need
+    mutable std::unordered_map<char32_t, int> chosen_;  // fallback index, -1 for the primary
 };
 
 using FontRef = std::shared_ptr<Font>;

@@ -1,96 +1,367 @@
 #include "platform/render/TextLayout.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include <hb.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
+#include "platform/base/Log.h"
 #include "platform/base/Utf8.h"
 
 namespace platform::render {
 
 namespace {
 
-enum class AtomKind { Word, Space, Newline, Sprite };
+// A sprite takes one unit of its paragraph; the line breaker sees it as a digit, so that the
+// sprite digits of a number stay together.
+constexpr char16_t SpriteUnit = u'0';
 
-struct Atom {
-    AtomKind kind;
-    std::string text;
-    Color color;
-    const Sprite* sprite = nullptr;
-    bool tint = false;
-    float width = 0;
+// ---- what a paragraph is made of (per call: colours and sprites may differ) ----
+
+struct Paragraph {
+    std::u16string text;
+    std::vector<uint32_t> spanOf;    // per unit: the span it came from
+    std::vector<size_t> byteOf;      // per unit: offset in the spans' text taken together
+    std::vector<uint32_t> sprites;   // units that are sprites, ascending
 };
 
-struct Placed {
-    size_t atom;
-    float x;
+bool IsSprite(const TextStyle& style, const TextSpan& span) {
+    return span.sprite >= 0 && style.sprites != nullptr && size_t(span.sprite) < style.sprites->size();
+}
+
+std::vector<Paragraph> Split(const std::vector<TextSpan>& spans, const TextStyle& style) {
+    std::vector<Paragraph> paragraphs(1);
+    size_t bytes = 0;
+    const auto push = [&](char32_t cp, uint32_t span, size_t at) {
+        Paragraph& p = paragraphs.back();
+        char16_t units[2];
+        size_t count = 0;
+        U16_APPEND_UNSAFE(units, count, cp);
+        for (size_t k = 0; k < count; ++k) {
+            p.text.push_back(units[k]);
+            p.spanOf.push_back(span);
+            p.byteOf.push_back(at);
+        }
+    };
+    for (uint32_t s = 0; s < spans.size(); ++s) {
+        const TextSpan& span = spans[s];
+        if (span.sprite >= 0) {
+            if (IsSprite(style, span)) {
+                paragraphs.back().sprites.push_back(uint32_t(paragraphs.back().text.size()));
+                push(SpriteUnit, s, bytes);
+            } else if (style.sprites == nullptr && span.sprite <= 9) {
+                // Without a sprite set, the digit sprites are the font's own digits.
+                push(char32_t('0' + span.sprite), s, bytes);
+            }
+            continue;
+        }
+        size_t i = 0;
+        while (i < span.text.size()) {
+            const Utf8::Step step = Utf8::Next(span.text, i);
+            const size_t at = bytes + i;
+            i += step.length;
+            if (step.codePoint == '\r') continue;
+            if (step.codePoint == '\n') {
+                paragraphs.emplace_back();
+                continue;
+            }
+            push(step.codePoint == '\t' ? char32_t(' ') : step.codePoint, s, at);
+        }
+        bytes += span.text.size();
+    }
+    return paragraphs;
+}
+
+// ---- shaping (cached: it depends only on the font, the size, the text and where sprites are) ----
+
+struct Glyph {
+    uint32_t id;
+    uint32_t cluster;
+    float advance;
+    float dx;
+    float dy;
 };
+
+struct Run {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    bool sprite = false;
+    FaceRef face;
+    std::vector<Glyph> glyphs;  // in visual order within the run
+};
+
+struct Shaped {
+    std::vector<Run> runs;
+    std::vector<uint32_t> breaks;      // units where a line may start, ascending, inside the text
+    std::vector<uint8_t> clusterStart; // per unit: a glyph cluster or a sprite starts here
+    std::vector<float> advance;        // per unit: the advance of the cluster that starts here
+    int missing = 0;
+};
+
+bool IsJoining(char32_t cp) {
+    const int8_t category = u_charType(UChar32(cp));
+    return category == U_NON_SPACING_MARK || category == U_COMBINING_SPACING_MARK || category == U_ENCLOSING_MARK ||
+           cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF);
+}
+
+// Kana and ideographs share one run: the shaper treats them alike and Japanese mixes them in
+// nearly every word.
+UScriptCode ScriptClass(UScriptCode script) {
+    return script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || script == USCRIPT_KATAKANA_OR_HIRAGANA
+               ? USCRIPT_HAN
+               : script;
+}
+
+// Runs of one face and one script, sprites alone.
+struct Item {
+    uint32_t start, end;
+    bool sprite;
+    FaceRef face;
+    UScriptCode script;  // USCRIPT_COMMON when the run has no script of its own
+};
+
+std::vector<Item> Itemize(const Paragraph& p, const Font& font) {
+    std::vector<Item> items;
+    size_t nextSprite = 0;
+    uint32_t i = 0;
+    const uint32_t length = uint32_t(p.text.size());
+    while (i < length) {
+        if (nextSprite < p.sprites.size() && p.sprites[nextSprite] == i) {
+            items.push_back({i, i + 1, true, nullptr, USCRIPT_COMMON});
+            ++nextSprite;
+            ++i;
+            continue;
+        }
+        const uint32_t at = i;
+        UChar32 cp = 0;
+        U16_NEXT(p.text.data(), i, length, cp);
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = ScriptClass(uscript_getScript(cp, &status));
+        const bool strong = script != USCRIPT_COMMON && script != USCRIPT_INHERITED && script != USCRIPT_INVALID_CODE;
+        Item* run = items.empty() || items.back().sprite ? nullptr : &items.back();
+        const bool sameScript = !strong || run == nullptr || run->script == USCRIPT_COMMON || run->script == script;
+        bool stays = false;
+        if (run != nullptr) stays = IsJoining(char32_t(cp)) || (sameScript && run->face->HasGlyph(char32_t(cp)));
+        if (stays) {
+            run->end = i;
+            if (strong && run->script == USCRIPT_COMMON) run->script = script;
+            continue;
+        }
+        const FaceRef& face = font.FaceFor(char32_t(cp));
+        if (run != nullptr && run->face == face && sameScript) {
+            run->end = i;
+            if (strong && run->script == USCRIPT_COMMON) run->script = script;
+            continue;
+        }
+        items.push_back({at, i, false, face, strong ? script : USCRIPT_COMMON});
+    }
+    return items;
+}
+
+hb_buffer_t* SharedBuffer() {
+    static hb_buffer_t* buffer = hb_buffer_create();
+    return buffer;
+}
+
+icu::BreakIterator* LineBreaker(const std::string& language) {
+    static std::map<std::string, std::unique_ptr<icu::BreakIterator>> breakers;
+    if (auto it = breakers.find(language); it != breakers.end()) return it->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = language.empty() ? icu::Locale::getRoot() : icu::Locale::forLanguageTag(language, status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        locale = icu::Locale::getRoot();
+    }
+    // Japanese wraps between phrases (by ICU's dictionary), not between any two characters.
+    if (std::string_view(locale.getLanguage()) == "ja") locale.setKeywordValue("lw", "phrase", status);
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaker(icu::BreakIterator::createLineInstance(locale, status));
+    if (U_FAILURE(status)) {
+        Log::Error(std::string("ICU has no line breaker: ") + u_errorName(status));
+        breaker.reset();
+    }
+    return breakers.emplace(language, std::move(breaker)).first->second.get();
+}
+
+std::shared_ptr<const Shaped> Shape(const Paragraph& p, const Font& font, int pixelSize) {
+    auto shaped = std::make_shared<Shaped>();
+    const uint32_t length = uint32_t(p.text.size());
+    shaped->clusterStart.assign(length, 0);
+    shaped->advance.assign(length, 0.0f);
+    hb_buffer_t* buffer = SharedBuffer();
+    const hb_language_t language =
+        font.Language().empty() ? hb_language_get_default() : hb_language_from_string(font.Language().c_str(), -1);
+    for (const Item& item : Itemize(p, font)) {
+        Run run{item.start, item.end, item.sprite, item.face, {}};
+        if (item.sprite) {
+            shaped->clusterStart[item.start] = 1;
+            shaped->runs.push_back(std::move(run));
+            continue;
+        }
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(p.text.data()), int(length), item.start,
+                            int(item.end - item.start));
+        const hb_script_t script = item.script == USCRIPT_COMMON
+                                       ? HB_SCRIPT_COMMON
+                                       : hb_script_from_string(uscript_getShortName(item.script), -1);
+        hb_buffer_set_script(buffer, script);
+        const hb_direction_t direction = hb_script_get_horizontal_direction(script);
+        hb_buffer_set_direction(buffer, direction == HB_DIRECTION_INVALID ? HB_DIRECTION_LTR : direction);
+        hb_buffer_set_language(buffer, language);
+        hb_buffer_set_flags(buffer, hb_buffer_flags_t((item.start == 0 ? HB_BUFFER_FLAG_BOT : 0) |
+                                                      (item.end == length ? HB_BUFFER_FLAG_EOT : 0)));
+        hb_font_t* hbFont = item.face->ShapingFont(pixelSize);
+        if (hbFont == nullptr) continue;
+        hb_shape(hbFont, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+        run.glyphs.reserve(count);
+        for (unsigned g = 0; g < count; ++g) {
+            const uint32_t cluster = std::min(infos[g].cluster, length - 1);
+            const Glyph glyph{infos[g].codepoint, cluster, positions[g].x_advance / 64.0f, positions[g].x_offset / 64.0f,
+                              positions[g].y_offset / 64.0f};
+            if (glyph.id == 0) ++shaped->missing;
+            shaped->clusterStart[cluster] = 1;
+            shaped->advance[cluster] += glyph.advance;
+            run.glyphs.push_back(glyph);
+        }
+        shaped->runs.push_back(std::move(run));
+    }
+    if (icu::BreakIterator* breaker = length > 1 ? LineBreaker(font.Language()) : nullptr) {
+        const icu::UnicodeString text(false, p.text.data(), int32_t(length));
+        breaker->setText(text);
+        for (int32_t at = breaker->first(); at != icu::BreakIterator::DONE; at = breaker->next())
+            if (at > 0 && uint32_t(at) < length) shaped->breaks.push_back(uint32_t(at));
+    }
+    return shaped;
+}
+
+// Shaped paragraphs of the texts laid out lately; a screen's labels all fit in it.
+class ShapeCache {
+public:
+    std::shared_ptr<const Shaped> Get(const Paragraph& p, const Font& font, int pixelSize) {
+        std::string key;
+        key.reserve(16 + p.text.size() * 2 + p.sprites.size() * 4);
+        const auto put = [&key](const void* data, size_t size) { key.append(static_cast<const char*>(data), size); };
+        const uint64_t serial = font.Serial();
+        put(&serial, sizeof serial);
+        put(&pixelSize, sizeof pixelSize);
+        const uint32_t sprites = uint32_t(p.sprites.size());
+        put(&sprites, sizeof sprites);
+        put(p.sprites.data(), p.sprites.size() * sizeof(uint32_t));
+        put(p.text.data(), p.text.size() * sizeof(char16_t));
+        if (auto it = entries_.find(key); it != entries_.end()) {
+            order_.splice(order_.begin(), order_, it->second.place);
+            return it->second.shaped;
+        }
+        std::shared_ptr<const Shaped> shaped = Shape(p, font, pixelSize);
+        units_ += p.text.size();
+        order_.push_front(key);
+        entries_.emplace(std::move(key), Entry{shaped, order_.begin(), p.text.size()});
+        while (entries_.size() > MaxEntries || (units_ > MaxUnits && entries_.size() > 1)) {
+            auto oldest = entries_.find(order_.back());
+            units_ -= oldest->second.units;
+            entries_.erase(oldest);
+            order_.pop_back();
+        }
+        return shaped;
+    }
+
+private:
+    static constexpr size_t MaxEntries = 4096;
+    static constexpr size_t MaxUnits = 1 << 21;
+    struct Entry {
+        std::shared_ptr<const Shaped> shaped;
+        std::list<std::string>::iterator place;
+        size_t units;
+    };
+    std::unordered_map<std::string, Entry> entries_;
+    std::list<std::string> order_;
+    size_t units_ = 0;
+};
+
+ShapeCache& Cache() {
+    static ShapeCache cache;
+    return cache;
+}
+
+// ---- lines ----
 
 struct Line {
-    std::vector<Placed> items;
-    float width = 0;
+    size_t paragraph;
+    uint32_t start;
+    uint32_t end;
+    float width;
+    bool wrapped;  // starts where the line before it was wrapped
 };
 
-bool IsBreakableEverywhere(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
-}
-
-float TextWidth(TTF_Font* font, const std::string& text) {
-    int w = 0, h = 0;
-    if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    return float(w);
-}
+bool IsSpace(char16_t unit) { return unit == u' ' || unit == 0x3000; }
 
 class Layouter {
 public:
-    Layouter(const std::vector<TextSpan>& spans, const TextStyle& style)
-        : style_(style), font_(style.font ? style.font->AtSize(style.pixelSize) : nullptr) {
-        if (!font_) return;
-        lineSkip_ = float(TTF_FontLineSkip(font_)) * style.lineSpacing;
-        ascent_ = float(TTF_FontAscent(font_));
-        for (const TextSpan& span : spans) AddSpan(span);
+    Layouter(const std::vector<TextSpan>& spans, const TextStyle& style) : spans_(spans), style_(style) {
+        if (!style.font) return;
+        const FaceMetrics metrics = style.font->Primary().Metrics(style.pixelSize);
+        if (metrics.lineSkip <= 0) return;
+        valid_ = true;
+        ascent_ = metrics.ascent;
+        fontHeight_ = metrics.height;
+        lineSkip_ = metrics.lineSkip * style.lineSpacing;
+        for (Paragraph& p : Split(spans, style)) {
+            Laid laid;
+            laid.shaped = Cache().Get(p, *style.font, style.pixelSize);
+            laid.widths.assign(p.text.size() + 1, 0.0f);
+            size_t nextSprite = 0;
+            for (size_t i = 0; i < p.text.size(); ++i) {
+                float w = laid.shaped->advance[i];
+                if (nextSprite < p.sprites.size() && p.sprites[nextSprite] == i) {
+                    w = SpriteWidth(spans_[p.spanOf[i]]);
+                    ++nextSprite;
+                }
+                laid.widths[i + 1] = laid.widths[i] + w;
+            }
+            laid.source = std::move(p);
+            paragraphs_.push_back(std::move(laid));
+        }
     }
 
-    bool Valid() const { return font_ != nullptr; }
+    bool Valid() const { return valid_; }
 
     std::vector<Line> Break(float wrapWidth) {
-        std::vector<Line> lines(1);
-        const bool wrap = wrapWidth > 0;
-        // Splitting a long word appends its pieces; they are placed as they are made.
-        const size_t count = atoms_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Atom& atom = atoms_[i];
-            Line* line = &lines.back();
-            if (atom.kind == AtomKind::Newline) {
-                lines.emplace_back();
-                wrappedLast_ = false;
+        std::vector<Line> lines;
+        for (size_t index = 0; index < paragraphs_.size(); ++index) {
+            const Laid& p = paragraphs_[index];
+            const uint32_t length = uint32_t(p.source.text.size());
+            if (wrapWidth <= 0) {
+                lines.push_back({index, 0, length, Visible(p, 0, length), false});
                 continue;
             }
-            if (atom.kind == AtomKind::Space) {
-                // A space that ends a wrapped line does not start the next one.
-                if (wrap && line->items.empty() && lines.size() > 1 && wrappedLast_) continue;
-                line->items.push_back({i, Cursor(*line)});
-                continue;
-            }
-            if (wrap && !line->items.empty() && Cursor(*line) + atom.width > wrapWidth) {
-                lines.emplace_back();
-                line = &lines.back();
-                wrappedLast_ = true;
-            }
-            if (wrap && line->items.empty() && atom.kind == AtomKind::Word && atom.width > wrapWidth) {
-                SplitWord(atom.text, atom.color, wrapWidth, lines);
-                continue;
-            }
-            line->items.push_back({i, Cursor(*line)});
-            wrappedLast_ = false;
-        }
-        for (Line& line : lines) {
-            while (!line.items.empty() && atoms_[line.items.back().atom].kind == AtomKind::Space)
-                line.items.pop_back();
-            line.width = line.items.empty() ? 0 : line.items.back().x + atoms_[line.items.back().atom].width;
+            uint32_t start = 0, end = 0;
+            bool wrapped = false;
+            const auto emit = [&](uint32_t to) {
+                lines.push_back({index, start, to, Visible(p, start, to), wrapped});
+                start = to;
+                wrapped = true;
+            };
+            const auto place = [&](uint32_t to) {
+                if (end > start && Visible(p, start, to) > wrapWidth) emit(end);
+                if (Visible(p, start, to) > wrapWidth) SplitWord(p, start, to, wrapWidth, emit);
+                end = to;
+            };
+            for (uint32_t at : p.shaped->breaks) place(at);
+            place(length);
+            lines.push_back({index, start, end, Visible(p, start, end), wrapped});
         }
         return lines;
     }
@@ -100,12 +371,30 @@ public:
         bool any = false;
         for (const Line& line : lines) {
             metrics.width = std::max(metrics.width, line.width);
-            any = any || !line.items.empty();
+            any = any || Trimmed(paragraphs_[line.paragraph], line.start, line.end) > line.start;
         }
-        if (!any) return {};
+        for (const Laid& p : paragraphs_) metrics.missingGlyphs += p.shaped->missing;
+        metrics.forcedBreaks = forcedBreaks_;
+        if (!any) return {0, 0, 0, metrics.missingGlyphs, metrics.forcedBreaks};
         metrics.lines = int(lines.size());
         metrics.height = float(lines.size()) * lineSkip_;
         return metrics;
+    }
+
+    TextBreaks Breaks(const std::vector<Line>& lines) const {
+        TextBreaks breaks;
+        for (const Line& line : lines)
+            if (line.wrapped) breaks.lineStarts.push_back(paragraphs_[line.paragraph].source.byteOf[line.start]);
+        return breaks;
+    }
+
+    std::vector<ShapedGlyph> Glyphs() const {
+        std::vector<ShapedGlyph> glyphs;
+        for (const Laid& p : paragraphs_)
+            for (const Run& run : p.shaped->runs)
+                for (const Glyph& glyph : run.glyphs)
+                    glyphs.push_back({glyph.id, p.source.byteOf[glyph.cluster], run.face.get()});
+        return glyphs;
     }
 
     PixelBuffer Draw(const std::vector<Line>& lines, const TextMetrics& metrics) const {
@@ -116,115 +405,70 @@ public:
         out.pixels.assign(size_t(out.width) * size_t(out.height) * 4, 0);
         for (size_t l = 0; l < lines.size(); ++l) {
             const Line& line = lines[l];
-            float offset = 0;
-            if (style_.alignX == TextAlignX::Center) offset = (metrics.width - line.width) * 0.5f;
-            if (style_.alignX == TextAlignX::Right) offset = metrics.width - line.width;
+            const Laid& p = paragraphs_[line.paragraph];
+            float pen = 0;
+            if (style_.alignX == TextAlignX::Center) pen = (metrics.width - line.width) * 0.5f;
+            if (style_.alignX == TextAlignX::Right) pen = metrics.width - line.width;
             const float top = float(l) * lineSkip_;
-            // Neighbouring text atoms of one colour are drawn as one run, which keeps kerning.
-            size_t k = 0;
-            while (k < line.items.size()) {
-                const Atom& first = atoms_[line.items[k].atom];
-                if (first.kind == AtomKind::Sprite) {
-                    DrawSprite(out, first, offset + line.items[k].x, top);
-                    ++k;
+            const float baseline = top + ascent_;
+            for (const Run& run : p.shaped->runs) {
+                if (run.end <= line.start || run.start >= line.end) continue;
+                if (run.sprite) {
+                    const TextSpan& span = spans_[p.source.spanOf[run.start]];
+                    DrawSprite(out, span, ColorOf(span), pen, top);
+                    pen += SpriteWidth(span);
                     continue;
                 }
-                std::string run;
-                size_t end = k;
-                while (end < line.items.size()) {
-                    const Atom& a = atoms_[line.items[end].atom];
-                    if (a.kind == AtomKind::Sprite || !(a.color == first.color)) break;
-                    run += a.text;
-                    ++end;
+                for (const Glyph& glyph : run.glyphs) {
+                    if (glyph.cluster < line.start || glyph.cluster >= line.end) continue;
+                    const TextSpan& span = spans_[p.source.spanOf[glyph.cluster]];
+                    if (const GlyphBitmap* bitmap = run.face->Glyph(style_.pixelSize, glyph.id))
+                        DrawGlyph(out, *bitmap, ColorOf(span), int(std::lround(pen + glyph.dx)) + bitmap->left,
+                                  int(std::lround(baseline - glyph.dy)) - bitmap->top);
+                    pen += glyph.advance;
                 }
-                DrawRun(out, run, first.color, offset + line.items[k].x, top);
-                k = end;
             }
         }
         return out;
     }
 
 private:
-    float Cursor(const Line& line) const {
-        return line.items.empty() ? 0 : line.items.back().x + atoms_[line.items.back().atom].width;
+    struct Laid {
+        Paragraph source;
+        std::shared_ptr<const Shaped> shaped;
+        std::vector<float> widths;  // prefix sums of the units' advances
+    };
+
+    static uint32_t Trimmed(const Laid& p, uint32_t from, uint32_t to) {
+        while (to > from && IsSpace(p.source.text[to - 1])) --to;
+        return to;
     }
 
-    void Push(AtomKind kind, std::string text, const Color& color) {
-        Atom atom{kind, std::move(text), color};
-        if (kind != AtomKind::Newline) atom.width = TextWidth(font_, atom.text);
-        atoms_.push_back(std::move(atom));
+    // The width of units [from, to) without the spaces that end it.
+    static float Visible(const Laid& p, uint32_t from, uint32_t to) {
+        return p.widths[Trimmed(p, from, to)] - p.widths[from];
     }
 
-    void AddSpan(const TextSpan& span) {
-        Color color = span.color ? *span.color : style_.color.WithAlpha(1.0f);
-        if (span.sprite >= 0) {
-            const Sprite* sprite = nullptr;
-            if (style_.sprites) {
-                if (size_t(span.sprite) < style_.sprites->size()) sprite = (*style_.sprites)[size_t(span.sprite)].get();
-            } else if (span.sprite <= 9) {
-                Push(AtomKind::Word, std::string(1, char('0' + span.sprite)), color);
-                return;
+    // A word wider than the whole line is cut between glyph clusters, the last resort.
+    template <class Emit>
+    void SplitWord(const Laid& p, uint32_t from, uint32_t to, float wrapWidth, Emit& emit) {
+        uint32_t cut = from;
+        for (uint32_t at = from + 1; at <= to; ++at) {
+            if (at < to && !p.shaped->clusterStart[at]) continue;
+            if (cut > from && Visible(p, from, at) > wrapWidth) {
+                emit(cut);
+                ++forcedBreaks_;
+                from = cut;
             }
-            if (!sprite) return;
-            Atom atom{AtomKind::Sprite, {}, color, sprite, span.tint};
-            atom.width = ascent_ * sprite->Rect().width / std::max(1.0f, sprite->Rect().height);
-            atoms_.push_back(std::move(atom));
-            return;
+            cut = at;
         }
-        std::string word;
-        const auto flushWord = [&] {
-            if (!word.empty()) Push(AtomKind::Word, std::move(word), color);
-            word.clear();
-        };
-        size_t i = 0;
-        while (i < span.text.size()) {
-            const Utf8::Step step = Utf8::Next(span.text, i);
-            const char32_t cp = step.codePoint;
-            const std::string bytes = step.valid ? span.text.substr(i, step.length) : std::string("\xEF\xBF\xBD");
-            i += step.length;
-            if (cp == '\r') continue;
-            if (cp == '\n') {
-                flushWord();
-                Push(AtomKind::Newline, {}, color);
-            } else if (cp == ' ' || cp == '\t') {
-                flushWord();
-                Push(AtomKind::Space, " ", color);
-            } else if (IsBreakableEverywhere(cp)) {
-                flushWord();
-                Push(AtomKind::Word, bytes, color);
-            } else {
-                word += bytes;
-            }
-        }
-        flushWord();
     }
 
-    // A word wider than the whole line is cut between characters; the pieces replace it.
-    void SplitWord(const std::string& word, Color color, float wrapWidth, std::vector<Line>& lines) {
-        const std::string text = word;
-        std::string piece;
-        size_t i = 0;
-        while (i < text.size()) {
-            const size_t length = Utf8::Next(text, i).length;
-            std::string candidate = piece + text.substr(i, length);
-            if (!piece.empty() && TextWidth(font_, candidate) > wrapWidth) {
-                PlacePiece(piece, color, lines);
-                lines.emplace_back();
-                piece = text.substr(i, length);
-            } else {
-                piece = std::move(candidate);
-            }
-            i += length;
-        }
-        if (!piece.empty()) PlacePiece(piece, color, lines);
-        wrappedLast_ = false;
-    }
+    Color ColorOf(const TextSpan& span) const { return span.color ? *span.color : style_.color.WithAlpha(1.0f); }
 
-    void PlacePiece(const std::string& piece, const Color& color, std::vector<Line>& lines) {
-        Atom atom{AtomKind::Word, piece, color};
-        atom.width = TextWidth(font_, piece);
-        atoms_.push_back(std::move(atom));
-        lines.back().items.push_back({atoms_.size() - 1, Cursor(lines.back())});
+    float SpriteWidth(const TextSpan& span) const {
+        const Sprite& sprite = *(*style_.sprites)[size_t(span.sprite)];
+        return ascent_ * sprite.Rect().width / std::max(1.0f, sprite.Rect().height);
     }
 
     static void BlendPixel(uint8_t* dst, float r, float g, float b, float a) {
@@ -240,42 +484,29 @@ private:
         dst[3] = uint8_t(std::lround(outA * 255));
     }
 
-    void DrawRun(PixelBuffer& out, const std::string& run, const Color& color, float x, float top) const {
-        if (run.empty()) return;
-        SDL_Color fg{Color::To255(color.r), Color::To255(color.g), Color::To255(color.b), 255};
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font_, run.c_str(), fg);
-        if (!glyphs) return;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(glyphs);
-        if (!rgba) return;
-        const int ox = int(std::lround(x)), oy = int(std::lround(top));
-        const float alpha = color.a;
-        SDL_LockSurface(rgba);
-        for (int y = 0; y < rgba->h; ++y) {
+    static void DrawGlyph(PixelBuffer& out, const GlyphBitmap& bitmap, const Color& color, int ox, int oy) {
+        for (int y = 0; y < bitmap.height; ++y) {
             const int ty = oy + y;
             if (ty < 0 || ty >= out.height) continue;
-            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-            for (int px = 0; px < rgba->w; ++px) {
-                const int tx = ox + px;
-                const uint8_t sa = row[px * 4 + 3];
-                if (sa == 0 || tx < 0 || tx >= out.width) continue;
-                BlendPixel(&out.pixels[(size_t(ty) * size_t(out.width) + size_t(tx)) * 4], row[px * 4] / 255.0f,
-                           row[px * 4 + 1] / 255.0f, row[px * 4 + 2] / 255.0f, sa / 255.0f * alpha);
+            const uint8_t* row = &bitmap.coverage[size_t(y) * size_t(bitmap.width)];
+            for (int x = 0; x < bitmap.width; ++x) {
+                const int tx = ox + x;
+                if (row[x] == 0 || tx < 0 || tx >= out.width) continue;
+                BlendPixel(&out.pixels[(size_t(ty) * size_t(out.width) + size_t(tx)) * 4], color.r, color.g, color.b,
+                           row[x] / 255.0f * color.a);
             }
         }
-        SDL_UnlockSurface(rgba);
-        SDL_FreeSurface(rgba);
     }
 
-    void DrawSprite(PixelBuffer& out, const Atom& atom, float x, float top) const {
-        const Sprite& sprite = *atom.sprite;
+    void DrawSprite(PixelBuffer& out, const TextSpan& span, const Color& color, float x, float top) const {
+        const Sprite& sprite = *(*style_.sprites)[size_t(span.sprite)];
         const Texture& texture = *sprite.GetTexture();
         const Sprite::Frame& frame = sprite.Rect();
-        const int w = std::max(1, int(std::lround(atom.width)));
+        const int w = std::max(1, int(std::lround(SpriteWidth(span))));
         const int h = std::max(1, int(std::lround(ascent_)));
         // The sprite sits on the baseline, filling the ascent.
         const int ox = int(std::lround(x));
-        const int oy = int(std::lround(top + (lineSkip_ - float(TTF_FontHeight(font_))) * 0.5f));
+        const int oy = int(std::lround(top + (lineSkip_ - fontHeight_) * 0.5f));
         const float frameTop = float(texture.Height()) - (frame.y + frame.height);
         for (int y = 0; y < h; ++y) {
             const int ty = oy + y;
@@ -288,31 +519,41 @@ private:
                 const uint8_t* s = &texture.Pixels()[(size_t(sy) * size_t(texture.Width()) + size_t(sx)) * 4];
                 if (s[3] == 0) continue;
                 float r = s[0] / 255.0f, g = s[1] / 255.0f, b = s[2] / 255.0f, a = s[3] / 255.0f;
-                if (atom.tint) {
-                    r *= atom.color.r;
-                    g *= atom.color.g;
-                    b *= atom.color.b;
-                    a *= atom.color.a;
+                if (span.tint) {
+                    r *= color.r;
+                    g *= color.g;
+                    b *= color.b;
+                    a *= color.a;
                 }
                 BlendPixel(&out.pixels[(size_t(ty) * size_t(out.width) + size_t(tx)) * 4], r, g, b, a);
             }
         }
     }
 
+    const std::vector<TextSpan>& spans_;
     const TextStyle& style_;
-    TTF_Font* font_;
-    float lineSkip_ = 0;
+    bool valid_ = false;
     float ascent_ = 0;
-    bool wrappedLast_ = false;
-    std::vector<Atom> atoms_;
+    float fontHeight_ = 0;
+    float lineSkip_ = 0;
+    int forcedBreaks_ = 0;
+    std::vector<Laid> paragraphs_;
 };
 
 }  // namespace
 
-TextMetrics TextLayout::Measure(const std::vector<TextSpan>& spans, const TextStyle& style, float wrapWidth) {
+TextMetrics TextLayout::Measure(const std::vector<TextSpan>& spans, const TextStyle& style, float wrapWidth,
+                                TextBreaks* breaks) {
     Layouter layouter(spans, style);
     if (!layouter.Valid()) return {};
-    return layouter.Metrics(layouter.Break(wrapWidth));
+    const std::vector<Line> lines = layouter.Break(wrapWidth);
+    if (breaks) *breaks = layouter.Breaks(lines);
+    return layouter.Metrics(lines);
+}
+
+std::vector<ShapedGlyph> TextLayout::Glyphs(const std::vector<TextSpan>& spans, const TextStyle& style) {
+    Layouter layouter(spans, style);
+    return layouter.Valid() ? layouter.Glyphs() : std::vector<ShapedGlyph>{};
 }
 
 PixelBuffer TextLayout::Rasterize(const std::vector<TextSpan>& spans, const TextStyle& style, float wrapWidth,
@@ -332,23 +573,29 @@ int TextLayout::FitSize(const std::vector<TextSpan>& spans, TextStyle style, flo
                         int minSize, int maxSize) {
     minSize = std::max(1, minSize);
     maxSize = std::max(minSize, maxSize);
-    const auto fits = [&](int size) {
-        style.pixelSize = size;
-        const TextMetrics m = Measure(spans, style, wrap ? width : 0);
-        return m.width <= width + 0.5f && m.height <= height + 0.5f;
-    };
-    if (fits(maxSize)) return maxSize;
-    int lo = minSize, hi = maxSize - 1, best = minSize;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        if (fits(mid)) {
-            best = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
+    const auto largest = [&](bool wholeWords) {
+        const auto fits = [&](int size) {
+            style.pixelSize = size;
+            const TextMetrics m = Measure(spans, style, wrap ? width : 0);
+            return m.width <= width + 0.5f && m.height <= height + 0.5f && (!wholeWords || m.forcedBreaks == 0);
+        };
+        if (fits(maxSize)) return maxSize;
+        int lo = minSize, hi = maxSize - 1, best = 0;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (fits(mid)) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
         }
-    }
-    return best;
+        return best;
+    };
+    // Shrinking comes before cutting a word; a word is cut only when no allowed size keeps it whole.
+    if (const int whole = wrap ? largest(true) : 0; whole > 0) return whole;
+    const int any = largest(false);
+    return any > 0 ? any : minSize;
 }
 
 }  // namespace platform::render

@@ -29,20 +29,44 @@ struct TextMetrics {
     float width = 0;
     float height = 0;
     int lines = 0;
+    // Characters that no face of the font's chain has, drawn as the font's missing-glyph box.
+    int missingGlyphs = 0;
+    // Lines cut inside a word because the word alone is wider than the line.
+    int forcedBreaks = 0;
 };
 
-// Lays rich text out in lines (breaking at spaces, between CJK characters, and inside a word
-// only when the word alone is wider than the line) and rasterises it with SDL2_ttf. No shaping
-// beyond what the font offers: callers reorder scripts that need it.
+// Where a laid-out text was wrapped: for each line that starts where the line before it was cut,
+// its offset in bytes into the text of the spans taken together (sprites count as no bytes).
+struct TextBreaks {
+    std::vector<size_t> lineStarts;
+};
+
+// One glyph as the shaper gave it, in drawing order.
+struct ShapedGlyph {
+    uint32_t id = 0;           // 0 is the face's missing-glyph box
+    size_t byte = 0;           // where its cluster starts in the spans' text
+    const FontFace* face = nullptr;
+};
+
+// Lays rich text out in lines and rasterises it. Each run of one face and one script is shaped
+// by HarfBuzz with the script, its direction and the font's language; characters the font lacks
+// come from its fallback faces. Lines break where ICU's line breaker for the font's language
+// allows (Thai by its dictionary, Japanese by phrases), and inside a word only when the word
+// alone is wider than the line. Shaped paragraphs are cached, so measuring a text again (another
+// width, a preferred height) costs only the line breaking.
 class TextLayout {
 public:
     // `wrapWidth` <= 0 lays every line out at its natural width.
-    static TextMetrics Measure(const std::vector<TextSpan>& spans, const TextStyle& style, float wrapWidth);
+    static TextMetrics Measure(const std::vector<TextSpan>& spans, const TextStyle& style, float wrapWidth,
+                               TextBreaks* breaks = nullptr);
+    // The glyphs of every paragraph, one after the other.
+    static std::vector<ShapedGlyph> Glyphs(const std::vector<TextSpan>& spans, const TextStyle& style);
     // The text as RGBA pixels (rows top-down), lines aligned within the widest line.
     static PixelBuffer Rasterize(const std::vector<TextSpan>& spans, const TextStyle& style,
                                  float wrapWidth, TextMetrics* metrics = nullptr);
     // The largest size in [minSize, maxSize] at which the text fits the box (wrapping at the box
-    // width when `wrap`); minSize when nothing fits.
+    // width when `wrap`) without cutting a word; failing that, the largest at which it fits at all;
+    // minSize when nothing fits.
     static int FitSize(const std::vector<TextSpan>& spans, TextStyle style, float width, float height,
                        bool wrap, int minSize, int maxSize);
 };

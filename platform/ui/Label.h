@@ -20,8 +20,9 @@ enum class TextAnchor {
 
 // Rich text in its node's rect: <color=#RRGGBB[AA]>, </color> and <sprite=N tint=1> (see
 // render::RichText), word wrap at the rect's width, alignment, and auto-size (the font size
-// shrinks between fontSizeMin and fontSizeMax until the text fits the rect). Text is UTF-8 and is
-// drawn as given: no shaping or reordering. A label without a font uses the system font.
+// shrinks between fontSizeMin and fontSizeMax until the text fits the rect, cutting no word while
+// a smaller size can keep it whole). Text is UTF-8 in logical order; render::TextLayout shapes,
+// falls back and breaks it by its font's language. A label without a font uses the system font.
 // The text is laid out and rasterised once per change of text, font, size, width or colour;
 // alpha changes (fades) cost nothing extra.
 class Label : public scene::Copyable<Label, Graphic> {

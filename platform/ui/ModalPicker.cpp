@@ -17,13 +17,16 @@ const Color Ink = Color::FromRgba255(60, 60, 60);
 const Color Accent = Color::FromRgba255(60, 200, 220);
 const Color Quiet = Color::FromRgba255(220, 226, 232);
 
-// A rounded button from the pack with its text in the picker's font.
+// A rounded button from the pack; its text takes the picker's font when the panel opens.
 UiBuilder PanelButton(UiBuilder parent, const char* name, Vec2 center, Vec2 size, Color color, std::string text,
-                      float textSize, const render::FontRef& font, Color ink) {
-    UiBuilder button = parent.Child(name).Pos(center.x, center.y).Size(size.x, size.y).Image("UI/Button.png", color)
+                      float textSize, Color ink) {
+    return parent.Child(name).Pos(center.x, center.y).Size(size.x, size.y).Image("UI/Button.png", color)
         .Button().Label(std::move(text), textSize, ink);
-    button.Made<Label>().SetFont(font);
-    return button;
+}
+
+Label* LabelOf(Button* button) {
+    scene::Node* holder = button != nullptr ? button->GetNode().Find("Label") : nullptr;
+    return holder != nullptr ? holder->GetComponent<Label>() : nullptr;
 }
 
 }  // namespace
@@ -54,6 +57,7 @@ Status ModalPicker::Open(int columns) {
     showing_ = true;
     root_->SetActive(true);
     root_->SetAsLastSibling();
+    ApplyTexts();
     RefreshLabels();
     if (EventSystem* events = EventSystem::Current()) backCapture_ = events->CaptureBackKey([this] { Cancel(); });
     return Status::Ok();
@@ -74,10 +78,9 @@ void ModalPicker::Build() {
         Column& entry = columns_[i];
         entry.node = &column.Node();
         const Vec2 stepSize{ColumnWidth - 30.0f, 70.0f};
-        UiBuilder up = PanelButton(column, "Up", {0.0f, 105.0f}, stepSize, Accent, "+", 48.0f, font, Color::White());
+        UiBuilder up = PanelButton(column, "Up", {0.0f, 105.0f}, stepSize, Accent, "+", 48.0f, Color::White());
         UiBuilder value = column.Child("Value").Size(ColumnWidth - 10.0f, 80.0f).Label("", 44.0f, Ink);
-        value.Made<Label>().SetFont(font);
-        UiBuilder down = PanelButton(column, "Down", {0.0f, -105.0f}, stepSize, Accent, "-", 48.0f, font, Color::White());
+        UiBuilder down = PanelButton(column, "Down", {0.0f, -105.0f}, stepSize, Accent, "-", 48.0f, Color::White());
         up.Get<Button>()->onClick.AddListener([this, i] { Step(i, 1), RefreshLabels(); });
         down.Get<Button>()->onClick.AddListener([this, i] { Step(i, -1), RefreshLabels(); });
         entry.value = value.Get<Label>();
@@ -85,12 +88,32 @@ void ModalPicker::Build() {
         entry.down = down.Get<Button>();
     }
     const float half = width * 0.25f;
-    UiBuilder cancel = PanelButton(panel, "Cancel", {-half, -160.0f}, {150.0f, 64.0f}, Quiet, cancelText, 32.0f, font, Ink);
-    UiBuilder ok = PanelButton(panel, "Ok", {half, -160.0f}, {150.0f, 64.0f}, Accent, okText, 32.0f, font, Color::White());
+    UiBuilder cancel = PanelButton(panel, "Cancel", {-half, -160.0f}, {150.0f, 64.0f}, Quiet, "", 32.0f, Ink);
+    UiBuilder ok = PanelButton(panel, "Ok", {half, -160.0f}, {150.0f, 64.0f}, Accent, "", 32.0f, Color::White());
     cancel.Get<Button>()->onClick.AddListener([this] { Cancel(); });
     ok.Get<Button>()->onClick.AddListener([this] { Confirm(); });
     cancel_ = cancel.Get<Button>();
     ok_ = ok.Get<Button>();
+    // Every language's word fits its button: the text shrinks rather than spill.
+    for (Button* button : {cancel_.Get(), ok_.Get()}) {
+        Label* label = LabelOf(button);
+        label->GetNode().Rect().sizeDelta.x = -28.0f;
+        label->SetAutoSize(true);
+        label->SetWordWrap(false);
+        label->fontSizeMax = 32.0f;
+        label->fontSizeMin = 16.0f;
+    }
+}
+
+void ModalPicker::ApplyTexts() {
+    std::vector<Label*> labels{LabelOf(ok_.Get()), LabelOf(cancel_.Get())};
+    for (const Column& column : columns_)
+        labels.insert(labels.end(), {column.value.Get(), LabelOf(column.up.Get()), LabelOf(column.down.Get())});
+    const render::FontRef shown = font ? font : render::Font::System().value_or(nullptr);
+    for (Label* label : labels)
+        if (label != nullptr) label->SetFont(shown);
+    if (Label* ok = labels[0]) ok->SetText(okText);
+    if (Label* cancel = labels[1]) cancel->SetText(cancelText);
 }
 
 void ModalPicker::RefreshLabels() {

@@ -22,10 +22,10 @@ class Label;
 // refused with an error and its callback never runs.
 class ModalPicker : public scene::Component {
 public:
-    // The platform's own button texts, like a phone's system dialogs.
-    std::string okText = "OK";
-    std::string cancelText = "Cancel";
-    // Null uses the system font.
+    // Button texts and the font of every text on the panel, taken at each open: the owner sets
+    // them in the app's current language. Null uses the system font.
+    std::string okText;
+    std::string cancelText;
     render::FontRef font;
     // Layer of the panel above the rest of the canvas.
     int sortingLayer = 1000;
@@ -57,6 +57,8 @@ protected:
 
 private:
     void Build();
+    // Puts okText, cancelText and font on the built panel.
+    void ApplyTexts();
     void Close(bool confirmed);
 
     struct Column {

@@ -22,6 +22,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/device/Application.h"
 #include "platform/device/Paths.h"
+#include "platform/device/Reachability.h"
 
 // The whole app, headless, on a fresh data folder of its own
 // (build/test-data/app/<Suite.Test>), driven by script text as a person would drive it: taps on
@@ -111,6 +112,7 @@ protected:
     void TearDown() override {
         host.reset();
         platform::device::Application::ResetQuit();
+        platform::device::Reachability::OverrideInternetReachable(std::nullopt);
     }
 
     // Starts the app (ending the one before) and plays the script; the script's exit code.
@@ -145,6 +147,17 @@ protected:
     // Runs on after a script, frames of `step` seconds for `seconds` (the app as left alone).
     void RunFor(float seconds, float step = 1.0f / 30.0f) {
         for (float t = 0; t < seconds && !platform::device::Application::QuitRequested(); t += step) host->Step(step);
+    }
+
+    // Runs on frame by frame (1/60 s) until `state` is in front and takes input, and stops at
+    // that frame for a look at the screen input opened on; false when that never came within
+    // `seconds`.
+    bool RunUntilInput(shell::MainController::State state, float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) {
+            host->Step(1.0f / 60.0f);
+            if (Status() == state && Controller().Enabled()) return true;
+        }
+        return false;
     }
 
     shell::MainController& Controller() { return *host->Controller(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "PhotoFixture.h"
@@ -95,6 +96,66 @@ TEST_F(AwardDialogsTest, CostumeDialogOpensStepByStepAndItsOkGoesToTheHost) {
     dialog.Hide({});
     Run(0.5f);
     EXPECT_FALSE(dialog.GetNode().ActiveSelf());
+}
+
+// The open panel's parts from top to bottom, none over another and all inside the panel:
+// the message, the picture, the name plate (when there is one) and the OK button.
+// The picture reaches `above` over its holder's origin and `below` under it.
+void ExpectStacked(const AwardPanel::Parts& parts, float above, float below, const AwardPanel::NameBox* name) {
+    const auto& label = parts.label->GetNode().Rect();
+    const float labelTop = label.anchoredPosition.y;
+    const float labelBottom = labelTop - label.sizeDelta.y;
+    const auto& holder = parts.picture->Rect();
+    const float pictureTop = holder.anchoredPosition.y + above * holder.localScale.y;
+    const float pictureBottom = holder.anchoredPosition.y - below * holder.localScale.y;
+    const auto& ok = parts.okButton->GetNode().Rect();
+    const float okTop = ok.anchoredPosition.y + ok.sizeDelta.y / 2;
+    const float okBottom = ok.anchoredPosition.y - ok.sizeDelta.y / 2;
+    EXPECT_LE(labelTop, AwardPanel::OpenHeight / 2);
+    // The whole message shows, at a font size auto-size may have shrunk.
+    const float size = parts.label->ResolvedFontSize();
+    EXPECT_LE(parts.label->GetPreferredHeight(label.sizeDelta.x) * size / parts.label->fontSizeMax, label.sizeDelta.y + 1.0f);
+    EXPECT_LE(pictureTop, labelBottom) << parts.label->GetText();
+    float footTop = okTop;
+    if (name != nullptr) {
+        const auto& box = name->box->Rect();
+        EXPECT_LE(box.anchoredPosition.y + box.sizeDelta.y / 2, pictureBottom);
+        EXPECT_GE(box.anchoredPosition.y - box.sizeDelta.y / 2, okTop);
+        footTop = box.anchoredPosition.y + box.sizeDelta.y / 2;
+    }
+    EXPECT_GE(pictureBottom, footTop);
+    EXPECT_GE(okBottom, -AwardPanel::OpenHeight / 2) << "the button stands inside the panel";
+    EXPECT_GT(holder.localScale.x, 0.5f) << "the picture still reads";
+}
+
+TEST_F(AwardDialogsTest, EachAwardStacksMessagePictureNameAndButtonInsideThePanel) {
+    CostumeAcquired& costume = CostumeAcquired::Create(engine.GetScene().Root());
+    for (int messageId : {0, core::CostumeData::LabelIdCommon, core::CostumeData::LabelIdPlayTwoTimes,
+                          core::CostumeData::LabelIdSnagFirst, core::CostumeData::LabelIdSnagFifth,
+                          core::CostumeData::LabelIdDonePhotoSave}) {
+        SCOPED_TRACE(messageId);
+        costume.Reset(Costume(3), messageId);
+        // The hat stands out of the mannequin's box.
+        const auto& hat = costume.Costume().GetNode().Rect();
+        const float half = hat.sizeDelta.y * hat.localScale.y / 2;
+        const float box = CostumeAcquired::MannequinSize / 2;
+        ASSERT_GT(hat.anchoredPosition.y + half, box);
+        ExpectStacked(costume.Parts(), std::max(box, hat.anchoredPosition.y + half), std::max(box, half - hat.anchoredPosition.y),
+                      &costume.Name());
+        costume.Show({});
+        Run(1.2f);
+        Render();
+        if (messageId == core::CostumeData::LabelIdSnagFirst) SaveScreenshot("award_costume_first_catch.png");
+        if (messageId == core::CostumeData::LabelIdPlayTwoTimes) SaveScreenshot("award_costume_second_play.png");
+        costume.Hide({}, true);
+    }
+    StampAcquired& stamp = StampAcquired::Create(engine.GetScene().Root());
+    stamp.Reset(catalogue->GetTables().stampDataList.front());
+    ExpectStacked(stamp.Parts(), StampAcquired::ShadowSize / 2, StampAcquired::ShadowSize / 2, nullptr);
+    TitleAcquired& title = TitleAcquired::Create(engine.GetScene().Root());
+    title.Reset(Title(1));
+    const float medal = title.Title().GetNode().Parent()->Rect().sizeDelta.y / 2;
+    ExpectStacked(title.Parts(), medal, medal, &title.Name());
 }
 
 TEST_F(AwardDialogsTest, LongerLanguagesFitTheMessageAndTheName) {

@@ -316,6 +316,19 @@ TEST_F(CollectionCrittersTest, CardStepsThroughMetCreaturesAndGoesBackToItsListR
     EXPECT_EQ(album->List().List().StartCellViewIndex(), 9) << "row 10 minus one row above it";
 }
 
+TEST_F(CollectionCrittersTest, OneCatchReadsInTheSingular) {
+    Met(1, 254, 1);
+    Open();
+    const auto shown = Shown();
+    ASSERT_FALSE(shown.empty());
+    shown.front()->GetNode().Find("Button")->GetComponent<platform::ui::Button>()->Press();
+    Run(2.0f);
+    ASSERT_EQ(album->status(), CollectionCritters::State::DETAIL);
+    const std::string one = Util::GetLocalizeText("Roster", "Roster_Detail_04_1_One");
+    EXPECT_NE(one, Util::GetLocalizeText("Roster", "Roster_Detail_04_1"));
+    EXPECT_EQ(album->Detail().SnagNumLabel().GetText(), Util::GetReplaceText(one, "SnagCount", "1"));
+}
+
 TEST_F(CollectionCrittersTest, StickerTapOpensTheCardAndBackClosesEachPanelInTurn) {
     Met(1, 254, 5);
     Open();

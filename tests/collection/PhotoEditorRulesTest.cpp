@@ -75,6 +75,35 @@ TEST_F(PhotoEditorRulesTest, WorkspaceTapsAndTheDragClamp) {
     EXPECT_FALSE(editor.DragSticker(5, {0, 0}));
 }
 
+TEST_F(PhotoEditorRulesTest, StickersAndTheRemoveButtonKeepClearOfTheButtonsOverThePhoto) {
+    const float right = editor.workspaceWidth() / 2;
+    // A button over the lower right corner and one over the upper left.
+    editor.SetCovered({{{right - 80, -560}, {right + 20, -520}}, {{-right - 20, 520}, {-right + 80, 560}}});
+    Choose(seal);
+    ASSERT_EQ(editor.AddSticker({0, 0}), PlaceResult::PLACED);
+    struct Case {
+        Point2 wanted;
+        float margin;
+        Point2 expected;
+    };
+    const Case cases[] = {
+        {{1000, -1000}, 0, {right, -518}},             // dragged into the corner: just above the button
+        {{right - 200, -1000}, 0, {right - 200, -550}}, // beside the button: on the edge
+        {{-1000, 1000}, 0, {-right, 518}},             // the upper left: just below the other button
+        {{right + 5, 0}, 28, {right - 28, 0}},         // the remove button: inside the photo
+        {{right, -550}, 28, {right - 28, -490}},        // and above the button
+        {{0, 0}, 28, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Point2 at = editor.KeepClear(c.wanted, c.margin);
+        EXPECT_FLOAT_EQ(at.x, c.expected.x) << c.wanted.x << ", " << c.wanted.y;
+        EXPECT_FLOAT_EQ(at.y, c.expected.y) << c.wanted.x << ", " << c.wanted.y;
+    }
+    const auto dragged = editor.DragSticker(0, {1000, -1000});
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(*dragged, (Point2{right, -518}));
+}
+
 TEST_F(PhotoEditorRulesTest, ThirtiethStickerAwardsTheCostumeAndTheThirtyFirstIsRefused) {
     Fill(29, critter122);
     EXPECT_FALSE(editor.EarnsFullStampCostume(player));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "PhotoFixture.h"
@@ -182,6 +183,54 @@ TEST_F(PhotoEditorTest, AStickerIsPlacedDraggedTurnedScaledAndMirrored) {
     EXPECT_EQ(editor->status(), EditorState::MAIN);
 }
 
+TEST_F(PhotoEditorTest, StickersAtThePhotosEdgesCanBeRemovedAndGrabbed) {
+    Open();
+    Choose(0);
+    const float halfW = editor->Rules().workspaceWidth() / 2;
+    const float halfH = editor->Rules().workspaceHeight() / 2;
+    const platform::Rect photo{Centre().x - halfW, Centre().y - halfH, 2 * halfW, 2 * halfH};
+    // One sticker at each corner and edge; its remove button stays on the photo and takes it away.
+    for (Vec2 at : {Vec2{halfW, halfH}, Vec2{-halfW, halfH}, Vec2{halfW, -halfH}, Vec2{-halfW, -halfH}, Vec2{halfW, 0}}) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        editor->AddStamp(at);
+        Run(0.6f);
+        ASSERT_EQ(editor->status(), EditorState::STAMP_FOCUS);
+        const platform::Affine2 toCanvas = canvas->NodeToCanvas(editor->Focus().RemoveButton().GetNode());
+        const Vec2 centre = toCanvas.Apply({0, 0});
+        const Vec2 corner = toCanvas.Apply({28, 28});
+        EXPECT_TRUE(photo.Contains(centre) && photo.Contains(corner) && photo.Contains(toCanvas.Apply({-28, -28})));
+        if (at.x == halfW && at.y == halfH) {
+            Render();
+            SaveScreenshot("photo-editor-edge-sticker.png");
+        }
+        Tap(centre);
+        Run(0.8f);
+        EXPECT_TRUE(editor->Stamps().empty());
+        EXPECT_EQ(editor->status(), EditorState::MAIN);
+    }
+    // A sticker dragged into a corner under the buttons stops where a finger can still take it.
+    editor->AddStamp({0, 0});
+    Run(0.6f);
+    Tap(Centre());  // unfocus
+    Run(0.6f);
+    for (Vec2 corner : {Vec2{1000, -1000}, Vec2{-1000, -1000}, Vec2{1000, 1000}, Vec2{-1000, 1000}}) {
+        SCOPED_TRACE(testing::Message() << corner.x << ", " << corner.y);
+        Stamp& stamp = *editor->Stamps()[0];
+        const Vec2 from{Centre().x + stamp.AnchoredPosition().x, Centre().y + stamp.AnchoredPosition().y};
+        Drag(from, {from.x + corner.x, from.y + corner.y});
+        Run(0.6f);
+        Tap(Centre());  // unfocus
+        Run(0.6f);
+        ASSERT_EQ(editor->status(), EditorState::MAIN);
+        const Vec2 at{Centre().x + stamp.AnchoredPosition().x, Centre().y + stamp.AnchoredPosition().y};
+        Tap(at);
+        Run(0.6f);
+        EXPECT_EQ(editor->status(), EditorState::STAMP_FOCUS) << "the sticker at " << at.x << ", " << at.y << " answers";
+        Tap(at);
+        Run(0.6f);
+    }
+}
+
 TEST_F(PhotoEditorTest, TheThirtiethStickerOfCreature122AwardsCostume22Once) {
     struct Case {
         const char* what;
@@ -310,6 +359,21 @@ TEST_F(PhotoEditorTest, SavingWritesTheScreenAsAPngAndTheFirstSaveAwardsACostume
     EXPECT_EQ((*read)->Pixels(), saved->pixels);
     std::filesystem::copy_file(files[0], std::filesystem::path(BB_BINARY_DIR) / "screenshots" / "photo-editor-saved.png",
                                std::filesystem::copy_options::overwrite_existing);
+    // The photo holds the sticker placed on it, but not the current-sticker button that showed
+    // the same sticker at the lower left: none of the sticker's colour where the button stands.
+    const auto& pixels = (*read)->Pixels();
+    const int width = (*read)->Width();
+    const auto at = [&](int x, int y) { return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]; };
+    const float full = 720.0f / editor->Rules().workspaceWidth();
+    const uint8_t* sticker = at(int(360 - 100 * full), int(1280 - (640 + 200 * full)));
+    const platform::Vec2 button = editor->GetNode().Find("CurrentStampBox")->Rect().anchoredPosition + platform::Vec2{360, 640};
+    int alike = 0, total = 0;
+    for (int y = int(1280 - button.y) - 40; y <= int(1280 - button.y) + 40; ++y)
+        for (int x = int(button.x) - 40; x <= int(button.x) + 40; ++x, ++total) {
+            const uint8_t* p = at(x, y);
+            if (std::abs(p[0] - sticker[0]) + std::abs(p[1] - sticker[1]) + std::abs(p[2] - sticker[2]) < 60) ++alike;
+        }
+    EXPECT_LT(alike, total / 50) << "the current-sticker button is in the saved photo";
 
     const auto* firstCostume = [&]() -> const core::CostumeData* {
         for (const auto& c : catalogue->GetTables().costumeDataList)

@@ -87,6 +87,19 @@ TEST(TableCheck, GameTablesNeedABossPlaceKnownStagesAndTwoStains) {
     EXPECT_TRUE(TableCheck::StainTable(stains));
 }
 
+TEST(TableCheck, ACountedCostumeNeedsACountAboveZero) {
+    CostumeData costume;
+    costume.id = 19;
+    for (int32_t special : {0, -1}) {
+        costume.special = special;
+        platform::Status checked = TableCheck::CountedCostume(costume);
+        ASSERT_FALSE(checked) << special;
+        EXPECT_NE(checked.error().find("costume 19"), std::string::npos) << checked.error();
+    }
+    costume.special = 1;
+    EXPECT_TRUE(TableCheck::CountedCostume(costume));
+}
+
 TEST(TableCheck, LanguageSupportEntriesArePairsNamingLanguagesThatExist) {
     std::vector<LanguageData> rows(10);
     for (size_t i = 0; i < rows.size(); ++i) rows[i].id = int32_t(i + 1);

@@ -81,8 +81,9 @@ TEST_F(DefaultCatalogueTest, CostumesMatchTheAwardRules) {
         EXPECT_LT(costume->titleId + costume->landId + costume->critterNum, 1) << "costume " << id << " has its own rule";
         EXPECT_LT(costume->player, 1) << "costume " << id;
     }
-    // 20 is won by tapping the partner on the home screen that many times in one visit.
-    for (int id : {17, 18, 20, 21, 25}) EXPECT_GT(catalogue.GetCostumeData(id)->special, 0) << "costume " << id;
+    // 19 is won by that many completed charges of good brushing in the costume preview, 20 by
+    // tapping the partner on the home screen that many times in one visit.
+    for (int id : {17, 18, 19, 20, 21, 25}) EXPECT_TRUE(TableCheck::CountedCostume(*catalogue.GetCostumeData(id))) << "costume " << id;
     EXPECT_GE(catalogue.titleMaxId(), 6);
 }
 

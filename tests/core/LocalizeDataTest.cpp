@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/LocalizeManager.h"
 #include "core/UtilText.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/render/TextLayout.h"
 
 namespace {
 
@@ -116,7 +118,7 @@ std::string Numbered(const char* prefix, int number, int digits) {
 // Every document and label the screens ask for in English.
 TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
     std::vector<std::pair<const char*, std::vector<std::string>>> wanted = {
-        {"ReferenceSelect", {"OK", "Yes", "No", "ON", "OFF", "Birthday", "Birthday_2", "Age_Unknown"}},
+        {"ReferenceSelect", {"OK", "Cancel", "Yes", "No", "ON", "OFF", "Birthday", "Birthday_2", "Age_Unknown"}},
         {"SaveData", {"SaveDataRestored", "SaveDataInitialized", "SaveDataInitialized_Restore", "SaveData_Save_Failed",
                       "SaveDataRestore_Button", "SaveDataRestore",
                       "SaveDataRestore_Yes", "SaveDataRestore_No", "SaveDataRestoreDoubleCheck",
@@ -134,7 +136,7 @@ TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
         {"BrushTips", {"BrushTipsTitle"}},
         {"Roster", {"Roster", "Roster_02", "Roster_List_02", "Roster_New", "Roster_New_None", "Roster_None",
                     "Roster_Detail_01", "Roster_Detail_01_1", "Roster_Detail_02", "Roster_Detail_02_1",
-                    "Roster_Detail_03", "Roster_Detail_04", "Roster_Detail_04_1", "Roster_Detail_06"}},
+                    "Roster_Detail_03", "Roster_Detail_04", "Roster_Detail_04_1", "Roster_Detail_04_1_One", "Roster_Detail_06"}},
         {"Costume_Main", {"CostumeFirst", "Costume_Main_02", "Costume_Main_02_Back", "Costume_Main_02_Settings",
                           "Costume_Main_04", "Costume_Main_06", "Costume_AccessCheck", "Costume_AccessCheck2",
                           "Costume_AccessCheck_Settings", "Costume_AccessCheck_Go", "Costume_Access_NG"}},
@@ -337,6 +339,55 @@ TEST_F(LocalizeDataTest, EveryLabelExistsInEveryLanguage) {
             }
         EXPECT_EQ(missing, 0) << row.language;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every message of the pack, in each of the twelve languages, drawn with the font and fallbacks
+// the app gives that language: no character may come out as the missing-glyph box. Texts that
+// the documents show in the desktop's font (Japanese, Korean, Chinese, Thai) are drawn in it too.
+TEST_F(LocalizeDataTest, EveryMessageDrawsWithoutMissingGlyphs) {
+    std::vector<std::string> documents;
+    for (const auto& entry : std::filesystem::directory_iterator(BB_SOURCE_DIR "/assets/text/En/English"))
+        if (entry.path().extension() == ".txt") documents.push_back(entry.path().stem().string());
+    const std::set<std::string> systemFontLanguages = {"Japanese", "Korean", "ChineseSimplified",
+                                                       "ChineseTraditional", "Thai"};
+    int drawn = 0;
+    for (const auto& row : Util::languageDataList) {
+        Util::SetDefaultLanguageData(row);
+        ASSERT_TRUE(Util::fontAsset) << row.language;
+        Util::LoadTFLocalizeData(row);
+        std::vector<platform::render::FontRef> fonts{Util::fontAsset};
+        if (systemFontLanguages.contains(row.language)) fonts.push_back(Util::SystemFont(row));
+        int failures = 0;
+        for (const std::string& document : documents) {
+            for (const std::string& label : Util::GetLabelNames(document, &row)) {
+                const std::string text = Util::GetLocalizeText(document, label, &row);
+                const auto spans = platform::render::RichText::Parse(text);
+                for (const platform::render::FontRef& font : fonts) {
+                    platform::render::TextStyle style;
+                    style.font = font;
+                    style.pixelSize = 24;
+                    platform::render::TextMetrics metrics;
+                    platform::render::TextLayout::Rasterize(spans, style, 600, &metrics);
+                    ++drawn;
+                    if (metrics.missingGlyphs == 0) continue;
+                    std::string missing;
+                    for (const auto& glyph : platform::render::TextLayout::Glyphs(spans, style))
+                        if (glyph.id == 0) missing += " @" + std::to_string(glyph.byte);
+                    if (++failures <= 5)
+                        ADD_FAILURE() << row.language << " " << document << "/" << label << " in "
+                                      << font->Path().filename() << ": " << metrics.missingGlyphs
+                                      << " missing at bytes" << missing << " of \"" << text.substr(0, 200) << "\"";
+                }
+            }
+        }
+        EXPECT_EQ(failures, 0) << row.language;
+    }
+    EXPECT_GT(drawn, 12 * 1000);
+    Util::SetDefaultLanguageData(Util::languageDataList.front());
 }
 
 }  // namespace

@@ -93,11 +93,12 @@ TEST_F(LocalizeManagerTest, KeysByMessageLanguageAndFindsFoldersByRowName) {
     EXPECT_EQ(LocalizeManager::GetLabelLanguage("Thai"), "Thai");
 }
 
-TEST_F(LocalizeManagerTest, AppliesTheThaiAndHindiFixUps) {
+// The shaper orders Devanagari and places Thai marks, so both come back as they are stored.
+TEST_F(LocalizeManagerTest, ThaiAndHindiStayInLogicalOrder) {
     LocalizeManager::Load("Thai");
     LocalizeManager::Load("Hindi", "Play");
-    EXPECT_EQ(LocalizeManager::GetLocalizeText("Thai", "Play", "Hello"), platform::Utf8::Encode(U"\u0E1B\uF705"));
-    EXPECT_EQ(LocalizeManager::GetLocalizeText("Hindi", "Play", "Hello"), platform::Utf8::Encode(U"\u093F\u0915"));
+    EXPECT_EQ(LocalizeManager::GetLocalizeText("Thai", "Play", "Hello"), platform::Utf8::Encode(U"\u0E1B\u0E48"));
+    EXPECT_EQ(LocalizeManager::GetLocalizeText("Hindi", "Play", "Hello"), platform::Utf8::Encode(U"\u0915\u093F"));
 }
 
 TEST_F(LocalizeManagerTest, LanguageOutsideTheTwelveFindsNothing) {

@@ -152,22 +152,35 @@ TEST_F(MessageDialogTest, DangerColoursOnlyThisDialogsOk) {
     EXPECT_EQ(image->color, UIStyle::ButtonColor(UIStyle::ColorIndexNormal));
 }
 
-TEST_F(MessageDialogTest, ASecondMessageWaitsForTheFirstAndEveryCallerGoesOn) {
+// One dialog: a second message takes the open one's place, buttons and actions included.
+TEST_F(MessageDialogTest, ASecondMessageReplacesTheOpenOne) {
     std::vector<std::string> order;
     dialog->ShowMessageDialog({.str = "First", .okAction = [&] { order.push_back("first"); }});
-    dialog->ShowMessageDialog({.str = "Second", .okAction = [&] { order.push_back("second"); }});
     Run(0.5f);
-    EXPECT_EQ(dialog->messageLabel()->GetText(), "First");
-    EXPECT_EQ(dialog->PendingCount(), 1u);
-    dialog->OkAction();
+    dialog->ShowMessageDialog({.str = "Second", .okAction = [&] { order.push_back("second"); },
+                               .cancelAction = [&] { order.push_back("second cancel"); }, .buttonMode = 2});
+    Run(0.5f);
+    EXPECT_EQ(dialog->messageLabel()->GetText(), "Second");
+    EXPECT_EQ(dialog->ReplacedCount(), 1);
+    EXPECT_TRUE(dialog->cancelButton()->GetNode().ActiveSelf());
+    dialog->Escape();
     dialog->OkAction();  // a second press while closing changes nothing
     Run(0.5f);
-    EXPECT_EQ(order, std::vector<std::string>{"first"});
-    EXPECT_EQ(dialog->messageLabel()->GetText(), "Second");
-    EXPECT_TRUE(dialog->GetNode().ActiveSelf());
-    dialog->Escape();
+    EXPECT_EQ(order, std::vector<std::string>{"second cancel"});
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_FALSE(dialog->GetNode().ActiveSelf());
+
+    // Asked for while the dialog closes: it comes after the closing message's action.
+    dialog->ShowMessageDialog({.str = "Third", .okAction = [&] { order.push_back("third"); }});
     Run(0.5f);
-    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    dialog->OkAction();
+    dialog->ShowMessageDialog({.str = "Fourth", .okAction = [&] { order.push_back("fourth"); }});
+    Run(0.5f);
+    EXPECT_EQ(dialog->messageLabel()->GetText(), "Fourth");
+    EXPECT_EQ(dialog->ReplacedCount(), 0);
+    dialog->OkAction();
+    Run(0.5f);
+    EXPECT_EQ(order, (std::vector<std::string>{"second cancel", "third", "fourth"}));
     EXPECT_FALSE(dialog->IsOpen());
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/UtilText.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/ScopedTweenManager.h"
 #include "platform/tween/TweenManager.h"
@@ -75,6 +80,36 @@ TEST_F(NativeDateTimePickerTest, ReminderTimesAreTodayAtThePickedMinute) {
     picker->Cancel();
     EXPECT_FALSE(pickers.IsShowing());
     EXPECT_EQ(picked.size(), 1u);
+}
+
+// The buttons speak the language current when a picker opens, in its font, as every other text.
+TEST_F(NativeDateTimePickerTest, ButtonsTakeTheCurrentLanguageAtEachOpen) {
+    platform::assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
+    ASSERT_TRUE(Util::InitLocalize());
+    const auto labelOf = [](platform::ui::Button* button) {
+        return button->GetNode().Find("Label")->GetComponent<platform::ui::Label>();
+    };
+    for (int id : {8, 9, 12}) {  // Japanese, Korean, Hindi
+        const core::LanguageData* row = Util::GetLanguageData(id);
+        ASSERT_NE(row, nullptr);
+        Util::SetDefaultLanguageData(*row);
+        Util::LoadTFLocalizeData(*row);
+        SCOPED_TRACE(row->language);
+        pickers.ShowBirthSetting(2020, 1, 1, [](DateTime) {});
+        platform::ui::DatePicker* date = pickers.GetDatePicker();
+        EXPECT_EQ(labelOf(date->OkButton())->GetText(), Util::GetLocalizeText("ReferenceSelect", "OK"));
+        EXPECT_EQ(labelOf(date->CancelButton())->GetText(), Util::GetLocalizeText("ReferenceSelect", "Cancel"));
+        EXPECT_EQ(labelOf(date->OkButton())->GetFont(), Util::fontAsset);
+        EXPECT_EQ(labelOf(date->StepButton(0, true))->GetFont(), Util::fontAsset);
+        date->Cancel();
+        pickers.ShowNotificationTimeSetting(7, 0, [](DateTime) {});
+        platform::ui::TimePicker* time = pickers.GetTimePicker();
+        EXPECT_EQ(labelOf(time->CancelButton())->GetText(), Util::GetLocalizeText("ReferenceSelect", "Cancel"));
+        EXPECT_EQ(labelOf(time->CancelButton())->GetFont(), Util::fontAsset);
+        time->Cancel();
+    }
+    EXPECT_EQ(Util::GetLocalizeText("ReferenceSelect", "Cancel"), "\u0930\u0926\u094D\u0926 \u0915\u0930\u0947\u0902");
+    Util::SetDefaultLanguageData(Util::languageDataList.front());
 }
 
 }  // namespace

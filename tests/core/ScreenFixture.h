@@ -26,7 +26,22 @@ public:
         int r, g, b;
     };
 
+    // Languages screens are shot in besides English: the scripts that need shaping, fallback
+    // fonts or their own line breaking, by language id and the code the file names carry.
+    struct ScriptShot {
+        int id;
+        const char* code;
+    };
+    static constexpr ScriptShot ScriptShots[] = {{8, "ja"}, {9, "ko"}, {6, "zh"}, {11, "th"}, {12, "hi"}, {3, "de"}};
+
 protected:
+    // Makes the table's row of that id current, with its font and all its texts.
+    static void UseLanguage(int id) {
+        const core::LanguageData* row = Util::GetLanguageData(id);
+        ASSERT_NE(row, nullptr);
+        Util::SetDefaultLanguageData(*row);
+        Util::LoadTFLocalizeData(*row);
+    }
 
     void SetUp() override {
         platform::assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");

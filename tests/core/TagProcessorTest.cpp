@@ -91,12 +91,18 @@ TEST_F(TagProcessorTest, RefusesStreamsItCannotParse) {
     EXPECT_FALSE(processor.Process(shortFont.data(), shortFont.size()));
 }
 
-TEST_F(TagProcessorTest, EveryMessageStartsWithTheColourRunClosed) {
+TEST_F(TagProcessorTest, AnOpenColourRunCarriesOverToTheNextMessage) {
     core::TagProcessor processor("prj");
     const Bytes odd = Concat({Units({'A', 0xE, 0, 3, 4}), Bytes{1, 2, 3, 4}, Units({'B', 0})});
     ASSERT_TRUE(processor.Process(odd.data(), odd.size()));
     EXPECT_EQ(processor.GetProcessedText(), "A<color=#01020304>B");
     const Bytes next = Concat({Units({0xE, 0, 3, 4}), Bytes{0xFA, 0x3C, 0x3C, 0xFF}, Units({'X', 0xE, 0, 3, 0, 0})});
+    ASSERT_TRUE(processor.Process(next.data(), next.size()));
+    EXPECT_EQ(processor.GetProcessedText(), "</color>X<color=#00000000>");
+    // Still open after two tags; one more closes it, and the next message opens its run again.
+    const Bytes closing = Concat({Units({0xE, 0, 3, 0, 'C', 0})});
+    ASSERT_TRUE(processor.Process(closing.data(), closing.size()));
+    EXPECT_EQ(processor.GetProcessedText(), "</color>C");
     ASSERT_TRUE(processor.Process(next.data(), next.size()));
     EXPECT_EQ(processor.GetProcessedText(), "<color=#FA3C3CFF>X</color>");
 }

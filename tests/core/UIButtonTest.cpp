@@ -99,4 +99,15 @@ TEST_F(UIButtonTest, PaletteLabelAndDisabledLook) {
     EXPECT_FLOAT_EQ(group.alpha, 1.0f);
 }
 
+// Screens build and label their buttons while hidden, before the buttons have woken.
+TEST_F(UIButtonTest, LabelSetBeforeAwakeShows) {
+    platform::ui::UiBuilder hidden = platform::ui::UiBuilder(scene.Root()).Child("Hidden");
+    hidden.Node().SetActive(false);
+    UIButton& sleeping = *hidden.Adopt(UIButton::Create("Add", "", 2, {200, 80})).Get<UIButton>();
+    sleeping.SetLabel("Add a player");
+    ASSERT_NE(sleeping.Label(), nullptr);
+    hidden.Node().SetActive(true);
+    EXPECT_EQ(sleeping.Label()->GetText(), "Add a player");
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "SoundFixture.h"
 #include "core/UIToggleAnimation.h"
+#include "core/UtilText.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/ScopedTweenManager.h"
 #include "platform/tween/TweenManager.h"
@@ -61,6 +63,29 @@ TEST_F(UISwitchToggleTest, TheKnobSlidesAndSoundsOnlyOnRealChanges) {
     Run(0.3f);
     EXPECT_FLOAT_EQ(HandleX(), 30.0f);
     EXPECT_EQ(sounds.Started().size(), 2u);
+}
+
+// Switches are set while the app starts, and the texts can change under a running change (the
+// language loaded or switched): the word shown is the one of the texts when it changes.
+TEST_F(UISwitchToggleTest, TheWordComesFromTheTextsAsTheyAreWhenItChanges) {
+    platform::assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
+    ASSERT_TRUE(Util::InitLocalize().ok());
+    const auto use = [](int id) {
+        const core::LanguageData* row = Util::GetLanguageData(id);
+        ASSERT_NE(row, nullptr);
+        Util::SetDefaultLanguageData(*row);
+        Util::LoadTFLocalizeData(*row);
+    };
+    use(1);
+    sw->setIsOn(true);
+    Run(0.05f);
+    use(8);
+    sw->ResetLocalize();
+    Run(0.3f);
+    EXPECT_EQ(sw->label->GetText(), Util::GetLocalizeText("ReferenceSelect", "ON"));
+    EXPECT_NE(sw->label->GetText(), "ON");
+    EXPECT_FLOAT_EQ(sw->label->color.a, 1.0f);
+    use(1);
 }
 
 TEST_F(UISwitchToggleTest, ToggleAnimationPopsOnceAfterEveryEnable) {

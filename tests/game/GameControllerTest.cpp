@@ -2,19 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "SessionFixture.h"
+#include "game/CritBall.h"
 #include "game/Critter.h"
 #include "game/Costume.h"
+#include "game/DarkEye.h"
 #include "game/Hint.h"
 #include "game/SessionView.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Image.h"
 
 namespace game {
 namespace {
@@ -397,10 +403,24 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         ASSERT_TRUE(ready);
         game->CostumePreviewStart();
         EXPECT_EQ(game->status, State::COSTUME_PREVIEW);
-        // The preview is the camera picture alone.
+        // The preview is the camera picture alone, over the whole screen, even once the
+        // camera's pictures arrive.
         EXPECT_FALSE(game->View().landMain->ActiveSelf());
         Run(3);
+        const auto& picture = game->View().cameraImage->GetNode().Rect();
+        EXPECT_FLOAT_EQ(picture.anchoredPosition.y, 0.0f);
+        EXPECT_GE(picture.sizeDelta.y, game->View().canvasSize.y);
+        EXPECT_GE(picture.sizeDelta.x, game->View().canvasSize.x);
         EXPECT_TRUE(game->IsCostumeGood());
+        // The prize takes the costume's count of completed charges (30), not the first ones.
+        const int32_t needed = host.catalogue->GetCostumeData(GameBalance::GoodBrushCostumeId)->special;
+        ASSERT_GT(needed, game->BeatNum());
+        EXPECT_TRUE(host.costumesWon.empty());
+        EXPECT_EQ(host.player.costumeList[GameBalance::GoodBrushCostumeId], owned);
+        while (game->BeatNum() < needed) Run(ScriptedCamera::StrokeInterval);
+        EXPECT_EQ(host.player.costumeList[GameBalance::GoodBrushCostumeId], true);
+        // The good-brushing creature drops across the screen, then the costume is announced.
+        Run(2.5f);
         EXPECT_EQ(host.costumesWon.size(), owned ? 0u : 1u);
         EXPECT_TRUE(host.player.costumeList[GameBalance::GoodBrushCostumeId]);
         // Not brushing any more: the good look ends 3 s after the last good stroke.
@@ -411,7 +431,23 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         game->CostumePreviewEnd();
         EXPECT_EQ(game->status, State::STANDBY);
         EXPECT_TRUE(game->View().landMain->ActiveSelf());
+        EXPECT_FLOAT_EQ(picture.sizeDelta.x, game->View().canvasSize.x) << "back under the land band";
     }
+}
+
+TEST_F(GameControllerTest, APrizeCostumeWithoutACountIsNotGivenAway) {
+    core::Catalogue::Tables tables = host.catalogue->GetTables();
+    tables.costumeDataList[GameBalance::GoodBrushCostumeId - 1].special = 0;
+    host.catalogue = core::Catalogue::Create(std::move(tables)).value();
+    host.player.costumeList.assign(40, false);
+    game->CostumePreviewStandby([] {});
+    game->CostumePreviewStart();
+    Run(3);
+    EXPECT_TRUE(game->IsCostumeGood());
+    EXPECT_GT(game->BeatNum(), 0);
+    EXPECT_TRUE(host.costumesWon.empty());
+    EXPECT_FALSE(host.player.costumeList[GameBalance::GoodBrushCostumeId]);
+    game->CostumePreviewEnd();
 }
 
 TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
@@ -421,14 +457,56 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     StartPlay();
     Run(8);
     Screenshot("session_dirty.png");
+    // The enemies glare too: dark copies with faces.
+    int glaring = 0;
+    for (const Critter* enemy : game->DarkCritters())
+        if (enemy->GetNode().ActiveSelf() && enemy->eyes->ActiveSelf()) ++glaring;
+    EXPECT_GT(glaring, 0);
     Run(8);
     Screenshot("session_play.png");
     ASSERT_TRUE(RunUntil([this] { return game->IsBossAppeared(); }, 40));
-    Run(4);
+    Run(0.6f);
+    Screenshot("session_boss_arrived.png");
+    // The boss glares from its face: each eye inside the body's picture, in its upper half.
+    const Critter& boss = *game->BossCritter();
+    ASSERT_TRUE(boss.eyes->ActiveInHierarchy());
+    const auto& body = boss.main->Rect();
+    for (const DarkEye* eye : boss.darkEyeList) {
+        if (!eye->GetNode().ActiveSelf()) continue;
+        const platform::Vec2 at = body.WorldToLocal(eye->GetNode().Rect().WorldPosition());
+        EXPECT_GT(at.y, body.sizeDelta.y * 0.3f);
+        EXPECT_LT(at.y, body.sizeDelta.y * 0.9f);
+        EXPECT_LT(std::abs(at.x), body.sizeDelta.x * 0.4f);
+    }
+    Run(3.4f);
     Screenshot("session_boss.png");
+    // The sky covers the landscape and stays under the creatures, the boss included.
+    const SessionView& view = game->View();
+    EXPECT_TRUE(view.IsLandTopCovering());
+    EXPECT_LT(view.landTop->GetNode().SiblingIndex(), view.stageList[0]->SiblingIndex());
     ASSERT_TRUE(RunUntil([this] { return game->status == State::CRITBALL; }, 60));
     Run(1);
     Screenshot("session_critball.png");
+    // Released 0.7 s after time-up.
+    EXPECT_FALSE(view.IsLandTopCovering());
+
+    // The throw: through every shake, while the land zooms in, the whole ball stays inside the
+    // land band, above its lower edge.
+    game->Escape();
+    const auto& band = view.landscapeParent->Rect();
+    int shot = 0;
+    float lowest = 1e9f;
+    for (float t = 0; t < 7.0f && host.successes + host.failures == 0; t += Frame) {
+        engine.Step(Frame);
+        CritBall& ball = game->Capture().Ball();
+        if (!ball.close->ActiveInHierarchy() || ball.close->Parent() == nullptr) continue;
+        const auto& close = ball.closeBall->GetNode().Rect();
+        const platform::Vec2 foot = band.WorldToLocal(close.LocalToWorld().Apply({0, close.LocalRect().YMin()}));
+        if (ball.GetNode().Parent() == view.stageList[2]) lowest = std::min(lowest, foot.y - band.LocalRect().YMin());
+        if (t > 3.2f + 1.2f * float(shot) && shot < 3) Screenshot("session_ball_shake_" + std::to_string(++shot) + ".png");
+    }
+    EXPECT_GT(lowest, 0.0f) << "the ball sank under the band's lower edge";
+    EXPECT_LT(lowest, 1e8f) << "the ball never dropped onto the land";
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(AgreementTest, ALongListJumpsToTheMarkedRowAndNeverPastTheEnd) {
 }
 
 TEST_F(AgreementTest, OtherLanguagesFitTheirControls) {
-    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{11, "th"}, std::pair{12, "hi"}}) {
+    for (const auto& [id, code] : ScriptShots) {
         UseLanguage(id);
         screen->ResetLocalize();
         host.global.regionId = 1;

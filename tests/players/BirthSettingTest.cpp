@@ -129,5 +129,26 @@ TEST_F(BirthSettingTest, HiddenItNoLongerListensAndReopensWithTheRecord) {
     EXPECT_TRUE(record.birthHide);
 }
 
+// The date picker over the birth step, its buttons in the step's language.
+TEST_F(BirthSettingTest, PickerScreenshotsInOtherScripts) {
+    for (const auto& [id, code] : ScriptShots) {
+        UseLanguage(id);
+        screen->ResetLocalize();
+        screen->ClearBirth();
+        Open();
+        Tap(screen->BirthButton().GetNode());
+        platform::ui::DatePicker* picker = NativeDateTimePicker::Instance().GetDatePicker();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->IsShowing());
+        Run(0.2f);
+        Render();
+        SaveScreenshot((std::string("birth_setting_picker_") + code + ".png").c_str());
+        picker->Cancel();
+        screen->Hide({}, true);
+        Run(0.2f);
+    }
+    UseLanguage(1);
+}
+
 }  // namespace
 }  // namespace players

@@ -30,11 +30,14 @@ TEST(CreditsLayout, CompleteCollectionAddsBothPictures) {
     input.bottomPictureHeight = 200;
     input.visibleHeight = 1000;
     const auto layout = CreditsLayout::Place(input);
-    EXPECT_EQ(layout.topY, 35.0f);
-    EXPECT_EQ(layout.sectionY, (std::vector<float>{-65}));
-    EXPECT_FLOAT_EQ(layout.footerY, -205);
-    EXPECT_EQ(layout.bottomY, -235.0f + 72);
-    EXPECT_FLOAT_EQ(layout.contentHeight, 363);
+    // The top picture inside the top edge, the section under it; the bottom picture under the
+    // footer, clear of its words.
+    EXPECT_EQ(layout.topY, -20.0f);
+    EXPECT_EQ(layout.sectionY, (std::vector<float>{-140}));
+    EXPECT_FLOAT_EQ(layout.footerY, -280);
+    EXPECT_EQ(layout.bottomY, -310.0f);
+    EXPECT_LE(*layout.bottomY, layout.footerY - input.footerHeight);
+    EXPECT_FLOAT_EQ(layout.contentHeight, 510);
     EXPECT_TRUE(layout.clamped);
 }
 

@@ -40,13 +40,6 @@ protected:
     }
     bool Enabled() const { return input->interactable; }
 
-    void UseLanguage(int id) {
-        const core::LanguageData* row = Util::GetLanguageData(id);
-        ASSERT_NE(row, nullptr);
-        Util::SetDefaultLanguageData(*row);
-        Util::LoadTFLocalizeData(*row);
-    }
-
     // Canvas point (from the lower left) of the middle of a node's rect, whatever its pivot.
     static platform::Vec2 Centre(const platform::scene::Node& node) {
         return node.Rect().LocalToWorld().Apply(node.Rect().LocalRect().Center());

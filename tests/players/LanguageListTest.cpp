@@ -30,7 +30,6 @@ TEST(LanguageList, ClickHighlightsAndCommitStores) {
     EXPECT_EQ(row->language, "Hindi");
     EXPECT_EQ(global.languageId, 12);
     EXPECT_EQ(LanguageList::ItemLabel(*row), "Language_Hindi");
-    EXPECT_TRUE(LanguageList::NeedsHindiFix(*row));
     // Every show starts again from the current language.
     list.Show(8);
     EXPECT_EQ(list.SelectedId(), 8);

@@ -41,16 +41,21 @@ TEST(MigrationLimit, StoredWindowStartIsTheUtcBinaryForm) {
     EXPECT_EQ(global.migrationDate, Util::DateTimeToBinary(Start));
 }
 
-TEST(MigrationLimit, ClockSetBackDoesNotLockTransfers) {
+// Setting the clock back does not lift the limit: the window holds until a day after its
+// start as the clock reads it.
+TEST(MigrationLimit, ClockSetBackKeepsTheWindow) {
     core::GlobalData global;
     global.migrationDate = Util::DateTimeToBinary(Start);
     global.migrationCount = 10;
-    const DateTime earlier = Start.AddDays(-30);
-    EXPECT_FALSE(MigrationLimit::LastMigrationIsToday(global, earlier));
-    EXPECT_FALSE(MigrationLimit::IsOverMigrationLimit(global, earlier));
-    MigrationLimit::RecordMigrationCount(global, earlier);
-    EXPECT_EQ(global.migrationCount, 1);
-    EXPECT_EQ(global.migrationDate, Util::DateTimeToBinary(earlier));
+    for (const DateTime earlier : {Start.AddSeconds(-1), Start.AddDays(-30)}) {
+        EXPECT_TRUE(MigrationLimit::LastMigrationIsToday(global, earlier));
+        EXPECT_TRUE(MigrationLimit::IsOverMigrationLimit(global, earlier));
+    }
+    EXPECT_FALSE(MigrationLimit::IsOverMigrationLimit(global, Start.AddDays(1)));
+    global.migrationCount = 3;
+    MigrationLimit::RecordMigrationCount(global, Start.AddDays(-30));
+    EXPECT_EQ(global.migrationCount, 4);
+    EXPECT_EQ(global.migrationDate, Util::DateTimeToBinary(Start));
 }
 
 TEST(MigrationLimit, DamagedWindowStartCountsAsNoWindow) {

@@ -184,5 +184,38 @@ TEST_F(OthersScreensTest, Screenshots) {
     }
 }
 
+// The terms as built in and as downloaded (Japanese, Korean, Chinese and Thai in the desktop's
+// font for the language), and the support question, in the scripts that need shaping, fallbacks
+// or their own line breaking.
+TEST_F(OthersScreensTest, DocumentsAndDialogInOtherScripts) {
+    for (const auto& [id, code] : ScriptShots) {
+        UseLanguage(id);
+        Relabel();
+        const std::string suffix = std::string("_") + code;
+        // The household's region is the language's own, which picks the documents' locale.
+        host.region = core::RegionData{Util::GetLanguageData(id)->regionId, "Region"};
+        host.touVersion = 0;
+        Wait([this](auto done) { document->Show(Document::DocTypeTerms, done); });
+        Shot("document_terms" + suffix);
+        document->Hide({}, true);
+        host.touVersion = 1;
+        host.terms = Util::GetLocalizeText("TOU", "TOUtext");
+        Wait([this](auto done) { document->Show(Document::DocTypeTerms, done); });
+        Shot("document_downloaded" + suffix);
+        document->Hide({}, true);
+        Wait([this](auto done) { others->Show(done); });
+        others->Support();
+        Run(1.0f);
+        Shot("dialog_support" + suffix);
+        PressDialogOk();
+        others->Hide({}, true);
+        Run(0.2f);
+    }
+    host.touVersion = 0;
+    host.terms.reset();
+    host.region.reset();
+    UseLanguage(1);
+}
+
 }  // namespace
 }  // namespace players

@@ -164,13 +164,6 @@ protected:
         host.dialog->Init();
     }
 
-    static void UseLanguage(int id) {
-        const core::LanguageData* row = Util::GetLanguageData(id);
-        ASSERT_NE(row, nullptr);
-        Util::SetDefaultLanguageData(*row);
-        Util::LoadTFLocalizeData(*row);
-    }
-
     int PartnerId(size_t n) const {
         std::vector<int> partners;
         for (const core::CritterData& row : host.catalogue.GetTables().critterDataList)

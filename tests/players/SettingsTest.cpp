@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "SettingsFixture.h"
 #include "core/SoundManager.h"
 #include "core/UIButton.h"
@@ -311,6 +313,18 @@ TEST_F(SettingsTest, DeveloperPanelOnlyInADeveloperBuildAndSoundSavedOnClose) {
     Shot("developer");
     DeveloperSettingsPanel& panel = settings->Developer();
     EXPECT_TRUE(panel.SwitchToggle(DeveloperSettingsPanel::Boss).isOn());
+    // The switch's word stays clear of its knob, on ("Boss appears") and off.
+    for (const auto which : {DeveloperSettingsPanel::Boss, DeveloperSettingsPanel::Soon}) {
+        const UISwitchToggle& toggle = panel.SwitchToggle(which);
+        const platform::ui::Label& word = *toggle.label.Get();
+        EXPECT_EQ(word.GetText(), Util::GetLocalizeText("ReferenceSelect", toggle.isOn() ? "ON" : "OFF"));
+        const auto& knob = toggle.handle->Rect();
+        const auto& text = word.GetNode().Rect();
+        const float gap = std::abs(knob.anchoredPosition.x - text.anchoredPosition.x) -
+                          (knob.sizeDelta.x + text.sizeDelta.x) / 2.0f;
+        EXPECT_GE(gap, 0.0f) << toggle.isOn();
+        EXPECT_FLOAT_EQ(word.color.a, 1.0f);
+    }
     panel.SwitchToggle(DeveloperSettingsPanel::Soon).setIsOn(true);
     EXPECT_TRUE(core::DeveloperSettings::Instance().IsSoon());
     panel.SwitchToggle(DeveloperSettingsPanel::Soon).setIsOn(false);

@@ -9,6 +9,7 @@
 #include "../core/TempDir.h"
 #include "platform/base/LogCapture.h"
 #include "platform/base/MainThread.h"
+#include "platform/device/Reachability.h"
 #include "platform/scene/Engine.h"
 #include "tests/players/LocalBackend.h"
 
@@ -105,7 +106,12 @@ TEST_F(TOUManagerTest, ListsSurviveOfflineThroughTheCache) {
     EXPECT_TRUE(offline->IsNotCompletedVersion());
     EXPECT_EQ(offline->GetPrivacyPolicy("en"), "Privacy text");
     EXPECT_EQ(offline->GetPrivacyPolicy("fr"), "");
+    // Offline is the device's own answer, not whether the site answers.
+    platform::device::Reachability::OverrideInternetReachable(true);
+    EXPECT_FALSE(offline->IsOffline());
+    platform::device::Reachability::OverrideInternetReachable(false);
     EXPECT_TRUE(offline->IsOffline());
+    platform::device::Reachability::OverrideInternetReachable(std::nullopt);
     bool answered = false, result = true;
     offline->WaitFetchVersion([&](bool ok) { answered = true, result = ok; });
     EXPECT_TRUE(answered);

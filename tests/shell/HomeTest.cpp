@@ -196,6 +196,28 @@ TEST_F(HomeTest, LongerLanguagesFitTheirControls) {
     Util::SetDefaultLanguageData(*english);
 }
 
+// Home's title and menu in the scripts that need shaping, fallbacks or their own line breaking.
+TEST_F(HomeTest, ScreenshotsInOtherScripts) {
+    AddPlayer(1, PartnerId(1));
+    InitHome();
+    for (const auto& [id, code] : ScriptShots) {
+        UseLanguage(id);
+        home->ResetLocalize();
+        home->Show({}, true);
+        Run(1.0f);
+        Render();
+        SaveScreenshot((std::string("home_title_") + code + ".png").c_str());
+        home->HideEnter({}, true);
+        ShowMenu();
+        Run(1.0f);
+        Render();
+        SaveScreenshot((std::string("home_menu_") + code + ".png").c_str());
+        home->Hide({}, true);
+        Run(0.2f);
+    }
+    UseLanguage(1);
+}
+
 TEST_F(HomeTest, PartnerWalksInBeforeNineAndSleepsFromNineUntilFifteenTapsOnItsBubble) {
     InitHome();
     SetLocalTime(20, 59);

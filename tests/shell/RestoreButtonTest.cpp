@@ -91,5 +91,48 @@ TEST_F(RestoreButtonTest, OffersTheNewestKindAndAsksTwice) {
     SaveScreenshot("restore_button_slate.png");
 }
 
+// In every language the button's words stay clear of the slot icon on its left.
+TEST_F(RestoreButtonTest, TheIconLeavesTheWordsClearInEveryLanguage) {
+    Offer({false, false, true});
+    platform::scene::Node& icon = button->Icon().GetNode();
+    platform::ui::Label& words = *button->Button().Label();
+    const auto inkInIcon = [&](const std::vector<uint8_t>& blank) {
+        // Canvas units from the lower left, drawn at scale 1.
+        const platform::Vec2 size = icon.Rect().sizeDelta;
+        const platform::Vec2 low = icon.Rect().WorldPosition() - platform::Vec2{size.x * icon.Rect().pivot.x, size.y * icon.Rect().pivot.y};
+        int ink = 0;
+        for (int y = int(low.y); y < int(low.y + size.y); ++y)
+            for (int x = int(low.x); x < int(low.x + size.x); ++x) {
+                const size_t at = (size_t(1280 - 1 - y) * size_t(frame.width) + size_t(x)) * 4;
+                if (std::abs(int(frame.pixels[at]) - int(blank[at])) > 40) ++ink;
+            }
+        return ink;
+    };
+    for (int id = 1; id <= 12; ++id) {
+        const core::LanguageData* row = Util::GetLanguageData(id);
+        ASSERT_NE(row, nullptr);
+        SCOPED_TRACE(row->language);
+        Util::SetDefaultLanguageData(*row);
+        Util::LoadTFLocalizeData(*row);
+        button->Reset();
+        button->Show();
+        Run(0.5f);
+        icon.SetActive(false);
+        words.GetNode().SetActive(false);
+        Render();
+        const std::vector<uint8_t> blank = frame.pixels;
+        words.GetNode().SetActive(true);
+        Render();
+        EXPECT_EQ(inkInIcon(blank), 0);
+        icon.SetActive(true);
+        Render();
+        if (row->language == "Japanese" || row->language == "French")
+            SaveScreenshot(("restore_button_" + row->language + ".png").c_str());
+    }
+    const core::LanguageData* english = Util::GetLanguageData(1);
+    Util::SetDefaultLanguageData(*english);
+    Util::LoadTFLocalizeData(*english);
+}
+
 }  // namespace
 }  // namespace shell

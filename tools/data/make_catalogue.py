@@ -84,7 +84,10 @@ def critters():
             "adjustX": 0,
             "adjustY": 10 if size >= 3 else 0,
             "shadow": 80 + 10 * size,
-            "eyes": [-14, 22, 6, 14, 22, 6],
+            # The boss's glowing eyes over the animal's own, in picture pixels from the middle of
+            # its 320-pixel frame: the base animal stands in the frame's lower part, its face a
+            # little below the middle.
+            "eyes": [-31, -27, 40, 31, -27, 40],
             "eyesY": [0 if f % 4 != 2 else 2 for f in range(frames)],
             "size": size,
             "animSpeed": 5,
@@ -137,10 +140,26 @@ def types():
     return rows
 
 
+# Where each costume's picture sits on the head model (x, y, scale), by what the picture is: hats
+# on the crown, glasses on the eyes, headphones over the ears, a flower at the side, neckwear
+# under the chin. Costumes not listed sit above the head.
+COSTUME_PLACES = {
+    **{cid: (0, 230, 62) for cid in range(1, 7)},
+    7: (50, 215, 40),
+    **{cid: (0, 78, 62) for cid in (8, 9, 10)},
+    11: (0, 135, 76),
+    **{cid: (-62, 205, 34) for cid in (12, 13, 36, 37)},
+    **{cid: (0, -115, 64) for cid in (14, 27)},
+    15: (0, -150, 44),
+}
+ABOVE_HEAD = (0, 250, 40)
+
+
 def costumes():
     def costume(cid, **fields):
+        x, y, scale = COSTUME_PLACES.get(cid, ABOVE_HEAD)
         row = {"id": cid, "nameId": cid, "titleId": 0, "landId": 0, "collectionId": 1, "critterNum": 0,
-               "player": 0, "special": 0, "secret": False, "x": 0, "y": 150, "scale": 40, "acquired": 0}
+               "player": 0, "special": 0, "secret": False, "x": x, "y": y, "scale": scale, "acquired": 0}
         row.update(fields)
         return row
 
@@ -149,18 +168,18 @@ def costumes():
         costume(1, player=1), costume(2, player=2), costume(3, player=3),
         costume(4, player=4, collectionId=2), costume(5, player=5, collectionId=2), costume(6, player=6, collectionId=2),
         # Threshold costumes: titles, lands, totals.
-        costume(7, titleId=1), costume(8, titleId=2), costume(9, titleId=3, y=140), costume(10, titleId=4, scale=44),
+        costume(7, titleId=1), costume(8, titleId=2), costume(9, titleId=3), costume(10, titleId=4),
         costume(11, landId=1, critterNum=10), costume(12, landId=2, critterNum=10), costume(13, landId=3, critterNum=10),
         costume(14, landId=4, critterNum=10), costume(15, landId=5, critterNum=10), costume(16, critterNum=50),
         # Costumes with rules of their own.
         costume(17, special=3),                    # catches in one day
         costume(18, special=5),                    # running days
-        costume(19, acquired=1),                   # good brushing in the costume preview
-        costume(20),                               # tapping the partner at home
+        costume(19, special=30, acquired=1),       # completed charges of good brushing in the costume preview
+        costume(20, special=10),                   # taps on the partner in one home visit
         costume(21, special=3),                    # special capture balls
         costume(22, secret=True),                  # thirty stickers of one creature
         costume(23),                               # birthday
-        costume(24, secret=True, scale=46),        # creatures 1..155 caught
+        costume(24, secret=True),                  # creatures 1..155 caught
         costume(25, special=60),                   # 120 caught and 60 play dates
         costume(26, secret=True),                  # the legends caught
         costume(27, collectionId=2),               # caught with partner 156
@@ -173,7 +192,7 @@ def costumes():
         costume(36, collectionId=2),               # creature 199 caught
         costume(37, collectionId=2),               # creature 189 caught
         costume(38, titleId=7, collectionId=2), costume(39, titleId=8, collectionId=2),
-        costume(40, critterNum=200, collectionId=2, y=160),
+        costume(40, critterNum=200, collectionId=2),
     ]
     return rows
 
@@ -216,8 +235,10 @@ def dark():
         (-3, 40, 1, 4, False), (3, 40, 2, 4, False), (0, 200, 3, 4, False),
         (-1, 140, 2, 5, False), (1, 140, 1, 5, False),
     ]
+    # Enemies at size 14 (a scale of 0.98 with the enemy factor): big enough to read their faces
+    # on a phone, still smaller than the boss.
     for x, y, appear, level, tutorial in spots:
-        rows.append({"id": len(rows) + 1, "stageId": 1, "x": x, "y": y, "size": 10, "appear": appear,
+        rows.append({"id": len(rows) + 1, "stageId": 1, "x": x, "y": y, "size": 14, "appear": appear,
                      "level": level, "tutorial": tutorial})
     return rows
 

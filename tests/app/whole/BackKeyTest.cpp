@@ -105,8 +105,8 @@ protected:
         State after;
         std::string message;
         bool quits;
-        // Messages waiting behind the open one: a key that acts twice queues a second.
-        size_t queued;
+        // Messages that took the open one's place: a key that acts twice opens a second.
+        int replaced;
     };
     Seen PressBack(const Case& c) {
         shell::MainController& app = Controller();
@@ -123,7 +123,7 @@ protected:
         app.SetEnabled(true);
         host->Events().BackKey();
         Settle();
-        const Seen seen{app.status, OpenMessage(), Quitting(), app.messageDialog->PendingCount()};
+        const Seen seen{app.status, OpenMessage(), Quitting(), app.messageDialog->ReplacedCount()};
         app.globalData.currentPlayerIndex = player;
         return seen;
     }
@@ -184,7 +184,7 @@ TEST_F(BackKey, EveryStateAnswersBackByTheTable) {
         seen[static_cast<int>(c.state)] = true;
         const Seen got = PressBack(c);
         EXPECT_EQ(got.quits, c.answer.quits);
-        EXPECT_EQ(got.queued, 0u);
+        EXPECT_EQ(got.replaced, 0);
         const std::string wanted =
             c.answer.message.label != nullptr ? Util::GetLocalizeText(c.answer.message.document, c.answer.message.label) : "";
         EXPECT_EQ(got.message, wanted);

@@ -9,6 +9,7 @@
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
+#include "core/Transition.h"
 #include "platform/device/Permissions.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
@@ -63,6 +64,15 @@ protected:
         return folder.string();
     }
 };
+
+// The album takes input only once the wipe into it has gone: until then a tap would land on the
+// wipe over a screen that cannot be seen whole.
+TEST_F(CollectionFlow, TheAlbumTakesInputOnlyOnceTheWipeHasGone) {
+    WriteHousehold();
+    ASSERT_EQ(Play(std::string(app_scripts::EnterHome) + "tap Home/Buttons/CollectionCrittersBase/CollectionCritters\n"), 0);
+    ASSERT_TRUE(RunUntilInput(State::COLLECTION_CRITTERS, 10.0f));
+    EXPECT_FALSE(Controller().transition->GetNode().ActiveSelf());
+}
 
 TEST_F(CollectionFlow, AlbumOpensFromHomePagesAndClosesByBackKeyPanelByPanel) {
     WriteHousehold();

@@ -183,8 +183,8 @@ wait-state TITLE 10
 }
 
 // Arriving home on the birthday of a player who has just completed the first collection: the
-// new-collection message first, the birthday and its present only once it is closed, so the
-// present's award never opens under a message.
+// birthday and its present first, the new-collection message only once the present's award has
+// closed, so no message ever opens over another.
 TEST_F(EntryChain, ArrivalMessagesComeOneAfterTheOther) {
     AppFixture::WriteHousehold({.player = [](core::PlayerData& player) {
         player.critterId = 4;
@@ -208,12 +208,20 @@ wait 0.8
 shot arrival-1.png
 )"),
               0);
-    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "NewCritter"));
-    EXPECT_EQ(Controller().status, State::HOME);
-    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait 1\nwait-until MessageDialog/Dialog/Ok active 10\nwait 0.8\nshot arrival-2.png\n"), 0);
     EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "Birthday"));
     EXPECT_EQ(Controller().status, State::HOME);
-    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state COSTUME_ACQUIRED_SPECIAL 10\nwait 1.5\nshot arrival-3.png\nexpect MessageDialog inactive\n"), 0);
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state COSTUME_ACQUIRED_SPECIAL 10\nwait 1.5\nshot arrival-2.png\n"
+                       "expect MessageDialog inactive\n"),
+              0);
+    EXPECT_EQ(Controller().messageDialog->ReplacedCount(), 0);
+    ASSERT_EQ(Continue("tap CostumeAcquired/Dialog/Ok\nwait-state HOME 10\nwait-until MessageDialog/Dialog/Ok active 10\nwait 0.8\n"
+                       "shot arrival-3.png\n"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "NewCritter"));
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait 1.5\nexpect MessageDialog inactive\n"), 0);
+    EXPECT_EQ(Controller().status, State::HOME);
+    EXPECT_TRUE(Controller().Enabled());
+    EXPECT_TRUE(Controller().currentPlayerData.isDoneCritterNewGenerationSnagMessage);
 }
 
 // A document opened from the agreement comes back to the agreement as it was left.

@@ -92,8 +92,13 @@ TEST_F(Players, MorePlayersJoinFromTheSettings) {
     FirstStart();
     for (int slot = 1; slot <= 2; ++slot) {
         SCOPED_TRACE("player " + std::to_string(slot + 1));
-        ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list-" + std::to_string(slot) + ".png\ntap Settings/PlayerSelector/Content/Item" +
-                           std::to_string(slot) + "/Empty\n" + NewPlayerSteps(State::ADDPLAYER_CRITTER, 0, "Male") +
+        // Every empty slot offers to add a player, in words.
+        std::string emptySlots;
+        for (int empty = slot; empty <= 2; ++empty)
+            emptySlots += "expect-text Settings/PlayerSelector/Content/Item" + std::to_string(empty) + "/Empty/Label " +
+                          Util::GetLocalizeText("SaveData", "SaveData_05") + "\n";
+        ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list-" + std::to_string(slot) + ".png\n" + emptySlots +
+                           "tap Settings/PlayerSelector/Content/Item" + std::to_string(slot) + "/Empty\n" + NewPlayerSteps(State::ADDPLAYER_CRITTER, 0, "Male") +
                            AnswerMessagesUntil(State::HOME, 1) + "shot home-" + std::to_string(slot + 1) + ".png\n"),
                   0);
         EXPECT_EQ(Controller().currentPlayerData.index, slot);

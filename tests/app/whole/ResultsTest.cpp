@@ -97,7 +97,8 @@ protected:
         for (int i = 0; i < 40 && Status() != State::HOME; ++i) {
             Step(1.0f);
             if (app.messageDialog->IsOpen()) app.messageDialog->OkAction();
-            else if (app.Enabled()) host->Events().BackKey();
+            // Home may have come within the step: Back there would leave for the title.
+            else if (app.Enabled() && Status() != State::HOME) host->Events().BackKey();
         }
         RunFor(2.0f, 0.1f);
     }

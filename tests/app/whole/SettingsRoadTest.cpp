@@ -9,11 +9,17 @@
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
+#include "core/UISwitchToggle.h"
+#include "core/Util.h"
 #include "core/UtilText.h"
+#include "platform/base/Clock.h"
+#include "players/Credits.h"
 #include "shell/RestoreButton.h"
+#include "players/DeveloperSettingsPanel.h"
 #include "players/Document.h"
 #include "players/Settings.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
@@ -31,6 +37,10 @@ protected:
 
     void ReachHomeAndOpenSettings(bool restoreOffered = false) {
         WriteHousehold(restoreOffered);
+        OpenSettings();
+    }
+    // The household already written: home, then the settings.
+    void OpenSettings() {
         ASSERT_EQ(Play(app_scripts::EnterHome), 0);
         RunFor(1.0f);
         Controller().ShowSettings();
@@ -63,6 +73,19 @@ expect-text Others/Menu/Heading/Label そのほか
     core::SaveData stored{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(stored.Load());
     EXPECT_EQ(stored.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{}).languageId, 8);
+}
+
+// The developer switches are set while the app starts, before its texts are loaded: each one
+// still says its state once the launch screen is up ("Boss appears" on, the others off).
+TEST_F(SettingsRoad, TheDeveloperSwitchesSayTheirStateFromStartUpOn) {
+    ASSERT_EQ(Play("wait-state LAUNCH 5\nwait 0.5\n"), 0);
+    players::DeveloperSettingsPanel& panel = Controller().settings->Developer();
+    for (const auto which : {players::DeveloperSettingsPanel::Boss, players::DeveloperSettingsPanel::Soon}) {
+        const UISwitchToggle& toggle = panel.SwitchToggle(which);
+        EXPECT_EQ(toggle.label->GetText(), Util::GetLocalizeText("ReferenceSelect", toggle.isOn() ? "ON" : "OFF"));
+        EXPECT_FLOAT_EQ(toggle.label->color.a, 1.0f);
+    }
+    EXPECT_TRUE(panel.SwitchToggle(players::DeveloperSettingsPanel::Boss).isOn());
 }
 
 // An offered snapshot puts the restore button under the menu, and it leaves with the menu.
@@ -114,10 +137,7 @@ TEST_F(SettingsRoad, DeletingTheCurrentPlayerGoesHomeAsTheOther) {
         player.critterId = player.index + 1;
         player.birthHide = false;
     }});
-    ASSERT_EQ(Play(app_scripts::EnterHome), 0);
-    RunFor(1.0f);
-    Controller().ShowSettings();
-    RunFor(2.0f);
+    OpenSettings();
     ASSERT_EQ(Continue(R"(
 tap Settings/Menu/Tray/Content/PlayerSelector
 wait 2
@@ -233,6 +253,42 @@ key escape
 wait-state HOME 10
 )"),
               0);
+}
+
+// A player who has caught the whole first collection: the credits gain a picture above and one
+// below, and neither covers the heading or the closing words.
+TEST_F(SettingsRoad, CreditsOfACompleteCollectionShowBothPicturesClearOfTheWords) {
+    AppFixture::WriteHousehold({.player = [](core::PlayerData& player) {
+        player.critterNumList.assign(255, -1);
+        for (int id = 1; id <= 155; ++id) player.critterNumList[size_t(id)] = 1;
+        player.isDoneCritterNewGenerationSnagMessage = true;
+        player.critterCompletedDateList = {Util::DateTimeToBinary(platform::Clock::Current().UtcNow())};
+    }});
+    OpenSettings();
+    ASSERT_EQ(Continue(R"(
+tap Settings/Menu/Tray/Content/Others
+wait-state OTHERS 5
+wait 1.5
+tap Others/Menu/Tray/Content/Other_Credit
+wait-state CREDITS 5
+wait 1.5
+shot credits-complete-top.png
+)"),
+              0);
+    players::Credits& credits = *Controller().credits;
+    ASSERT_NE(credits.TopItem(), nullptr);
+    ASSERT_NE(credits.BottomItem(), nullptr);
+    // Every point of the top picture lies inside the scroll view, under the heading.
+    const auto& view = credits.Scroll().GetNode().Rect();
+    const auto& top = credits.TopItem()->GetNode().Rect();
+    const platform::Vec2 topEdge = view.WorldToLocal(top.LocalToWorld().Apply({0, top.LocalRect().YMax()}));
+    EXPECT_LE(topEdge.y, view.LocalRect().YMax() + 0.5f);
+    // The bottom picture starts under the footer's words.
+    const auto& footer = credits.Footer().Rect();
+    const auto& bottom = credits.BottomItem()->GetNode().Rect();
+    EXPECT_LE(bottom.anchoredPosition.y, footer.anchoredPosition.y - footer.sizeDelta.y);
+    credits.Scroll().SetVerticalNormalizedPosition(0);
+    ASSERT_EQ(Continue("wait 0.5\nshot credits-complete-bottom.png\n"), 0);
 }
 
 TEST_F(SettingsRoad, BrushingSettingsSaveAndReturnToTheMenu) {

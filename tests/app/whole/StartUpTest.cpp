@@ -13,6 +13,7 @@
 #include "core/PlayerData.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveData.h"
+#include "core/UIButton.h"
 #include "core/UtilText.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LogCapture.h"
@@ -21,6 +22,7 @@
 #include "platform/device/Permissions.h"
 #include "platform/ui/Label.h"
 #include "players/TOUManager.h"
+#include "shell/Launch.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 #include "tests/app/whole/LocalSite.h"
@@ -91,6 +93,24 @@ shot 3-agreement.png
 
 // A first start takes the device's language and that language's region; a language the app
 // does not speak takes the first row of the language table.
+// The launch screen takes input only once its start button has grown in, also after the message
+// of a restored save.
+TEST_F(StartUp, TheLaunchScreenTakesInputOnlyOnceItsButtonIsThere) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "after the restored-save message" : "plain start");
+        std::filesystem::remove_all(dataDir);
+        WriteHousehold({.termsVersion = PackTermsVersion, .withBackup = damaged});
+        if (damaged) core::SaveData(std::string(shell::MainController::SaveDataKey)).Crash();
+        ASSERT_EQ(Play(damaged ? "wait-until MessageDialog/Dialog/Ok active 5\nwait 0.8\ntap MessageDialog/Dialog/Ok\n"
+                               : "wait 0.05\n"),
+                  0);
+        ASSERT_TRUE(RunUntilInput(State::LAUNCH, 5.0f));
+        const UIButton& ok = *Controller().launch->okButton();
+        EXPECT_TRUE(ok.IsInteractable());
+        EXPECT_FLOAT_EQ(ok.GetNode().Rect().localScale.x, 1.0f);
+    }
+}
+
 TEST_F(StartUp, AFirstStartTakesTheSystemLanguageOrElseTheFirstRow) {
     struct Case {
         const char* locale;
@@ -353,7 +373,8 @@ shot terms-changed.png
 }
 
 // A backend that refuses connections, or takes them and never answers: entering ends in the
-// failure dialog once the (shortened) wait runs out, and its OK returns to the title.
+// failure dialog once the (shortened) wait runs out, and its OK returns to the title. The
+// message says the device is offline only when the device itself has no way to the internet.
 TEST_F(StartUp, AnUnreachableBackendEndsTheEntryInTheFailureDialog) {
     SilentServer silent;
     ASSERT_NE(silent.Port(), 0);
@@ -363,10 +384,15 @@ TEST_F(StartUp, AnUnreachableBackendEndsTheEntryInTheFailureDialog) {
         SilentServer closed;
         refusing = "http://127.0.0.1:" + std::to_string(closed.Port());
     }
-    for (const std::string& url : {refusing, silent.Url()}) {
-        SCOPED_TRACE(url);
+    struct Case {
+        std::string url;
+        bool online;
+    };
+    for (const Case& c : {Case{refusing, true}, Case{silent.Url(), true}, Case{refusing, false}}) {
+        SCOPED_TRACE(c.url + (c.online ? " online" : " offline"));
+        platform::device::Reachability::OverrideInternetReachable(c.online);
         app::AppOptions options;
-        options.backend = url;
+        options.backend = c.url;
         options.termsWaitSeconds = 2;
         ASSERT_EQ(Play(std::string(app_scripts::Enter) + R"(
 wait-until MessageDialog/Dialog/Ok active 20
@@ -376,10 +402,9 @@ shot failure.png
                        options),
                   0);
         const std::string text = DialogText();
-        const bool failure = text == Util::GetLocalizeText("Start", "Force_Update_CheckFailed") ||
-                             text == Util::GetLocalizeText("Start", "Force_Update_CheckFailed2") ||
-                             text == Util::GetLocalizeText("Flow", "TOUFirstCheckFailed") ||
-                             text == Util::GetLocalizeText("Flow", "TOUFirstCheckFailed2");
+        const std::string suffix = c.online ? "" : "2";
+        const bool failure = text == Util::GetLocalizeText("Start", "Force_Update_CheckFailed" + suffix) ||
+                             text == Util::GetLocalizeText("Flow", "TOUFirstCheckFailed" + suffix);
         EXPECT_TRUE(failure) << text;
         ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state TITLE 10\nexpect Home/Enter active\n"), 0);
     }

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/SaveData.h"
+#include "core/Util.h"
 #include "core/UtilText.h"
+#include "platform/base/DateTime.h"
 #include "platform/ui/Label.h"
 #include "players/Migration.h"
 #include "players/MigrationOutput.h"
@@ -149,4 +151,27 @@ shot receiver-wrong.png
     std::erase(remembered, '-');
     EXPECT_EQ(remembered, digits);
     EXPECT_TRUE(host->Engine().GetScene().Root().Find("Migration/Menu/IdTray")->ActiveInHierarchy());
+}
+
+// Ten attempts yesterday and the clock set back a day: the next request is still refused, and
+// nothing reaches the backend.
+TEST_F(Transfer, SettingTheClockBackKeepsTheDailyLimit) {
+    platform::device::Paths::SetDataRoot(sender);
+    AppFixture::WriteHousehold({.global = [](core::GlobalData& global) {
+        global.migrationDate = Util::DateTimeToBinary(platform::DateTime::FromCivil(2026, 5, 2, 9, 0, 0, platform::DateKind::Utc));
+        global.migrationCount = 10;
+    }});
+    ASSERT_EQ(PlayOn(sender, "set-clock 2026-05-01T09:00Z\n" + std::string(app_scripts::ToTheTransferScreen) + R"(
+tap Migration/Menu/MenuTray/Content/Output
+wait-until MessageDialog/Dialog/Ok active 5
+wait 0.8
+tap MessageDialog/Dialog/Ok
+wait-until MessageDialog/Dialog/Cancel active 10
+wait 0.8
+shot limit-after-clock-back.png
+)"),
+              0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("Transition", "UpperLimit"));
+    EXPECT_EQ(Controller().globalData.migrationCount, 10);
+    EXPECT_TRUE(Controller().globalData.migrationId.empty());
 }

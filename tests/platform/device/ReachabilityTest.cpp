@@ -1,50 +1,35 @@
 #include "platform/device/Reachability.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 namespace platform::device {
 namespace {
 
-// A loopback listener on a free port, closed when the test ends.
-class Listener {
-public:
-    Listener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(fd_, 4);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~Listener() { Close(); }
-    void Close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    uint16_t Port() const { return port_; }
+TEST(Reachability, OnlyGlobalConnectivityCountsAsOnline) {
+    struct Case {
+        uint32_t state;
+        std::optional<bool> online;
+    };
+    const Case cases[] = {
+        {Reachability::NmStateUnknown, std::nullopt},
+        {Reachability::NmStateAsleep, false},
+        {20, false},  // disconnected
+        {30, false},  // disconnecting
+        {40, false},  // connecting
+        {Reachability::NmStateConnectedLocal, false},
+        {Reachability::NmStateConnectedSite, false},
+        {Reachability::NmStateConnectedGlobal, true},
+        {99, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Reachability::FromNetworkManagerState(c.state), c.online) << c.state;
+}
 
-private:
-    int fd_ = -1;
-    uint16_t port_ = 0;
-};
-
-TEST(Reachability, ConnectsToAListeningPortOnly) {
-    Listener listener;
-    ASSERT_NE(listener.Port(), 0);
-    EXPECT_TRUE(Reachability::CanConnect("127.0.0.1", listener.Port()));
-    EXPECT_TRUE(Reachability::CanConnect("localhost", listener.Port()));
-    listener.Close();
-    EXPECT_FALSE(Reachability::CanConnect("127.0.0.1", listener.Port()));
-    EXPECT_FALSE(Reachability::CanConnect("", 80));
-    EXPECT_FALSE(Reachability::CanConnect("127.0.0.1", 0));
+TEST(Reachability, AnOverrideAnswersUntilLifted) {
+    const bool system = Reachability::IsInternetReachable();
+    Reachability::OverrideInternetReachable(!system);
+    EXPECT_EQ(Reachability::IsInternetReachable(), !system);
+    Reachability::OverrideInternetReachable(std::nullopt);
+    EXPECT_EQ(Reachability::IsInternetReachable(), system);
 }
 
 }  // namespace

@@ -1,6 +1,16 @@
 #include "platform/render/TextLayout.h"
 
 #include <gtest/gtest.h>
+#include "platform/base/Utf8.h"
+#include <hb.h>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
 
 namespace platform::render {
 namespace {
@@ -77,6 +87,180 @@ TEST(TextLayout, FitSizeFindsTheLargestSizeThatFits) {
     const TextMetrics bigger = TextLayout::Measure(spans, at, 200);
     EXPECT_TRUE(bigger.height > 80 || bigger.width > 200);
     EXPECT_EQ(TextLayout::FitSize(spans, style, 1, 1, true, 6, 60), 6);
+}
+
+}  // namespace
+}  // namespace platform::render
+
+namespace platform::render {
+namespace {
+
+const char* const Devanagari = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
+
+TextStyle StyleOf(const char* path, int faceIndex, const char* language, int size = 32) {
+    TextStyle style;
+    style.font = Font::LoadFile(path, faceIndex).value()->WithFallbacks(language);
+    style.pixelSize = size;
+    return style;
+}
+
+uint32_t Nominal(const FontFace& face, char32_t c) {
+    hb_codepoint_t glyph = 0;
+    hb_font_get_nominal_glyph(face.ShapingFont(32), c, &glyph);
+    return glyph;
+}
+
+// Conjuncts join, the vowel sign I stands before its whole cluster, and no virama shows: the
+// glyph counts are those HarfBuzz gives with Noto Sans Devanagari.
+TEST(TextLayoutShaping, HindiConjunctsAreShapedByTheIndicShaper) {
+    const TextStyle style = StyleOf(Devanagari, 0, "hi");
+    const FontFace& face = style.font->Primary();
+    struct Case {
+        const char* word;
+        size_t glyphs;
+        bool signFirst;  // the vowel sign I (in one of its widths) comes before every consonant
+        char32_t last;   // the nominal glyph that comes last; 0: a form of its own
+    };
+    const Case cases[] = {
+        {"कि", 2, true, U'\u0915'},        // ka + i: the sign moves in front
+        {"प्रिय", 3, true, U'\u092F'},     // pra + i + ya: the sign goes before the whole of pra
+        {"ब्रश", 2, false, U'\u0936'},     // bra joins, then sha
+        {"दोस्त", 4, false, U'\u0924'},    // da, the sign o, half sa, ta
+        {"हिन्दी", 5, true, 0},             // the sign before ha, half na, da, ii in a width of its own
+        {"स्त्री", 3, false, U'\u0940'},    // half sa, tra joins, then ii
+        {"क्षमा", 3, false, U'\u093E'},    // ksha joins, ma, aa
+    };
+    for (const Case& c : cases) {
+        const std::vector<ShapedGlyph> glyphs = TextLayout::Glyphs(RichText::Parse(c.word), style);
+        std::string ids;
+        for (const ShapedGlyph& g : glyphs) ids += std::to_string(g.id) + " ";
+        SCOPED_TRACE(std::string(c.word) + ": " + ids);
+        ASSERT_EQ(glyphs.size(), c.glyphs);
+        for (const ShapedGlyph& g : glyphs) {
+            EXPECT_NE(g.id, 0u);
+            EXPECT_NE(g.id, Nominal(face, U'\u094D'));  // no visible virama
+            EXPECT_EQ(g.face, &face);
+        }
+        if (c.signFirst)
+            for (char32_t letter : Utf8::Decode(c.word))
+                if (letter >= 0x0915 && letter <= 0x0939) EXPECT_NE(glyphs.front().id, Nominal(face, letter));
+        if (c.last) EXPECT_EQ(glyphs.back().id, Nominal(face, c.last));
+    }
+}
+
+TEST(TextLayoutShaping, LettersTheFontLacksComeFromItsFallbacks) {
+    const TextStyle hindi = StyleOf(Devanagari, 0, "hi");
+    const std::vector<ShapedGlyph> glyphs = TextLayout::Glyphs(RichText::Parse("© Brightbrush टीम 100 MB"), hindi);
+    ASSERT_FALSE(glyphs.empty());
+    int fallback = 0;
+    for (const ShapedGlyph& g : glyphs) {
+        EXPECT_NE(g.id, 0u) << "byte " << g.byte;
+        fallback += g.face != &hindi.font->Primary() ? 1 : 0;
+    }
+    EXPECT_GT(fallback, 10);
+    EXPECT_EQ(TextLayout::Measure(RichText::Parse("© Brightbrush टीम"), hindi, 0).missingGlyphs, 0);
+    // A face alone has no fallbacks: what it lacks is counted as missing.
+    TextStyle bare = hindi;
+    bare.font = Font::LoadFile(Devanagari).value();
+    EXPECT_GT(TextLayout::Measure(RichText::Parse("© Brightbrush"), bare, 0).missingGlyphs, 0);
+}
+
+TEST(TextLayoutShaping, SystemFontsAreTheDesktopsForTheLanguage) {
+    for (const char* language : {"ja", "ko", "zh-CN", "zh-TW"}) {
+        auto font = Font::System(language);
+        ASSERT_TRUE(font) << language;
+        EXPECT_NE((*font)->Path().string().find("NotoSansCJK"), std::string::npos) << language;
+        EXPECT_EQ((*font)->Language(), language);
+    }
+    EXPECT_EQ(Font::System("ko").value()->FaceIndex(), 1);
+    EXPECT_TRUE(Font::System("th").value()->HasGlyph(U'\u0E01'));
+    EXPECT_EQ(Font::System("ja").value(), Font::System("ja").value());
+}
+
+// Every line a layout starts inside a paragraph starts where ICU's line breaker allows, and
+// never inside the words of the table, unless the word alone is wider than the line.
+TEST(TextLayoutBreaking, LinesBreakOnlyWhereIcuAllows) {
+    struct Case {
+        const char* path;
+        int face;
+        const char* language;
+        const char* text;
+        std::vector<const char*> words;  // never cut
+    };
+    const Case cases[] = {
+        {"/usr/share/fonts/truetype/tlwg/Garuda.ttf", 0, "th",
+         "อุปกรณ์นี้มีพื้นที่เก็บข้อมูลไม่เพียงพอโปรดตรวจสอบข้อกำหนดการใช้งานและนโยบายความเป็นส่วนตัว",
+         {"อุปกรณ์", "การ", "ข้อมูล", "นโยบาย"}},
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0, "ja",
+         "あたらしいなかまをみつけよう。まいにちはみがきをしてモンスターをつかまえてね。",
+         {"なかま", "モンスター", "つかまえて"}},
+        {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0, "de",
+         "Bitte lies die Nutzungsbedingungen und die Datenschutzerklärung sorgfältig durch.",
+         {"Nutzungsbedingungen", "Datenschutzerklärung", "sorgfältig"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const TextStyle style = StyleOf(c.path, c.face, c.language, 28);
+        const auto spans = RichText::Parse(c.text);
+        const std::string text = c.text;
+
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale locale = icu::Locale::forLanguageTag(c.language, status);
+        if (std::string(c.language) == "ja") locale.setKeywordValue("lw", "phrase", status);
+        std::unique_ptr<icu::BreakIterator> icu(icu::BreakIterator::createLineInstance(locale, status));
+        ASSERT_TRUE(U_SUCCESS(status));
+        const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+        icu->setText(unicode);
+        std::set<size_t> allowed;  // as byte offsets
+        for (int32_t at = icu->first(); at != icu::BreakIterator::DONE; at = icu->next()) {
+            std::string prefix;
+            unicode.tempSubString(0, at).toUTF8String(prefix);
+            allowed.insert(prefix.size());
+        }
+        std::set<size_t> inside;
+        for (const char* word : c.words) {
+            const size_t at = text.find(word);
+            ASSERT_NE(at, std::string::npos) << word;
+            for (size_t k = at + 1; k < at + std::strlen(word); ++k) inside.insert(k);
+        }
+
+        const float wide = TextLayout::Measure(spans, style, 0).width;
+        int wrappedLayouts = 0;
+        for (float width = wide; width > 40; width *= 0.8f) {
+            TextBreaks breaks;
+            const TextMetrics metrics = TextLayout::Measure(spans, style, width, &breaks);
+            EXPECT_LE(metrics.width, width + 0.5f);
+            if (metrics.forcedBreaks > 0) continue;
+            wrappedLayouts += breaks.lineStarts.empty() ? 0 : 1;
+            for (size_t start : breaks.lineStarts) {
+                EXPECT_TRUE(allowed.contains(start)) << "width " << width << ": line starts at byte " << start;
+                EXPECT_FALSE(inside.contains(start)) << "width " << width << ": a word is cut at byte " << start;
+            }
+        }
+        EXPECT_GE(wrappedLayouts, 3);
+    }
+}
+
+TEST(TextLayoutBreaking, ShrinkingToFitComesBeforeCuttingAWord) {
+    const TextStyle style = StyleOf("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0, "de", 10);
+    const auto word = RichText::Parse("Nutzungsbedingungen");
+    TextStyle at = style;
+    at.pixelSize = 40;
+    const float natural = TextLayout::Measure(word, at, 0).width;
+    // A box as wide as the word at about 30 px, tall enough for two lines at 40 px.
+    const float width = natural * 0.75f, height = at.pixelSize * 3.0f;
+    const int size = TextLayout::FitSize(word, style, width, height, true, 16, 40);
+    at.pixelSize = size;
+    const TextMetrics fitted = TextLayout::Measure(word, at, width);
+    EXPECT_LT(size, 40);
+    EXPECT_EQ(fitted.lines, 1);
+    EXPECT_EQ(fitted.forcedBreaks, 0);
+    // Where even the smallest allowed size cannot hold it, the word is cut as a last resort.
+    const int smallest = TextLayout::FitSize(word, style, 60, height, true, 16, 40);
+    at.pixelSize = smallest;
+    const TextMetrics cut = TextLayout::Measure(word, at, 60);
+    EXPECT_GT(cut.forcedBreaks, 0);
+    EXPECT_LE(cut.width, 60.5f);
 }
 
 }  // namespace
