@@ -1,10 +1,13 @@
 // Cost of the creature album on the software renderer: one frame of a full land page (scene
 // stepped and drawn), and one page turn (the next page's stickers and picture filled and the
-// slide stepped through, undrawn), to new pages and back and forth between two. Writes the page to album_bench.png in the build folder.
+// slide stepped through, undrawn, with the turn's own frame timed apart), to new pages and back
+// and forth between two. Writes the page to album_bench.png in the build folder.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
+#include "BareFrame.h"
 #include "collection/CollectionCritters.h"
 #include "core/Catalogue.h"
 #include "core/NewMarks.h"
@@ -75,10 +78,7 @@ struct AlbumScene {
 void BM_AlbumPageFrame(benchmark::State& state) {
     AlbumScene scene;
     if (!scene.Open(state)) return;
-    for (auto _ : state) {
-        scene.engine.Step(1.0f / 60);
-        scene.Draw();
-    }
+    bench::MeasureFrames(state, *scene.renderer, [&] { scene.engine.Step(1.0f / 60); }, [&] { scene.Draw(); });
     scene.renderer->BeginFrame(255, 255, 255);
     scene.canvas->Render(*scene.renderer);
     if (auto frame = scene.renderer->ReadPixels(); frame.ok()) {
@@ -92,10 +92,17 @@ BENCHMARK(BM_AlbumPageFrame)->Unit(benchmark::kMillisecond);
 void BM_AlbumPageTurn(benchmark::State& state) {
     AlbumScene scene;
     if (!scene.Open(state)) return;
+    // The frame of the turn itself (the page filled, the slide's first step) apart from the rest.
+    bench::FrameTimes turns;
     for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
         scene.album->ScrollRight();
-        scene.Run(0.25f);
+        scene.engine.Step(1.0f / 60);
+        turns.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        scene.Run(0.25f - 1.0f / 60);
     }
+    state.counters["turn_frame_median_ms"] = turns.Percentile(0.5);
+    state.counters["turn_frame_max_ms"] = turns.Percentile(1.0);
 }
 BENCHMARK(BM_AlbumPageTurn)->Unit(benchmark::kMillisecond);
 

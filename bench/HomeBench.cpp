@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BareFrame.h"
 #include "core/Catalogue.h"
 #include "shell/Home.h"
 #include "core/UtilScreen.h"
@@ -91,12 +92,11 @@ void BM_HomeMenuFrame(benchmark::State& state) {
     home.Show({}, false);
     // The menu opens and the partner starts its walk in; the walk itself is measured.
     for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60.0f);
-    for (auto _ : state) {
-        engine.Step(1.0f / 60.0f);
+    bench::MeasureFrames(state, *renderer, [&] { engine.Step(1.0f / 60); }, [&] {
         renderer->BeginFrame(255, 255, 255);
         canvas.Render(*renderer);
         renderer->EndFrame();
-    }
+    });
     renderer->BeginFrame(255, 255, 255);
     canvas.Render(*renderer);
     if (auto frame = renderer->ReadPixels(); frame.ok()) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BareFrame.h"
 #include "collection/PhotoEditor.h"
 #include "collection/PhotoEditorStamps.h"
 #include "core/Catalogue.h"
@@ -70,12 +71,11 @@ void BM_PhotoEditorWith30Stickers(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) editor.AddStamp({float(i % 6) * 90 - 225, float(i / 6) * 180 - 360});
     editor.Escape();
     run(1);
-    for (auto _ : state) {
-        engine.Step(1.0f / 60);
+    bench::MeasureFrames(state, *renderer, [&] { engine.Step(1.0f / 60); }, [&] {
         renderer->BeginFrame(255, 255, 255);
         canvas.Render(*renderer);
         renderer->EndFrame();
-    }
+    });
     state.counters["stickers"] = double(editor.Stamps().size());
     renderer->BeginFrame(255, 255, 255);
     canvas.Render(*renderer);

@@ -2,7 +2,8 @@
 // each of the seven lands: the camera picture (a new 288 x 352 frame every other frame), the land band
 // with its landscape, the partner, the enemies, the stains on the teeth, the heads-up display and
 // the costume layer. Each iteration steps the scene by 1/60 s (the session's update, fixed steps,
-// strokes every 0.2 s) and draws it. Writes the last frame of each land to
+// strokes every 0.2 s) and draws it, reporting per-frame figures and the ratio to the bare SDL
+// calls of the same frame (BareFrame.h). Writes the last frame of each land to
 // session_frame_land<N>.png in the build folder.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BareFrame.h"
 #include "core/Catalogue.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
@@ -183,12 +185,11 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     // Through the countdown and into play with enemies on the land.
     for (int i = 0; i < 60 * 20; ++i) engine.Step(1.0f / 60.0f);
 
-    for (auto _ : state) {
-        engine.Step(1.0f / 60.0f);
+    bench::MeasureFrames(state, *renderer, [&] { engine.Step(1.0f / 60.0f); }, [&] {
         renderer->BeginFrame(0, 0, 0);
         canvas.Render(*renderer);
         renderer->EndFrame();
-    }
+    });
     state.counters["enemies"] = game.GetActiveDarkCritterNum();
     state.counters["land"] = game.LandId();
     renderer->BeginFrame(0, 0, 0);

@@ -73,30 +73,40 @@ void AlbumNavigator::ResetToCritter(const core::CritterData& critter, bool colle
     Place(collectionId, static_cast<int32_t>(row - lands.begin()), critter.page);
 }
 
-std::optional<AlbumSlide> AlbumNavigator::ScrollRight(bool soon) {
-    const auto landCount = static_cast<int32_t>(Lands(collectionIndex_).size());
-    if (status != AlbumState::MAIN || landCount == 0) return std::nullopt;
-    bool landChanged = false;
-    if (++page_ > PageCount(landIndex_)) {
-        page_ = 1;
-        landIndex_ = (landIndex_ + 1) % landCount;
-        landChanged = true;
+AlbumNavigator::Neighbour AlbumNavigator::NeighbourPage(int direction) const {
+    const auto& lands = Lands(collectionIndex_);
+    const auto landCount = static_cast<int32_t>(lands.size());
+    if (landCount == 0) return {};
+    Neighbour next{nullptr, landIndex_, page_ + (direction > 0 ? 1 : -1), false};
+    if (next.page > PageCount(landIndex_)) {
+        next.page = 1;
+        next.landIndex = (landIndex_ + 1) % landCount;
+        next.landChanged = true;
+    } else if (next.page < 1) {
+        next.landIndex = (landIndex_ - 1 + landCount) % landCount;
+        next.page = PageCount(next.landIndex);
+        next.landChanged = true;
     }
+    next.land = &lands[static_cast<size_t>(next.landIndex)];
+    return next;
+}
+
+std::optional<AlbumSlide> AlbumNavigator::ScrollRight(bool soon) {
+    if (status != AlbumState::MAIN || Lands(collectionIndex_).empty()) return std::nullopt;
+    const Neighbour next = NeighbourPage(1);
+    landIndex_ = next.landIndex;
+    page_ = next.page;
     // The collection switch pages right behind its cover and relies on this slide still taking
     // its full time, so only the sound follows `soon`.
-    return Logged({1, landChanged, false, !soon});
+    return Logged({1, next.landChanged, false, !soon});
 }
 
 std::optional<AlbumSlide> AlbumNavigator::ScrollLeft(bool soon) {
-    const auto landCount = static_cast<int32_t>(Lands(collectionIndex_).size());
-    if (status != AlbumState::MAIN || landCount == 0) return std::nullopt;
-    bool landChanged = false;
-    if (--page_ < 1) {
-        landIndex_ = (landIndex_ - 1 + landCount) % landCount;
-        page_ = PageCount(landIndex_);
-        landChanged = true;
-    }
-    return Logged({-1, landChanged, soon, !soon});
+    if (status != AlbumState::MAIN || Lands(collectionIndex_).empty()) return std::nullopt;
+    const Neighbour previous = NeighbourPage(-1);
+    landIndex_ = previous.landIndex;
+    page_ = previous.page;
+    return Logged({-1, previous.landChanged, soon, !soon});
 }
 
 std::optional<AlbumSlide> AlbumNavigator::SelectLand(int32_t landId) {

@@ -53,6 +53,15 @@ public:
     std::optional<AlbumSlide> ScrollRight(bool soon);
     // Previous page: before the first land comes the last, at its last page.
     std::optional<AlbumSlide> ScrollLeft(bool soon);
+    // Where a slide of `direction` (+1 right, -1 left) would go, without going there: its land
+    // (null when the collection has none) and page. What the album reads ahead of a turn.
+    struct Neighbour {
+        const core::LandData* land = nullptr;
+        int32_t landIndex = 0;
+        int32_t page = 1;
+        bool landChanged = false;
+    };
+    Neighbour NeighbourPage(int direction) const;
     // A land icon: the shown land steps through its pages, another land opens at page 1.
     std::optional<AlbumSlide> SelectLand(int32_t landId);
 

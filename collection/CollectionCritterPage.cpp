@@ -26,10 +26,20 @@ void CollectionCritterPage::Init(Host host) {
     landscape_->GetNode().Rect().sizeDelta.x = Util::canvasSizeDelta.x;
 }
 
-std::vector<core::CritterData> CollectionCritterPage::ChooseCritters(bool withSpecial) const {
+std::vector<core::CritterData> CollectionCritterPage::ChooseCritters(int32_t landId, int32_t page,
+                                                                    int32_t collectionIndex, bool withSpecial) const {
     static const std::vector<core::CritterData> kNone;
-    const bool addSpecial = withSpecial && collectionIndex_ == 1 && host_.collection2Unlocked && !host_.collection2Unlocked();
-    return AlbumPage::ChooseCritters(host_.critters ? *host_.critters : kNone, landData_.landId, page_, collectionIndex_, addSpecial);
+    const bool addSpecial = withSpecial && collectionIndex == 1 && host_.collection2Unlocked && !host_.collection2Unlocked();
+    return AlbumPage::ChooseCritters(host_.critters ? *host_.critters : kNone, landId, page, collectionIndex, addSpecial);
+}
+
+std::vector<std::string> CollectionCritterPage::PictureKeys(const core::LandData& landData, int32_t page,
+                                                            int32_t collectionIndex) const {
+    std::vector<std::string> keys{Util::LandPageKey(landData.landId, page)};
+    for (const core::CritterData& critter : ChooseCritters(landData.landId, page, collectionIndex, true))
+        if (AlbumPage::HasSticker(host_.snagNum ? host_.snagNum(critter.id) : AlbumPage::SnagNone))
+            keys.push_back(Util::CritStampKey(critter.rosterNumber));
+    return keys;
 }
 
 void CollectionCritterPage::Fill(const std::vector<core::CritterData>& critters, bool isShow) {
@@ -54,7 +64,7 @@ void CollectionCritterPage::Reset(const core::LandData& landData, int32_t page, 
     landData_ = landData;
     page_ = page;
     collectionIndex_ = collectionIndex;
-    Fill(ChooseCritters(true), true);
+    Fill(ChooseCritters(landData_.landId, page_, collectionIndex_, true), true);
     landscapeSprite_.Set(Util::GetLandPageSprite(landData.landId, page));
     landscape_->SetSprite(landscapeSprite_.Get());
 }
@@ -62,7 +72,7 @@ void CollectionCritterPage::Reset(const core::LandData& landData, int32_t page, 
 void CollectionCritterPage::CollectionChange(int32_t page, int32_t collectionIndex) {
     page_ = page;
     collectionIndex_ = collectionIndex;
-    Fill(ChooseCritters(false), false);
+    Fill(ChooseCritters(landData_.landId, page_, collectionIndex_, false), false);
     for (auto* item : items_)
         if (item->IsShown()) item->Hide(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/CritterData.h"
@@ -43,6 +44,8 @@ public:
     void ShowCritters(float duration);
     void HideCritters(float duration, const CollectionCritterPageItem* excludeItem = nullptr);
     void ItemClicked(CollectionCritterPageItem& item);
+    // The pictures a Reset to that page would show: its picture and its stickers' sheets.
+    std::vector<std::string> PictureKeys(const core::LandData& landData, int32_t page, int32_t collectionIndex) const;
 
     const core::LandData& LandData() const { return landData_; }
     int32_t Page() const { return page_; }
@@ -52,7 +55,8 @@ public:
     platform::ui::Image& Landscape() const { return *landscape_; }
 
 private:
-    std::vector<core::CritterData> ChooseCritters(bool withSpecial) const;
+    std::vector<core::CritterData> ChooseCritters(int32_t landId, int32_t page, int32_t collectionIndex,
+                                                  bool withSpecial) const;
     void Fill(const std::vector<core::CritterData>& critters, bool isShow);
 
     Host host_;

@@ -289,6 +289,7 @@ void CollectionCritters::SavePosition() {
 
 void CollectionCritters::Hide(std::function<void()> action, bool soon) {
     SavePosition();
+    neighbourPictures_ = {};
     Util::PlayTweenAnimations(GetNode(), "Hide", [this, soon, action = std::move(action)]() mutable {
         HideUI(std::move(action), soon ? 0.0f : UiDuration);
     }, soon);
@@ -309,7 +310,20 @@ void CollectionCritters::ResetLand() {
     const core::LandData* land = navigator_->ShownLand();
     if (land == nullptr) return;
     topBottomList_[static_cast<size_t>(topBottomIndex_)]->Reset(land->landId);
-    pageList_[static_cast<size_t>(pageIndex_)]->Reset(*land, navigator_->landDataPage(), navigator_->collectionIndex());
+    CollectionCritterPage& page = *pageList_[static_cast<size_t>(pageIndex_)];
+    page.Reset(*land, navigator_->landDataPage(), navigator_->collectionIndex());
+    // A turn fills its page in one frame: the pages either side are read ahead, and the one
+    // just left stays in memory for a turn back.
+    for (const int direction : {-1, 1}) {
+        const AlbumNavigator::Neighbour next = navigator_->NeighbourPage(direction);
+        if (next.land == nullptr) continue;
+        std::vector<std::string> keys = page.PictureKeys(*next.land, next.page, navigator_->collectionIndex());
+        if (next.landChanged) {
+            keys.push_back(Util::LandTopKey(next.land->landId));
+            keys.push_back(Util::LandBottomKey(next.land->landId));
+        }
+        neighbourPictures_[direction > 0 ? 1 : 0] = platform::render::SpriteCache::Shared().Prefetch(std::move(keys));
+    }
 }
 
 void CollectionCritters::ResetLandIcons(bool soon) {

@@ -160,6 +160,8 @@ private:
     platform::tween::Sequence scrollSequence_;
     std::vector<LandIcon*> landIconList_;
     std::map<int32_t, platform::render::SpriteRef> iconSprites_;
+    // The pictures of the pages on either side, read on a worker ahead of a turn to them.
+    std::array<std::shared_ptr<const void>, 2> neighbourPictures_;
     int pageIndex_ = 0;
     int topBottomIndex_ = 0;
     // The collection switch keeps input off from its start to its end, across its own slides.

@@ -50,7 +50,8 @@ platform::audio::ClipLibrary& SoundManager::Library() {
 }
 
 std::string SoundManager::AssetKey(std::string_view folder, std::string_view key) {
-    return "Audio/" + std::string(folder) + "/" + std::string(key) + ".wav";
+    // Music runs to minutes and is kept compressed; effects are short and stay plain PCM.
+    return "Audio/" + std::string(folder) + "/" + std::string(key) + (folder == "Se" ? ".wav" : ".ogg");
 }
 
 SoundManager::ClipRef SoundManager::Preload(Family family, std::string_view key, bool isTemp) {

@@ -27,8 +27,8 @@ struct SoundParamList {
     std::vector<SoundParam> seParamList;
 };
 
-// Music, jingles and effects by key. Clips load from "Audio/<Bgm|Jingle|Se>/<key>.wav" on first
-// use and stay until released; each family has a pool of players that grows on demand and
+// Music, jingles and effects by key. Clips load from "Audio/<Bgm|Jingle>/<key>.ogg" (Ogg Vorbis)
+// and "Audio/Se/<key>.wav" on first use and stay until released; each family has a pool of players that grows on demand and
 // shrinks only in Clear. The two mixer parameters follow the device record's levels 0 to 5.
 // Main thread only; fades are tweens.
 class SoundManager : public platform::scene::SceneSingleton<SoundManager> {
@@ -37,6 +37,9 @@ public:
     static constexpr int PlayModeForce = 0;
     static constexpr int PlayModeOnce = 1;
     static constexpr int PlayModeOneShot = 2;
+
+    // The asset of a key in the family folder "Bgm", "Jingle" or "Se".
+    static std::string AssetKey(std::string_view folder, std::string_view key);
 
     static constexpr std::string_view BgmParameter = "BGMVolume";
     static constexpr std::string_view SeParameter = "SEVolume";
@@ -111,7 +114,6 @@ private:
     void LoadParams();
     platform::audio::Mixer& Mixer();
     platform::audio::ClipLibrary& Library();
-    static std::string AssetKey(std::string_view folder, std::string_view key);
     // The clip of the family, loading it when missing; null when the asset is missing.
     ClipRef Preload(Family family, std::string_view key, bool isTemp);
     bool Release(Family family, std::string_view key);

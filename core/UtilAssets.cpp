@@ -36,11 +36,14 @@ SpriteResult GetCostumeSprite(int id, int variant) {
 SpriteResult GetCostumeIconSprite(int id) { return Picture("Costumes/CostumeIcon" + N(id) + ".png"); }
 SpriteResult GetTitleSprite(int id) { return Picture("Titles/Title" + N(id) + ".png"); }
 SpriteResult GetTitleIconSprite(int id) { return Picture("Titles/TitleIcon" + N(id) + ".png"); }
-SpriteResult GetLandTopSprite(int landId) { return Picture("Lands/Textures/Land" + N(landId) + "Top.png"); }
-SpriteResult GetLandBottomSprite(int landId) { return Picture("Lands/Textures/Land" + N(landId) + "Bottom.png"); }
-SpriteResult GetLandPageSprite(int landId, int page) {
-    return Picture("Lands/Textures/Land" + N(landId) + "Page" + N(page) + ".png");
-}
+std::string LandTopKey(int landId) { return "Lands/Textures/Land" + N(landId) + "Top.png"; }
+std::string LandBottomKey(int landId) { return "Lands/Textures/Land" + N(landId) + "Bottom.png"; }
+std::string LandPageKey(int landId, int page) { return "Lands/Textures/Land" + N(landId) + "Page" + N(page) + ".png"; }
+std::string CritStampKey(int n) { return "Stamps/CritStamp" + N(n) + ".png"; }
+
+SpriteResult GetLandTopSprite(int landId) { return Picture(LandTopKey(landId)); }
+SpriteResult GetLandBottomSprite(int landId) { return Picture(LandBottomKey(landId)); }
+SpriteResult GetLandPageSprite(int landId, int page) { return Picture(LandPageKey(landId, page)); }
 SpriteResult GetLandIconSprite(int landId) { return Picture("Lands/Icons/LandIcon" + N(landId) + ".png"); }
 SpriteResult GetThumbSprite(std::string_view name) { return Picture("Thumbs/" + std::string(name) + ".png"); }
 SpriteResult GetPhotoFrameTopSprite(int id) { return Picture("PhotoFrames/Frame" + N(id) + "Top.png"); }
@@ -49,7 +52,7 @@ SpriteResult GetCritBallSprite(std::string_view id, int mode) {
     return Picture("CritBalls/CritBall" + std::string(id) + "_" + N(mode) + ".png");
 }
 SheetResult GetStampSprites(int id) { return Sheet("Stamps/Stamp" + N(id) + ".png"); }
-SheetResult GetCritStampSprites(int n) { return Sheet("Stamps/CritStamp" + N(n) + ".png"); }
+SheetResult GetCritStampSprites(int n) { return Sheet(CritStampKey(n)); }
 SpriteResult GetCreditTopSprite(int id) { return Picture("Credits/Credit" + N(id) + "Top.png"); }
 SpriteResult GetCreditBottomSprite(int id) { return Picture("Credits/Credit" + N(id) + "Bottom.png"); }
 

@@ -15,6 +15,12 @@ namespace Util {
 using SpriteResult = platform::Result<platform::render::SpriteRef>;
 using SheetResult = platform::Result<std::vector<platform::render::SpriteRef>>;
 
+// Asset keys of the pictures a screen reads ahead of showing them (SpriteCache::Prefetch).
+std::string LandTopKey(int landId);
+std::string LandBottomKey(int landId);
+std::string LandPageKey(int landId, int page);
+std::string CritStampKey(int rosterNumber);
+
 SheetResult GetCritterSprites(int rosterNumber);
 SpriteResult GetCritterIconSprite(int rosterNumber);
 SpriteResult GetCritterLogoSprite(int rosterNumber);

@@ -207,26 +207,33 @@ void SessionView::ShowCameraPicture(const cv::Mat& rgba, uint64_t count) {
     if (cameraTexture_ && count == cameraPictureCount_) return;
     cameraPictureCount_ = count;
     const size_t row = size_t(rgba.cols) * 4;
-    if (!cameraTexture_ || cameraTexture_->Width() != rgba.cols || cameraTexture_->Height() != rgba.rows) {
-        std::vector<uint8_t> pixels(row * size_t(rgba.rows));
+    std::vector<uint8_t> pixels(row * size_t(rgba.rows));
+    for (int y = 0; y < rgba.rows; ++y) std::memcpy(&pixels[row * size_t(y)], rgba.ptr(y), row);
+    if (!cameraTexture_ || cameraRows_ != rgba.rows || cameraCols_ != rgba.cols) {
         auto made = platform::render::Texture::Create(rgba.cols, rgba.rows, std::move(pixels));
         if (!made.ok()) {
             platform::Log::Warning("camera picture dropped: " + made.error());
             return;
         }
         cameraTexture_ = std::move(made).value();
+        cameraRows_ = rgba.rows;
+        cameraCols_ = rgba.cols;
         cameraImage->SetSprite(platform::render::Sprite::FromTexture(cameraTexture_));
         cameraImage->color = Color::White();
         cameraAspect_ = float(rgba.rows) / float(rgba.cols);
         LayoutCamera();
+        return;
     }
-    if (rgba.isContinuous()) {
-        (void)cameraTexture_->Replace(rgba.cols, rgba.rows, {rgba.data, row * size_t(rgba.rows)});
-    } else {
-        std::vector<uint8_t> pixels(row * size_t(rgba.rows));
-        for (int y = 0; y < rgba.rows; ++y) std::memcpy(&pixels[row * size_t(y)], rgba.ptr(y), row);
-        (void)cameraTexture_->Replace(rgba.cols, rgba.rows, pixels);
-    }
+    // The picture arrives at half the frame rate and is drawn stretched in every frame: a worker
+    // stretches each new one to the size it is drawn at, and frames copy it as it is. Where the
+    // renderer scales for free (a GPU) it never learns a drawn size, and the picture stays as is.
+    const int width = cameraTexture_->DrawnWidth(), height = cameraTexture_->DrawnHeight();
+    const bool fits = width > 0 && height > 0 && int64_t(width) * height <= MostCameraPixels;
+    const int oldWidth = cameraTexture_->Width(), oldHeight = cameraTexture_->Height();
+    (void)cameraTexture_->ReplaceScaled(rgba.cols, rgba.rows, std::move(pixels), fits ? width : rgba.cols,
+                                        fits ? height : rgba.rows);
+    if (cameraTexture_->Width() != oldWidth || cameraTexture_->Height() != oldHeight)
+        cameraImage->SetSprite(platform::render::Sprite::FromTexture(cameraTexture_));
 }
 
 void SessionView::SetLand(int32_t id) {

@@ -162,10 +162,13 @@ private:
     // Height over width of the camera picture (the phone's portrait frame until one arrives).
     float cameraAspect_ = 352.0f / 288.0f;
     void LayoutCamera();
+    // Larger than any screen: a picture drawn zoomed far in is left to the renderer to stretch.
+    static constexpr int64_t MostCameraPixels = 2048 * 2048;
+
     platform::render::TextureRef cameraTexture_;
     // The camera's count of the picture in cameraTexture_ (0: none yet).
     uint64_t cameraPictureCount_ = 0;
-    const void* cameraPixels_ = nullptr;
+    // The camera picture's own size (the texture's is the size it is drawn at).
     int cameraRows_ = 0, cameraCols_ = 0;
 };
 

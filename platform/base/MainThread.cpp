@@ -17,9 +17,11 @@ struct Queue {
     std::vector<std::function<void()>> work;
 };
 
+// Never destroyed: a worker that posts while the process exits (after static destructors have
+// started) must still find it.
 Queue& TheQueue() {
-    static Queue queue;
-    return queue;
+    static Queue* queue = new Queue;
+    return *queue;
 }
 
 // Initialised during static start-up, which runs on the process's first thread.

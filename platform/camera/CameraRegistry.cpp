@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/camera/CaptureModule.h"
 #include "platform/camera/CaptureSource.h"
-#include "platform/camera/ImageSequenceReader.h"
 #include "platform/camera/PhoneSensorLayout.h"
 #include "platform/camera/V4L2DeviceList.h"
-#include "platform/camera/VideoFileReader.h"
 
 namespace platform::camera {
 namespace {
@@ -53,16 +52,14 @@ int CameraRegistry::AddV4L2Devices(const std::filesystem::path& deviceFolder, So
 }
 
 Status CameraRegistry::AddVideoFile(std::string name, std::filesystem::path path, SourceOptions options) {
-    VideoFileReader probe(path);
-    Result<Resolution> size = ProbeResolution(probe, options);
+    Result<Resolution> size = ProbeResolution(*CaptureModule::VideoFile(path), options);
     if (!size) return Error{size.error()};
     CameraDevice device{std::move(name), path.string(), true, CameraDeviceKind::WIDE_ANGLE, {*size}};
     return Add(std::move(device), [path, options] { return CaptureSource::VideoFile(path, options); });
 }
 
 Status CameraRegistry::AddImageSequence(std::string name, std::filesystem::path folder, double fps, SourceOptions options) {
-    ImageSequenceReader probe(folder, fps);
-    Result<Resolution> size = ProbeResolution(probe, options);
+    Result<Resolution> size = ProbeResolution(*CaptureModule::ImageSequence(folder, fps), options);
     if (!size) return Error{size.error()};
     CameraDevice device{std::move(name), folder.string(), true, CameraDeviceKind::WIDE_ANGLE, {*size}};
     return Add(std::move(device), [folder, fps, options] { return CaptureSource::ImageSequence(folder, fps, options); });

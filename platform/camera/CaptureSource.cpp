@@ -4,10 +4,8 @@
 
 #include "platform/base/Guard.h"
 #include "platform/base/Log.h"
+#include "platform/camera/CaptureModule.h"
 #include "platform/camera/GeneratorReader.h"
-#include "platform/camera/ImageSequenceReader.h"
-#include "platform/camera/VideoFileReader.h"
-#include "platform/camera/WebcamReader.h"
 
 namespace platform::camera {
 
@@ -17,15 +15,15 @@ CaptureSource::CaptureSource(std::unique_ptr<FrameReader> reader, SourceOptions 
 CaptureSource::~CaptureSource() { Stop(); }
 
 std::unique_ptr<CaptureSource> CaptureSource::Webcam(std::string devicePath, SourceOptions options) {
-    return std::make_unique<CaptureSource>(std::make_unique<WebcamReader>(std::move(devicePath)), options);
+    return std::make_unique<CaptureSource>(CaptureModule::Webcam(devicePath), options);
 }
 
 std::unique_ptr<CaptureSource> CaptureSource::VideoFile(std::filesystem::path path, SourceOptions options) {
-    return std::make_unique<CaptureSource>(std::make_unique<VideoFileReader>(std::move(path)), options);
+    return std::make_unique<CaptureSource>(CaptureModule::VideoFile(path), options);
 }
 
 std::unique_ptr<CaptureSource> CaptureSource::ImageSequence(std::filesystem::path folder, double fps, SourceOptions options) {
-    return std::make_unique<CaptureSource>(std::make_unique<ImageSequenceReader>(std::move(folder), fps), options);
+    return std::make_unique<CaptureSource>(CaptureModule::ImageSequence(folder, fps), options);
 }
 
 std::unique_ptr<CaptureSource> CaptureSource::Generated(Generator generator, double fps, SourceOptions options) {

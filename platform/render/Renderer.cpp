@@ -33,6 +33,24 @@ bool VideoDriverIsOffscreen() {
     return driver && std::strcmp(driver, "offscreen") == 0;
 }
 
+// The name of the GL driver a window of this machine would draw with, or empty when it has none.
+// A hidden 1 x 1 window with a context of its own, gone again before the real window opens.
+std::string GlDriverName() {
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return {};
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        constexpr unsigned GlRendererName = 0x1F01;  // GL_RENDERER
+        using GetString = const unsigned char* (*)(unsigned);
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* text = get(GlRendererName)) name = reinterpret_cast<const char*>(text);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
+}
+
 // Pictures and render targets keep alpha; the screen does not need it (reads make it opaque).
 constexpr Uint32 PictureFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 ScreenFormat = SDL_PIXELFORMAT_RGB888;
@@ -242,14 +260,24 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
         self->window_ = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
         if (!self->window_) return Error{SdlError("cannot open window")};
         FitFrame(self->window_, config.width, config.height);
-        if (!VideoDriverIsOffscreen()) {
+        // SDL_RENDER_DRIVER chooses for itself; otherwise a window without a real GPU draws in
+        // software.
+        const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        const bool chooseHere = chosen == nullptr || *chosen == '\0';
+        const bool accelerated = !VideoDriverIsOffscreen() && (!chooseHere || [] {
+            const std::string driver = GlDriverName();
+            Log::Info("GL driver: " + (driver.empty() ? std::string("none") : driver));
+            return !driver.empty() && !IsSoftwareGl(driver);
+        }());
+        if (accelerated) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                             (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             self->renderer_ = SDL_CreateRenderer(self->window_, -1, rflags);
         }
         if (!self->renderer_) {
-            // The software renderer draws into the window's own pixels; without this SDL would
-            // put a GL texture behind them, which the offscreen driver cannot read back.
+            // The software renderer draws into the window's own pixels (X shared memory); without
+            // this SDL would put a GL texture behind them, which costs a software GL more than
+            // the drawing, and which the offscreen driver cannot read back.
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             self->renderer_ = SDL_CreateRenderer(self->window_, -1,
                                                  SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -265,6 +293,12 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
     SDL_RendererInfo info{};
     self->software_ = SDL_GetRendererInfo(self->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return self;
+}
+
+bool Renderer::IsSoftwareGl(std::string_view glRenderer) {
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (glRenderer.find(cpu) != std::string_view::npos) return true;
+    return false;
 }
 
 Renderer::~Renderer() {
@@ -610,6 +644,10 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     if (!sx0 || !sx1 || !sy0 || !sy1 || *sx1 <= *sx0 || *sy1 <= *sy0) return false;
     if (target.w <= 0 || target.h <= 0) return true;
     SDL_Rect source{*sx0, *sy0, *sx1 - *sx0, *sy1 - *sy0};
+    if (source.w == w && source.h == h) {
+        picture->drawnWidth_ = target.w;
+        picture->drawnHeight_ = target.h;
+    }
     bool opaque = opaquePicture;
     if (variant == TextureVariant::Normal) {
         const RegionFacts& facts = Facts(*uploaded, *picture, source);
@@ -649,6 +687,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
             Log::Error("Renderer::DrawTriangles: vertex index " + std::to_string(index) + " out of range");
             return;
         }
+    if (observer_ && !target_) observer_(texture, vertices, indices, blend, variant, CurrentClip());
     Uploaded* uploaded = nullptr;
     if (texture) {
         uploaded = Upload(texture, variant);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -62,8 +63,9 @@ struct RendererConfig {
     bool vsync = true;
 };
 
-// The SDL2 renderer: accelerated with vsync in a window where the machine has a GPU, software
-// otherwise and without a window. Callers hand it triangles. On the software renderer, two
+// The SDL2 renderer: accelerated with vsync in a window where the machine has a real GPU, software
+// otherwise (a software GL counts as none; SDL_RENDER_DRIVER chooses instead when it is set) and
+// without a window. Callers hand it triangles. On the software renderer, two
 // triangles that make one screen-aligned rectangle of one colour (a plain picture, a glyph strip,
 // a flat panel) are drawn with SDL's fill and copy calls, which it runs many times faster than
 // its triangle rasteriser; everything else (turned, skewed or mirrored quads, gradients, wipes)
@@ -83,6 +85,10 @@ public:
     using CaptureCallback = std::function<void(Result<PixelBuffer>)>;
 
     static Result<std::unique_ptr<Renderer>> Create(const RendererConfig& config);
+    // Whether a GL_RENDERER string names one of Mesa's CPU rasterisers (llvmpipe, softpipe,
+    // swrast): a window on such a machine draws with SDL's software renderer, presenting through
+    // X shared memory, which costs a tenth of what GL on the CPU does.
+    static bool IsSoftwareGl(std::string_view glRenderer);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -103,6 +109,14 @@ public:
     void DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices,
                        std::span<const int> indices, BlendMode blend = BlendMode::Alpha,
                        TextureVariant variant = TextureVariant::Normal);
+
+    // Sees every draw to the screen as it is asked for, with the clip it is drawn in (null:
+    // none), so that a benchmark can set the renderer's cost against the bare SDL calls for the
+    // same frame. Empty: no observer.
+    using DrawObserver = std::function<void(const TextureRef& texture, std::span<const Vertex> vertices,
+                                            std::span<const int> indices, BlendMode blend, TextureVariant variant,
+                                            const PixelRect* clip)>;
+    void ObserveDraws(DrawObserver observer) { observer_ = std::move(observer); }
 
     // Clipping: each pushed rectangle is intersected with the ones below it.
     void PushClip(const PixelRect& rect);
@@ -206,6 +220,7 @@ private:
     std::unordered_map<uint64_t, CacheEntry> cache_;
     std::vector<uint8_t> scratch_;
     std::vector<int> pending_;
+    DrawObserver observer_;
 };
 
 }  // namespace platform::render

@@ -31,6 +31,15 @@ public:
     Result<SpriteRef> Load(const assets::AssetStore& store, std::string_view key);
     Result<SpriteRef> Load(std::string_view key);
 
+    // Loads the pictures ahead of the frames that show them (the next album page) and keeps them
+    // in the cache while the returned handle lives: the files are read on a worker, then decoded
+    // on this thread one a frame. What is loaded already is only held; a Load that comes before
+    // a picture is decoded reads it itself. Pictures that fail to load are left to the Load that
+    // shows them to report.
+    using Held = std::shared_ptr<const void>;
+    Held Prefetch(const assets::AssetStore& store, std::vector<std::string> keys);
+    Held Prefetch(std::vector<std::string> keys);
+
     // How many sprites handed out for the picture are still held; 0 once it is released.
     long UseCount(const assets::AssetStore& store, std::string_view key) const;
     long UseCount(std::string_view key) const;
@@ -46,6 +55,8 @@ private:
     void DropReleased();
 
     std::unordered_map<std::string, std::weak_ptr<const Sheet>> sheets_;
+    // Gone with the cache, so that a worker's picture coming back late finds no cache to fill.
+    std::shared_ptr<SpriteCache*> self_ = std::make_shared<SpriteCache*>(this);
 };
 
 }  // namespace platform::render

@@ -31,17 +31,28 @@ std::string SpriteSheet::SidecarKey(std::string_view pictureKey) {
 }
 
 Result<std::vector<SpriteRef>> SpriteSheet::Load(const assets::AssetStore& store, std::string_view key) {
-    Result<TextureRef> texture = Texture::Load(store, key);
-    if (!texture) return Error{texture.error()};
+    Result<std::vector<uint8_t>> bytes = store.ReadBytes(key);
+    if (!bytes) return Error{bytes.error()};
     const std::string sidecar = SidecarKey(key);
-    if (!store.Exists(sidecar)) {
+    std::optional<std::string> text;
+    if (store.Exists(sidecar)) {
+        Result<std::string> read = store.ReadText(sidecar);
+        if (!read) return Error{read.error()};
+        text = std::move(read).value();
+    }
+    return Decode(key, *bytes, text);
+}
+
+Result<std::vector<SpriteRef>> SpriteSheet::Decode(std::string_view key, std::span<const uint8_t> picture,
+                                                   const std::optional<std::string>& sidecarJson) {
+    Result<TextureRef> texture = Texture::Decode(picture);
+    if (!texture) return Error{std::string(key) + ": " + texture.error()};
+    if (!sidecarJson) {
         Sprite::Frame whole{0, 0, float((*texture)->Width()), float((*texture)->Height())};
         return std::vector<SpriteRef>{Sprite::Create(*texture, whole, 0.5f, 0.5f, std::string(key))};
     }
-    Result<std::string> text = store.ReadText(sidecar);
-    if (!text) return Error{text.error()};
-    Result<std::vector<SpriteRef>> sprites = Parse(*texture, *text);
-    if (!sprites) return Error{sidecar + ": " + sprites.error()};
+    Result<std::vector<SpriteRef>> sprites = Parse(*texture, *sidecarJson);
+    if (!sprites) return Error{SidecarKey(key) + ": " + sprites.error()};
     return sprites;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +30,10 @@ public:
     // The frames in sidecar order, all sharing one texture.
     static Result<std::vector<SpriteRef>> Load(const assets::AssetStore& store, std::string_view key);
     static Result<std::vector<SpriteRef>> Parse(const TextureRef& texture, std::string_view sidecarJson);
+    // The frames of a picture already read: its PNG or JPEG bytes and its sidecar's text (none:
+    // one frame over the whole picture). `key` names it in the frames and in errors.
+    static Result<std::vector<SpriteRef>> Decode(std::string_view key, std::span<const uint8_t> picture,
+                                                 const std::optional<std::string>& sidecarJson);
 
     // Frames of a regular grid in reading order (top row first, each row left to right): with
     // maxX and maxY the largest left and bottom edges and w0 the first frame's width, a frame

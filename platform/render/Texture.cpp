@@ -4,10 +4,13 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/base/ThreadPool.h"
 
 namespace platform::render {
 
@@ -50,6 +53,31 @@ Result<PixelBuffer> SurfaceToPixels(SDL_Surface* loaded) {
 
 }  // namespace
 
+// Pixels being made for the texture: whoever comes first (a worker, or the texture's first read)
+// makes them, the other waits for them. The SDL surfaces over the two pictures are made and freed
+// on the texture's own thread (SDL's pixel formats are shared); the worker only stretches.
+struct Texture::Pending {
+    std::vector<uint8_t> from;
+    std::vector<uint8_t> to;
+    SDL_Surface* source = nullptr;
+    SDL_Surface* target = nullptr;
+    std::atomic_flag claimed;
+    std::mutex mutex;
+    std::condition_variable made;
+    bool done = false;
+    bool opaque = false;
+
+    void Run() {
+        if (claimed.test_and_set()) return;
+        if (source && target) SDL_SoftStretchLinear(source, nullptr, target, nullptr);
+        const bool allOpaque = AllOpaque(to);
+        std::lock_guard lock(mutex);
+        opaque = allOpaque;
+        done = true;
+        made.notify_all();
+    }
+};
+
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)), id_(nextTextureId++), opaque_(AllOpaque(pixels_)) {}
 
@@ -90,6 +118,7 @@ Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::filesystem::path& 
 
 Status Texture::Replace(int width, int height, std::span<const uint8_t> rgba) {
     if (Status status = CheckSize(width, height, rgba.size()); !status) return status;
+    Settle();
     width_ = width;
     height_ = height;
     pixels_.assign(rgba.begin(), rgba.end());
@@ -97,5 +126,41 @@ Status Texture::Replace(int width, int height, std::span<const uint8_t> rgba) {
     ++version_;
     return Status::Ok();
 }
+
+Status Texture::ReplaceScaled(int fromWidth, int fromHeight, std::vector<uint8_t> rgba, int width, int height) {
+    if (Status status = CheckSize(fromWidth, fromHeight, rgba.size()); !status) return status;
+    if (Status status = CheckSize(width, height, size_t(width) * size_t(height) * 4); !status) return status;
+    Settle();
+    if (fromWidth == width && fromHeight == height) return Replace(width, height, rgba);
+    auto pending = std::make_shared<Pending>();
+    pending->from = std::move(rgba);
+    pending->to.resize(size_t(width) * size_t(height) * 4);
+    pending->source = SDL_CreateRGBSurfaceWithFormatFrom(pending->from.data(), fromWidth, fromHeight, 32,
+                                                         fromWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    pending->target = SDL_CreateRGBSurfaceWithFormatFrom(pending->to.data(), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+    width_ = width;
+    height_ = height;
+    pending_ = pending;
+    ++version_;
+    ThreadPool::Shared().Submit([pending] { pending->Run(); });
+    return Status::Ok();
+}
+
+void Texture::Settle() const {
+    if (!pending_) return;
+    pending_->Run();
+    {
+        std::unique_lock lock(pending_->mutex);
+        pending_->made.wait(lock, [&] { return pending_->done; });
+    }
+    pixels_ = std::move(pending_->to);
+    opaque_ = pending_->opaque;
+    if (pending_->source) SDL_FreeSurface(pending_->source);
+    if (pending_->target) SDL_FreeSurface(pending_->target);
+    pending_.reset();
+}
+
+Texture::~Texture() { Settle(); }
 
 }  // namespace platform::render

@@ -35,35 +35,57 @@ public:
     static Result<std::shared_ptr<Texture>> LoadFile(const std::filesystem::path& path);
     static Result<std::shared_ptr<Texture>> Decode(std::span<const uint8_t> encoded);
 
+    ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    const std::vector<uint8_t>& Pixels() const {
+        Settle();
+        return pixels_;
+    }
     // Unique for the life of the process; the renderer's cache key.
     uint64_t Id() const { return id_; }
     uint32_t Version() const { return version_; }
     // Every pixel has alpha 255: the renderer draws such a picture without blending. Found once
     // when the pixels are set.
-    bool Opaque() const { return opaque_; }
+    bool Opaque() const {
+        Settle();
+        return opaque_;
+    }
 
     // New content, possibly of a new size (a camera's first real frame replaces its 16 x 16
     // stand-in).
     Status Replace(int width, int height, std::span<const uint8_t> rgba);
+    // New content: `rgba` (`fromWidth` x `fromHeight`) stretched to `width` x `height` with the
+    // software renderer's own linear filter, on a worker. The first read of the pixels (the
+    // renderer's upload at the next draw) takes the result, or makes it when no worker has
+    // started yet, so the frame loop only waits for what is left of the work.
+    Status ReplaceScaled(int fromWidth, int fromHeight, std::vector<uint8_t> rgba, int width, int height);
+    // The size in target pixels at which the whole picture was last drawn screen-aligned, so that
+    // a picture that changes every frame can be made at that size; 0 x 0 before such a draw.
+    int DrawnWidth() const { return drawnWidth_; }
+    int DrawnHeight() const { return drawnHeight_; }
 
     // Smooth (linear) sampling by default; pixel art and glyph sprites may want nearest.
     bool linearFilter = true;
 
 private:
+    friend class Renderer;
+    struct Pending;
     Texture(int width, int height, std::vector<uint8_t> rgba);
+    // Takes up the pixels a worker makes, once they are asked for.
+    void Settle() const;
 
     int width_;
     int height_;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
     uint64_t id_;
     uint32_t version_ = 0;
-    bool opaque_;
+    mutable bool opaque_;
+    mutable std::shared_ptr<Pending> pending_;
+    mutable int drawnWidth_ = 0, drawnHeight_ = 0;
 };
 
 using TextureRef = std::shared_ptr<Texture>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -117,8 +118,17 @@ void Canvas::Render(render::Renderer& renderer) {
     Collect(GetNode(), {}, CanvasToScreenAffine(), 1.0f, -1, 0, true);
     std::stable_sort(items_.begin(), items_.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.layer < b.layer; });
+    // Whatever an opaque full-screen layer covers is not drawn at all.
+    size_t first = items_.size();
+    const Vec2 screen{float(renderer.Width()), float(renderer.Height())};
+    while (first > 0) {
+        const DrawItem& item = items_[first - 1];
+        if (item.clip < 0 && item.graphic->HidesScreen(item.toScreen, item.alpha, screen)) break;
+        --first;
+    }
+    if (first > 0) --first;
     int currentClip = -1;
-    for (const DrawItem& item : items_) {
+    for (const DrawItem& item : std::span(items_).subspan(first)) {
         if (item.clip != currentClip) {
             if (currentClip >= 0) renderer.PopClip();
             if (item.clip >= 0) renderer.PushClip(clips_[size_t(item.clip)]);

@@ -6,4 +6,6 @@ namespace platform::ui {
 
 bool Graphic::RaycastHit(Vec2 local) const { return GetNode().Rect().LocalRect().Contains(local); }
 
+bool Graphic::HidesScreen(const Affine2&, float, Vec2) const { return false; }
+
 }  // namespace platform::ui

@@ -31,6 +31,10 @@ public:
     virtual void Draw(DrawContext& context) = 0;
     // Whether a point of node space hits the graphic (for the event system).
     virtual bool RaycastHit(Vec2 local) const;
+    // Whether drawing it with `toScreen` and the groups' `alpha` leaves nothing beneath it to
+    // see on a screen of `screen` pixels (an opaque full-screen fill): the canvas then skips
+    // everything drawn before it.
+    virtual bool HidesScreen(const Affine2& toScreen, float alpha, Vec2 screen) const;
 
 protected:
     Graphic() = default;

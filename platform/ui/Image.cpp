@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+
 #include "platform/scene/Node.h"
 
 namespace platform::ui {
@@ -58,6 +60,18 @@ void Image::Draw(DrawContext& context) {
     for (const ImageMesh::Quad& quad : mesh.quads)
         context.DrawTexture(quad.rect, texture, quad.u0, quad.vTop, quad.u1, quad.vBottom, color, material);
     if (mesh.fan.size() >= 3) context.DrawFan(texture, mesh.fan, color);
+}
+
+bool Image::HidesScreen(const Affine2& toScreen, float alpha, Vec2 screen) const {
+    // A plain opaque picture or fill, unturned and untinted by an effect, in full alpha.
+    const render::Sprite* sprite = ActiveSprite().get();
+    if (GetMaterial() || type != ImageType::Simple || (sprite && (preserveAspect || !sprite->GetTexture()->Opaque())))
+        return false;
+    if (Color::To255(color.a * alpha) != 255 || toScreen.b != 0 || toScreen.c != 0) return false;
+    const Rect rect = GetNode().Rect().LocalRect();
+    const Vec2 a = toScreen.Apply(rect.Min()), b = toScreen.Apply(rect.Max());
+    return std::min(a.x, b.x) <= 0 && std::min(a.y, b.y) <= 0 && std::max(a.x, b.x) >= screen.x &&
+           std::max(a.y, b.y) >= screen.y;
 }
 
 }  // namespace platform::ui

@@ -40,6 +40,7 @@ public:
     ImageMesh Mesh() const;
 
     void Draw(DrawContext& context) override;
+    bool HidesScreen(const Affine2& toScreen, float alpha, Vec2 screen) const override;
 
 private:
     // Canvas units per texture pixel of the active sprite.

@@ -46,6 +46,9 @@ TEST(AlbumNavigatorTest, PagingWrapsThroughAllLands) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto nav = At(c.landIndex, c.page);
+        // What the album reads ahead is where the slide goes.
+        const AlbumNavigator::Neighbour ahead =
+            nav.NeighbourPage(c.move == Move::RIGHT || c.move == Move::RIGHT_SOON ? 1 : -1);
         std::optional<AlbumSlide> slide;
         switch (c.move) {
             case Move::RIGHT: slide = nav.ScrollRight(false); break;
@@ -54,6 +57,11 @@ TEST(AlbumNavigatorTest, PagingWrapsThroughAllLands) {
             case Move::LEFT_SOON: slide = nav.ScrollLeft(true); break;
         }
         ASSERT_TRUE(slide);
+        ASSERT_NE(ahead.land, nullptr);
+        EXPECT_EQ(ahead.landIndex, c.wantLand);
+        EXPECT_EQ(ahead.land->landId, c.wantLand + 1);
+        EXPECT_EQ(ahead.page, c.wantPage);
+        EXPECT_EQ(ahead.landChanged, c.landChanged);
         EXPECT_EQ(nav.landDataIndex(), c.wantLand);
         EXPECT_EQ(nav.landDataPage(), c.wantPage);
         EXPECT_EQ(slide->direction, c.direction);

@@ -16,7 +16,7 @@
 #include "platform/scene/Node.h"
 
 // A sound manager on the null back end, over a temporary pack of short tones
-// ("Audio/<folder>/<key>.wav", `seconds` long), so tests can count what was started.
+// (at SoundManager::AssetKey, WAV bytes whatever the name says, `seconds` long), so tests can count what was started.
 class SoundFixture {
 public:
     SoundFixture() {
@@ -27,7 +27,7 @@ public:
     }
 
     void AddClip(const std::string& folder, const std::string& key, double seconds = 1.0) {
-        const std::filesystem::path path = dir.Path() / "Audio" / folder / (key + ".wav");
+        const std::filesystem::path path = dir.Path() / SoundManager::AssetKey(folder, key);
         std::filesystem::create_directories(path.parent_path());
         const uint32_t rate = 8000;
         const auto frames = static_cast<uint32_t>(seconds * rate);

@@ -5,9 +5,11 @@
 #include <array>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/base/LogCapture.h"
 
@@ -477,6 +479,46 @@ TEST(Renderer, GradientsOverlapsAndMirrorsAreNotTakenForPlainRectangles) {
         EXPECT_NEAR(At(mirrored, 5, 5)[size_t(c)], rgba[size_t(12 + c)], 2);
         EXPECT_NEAR(At(mirrored, 30, 5)[size_t(c)], rgba[size_t(c)], 2);
     }
+}
+
+// Mesa's CPU rasterisers, as their GL_RENDERER strings read, get the software renderer in a
+// window; every real GPU's driver keeps the accelerated one.
+TEST(Renderer, SoftwareGlDriversAreToldFromRealGpus) {
+    const std::pair<const char*, bool> drivers[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"virgl (llvmpipe)", true},
+    };
+    for (const auto& [name, software] : drivers) EXPECT_EQ(Renderer::IsSoftwareGl(name), software) << name;
+}
+
+// The size a whole picture is drawn at, screen-aligned, is noted on the picture; a part of it
+// drawn, or a turned draw, says nothing of that.
+TEST(Renderer, PicturesKnowTheSizeTheyAreDrawnAt) {
+    auto renderer = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+    const TextureRef picture = Texture::Create(8, 8, std::vector<uint8_t>(8 * 8 * 4, 200)).value();
+    const auto draw = [&](float x1, float y1, float u1, float skew) {
+        std::array<Vertex, 4> v{};
+        v[1].x = x1, v[2].x = x1 + skew, v[2].y = y1, v[3].y = y1, v[3].x = skew;
+        v[1].u = v[2].u = u1, v[2].v = v[3].v = 1;
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        renderer->BeginFrame();
+        renderer->DrawTriangles(picture, v, indices);
+        renderer->EndFrame();
+    };
+    EXPECT_EQ(picture->DrawnWidth(), 0);
+    draw(40, 30, 1, 0);
+    EXPECT_EQ(picture->DrawnWidth(), 40);
+    EXPECT_EQ(picture->DrawnHeight(), 30);
+    draw(20, 10, 0.5f, 0);
+    draw(20, 10, 1, 3);
+    EXPECT_EQ(picture->DrawnWidth(), 40);
+    EXPECT_EQ(picture->DrawnHeight(), 30);
 }
 
 TEST(Renderer, VertexIndicesOutOfRangeDrawNothing) {

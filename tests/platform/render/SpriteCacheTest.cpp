@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/base/MainThread.h"
+#include "platform/base/ThreadPool.h"
 #include "platform/render/PngWriter.h"
 
 namespace platform::render {
@@ -54,6 +56,47 @@ TEST_F(SpriteCacheTest, OneKeySharesOneTextureUntilTheLastHolderLetsGo) {
     Result<SpriteRef> again = cache.Load(store, "UI/Dot.png");
     ASSERT_TRUE(again.ok());
     EXPECT_NE((*again)->GetTexture()->Id(), firstId);
+}
+
+// Pictures read ahead on a worker come back through the main thread and stay while the handle
+// lives; a load that comes first keeps its own copy, and what cannot be read is left alone.
+TEST_F(SpriteCacheTest, PicturesReadAheadStayUntilTheHandleGoes) {
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Held);
+    SpriteCache::Held ahead = cache.Prefetch(store, {"UI/Dot.png", "UI/Missing.png"});
+    EXPECT_EQ(cache.UseCount(store, "UI/Dot.png"), 0);
+    ThreadPool::Shared().ReleaseHeld();
+    MainThread::RunPending();
+    EXPECT_EQ(cache.UseCount(store, "UI/Dot.png"), 1);
+    Result<SpriteRef> shown = cache.Load(store, "UI/Dot.png");
+    ASSERT_TRUE(shown.ok());
+    const uint64_t id = (*shown)->GetTexture()->Id();
+    ahead.reset();
+    EXPECT_EQ(cache.UseCount(store, "UI/Dot.png"), 1);
+
+    // Loaded before the worker's copy came back: the worker's copy is dropped.
+    SpriteCache::Held late = cache.Prefetch(store, {"UI/Plain.png"});
+    Result<SpriteRef> first = cache.Load(store, "UI/Plain.png");
+    ThreadPool::Shared().ReleaseHeld();
+    MainThread::RunPending();
+    EXPECT_EQ(cache.UseCount(store, "UI/Plain.png"), 2);
+    EXPECT_EQ((*cache.Load(store, "UI/Plain.png"))->GetTexture(), (*first)->GetTexture());
+
+    // Already held: nothing to read; the handle holds it too.
+    SpriteCache::Held again = cache.Prefetch(store, {"UI/Dot.png"});
+    EXPECT_EQ(ThreadPool::Shared().HeldCount(), 0);
+    shown = Error{"released"};
+    EXPECT_EQ(cache.UseCount(store, "UI/Dot.png"), 1);
+    EXPECT_EQ((*cache.Load(store, "UI/Dot.png"))->GetTexture()->Id(), id);
+
+    // Let go before the worker came back: nothing is kept.
+    first = Error{"released"};
+    late.reset();
+    SpriteCache::Held dropped = cache.Prefetch(store, {"UI/Plain.png"});
+    dropped.reset();
+    ThreadPool::Shared().ReleaseHeld();
+    MainThread::RunPending();
+    EXPECT_EQ(cache.UseCount(store, "UI/Plain.png"), 0);
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Threads);
 }
 
 TEST_F(SpriteCacheTest, SheetFramesKeepTheWholePictureAndKeysStayApart) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/assets/AssetStore.h"
+#include "platform/base/ThreadPool.h"
+#include "platform/render/Renderer.h"
 
 namespace platform::render {
 namespace {
@@ -35,6 +39,46 @@ TEST(Texture, KnowsWhetherEveryPixelIsOpaque) {
     ASSERT_TRUE(texture->Replace(1, 1, std::vector<uint8_t>{0, 0, 0, 255}).ok());
     EXPECT_TRUE(texture->Opaque());
     EXPECT_FALSE(Texture::Create(1, 1, std::vector<uint8_t>{255, 255, 255, 0}).value()->Opaque());
+}
+
+// A picture stretched on a worker has the pixels SDL's software renderer draws when it stretches
+// the picture itself, whichever comes first: the worker, or the first read (a held pool never
+// runs it; the read does).
+TEST(Texture, ScaledReplacementsLookAsTheRendererStretchesThem) {
+    constexpr int From = 12, Width = 31, Height = 17;
+    std::vector<uint8_t> rgba(From * From * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = i % 4 == 3 ? 255 : uint8_t(i * 37 % 251);
+    auto renderer = Renderer::Create({.width = Width, .height = Height, .window = false}).value();
+    const TextureRef original = Texture::Create(From, From, rgba).value();
+    const Vertex corner{};
+    std::array<Vertex, 4> quad{corner, corner, corner, corner};
+    quad[1].x = quad[2].x = Width, quad[2].y = quad[3].y = Height;
+    quad[1].u = quad[2].u = 1, quad[2].v = quad[3].v = 1;
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    renderer->BeginFrame();
+    renderer->DrawTriangles(original, quad, indices);
+    const PixelBuffer drawn = renderer->ReadPixels().value();
+    renderer->EndFrame();
+    EXPECT_EQ(original->DrawnWidth(), Width);
+    EXPECT_EQ(original->DrawnHeight(), Height);
+
+    for (const ThreadPool::Mode mode : {ThreadPool::Mode::Threads, ThreadPool::Mode::Held, ThreadPool::Mode::Inline}) {
+        ThreadPool::Shared().SetMode(mode);
+        auto texture = Texture::Create(From, From, rgba).value();
+        ASSERT_TRUE(texture->ReplaceScaled(From, From, rgba, Width, Height).ok());
+        EXPECT_EQ(texture->Width(), Width);
+        EXPECT_EQ(texture->Version(), 1u);
+        EXPECT_TRUE(texture->Opaque());
+        EXPECT_EQ(texture->Pixels(), drawn.pixels) << "pool mode " << int(mode);
+        ThreadPool::Shared().ReleaseHeld();
+        EXPECT_EQ(texture->Pixels(), drawn.pixels);
+    }
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Threads);
+    auto texture = Texture::Create(From, From, rgba).value();
+    EXPECT_FALSE(texture->ReplaceScaled(From, From, std::vector<uint8_t>(7), Width, Height).ok());
+    EXPECT_FALSE(texture->ReplaceScaled(From, From, rgba, 0, Height).ok());
+    EXPECT_EQ(texture->Width(), From);
+    EXPECT_EQ(texture->Version(), 0u);
 }
 
 TEST(Texture, UndecodableOrMissingPicturesAreErrors) {

@@ -4,6 +4,9 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 
+#include <functional>
+#include <vector>
+
 namespace platform::ui {
 namespace {
 
@@ -49,6 +52,45 @@ TEST_F(CanvasTest, SiblingOrderIsDrawOrderAndSortingOverrideMakesLayers) {
     EXPECT_EQ(At(RenderFrame(), 360, 640), (Rgba{0, 255, 0, 255}));
     front.sortingOverride = -5;
     EXPECT_EQ(At(RenderFrame(), 360, 640), (Rgba{255, 0, 0, 255}));
+}
+
+// Counts its draws; draws nothing.
+struct CountedGraphic : Graphic {
+    int draws = 0;
+    void Draw(DrawContext&) override { ++draws; }
+};
+
+// Whatever an opaque full-screen layer covers is not drawn; a layer with any see-through part
+// (faded, translucent, smaller than the screen, turned, with an effect) hides nothing.
+TEST_F(CanvasTest, AnOpaqueFullScreenLayerSkipsWhatItHides) {
+    auto& beneath = AddNode("beneath", {100, 100}).AddComponent<CountedGraphic>();
+    scene::Node& cover = UiBuilder(scene.Root()).Child("cover").Anchor(Anchor::Stretch).Size(0, 0).Node();
+    Image& fill = cover.AddComponent<Image>();
+    fill.color = Color(0.2f, 0.4f, 0.6f);
+    auto& above = AddNode("above", {100, 100}).AddComponent<CountedGraphic>();
+    const auto frame = RenderFrame();
+    EXPECT_EQ(beneath.draws, 0);
+    EXPECT_EQ(above.draws, 1);
+    EXPECT_TRUE(Near(At(frame, 5, 5), {51, 102, 153, 255}));
+
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> seeThrough = {
+        {"faded by its group", [&](bool on) { cover.AddComponent<CanvasGroup>().alpha = on ? 0.99f : 1.0f; }},
+        {"translucent", [&](bool on) { fill.color.a = on ? 0.9f : 1.0f; }},
+        {"smaller than the screen", [&](bool on) { cover.Rect().sizeDelta = on ? Vec2{-2, 0} : Vec2{0, 0}; }},
+        {"turned", [&](bool on) { cover.Rect().localRotationZ = on ? 1.0f : 0.0f; }},
+    };
+    for (const auto& [name, set] : seeThrough) {
+        SCOPED_TRACE(name);
+        set(true);
+        beneath.draws = 0;
+        RenderFrame();
+        EXPECT_EQ(beneath.draws, 1);
+        set(false);
+        if (auto* group = cover.GetComponent<CanvasGroup>()) group->alpha = 1.0f;
+    }
+    beneath.draws = 0;
+    RenderFrame();
+    EXPECT_EQ(beneath.draws, 0);
 }
 
 TEST_F(CanvasTest, CanvasGroupAlphaMultipliesDownTheTree) {

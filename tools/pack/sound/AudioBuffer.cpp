@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <vorbis/vorbisenc.h>
+
 namespace tools::pack::sound {
 
 size_t AudioBuffer::FrameAt(double seconds) const {
@@ -94,6 +96,68 @@ std::string EncodeWav16(const AudioBuffer& buffer) {
         const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
         PutLE(out, static_cast<uint32_t>(static_cast<int16_t>(v)) & 0xffff, 2);
     }
+    return out;
+}
+
+std::string EncodeVorbis(const AudioBuffer& buffer, float quality) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 2, buffer.rate, quality) != 0) {
+        vorbis_info_clear(&info);
+        return {};
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    // A fixed stream serial keeps the bytes the same from run to run (the pack cache relies on it).
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 0x42425342);
+    std::string out;
+    ogg_page page;
+    auto append = [&] { out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len))
+                            .append(reinterpret_cast<const char*>(page.body), size_t(page.body_len)); };
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    // The audio starts on a page of its own.
+    while (ogg_stream_flush(&stream, &page) != 0) append();
+
+    auto drain = [&] {
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) append();
+            }
+        }
+    };
+    constexpr size_t Chunk = 4096;
+    for (size_t frame = 0; frame < buffer.Frames(); frame += Chunk) {
+        const size_t count = std::min(Chunk, buffer.Frames() - frame);
+        float** channels = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+        for (size_t i = 0; i < count; ++i) {
+            channels[0][i] = buffer.samples[(frame + i) * 2];
+            channels[1][i] = buffer.samples[(frame + i) * 2 + 1];
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+        drain();
+    }
+    vorbis_analysis_wrote(&dsp, 0);
+    drain();
+    while (ogg_stream_flush(&stream, &page) != 0) append();
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
     return out;
 }
 

@@ -42,4 +42,9 @@ float Rms(const AudioBuffer& buffer);
 // 16-bit PCM stereo RIFF/WAVE bytes, rounded with clipping.
 std::string EncodeWav16(const AudioBuffer& buffer);
 
+// Ogg Vorbis stereo bytes at a VBR quality of -0.1 to 1 (0.4 is about 110 kbit/s at 32 kHz),
+// holding exactly the buffer's frames (the decoder returns as many), so a loop stays one pass
+// long. The same buffer always gives the same bytes. Empty when the encoder refuses the rate.
+std::string EncodeVorbis(const AudioBuffer& buffer, float quality);
+
 }  // namespace tools::pack::sound

@@ -106,6 +106,9 @@ struct FamilySettings {
     double tail = 3.0;
     float peak = 0.89f;
     float rms = 0.25f;
+    // "wav" (16-bit PCM) or "ogg" (Vorbis at `quality`), which is also the files' extension.
+    std::string format = "wav";
+    float quality = 0.4f;
 };
 
 // One render thread's synthesisers, loaded when a sound first needs one.
@@ -165,6 +168,11 @@ Status RunSound(const std::vector<std::string_view>& args) {
             settings.tail = json.value("tail", 3.0);
             settings.peak = json.value("peak", 0.89f);
             settings.rms = json.value("rms", 0.25f);
+            settings.format = json.value("format", "wav");
+            settings.quality = json.value("quality", 0.4f);
+            if (settings.format != "wav" && settings.format != "ogg")
+                return Error{"format of " + name + " is neither wav nor ogg"};
+            if (!(settings.quality >= -0.1f && settings.quality <= 1.0f)) return Error{"quality of " + name + " out of range"};
             if (settings.rate < 8000 || settings.rate > 96000) return Error{"sample rate of " + name + " out of range"};
         }
     } catch (const std::exception& error) {
@@ -183,7 +191,7 @@ Status RunSound(const std::vector<std::string_view>& args) {
         if (auto [it, fresh] = seen.emplace(key, file.string()); !fresh)
             return Error{"key " + key + " is made by both " + it->second + " and " + file.string()};
         job.key = key;
-        job.output = options->out / "Audio" / job.family / (key + ".wav");
+        job.output = options->out / "Audio" / job.family / (key + "." + families[job.family].format);
         if (options->only.empty() || options->only == key) jobs.push_back(std::move(job));
         return Status::Ok();
     };
@@ -237,7 +245,10 @@ Status RunSound(const std::vector<std::string_view>& args) {
                 Normalise(*buffer, settings.peak, settings.rms);
                 std::error_code error;
                 fs::create_directories(job.output.parent_path(), error);
-                status = platform::AtomicFile::Write(job.output, EncodeWav16(*buffer));
+                const std::string bytes =
+                    settings.format == "ogg" ? EncodeVorbis(*buffer, settings.quality) : EncodeWav16(*buffer);
+                status = bytes.empty() ? Status(Error{"the Vorbis encoder refuses the rate " + std::to_string(buffer->rate)})
+                                       : platform::AtomicFile::Write(job.output, bytes);
                 if (status) status = cache.Record(job.output, job.hash);
             }
             if (!status) {
@@ -257,9 +268,13 @@ Status RunSound(const std::vector<std::string_view>& args) {
     if (options->only.empty()) {
         for (const auto& [family, settings] : families) {
             std::error_code error;
-            for (const auto& entry : fs::directory_iterator(options->out / "Audio" / family, error))
-                if (entry.path().extension() == ".wav" && !seen.count(entry.path().stem().string()))
-                    fs::remove(entry.path(), error);
+            // A family that changed its format leaves no file of the old one either.
+            for (const auto& entry : fs::directory_iterator(options->out / "Audio" / family, error)) {
+                const fs::path& path = entry.path();
+                const bool sound = path.extension() == ".wav" || path.extension() == ".ogg";
+                if (sound && (!seen.count(path.stem().string()) || path.extension() != "." + settings.format))
+                    fs::remove(path, error);
+            }
         }
     }
 

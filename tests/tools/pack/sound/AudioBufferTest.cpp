@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/audio/Clip.h"
 
@@ -38,6 +40,40 @@ TEST(AudioBufferTest, FoldTailMakesTheLoopRunOnAsOnePerformance) {
     const double step = 0.5 * 2 * M_PI * 440.0 / kRate;  // the largest sample-to-sample change of the tone
     EXPECT_LE(wrapJump(rendered), step);
     EXPECT_GT(wrapJump(cut), 0.05);
+}
+
+// A folded loop stored as Ogg Vorbis decodes to exactly its frames, still continuous across its
+// seam, and the same loop always gives the same bytes.
+TEST(AudioBufferTest, VorbisKeepsALoopExactlyOnePassAndItsSeamClean) {
+    for (const int rate : {32000, 48000}) {
+        SCOPED_TRACE(rate);
+        const size_t loop = size_t(rate) * 3 / 2 + 7;  // not a whole number of codec blocks
+        AudioBuffer rendered(rate, loop * 2);
+        for (size_t f = 0; f < rendered.Frames(); ++f) {
+            const double t = static_cast<double>(f) / rate;
+            const float s = static_cast<float>(0.4 * std::sin(2 * M_PI * 220.0 * t) * std::exp(-t / 2.0));
+            rendered.samples[2 * f] = s;
+            rendered.samples[2 * f + 1] = -s;
+        }
+        FoldTail(rendered, loop);
+        const std::string bytes = EncodeVorbis(rendered, 0.4f);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes, EncodeVorbis(rendered, 0.4f));
+        EXPECT_LT(bytes.size(), loop * 4 / 5);  // well under 16-bit PCM's four bytes a frame
+        auto clip = platform::audio::Clip::Decode("loop", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(clip) << clip.error();
+        ASSERT_EQ((*clip)->Frames(), loop);
+        EXPECT_EQ((*clip)->SampleRate(), rate);
+        const std::vector<float>& s = (*clip)->Samples();
+        for (size_t c = 0; c < 2; ++c) {
+            // The step from the last sample to the first is the one the folded loop takes.
+            const float seam = std::fabs(rendered.samples[c] - rendered.samples[2 * (loop - 1) + c]);
+            EXPECT_NEAR(std::fabs(s[c] - s[2 * (loop - 1) + c]), seam, 0.03) << "channel " << c;
+            // Close to what went in, at the seam and in the middle.
+            for (size_t f : {size_t(0), loop / 2, loop - 1})
+                EXPECT_NEAR(s[2 * f + c], rendered.samples[2 * f + c], 0.03) << "frame " << f;
+        }
+    }
 }
 
 TEST(AudioBufferTest, FoldTailWrapsATailLongerThanTheLoop) {

@@ -80,6 +80,8 @@ std::set<std::string> KeysTheAppAsksFor() {
 const std::set<std::string> kLoopingEffects = {"Se_Ui_Button_Bromble", "Se_CritSnore"};
 
 std::string FamilyOf(const std::string& key) { return key.substr(0, key.find('_')); }
+// Music and jingles are Ogg Vorbis, effects WAV.
+std::string Extension(const std::string& family) { return family == "Se" ? ".wav" : ".ogg"; }
 
 struct Range {
     double shortest;
@@ -97,7 +99,7 @@ TEST(SoundPackTest, EverySoundTheAppAsksForIsInThePack) {
     const std::set<std::string> keys = KeysTheAppAsksFor();
     EXPECT_GE(keys.size(), 100u);  // the expansion over lands and rarities took place
     for (const std::string& key : keys) {
-        const fs::path file = kPack / "Audio" / FamilyOf(key) / (key + ".wav");
+        const fs::path file = kPack / "Audio" / FamilyOf(key) / (key + Extension(FamilyOf(key)));
         EXPECT_TRUE(fs::exists(file)) << "missing " << file;
     }
 }
@@ -109,7 +111,7 @@ TEST(SoundPackTest, ThePackHoldsNoSoundNobodyAsksFor) {
         for (const auto& entry : fs::directory_iterator(kPack / "Audio" / family, error)) {
             const std::string key = entry.path().stem().string();
             EXPECT_TRUE(keys.count(key)) << entry.path() << " is no key the app plays (a misspelt recipe?)";
-            EXPECT_EQ(entry.path().extension(), ".wav") << entry.path();
+            EXPECT_EQ(entry.path().extension(), Extension(family)) << entry.path();
         }
     }
 }
@@ -118,7 +120,7 @@ TEST(SoundPackTest, SoundsDecodeHaveTheirLengthAreAudibleAndLoopCleanly) {
     for (const std::string& key : KeysTheAppAsksFor()) {
         SCOPED_TRACE(key);
         const std::string family = FamilyOf(key);
-        const std::string bytes = ReadFile(kPack / "Audio" / family / (key + ".wav"));
+        const std::string bytes = ReadFile(kPack / "Audio" / family / (key + Extension(family)));
         if (bytes.empty()) continue;  // reported by the test above
         auto clip = platform::audio::Clip::Decode(key, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         ASSERT_TRUE(clip) << clip.error();

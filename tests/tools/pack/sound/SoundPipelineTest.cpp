@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/audio/Clip.h"
 #include "tools/pack/Sound.h"
 
 namespace tools::pack {
@@ -45,8 +47,9 @@ protected:
         const std::string recipes = (root_ / "recipes").string(), out = (root_ / "pack").string();
         return RunSound({"--recipes", recipes, "--out", out, "--jobs", "2"});
     }
+    // Where the sound of a key goes: music and jingles are Ogg Vorbis, effects WAV.
     fs::path Sound(const std::string& family, const std::string& key) const {
-        return root_ / "pack" / "Audio" / family / (key + ".wav");
+        return root_ / "pack" / "Audio" / family / (key + (family == "Se" ? ".wav" : ".ogg"));
     }
     std::string Bytes(const fs::path& path) const {
         std::ifstream in(path, std::ios::binary);
@@ -62,10 +65,14 @@ TEST_F(SoundPipelineTest, RendersEveryKeyAndRebuildsOnlyWhatChanged) {
     ASSERT_TRUE(Run());
     for (const auto& [family, key] : {std::pair{"Bgm", "Bgm_Tune"}, {"Jingle", "Jingle_Tune"}, {"Se", "Se_Beep"}, {"Se", "Se_Boop"}})
         ASSERT_TRUE(fs::exists(Sound(family, key))) << key;
-    // The loop is exactly one pass of its bar (2 s at 120 beats a minute): 16-bit stereo frames
-    // after the 44-byte header.
+    // The loop is exactly one pass of its bar (2 s at 120 beats a minute), compressed or not.
     const int rate = json::parse(Bytes(root_ / "recipes" / "pack.json"))["families"]["Bgm"]["rate"];
-    EXPECT_EQ(fs::file_size(Sound("Bgm", "Bgm_Tune")), 44u + 2u * 4u * static_cast<unsigned>(rate));
+    const std::string tune = Bytes(Sound("Bgm", "Bgm_Tune"));
+    auto clip = platform::audio::Clip::Decode("Bgm_Tune", std::span(reinterpret_cast<const uint8_t*>(tune.data()), tune.size()));
+    ASSERT_TRUE(clip) << clip.error();
+    EXPECT_EQ((*clip)->Frames(), 2u * static_cast<unsigned>(rate));
+    EXPECT_EQ((*clip)->SampleRate(), rate);
+    EXPECT_LT(tune.size(), 2u * 4u * static_cast<unsigned>(rate) / 4) << "the music is stored compressed";
 
     const auto tuneTime = fs::last_write_time(Sound("Bgm", "Bgm_Tune"));
     const auto beepTime = fs::last_write_time(Sound("Se", "Se_Beep"));
@@ -83,6 +90,15 @@ TEST_F(SoundPipelineTest, RendersEveryKeyAndRebuildsOnlyWhatChanged) {
     ASSERT_TRUE(Run());
     EXPECT_FALSE(fs::exists(Sound("Se", "Se_Boop")));
     EXPECT_EQ(fs::last_write_time(Sound("Se", "Se_Beep")), beepTime);
+
+    // A family stored in another format leaves no file of the old one.
+    json pack = json::parse(Bytes(root_ / "recipes" / "pack.json"));
+    pack["families"]["Jingle"]["format"] = "wav";
+    Write("pack.json", pack);
+    const fs::path oldJingle = Sound("Jingle", "Jingle_Tune");
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(fs::exists(oldJingle));
+    EXPECT_TRUE(fs::exists(root_ / "pack" / "Audio" / "Jingle" / "Jingle_Tune.wav"));
 }
 
 TEST_F(SoundPipelineTest, RefusesKeysMadeTwiceOrOfNoFamilyAndBadRecipes) {

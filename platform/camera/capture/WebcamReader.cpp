@@ -1,4 +1,4 @@
-#include "platform/camera/WebcamReader.h"
+#include "platform/camera/capture/WebcamReader.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "platform/camera/VideoFileReader.h"
+#include "platform/camera/capture/VideoFileReader.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/camera/ImageSequenceReader.h"
+#include "platform/camera/capture/ImageSequenceReader.h"
 
 #include <algorithm>
 #include <cctype>
