@@ -137,15 +137,16 @@ platform::Status AppHost::Start(std::optional<Script> script) {
         const char* configured = std::getenv("BRIGHTBRUSH_BACKEND_URL");
         o.backend = configured ? configured : "";
     }
-    auto backend = Backend::Start(o.backend, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
-    if (!backend) return platform::Error{"cannot start the backend: " + backend.error()};
-    backend_ = std::move(backend).value();
-    http_ = std::make_unique<platform::net::HttpClient>();
-    if (o.analytics == "backend") {
-        core::AnalyticsEventManager::SetSink(std::make_unique<core::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
-    } else if (o.analytics != "off") {
-        core::AnalyticsEventManager::SetSink(std::make_unique<core::JsonLinesAnalyticsSink>(o.analytics));
+    // A configured backend is only an address, checked now; the embedded one opens its database
+    // in the data folder, so the app starts it after its storage check (StartBackend).
+    if (!o.backend.empty()) {
+        auto backend = Backend::Start(o.backend, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
+        if (!backend) return platform::Error{"--backend: " + backend.error()};
+        backend_ = std::move(backend).value();
     }
+    http_ = std::make_unique<platform::net::HttpClient>();
+    if (o.analytics != "backend" && o.analytics != "off")
+        core::AnalyticsEventManager::SetSink(std::make_unique<core::JsonLinesAnalyticsSink>(o.analytics));
     platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (platform::Status chosen = CameraChoice::Apply(o.camera, platform::camera::CameraRegistry::Shared(), o.headless); !chosen)
         return platform::Error{"--camera: " + chosen.error()};
@@ -193,9 +194,8 @@ platform::Status AppHost::FillScene() {
     }
     controller_ = &shell::MainController::Create(engine_->GetScene().Root(),
                                                  {.http = http_.get(),
-                                                  .backendUrl = backend_->BaseUrl(),
-                                                  .supportUrl = backend_->SupportUrl(),
-                                                  .termsWaitSeconds = options_.termsWaitSeconds});
+                                                  .termsWaitSeconds = options_.termsWaitSeconds,
+                                                  .startBackend = [this] { return StartBackend(); }});
     // In a real window the user answers the camera's question; scripted and headless runs keep
     // the answers of the permissions file.
     if (!options_.headless && !runner_) PermissionPrompts::Install(device::Permissions::Shared(), *controller_);
@@ -204,6 +204,17 @@ platform::Status AppHost::FillScene() {
         renderer_->CaptureAtEndOfFrame(std::move(done));
     };
     return platform::Status{};
+}
+
+platform::Result<shell::MainController::BackendAddress> AppHost::StartBackend() {
+    if (!backend_) {
+        auto backend = Backend::Start({}, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
+        if (!backend) return platform::Error{backend.error()};
+        backend_ = std::move(backend).value();
+    }
+    if (options_.analytics == "backend")
+        core::AnalyticsEventManager::SetSink(std::make_unique<core::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));
+    return shell::MainController::BackendAddress{backend_->BaseUrl(), backend_->SupportUrl()};
 }
 
 std::optional<std::string> AppHost::ProvideState() const {

@@ -7,6 +7,7 @@
 #include "app/Backend.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "shell/MainController.h"
 #include "platform/base/Result.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Renderer.h"
@@ -18,9 +19,6 @@ namespace platform::ui {
 class Canvas;
 class EventSystem;
 }  // namespace platform::ui
-namespace shell {
-class MainController;
-}
 
 namespace app {
 
@@ -91,7 +89,8 @@ public:
     platform::scene::Engine& Engine() { return *engine_; }
     platform::ui::EventSystem& Events() { return *events_; }
     platform::render::Renderer& Renderer() { return *renderer_; }
-    const Backend& GetBackend() const { return *backend_; }
+    // None until start-up has passed its storage check, or when the backend could not start.
+    const Backend* GetBackend() const { return backend_.get(); }
     // Why Run stopped ("the app quit", ...).
     const std::string& StopReason() const { return stopped_; }
 
@@ -99,6 +98,8 @@ private:
     explicit AppHost(AppOptions options);
     platform::Status Start(std::optional<Script> script);
     platform::Status FillScene();
+    // The app's start-up asks for the backend here (see MainController::Services).
+    platform::Result<shell::MainController::BackendAddress> StartBackend();
     void MakeRunner(Script script);
     void PollWindowEvents();
 

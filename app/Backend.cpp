@@ -18,8 +18,9 @@ platform::Result<std::unique_ptr<Backend>> Backend::Start(std::string configured
 
     std::error_code error;
     std::filesystem::create_directories(dataRoot, error);
-    auto store = server::OpenServerStore((dataRoot / "backend.db").string());
-    if (!store) return platform::Error{store.error()};
+    const std::filesystem::path database = dataRoot / "backend.db";
+    auto store = server::OpenServerStore(database.string());
+    if (!store) return platform::Error{database.string() + ": " + store.error()};
     auto documents = server::LoadSupportDocuments(assetRoot / "Support");
     if (!documents) return platform::Error{documents.error()};
     for (const auto& [name, body] : documents.value())

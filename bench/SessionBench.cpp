@@ -133,6 +133,7 @@ struct BenchHost : game::SessionHost {
     void BackToHome() override {}
     void GoodBrushCostumeAcquired(const core::CostumeData&) override {}
     BrushDetection::PermissionHost* CameraPermissions() override { return nullptr; }
+    void ShowFilesDamaged(std::function<void()> then) override { then(); }
     game::SessionSwitches Switches() const override { return switches; }
 
     game::SessionSwitches switches;

@@ -61,7 +61,11 @@ public:
         T::Fields(record, [&](const char* name, auto& field) {
             auto member = object.find(name);
             if (member == object.end()) return;
-            if (!ReadValue(*member, field)) problems.push_back(std::string("member \"") + name + "\" has the wrong type");
+            if (ReadValue(*member, field)) return;
+            if (member->is_array())
+                problems.push_back(std::string("member \"") + name + "\": an element has the wrong type");
+            else
+                problems.push_back(std::string("member \"") + name + "\" has the wrong type");
         });
         return problems;
     }
@@ -138,6 +142,11 @@ public:
         return true;
     }
 
+    // A list is read element by element: an element of the wrong type keeps the field's value
+    // at that place (its constructor default), or else becomes an empty one (0, false, ""), so
+    // one damaged entry of a per-id list neither shifts the ids after it nor loses the others.
+    // False when any element was replaced (the list is taken all the same) or the member is no
+    // list (the field keeps its value).
     template <class J, class E>
     static bool ReadValue(const J& json, std::vector<E>& out) {
         if (json.is_null()) {
@@ -147,13 +156,17 @@ public:
         if (!json.is_array()) return false;
         std::vector<E> values;
         values.reserve(json.size());
+        bool whole = true;
         for (const auto& element : json) {
             E value{};
-            if (!ReadValue(element, value)) return false;
+            if (!ReadValue(element, value)) {
+                value = values.size() < out.size() ? E(out[values.size()]) : E{};
+                whole = false;
+            }
             values.push_back(std::move(value));
         }
         out = std::move(values);
-        return true;
+        return whole;
     }
 };
 

@@ -160,10 +160,19 @@ bool SaveData::Load(bool isBackUp) {
 
 bool SaveData::IsValid(bool isBackUp) const { return ReadFile(isBackUp).ok(); }
 
+Status SaveData::WriteMain(std::string_view bytes) {
+    Status written = WriteFile(GetSavePath(false), bytes);
+    lastSaveError_ = written ? std::string() : written.error();
+    return written;
+}
+
 Status SaveData::Save() {
     Result<std::string> text = BuildFileText(saveDictionary_);
-    Status written = text ? WriteFile(GetSavePath(false), *text) : Status(Error{text.error()});
-    if (!written) platform::Log::Error("save store \"" + fileName_ + "\" was not saved: " + written.error());
+    Status written = text ? WriteMain(*text) : Status(Error{text.error()});
+    if (!written) {
+        lastSaveError_ = written.error();
+        platform::Log::Error("save store \"" + fileName_ + "\" was not saved: " + written.error());
+    }
     return written;
 }
 
@@ -196,11 +205,23 @@ Status SaveData::SaveFromRawData(std::string_view encryptedText) {
         platform::Log::Error("save store \"" + fileName_ + "\": refused raw data that does not load: " + map.error());
         return Error{map.error()};
     }
-    if (Status written = WriteFile(GetSavePath(false), text); !written) {
+    if (Status written = WriteMain(text); !written) {
         platform::Log::Error("save store \"" + fileName_ + "\": raw data was not saved: " + written.error());
         return written;
     }
     saveDictionary_ = std::move(map).value();
+    return {};
+}
+
+Status SaveData::Replace(std::string_view encryptedText) {
+    if (Status written = SaveFromRawData(encryptedText); !written) return written;
+    const fs::path legacy = LegacyDir();
+    const fs::path oldCopies[] = {GetSavePath(true), ToFilePath(legacy, fileName_, false), ToFilePath(legacy, fileName_, true)};
+    for (const fs::path& path : oldCopies) {
+        if (path == GetSavePath(false)) continue;  // the legacy directory may be the primary one
+        if (Status removed = platform::AtomicFile::Remove(path); !removed)
+            platform::Log::Error("save store \"" + fileName_ + "\": a copy of the replaced data stays: " + removed.error());
+    }
     return {};
 }
 
@@ -233,14 +254,29 @@ bool SaveData::Restore() {
 }
 
 void SaveData::Delete() {
-    std::error_code error;
     for (const fs::path& dir : {PrimaryDir(), LegacyDir()}) {
         for (bool isBackUp : {false, true}) {
             const fs::path path = ToFilePath(dir, fileName_, isBackUp);
-            fs::remove(path, error);
+            if (Status removed = platform::AtomicFile::Remove(path); !removed) platform::Log::Error(removed.error());
             platform::AtomicFile::RemoveLeftovers(path);
         }
     }
+}
+
+bool SaveData::SetAsideDamaged() const {
+    bool all = true;
+    for (bool isBackUp : {false, true}) {
+        std::optional<fs::path> path = GetLoadPath(isBackUp);
+        if (!path || ReadFile(isBackUp)) continue;
+        if (Status aside = platform::AtomicFile::SetAside(*path, DamagedCopies); !aside) {
+            platform::Log::Error("save store \"" + fileName_ + "\": the damaged file stays in place: " + aside.error());
+            all = false;
+        } else {
+            platform::Log::Warning("save store \"" + fileName_ + "\": the damaged file was kept as " +
+                                   platform::AtomicFile::SetAsidePath(*path).string());
+        }
+    }
+    return all;
 }
 
 void SaveData::Crash(bool isBackUp) {

@@ -33,6 +33,8 @@ public:
     // A real store is about 100 KB. Anything far larger is damage or a hostile import, and is
     // refused before it is decrypted and parsed (a huge JSON array costs fifty times its size).
     static constexpr size_t MaxFileBytes = size_t{2} << 20;
+    // Copies of damaged files kept beside the store (SetAsideDamaged), newest first.
+    static constexpr int DamagedCopies = 3;
 
     // Directories come from platform::device::Paths, asked each time a path is built.
     explicit SaveData(std::string fileName);
@@ -51,8 +53,12 @@ public:
     bool Load(bool isBackUp = false);
     // True when the file exists and decrypts and parses into pairs; the map is not touched.
     bool IsValid(bool isBackUp = false) const;
-    // Writes the whole map into the main file. A failure is logged and returned.
+    // Writes the whole map into the main file. A failure is logged and returned, and stays on
+    // record (LastSaveError) until a later write of the main file succeeds; the map keeps the
+    // unsaved values for that write.
     platform::Status Save();
+    // Why the last write of the main file failed; empty when it succeeded (or none was made).
+    const std::string& LastSaveError() const { return lastSaveError_; }
     // The main file's text without the byte-order mark (with its line feed); empty when there is
     // no file or it cannot be read.
     std::string GetEncryptedData() const;
@@ -60,6 +66,12 @@ public:
     // and reloads the map from it. Text that does not decrypt and parse is refused before
     // anything is written, so a bad import never replaces good data.
     platform::Status SaveFromRawData(std::string_view encryptedText);
+    // Replaces the store's data by encrypted text (an import or a restored snapshot), checked as
+    // SaveFromRawData checks it. The new main file is renamed over the old one, and only then
+    // are the old data's backup and the legacy directory's copies removed, so at every moment
+    // the disk holds a main file or a backup that loads. A failure to remove an old copy is
+    // logged; the new data is in place all the same.
+    platform::Status Replace(std::string_view encryptedText);
     // Copies the main file over the backup in the primary directory. A main file that does not
     // load is refused (logged and returned), so a damaged file never replaces a good backup.
     platform::Status BackUp();
@@ -73,6 +85,11 @@ public:
     // Overwrites the main (or backup) file where it is found with "Crash!", so that it no longer
     // loads. Developer tool for the restore path; does nothing when the file is absent.
     void Crash(bool isBackUp = false);
+    // Before a store that does not load is started afresh: its main file and backup, where they
+    // exist and do not load, are moved aside (platform::AtomicFile::SetAside, up to
+    // DamagedCopies of each), so the fresh data never overwrites them. True when every damaged
+    // file was moved aside or none was there.
+    bool SetAsideDamaged() const;
 
     // The record under the key, parsed into a new T (members missing from the JSON keep T's
     // constructor defaults; members of the wrong type are logged and keep them too). An error
@@ -164,8 +181,11 @@ private:
     // loads; a source that does not is refused before anything is written.
     platform::Status CopyCheckedFile(bool fromBackUp) const;
 
+    platform::Status WriteMain(std::string_view bytes);
+
     std::string fileName_;
     Map saveDictionary_;
+    std::string lastSaveError_;
     std::optional<std::filesystem::path> primaryDir_;
     std::optional<std::filesystem::path> legacyDir_;
 };

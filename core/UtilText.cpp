@@ -1,5 +1,7 @@
 #include "core/UtilText.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -101,15 +103,27 @@ platform::Result<platform::render::FontRef> LoadFontAsset(const core::LanguageDa
     auto& store = platform::assets::AssetStore::Shared();
     auto text = store.ReadText(key);
     if (!text) return platform::Error{text.error()};
-    const nlohmann::json record = nlohmann::json::parse(*text, nullptr, false);
-    if (!record.is_object() || !record.contains("file") || !record["file"].is_string())
-        return platform::Error{key + " names no font file"};
-    const auto index = record.find("index");
-    if (index != record.end() && !index->is_number_integer()) return platform::Error{key + " has a bad face index"};
-    const int face = index != record.end() ? index->get<int>() : 0;
-    auto font = platform::render::Font::Load(store, record["file"].get<std::string>(), face);
+    platform::Result<FontRecord> record = ParseFontRecord(*text);
+    if (!record) return platform::Error{key + ": " + record.error()};
+    auto font = platform::render::Font::Load(store, record->file, record->index);
     if (!font) return font;
     return (*font)->WithFallbacks(LanguageTag(row));
+}
+
+platform::Result<FontRecord> ParseFontRecord(std::string_view text) {
+    const nlohmann::json record = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!record.is_object()) return platform::Error{"the font record is no JSON object"};
+    const auto file = record.find("file");
+    if (file == record.end() || !file->is_string()) return platform::Error{"the font record names no font file"};
+    FontRecord read{file->get<std::string>()};
+    if (const auto index = record.find("index"); index != record.end()) {
+        // A face number no font can have (negative, or beyond an int) is damage, not a face.
+        if (!index->is_number_integer() || (index->is_number_unsigned() && index->get<uint64_t>() > INT32_MAX) ||
+            index->get<int64_t>() < 0 || index->get<int64_t>() > INT32_MAX)
+            return platform::Error{"the font record has a bad face index"};
+        read.index = static_cast<int>(index->get<int64_t>());
+    }
+    return read;
 }
 
 platform::render::FontRef SystemFont(const core::LanguageData& row) {

@@ -59,6 +59,13 @@ void SetText(platform::ui::Label& label, std::string text, const core::LanguageD
 const core::LanguageData* GetLanguageData(int32_t id);
 // The row's font asset, followed by the fonts that cover what it lacks in the row's language.
 platform::Result<platform::render::FontRef> LoadFontAsset(const core::LanguageData& row);
+// A font record ("Fonts/<name>.font"): {"file": the font file's key, "index": its face, 0 when
+// absent}. An error for a record without a file or with a face that is no whole number of 0 or more.
+struct FontRecord {
+    std::string file;
+    int index = 0;
+};
+platform::Result<FontRecord> ParseFontRecord(std::string_view text);
 // The desktop's font for the row's language (what fontconfig gives as its sans-serif), with the
 // same fallbacks; the label's default font when fontconfig has none.
 platform::render::FontRef SystemFont(const core::LanguageData& row);

@@ -17,7 +17,7 @@
 #include "core/RecordJson.h"
 #include "core/SaveData.h"
 #include "core/SaveRecords.h"
-#include "platform/base/Log.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 
@@ -91,11 +91,7 @@ void ReadRecords(const core::SaveData::Map& map) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        platform::Log::SetSink([](platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::QuietLog();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (platform::Result<core::SaveData::Map> map = core::SaveData::ParseFileText(bytes)) ReadRecords(*map);
     if (platform::Result<core::PlayerData> record = core::RecordJson::FromText<core::PlayerData>(bytes)) {

@@ -323,6 +323,13 @@ void GameController::GameStart() {
         platform::Log::Error("GameStart before a stand-by");
         return;
     }
+    // Without its networks nothing is recognised, and the child would be asked to show a face
+    // that is in view: the session ends before it begins, as a damaged table ends start-up.
+    if (!camera_->HasNetworks()) {
+        platform::Log::Error("the recognition's networks are missing or damaged: the session ends");
+        host_->ShowFilesDamaged([this] { GameEscape(); });
+        return;
+    }
     view_->pauseButton->Show();
     if (auto* sound = Sound()) sound->Clear();
     platform::device::Application::SetKeepScreenAwake(true);

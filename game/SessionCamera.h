@@ -35,6 +35,8 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
 
     virtual bool IsRunning() const = 0;
+    // The networks the recognition needs are loaded (asked once the preview has started).
+    virtual bool HasNetworks() const { return true; }
     virtual bool IsFaceTracking() const = 0;
     // Face width as a share of the frame width (0 to 1).
     virtual float GetFaceSize() const = 0;

@@ -69,6 +69,9 @@ public:
     virtual void GoodBrushCostumeAcquired(const core::CostumeData& costume) = 0;
     // The camera-permission dialogs; null where the camera needs no permission.
     virtual BrushDetection::PermissionHost* CameraPermissions() = 0;
+    // The app's own files are damaged (the recognition's networks did not load): the household
+    // is told so, and `then` runs on its OK.
+    virtual void ShowFilesDamaged(std::function<void()> then) = 0;
 
     // Read at every stand-by and where the session acts on a switch.
     virtual SessionSwitches Switches() const { return {}; }

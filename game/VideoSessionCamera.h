@@ -35,6 +35,7 @@ public:
     void OnApplicationFocus(bool focused) override { cameraManager_->OnApplicationFocus(focused); }
 
     bool IsRunning() const override { return videoCameraManager_->IsRunning(); }
+    bool HasNetworks() const override { return models_.IsConfigured(); }
     bool IsFaceTracking() const override { return videoCameraManager_->IsFaceTracking(); }
     float GetFaceSize() const override { return videoCameraManager_->GetFaceSize(); }
     float GetBrushSpeed() override { return videoCameraManager_->GetBrushSpeed(); }

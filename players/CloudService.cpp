@@ -1,5 +1,8 @@
 #include "players/CloudService.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -14,13 +17,37 @@ std::int64_t Now() { return platform::Clock::Current().UtcNow().ToUnixSeconds();
 // A reply's text for a failed call: the status word the backend gave, never the request.
 std::string Describe(const platform::net::HttpResult& result) {
     if (!result) return result.error().message;
-    const json body = json::parse(result.response().body, nullptr, false);
-    if (body.is_object() && body.contains("error") && body["error"].is_object())
-        return "backend refused (" + body["error"].value("status", "unknown") + ")";
-    return "backend answered " + std::to_string(result.response().statusCode);
+    return CloudService::DescribeAnswer(result.response().statusCode, result.response().body);
 }
 
 }  // namespace
+
+// Every member of an answer is read through these: a member that is missing or of another type
+// is no value, never an exception.
+std::optional<std::string> CloudService::TextMember(const json& object, std::string_view name) {
+    if (!object.is_object()) return std::nullopt;
+    const auto member = object.find(std::string(name));
+    if (member == object.end() || !member->is_string()) return std::nullopt;
+    return member->get<std::string>();
+}
+
+std::optional<std::int64_t> CloudService::IntegerMember(const json& object, std::string_view name) {
+    if (!object.is_object()) return std::nullopt;
+    const auto member = object.find(std::string(name));
+    if (member == object.end() || !member->is_number_integer()) return std::nullopt;
+    if (member->is_number_unsigned() && member->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return member->get<std::int64_t>();
+}
+
+std::string CloudService::DescribeAnswer(int statusCode, const std::string& body) {
+    const json answer = json::parse(body, nullptr, false);
+    if (answer.is_object()) {
+        const auto error = answer.find("error");
+        if (error != answer.end() && error->is_object())
+            return "backend refused (" + TextMember(*error, "status").value_or("unknown") + ")";
+    }
+    return "backend answered " + std::to_string(statusCode);
+}
 
 CloudService::CloudService(platform::net::HttpClient& http, std::string baseUrl, std::filesystem::path sessionFile)
     : http_(http), baseUrl_(std::move(baseUrl)), sessionFile_(std::move(sessionFile)) {
@@ -29,25 +56,34 @@ CloudService::CloudService(platform::net::HttpClient& http, std::string baseUrl,
 
 std::optional<CloudService::Session> CloudService::ParseSession(const std::string& body, std::int64_t now) {
     const json reply = json::parse(body, nullptr, false);
-    if (!reply.is_object() || !reply.contains("uid") || !reply["uid"].is_string() || !reply.contains("idToken") ||
-        !reply["idToken"].is_string() || !reply.contains("refreshToken") || !reply["refreshToken"].is_string())
-        return std::nullopt;
-    const std::int64_t lifetime = reply.value("expiresIn", std::int64_t{0});
-    return Session{reply["uid"], reply["idToken"], reply["refreshToken"], now + lifetime};
+    std::optional<std::string> uid = TextMember(reply, "uid");
+    std::optional<std::string> idToken = TextMember(reply, "idToken");
+    std::optional<std::string> refreshToken = TextMember(reply, "refreshToken");
+    if (!uid || uid->empty() || !idToken || !refreshToken) return std::nullopt;
+    // A lifetime that is not a whole number of seconds, or an absurd one, counts as expired: the
+    // next call refreshes the token first.
+    const std::int64_t lifetime = std::clamp<std::int64_t>(IntegerMember(reply, "expiresIn").value_or(0), 0, MaxTokenLifetime);
+    return Session{std::move(*uid), std::move(*idToken), std::move(*refreshToken), now + lifetime};
+}
+
+std::optional<CloudService::Session> CloudService::ParseStoredSession(const std::string& text) {
+    const json stored = json::parse(text, nullptr, false);
+    const std::optional<std::int64_t> expiresAt = IntegerMember(stored, "expiresAt");
+    if (!expiresAt) return std::nullopt;
+    std::optional<Session> session = ParseSession(text, 0);
+    if (session) session->expiresAt = *expiresAt;
+    return session;
 }
 
 void CloudService::LoadSession() {
     if (!std::filesystem::exists(sessionFile_)) return;
     auto text = platform::AtomicFile::Read(sessionFile_);
-    const json stored = text ? json::parse(text.value(), nullptr, false) : json();
-    if (!stored.is_object() || !stored.contains("expiresAt") || !stored["expiresAt"].is_number_integer()) {
+    std::optional<Session> session = text ? ParseStoredSession(text.value()) : std::nullopt;
+    if (!session) {
         platform::Log::Warning("cloud: the stored account does not read; signing in afresh when needed");
         return;
     }
-    if (auto session = ParseSession(stored.dump(), 0)) {
-        session_ = *session;
-        session_.expiresAt = stored["expiresAt"];
-    }
+    session_ = *session;
 }
 
 void CloudService::StoreSession(const Session& session) {
@@ -105,15 +141,29 @@ void CloudService::FetchUserProfileAsync(Callback<std::optional<CloudUser>> done
         http_.Get(
             baseUrl_ + "/v1/auth/profile",
             [done](const platform::net::HttpResult& result) {
-                const json body = result ? json::parse(result.response().body, nullptr, false) : json();
-                if (!result || result.response().statusCode != 200 || !body.is_object() || !body.contains("uid") ||
-                    !body["uid"].is_string())
-                    return done(platform::Error{"profile reload failed: " + Describe(result)});
-                const json name = body.value("displayName", json(""));
-                done(std::optional<CloudUser>(CloudUser{body["uid"], name.is_string() ? name.get<std::string>() : ""}));
+                std::optional<CloudUser> user;
+                if (result && result.response().statusCode == 200) user = ParseProfile(result.response().body);
+                if (!user) return done(platform::Error{"profile reload failed: " + Describe(result)});
+                done(std::move(user));
             },
             {}, token.value());
     });
+}
+
+std::optional<CloudUser> CloudService::ParseProfile(const std::string& body) {
+    const json profile = json::parse(body, nullptr, false);
+    std::optional<std::string> uid = TextMember(profile, "uid");
+    if (!uid) return std::nullopt;
+    // No display name (or one of another type) is the empty one.
+    return CloudUser{std::move(*uid), TextMember(profile, "displayName").value_or("")};
+}
+
+std::optional<json> CloudService::ParseFunctionAnswer(const std::string& body) {
+    json answer = json::parse(body, nullptr, false);
+    if (!answer.is_object()) return std::nullopt;
+    const auto result = answer.find("result");
+    if (result == answer.end()) return std::nullopt;
+    return std::move(*result);
 }
 
 void CloudService::CallFunction(const std::string& name, json data, const std::string& nullResult, Callback<json> done) {
@@ -126,10 +176,10 @@ void CloudService::CallFunction(const std::string& name, json data, const std::s
             http_.PostJson(
                 url, json{{"data", data}}.dump(),
                 [name, done](const platform::net::HttpResult& result) {
-                    const json body = result ? json::parse(result.response().body, nullptr, false) : json();
-                    if (!result || result.response().statusCode != 200 || !body.is_object() || !body.contains("result"))
-                        return done(platform::Error{name + " failed: " + Describe(result)});
-                    done(body["result"]);
+                    std::optional<json> answer;
+                    if (result && result.response().statusCode == 200) answer = ParseFunctionAnswer(result.response().body);
+                    if (!answer) return done(platform::Error{name + " failed: " + Describe(result)});
+                    done(std::move(*answer));
                 },
                 {}, token.value());
         });

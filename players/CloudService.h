@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -49,18 +50,33 @@ public:
     // Deletes the account on the backend and, however that ends, forgets it here.
     void SignOut(std::function<void()> done);
 
-private:
+    // The backend's answers, read without trusting them: a member that is missing or of another
+    // type is no value; an answer that lacks what it must hold is none, which the calls treat
+    // as a failed call.
     struct Session {
         std::string uid;
         std::string idToken;
         std::string refreshToken;
         std::int64_t expiresAt = 0;
     };
+    // Longest token lifetime taken from an answer (a day); longer ones are cut to it.
+    static constexpr std::int64_t MaxTokenLifetime = 24 * 60 * 60;
+    static std::optional<std::string> TextMember(const nlohmann::json& object, std::string_view name);
+    static std::optional<std::int64_t> IntegerMember(const nlohmann::json& object, std::string_view name);
+    // A sign-in or token answer, with its lifetime counted from `now`.
+    static std::optional<Session> ParseSession(const std::string& body, std::int64_t now);
+    // The session file as StoreSession writes it.
+    static std::optional<Session> ParseStoredSession(const std::string& text);
+    static std::optional<CloudUser> ParseProfile(const std::string& body);
+    // The "result" of a function's answer.
+    static std::optional<nlohmann::json> ParseFunctionAnswer(const std::string& body);
+    // A failed call's text for the log: the status word the backend gave.
+    static std::string DescribeAnswer(int statusCode, const std::string& body);
 
+private:
     void LoadSession();
     void StoreSession(const Session& session);
     void ForgetSession();
-    static std::optional<Session> ParseSession(const std::string& body, std::int64_t now);
     // Runs `call` with a valid id token, refreshing an expired one first; an error when there is
     // no account or the refresh fails.
     void WithToken(std::function<void(platform::Result<std::string>)> call);

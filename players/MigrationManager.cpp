@@ -33,6 +33,15 @@ bool MigrationManager::HasDashedMigrationId(const std::string& text) {
     return std::regex_search(text, pattern);
 }
 
+std::optional<MigrationManager::IssuedId> MigrationManager::ReadIssuedId(const nlohmann::json& answer) {
+    std::optional<std::string> id = CloudService::TextMember(answer, "id");
+    std::optional<std::string> password = CloudService::TextMember(answer, "password");
+    if (!id || !password) return std::nullopt;
+    std::string shown = DashMigrationId(*id);
+    if (!HasDashedMigrationId(shown)) return std::nullopt;
+    return IssuedId{std::move(shown), std::move(*password)};
+}
+
 void MigrationManager::FetchIsMigrationCompleted(std::function<void()> done) {
     if (!_service) {
         if (done) done();
@@ -61,12 +70,9 @@ void MigrationManager::GenerateMigrationId(std::function<void(std::string, std::
         Upload upload = upload_ ? upload_() : Upload{};
         _service->GenerateMigrationIdAsync(
             std::move(upload.encryptedData), upload.dataVersion, [onComplete, onError](platform::Result<nlohmann::json> result) {
-                if (!result || !result.value().is_object() || !result.value().contains("id") || !result.value()["id"].is_string())
-                    return onError();
-                const std::string shown = DashMigrationId(result.value()["id"]);
-                const auto password = result.value().find("password");
-                if (!HasDashedMigrationId(shown) || password == result.value().end() || !password->is_string()) return onError();
-                onComplete(shown, password->get<std::string>());
+                std::optional<IssuedId> issued = result ? ReadIssuedId(result.value()) : std::nullopt;
+                if (!issued) return onError();
+                onComplete(issued->shownId, issued->password);
             });
     });
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +44,13 @@ public:
     bool IsSignedIn() const { return _service && _service->IsSignedIn(); }
     void SignOut();
 
+    // A "generateMigrationId" answer: the identifier as shown (dashed) and the password; none
+    // unless both are text and the identifier holds four groups of four digits.
+    struct IssuedId {
+        std::string shownId;
+        std::string password;
+    };
+    static std::optional<IssuedId> ReadIssuedId(const nlohmann::json& answer);
     // "1234567812345678" -> "1234-5678-1234-5678": a dash after every four characters but the last.
     static std::string DashMigrationId(const std::string& id);
     // The text holds four dash-joined groups of four digits somewhere.

@@ -95,6 +95,23 @@ platform::net::HttpRequestHandle TOUManager::Request(const std::string& path, st
     });
 }
 
+std::optional<TOUVersion> TOUManager::ParseVersionDocument(std::string_view body) {
+    const auto json = core::RecordJson::Json::parse(body.begin(), body.end(), nullptr, false);
+    TOUVersion document;
+    // A document whose numbers do not read counts as no document: deciding "no update needed"
+    // from a garbled minimum would let an outdated app past the forced update.
+    if (json.is_discarded() || !core::RecordJson::Read(json, document).empty() || !ParseInt(document.kiyaku) ||
+        !ParseVersion(document.android_minimum, false))
+        return std::nullopt;
+    return document;
+}
+
+std::optional<TOUDataList> TOUManager::ParseDocumentList(std::string_view body) {
+    const auto json = core::RecordJson::Json::parse(body.begin(), body.end(), nullptr, false);
+    if (!json.is_array()) return std::nullopt;
+    return TOUDataList::FromJson(core::RecordJson::Dump({{"list", json}}));
+}
+
 platform::scene::Routine TOUManager::Fetch(std::shared_ptr<TOUManager> self) {
     co_await WaitForSeconds{0.1f};
 
@@ -118,15 +135,7 @@ platform::scene::Routine TOUManager::Fetch(std::shared_ptr<TOUManager> self) {
     co_await std::move(versionAnswered);
 
     std::optional<TOUVersion> parsed;
-    if (version->body) {
-        const auto json = core::RecordJson::Json::parse(*version->body, nullptr, false);
-        TOUVersion document;
-        // A document whose numbers do not read counts as no document: deciding "no update
-        // needed" from a garbled minimum would let an outdated app past the forced update.
-        if (!json.is_discarded() && core::RecordJson::Read(json, document).empty() && ParseInt(document.kiyaku) &&
-            ParseVersion(document.android_minimum, false))
-            parsed = document;
-    }
+    if (version->body) parsed = ParseVersionDocument(*version->body);
     if (!parsed) {
         platform::Log::Warning("terms: the version document could not be fetched or read");
         self->_isFetchingVersion = false;
@@ -155,9 +164,7 @@ platform::scene::Routine TOUManager::Fetch(std::shared_ptr<TOUManager> self) {
             WaitUntil listAnswered = WaitForAnswer(list);
             co_await std::move(listAnswered);
             if (list->body) {
-                const auto json = core::RecordJson::Json::parse(*list->body, nullptr, false);
-                std::optional<TOUDataList> documents;
-                if (json.is_array()) documents = TOUDataList::FromJson(core::RecordJson::Dump({{"list", json}}));
+                std::optional<TOUDataList> documents = ParseDocumentList(*list->body);
                 if (!documents) {
                     platform::Log::Warning("terms: the document list does not parse");
                     self->_isFetchingTOU = false;

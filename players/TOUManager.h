@@ -87,6 +87,10 @@ public:
     // Dotted decimal versions, the shorter padded with zeros: true when current < minimum.
     // A part that is not a decimal number reads as its leading digits (none: 0).
     static bool IsNeedAppUpdate(const std::string& currentVersion, const std::string& minimumVersion);
+    // The two documents as the site answers them; none when they do not read (a version
+    // document whose numbers do not read, a list that is no array of documents).
+    static std::optional<TOUVersion> ParseVersionDocument(std::string_view body);
+    static std::optional<TOUDataList> ParseDocumentList(std::string_view body);
 
     void DoneAgreement();
     std::optional<std::string> GetTerms(const std::string& locale) const;

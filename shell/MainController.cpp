@@ -11,6 +11,7 @@
 #include "shell/Launch.h"
 #include "core/LocalNotificationManager.h"
 #include "core/Loading.h"
+#include "core/PackCheck.h"
 #include "shell/RestoreButton.h"
 #include "core/SaveRecords.h"
 #include "core/SoundManager.h"
@@ -18,10 +19,12 @@
 #include "core/UtilText.h"
 #include "game/GameBalance.h"
 #include "game/GameController.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/device/Application.h"
 #include "platform/device/Locale.h"
+#include "platform/device/Paths.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/Tweens.h"
@@ -95,13 +98,12 @@ void MainController::Start() {
         diskspaceDialog->Show([this] { SetEnabled(true); });
         return;
     }
-    // The backend client is this app's one outside dependency; without it nothing online can
-    // work, and the app ends as a phone without its services would.
-    if (services_.http == nullptr || services_.backendUrl.empty()) {
-        platform::Log::Error("no backend is configured: quitting");
+    if (services_.http == nullptr) {
+        platform::Log::Error("no HTTP client was given: quitting");
         Quit();
         return;
     }
+    StartBackend();
     saveData = core::SaveData(std::string(SaveDataKey));
     saveData.Load();
     globalData = core::SaveRecords::GetGlobalData(saveData);
@@ -109,6 +111,35 @@ void MainController::Start() {
     SetEnabled(false);
     platform::device::Application::SetTargetFrameRate(platform::device::Application::DefaultFrameRate);
     startUpCall_ = platform::tween::Tweens::DelayedCall(StartUpDelay, [this] { StartUpBody(); });
+}
+
+// Without its backend the app still serves brushing and the album: the online steps fail as
+// they do without a network, and start-up says what is wrong.
+void MainController::StartBackend() {
+    if (!services_.startBackend) return;
+    platform::Result<BackendAddress> address = services_.startBackend();
+    if (!address) {
+        backendProblem_ = address.error();
+        platform::Log::Error("the backend did not start, so the app runs offline: " + backendProblem_);
+        services_.backendUrl.clear();
+        services_.supportUrl.clear();
+        return;
+    }
+    services_.backendUrl = address->backendUrl;
+    services_.supportUrl = address->supportUrl;
+}
+
+void MainController::ReportFailedSave() {
+    if (saveData.LastSaveError().empty()) {
+        saveFailureShown_ = false;
+        return;
+    }
+    // Not over a running session, and not before the texts are loaded.
+    if (saveFailureShown_ || !catalogue || status == State::GAME || status == State::DISKSPACE || !Enabled() ||
+        messageDialog->IsOpen())
+        return;
+    saveFailureShown_ = true;
+    ShowMessage("SaveData", "SaveData_Save_Failed", MessageDialog::ButtonModeOk, {}, MessageDialog::ThumbModeCaution);
 }
 
 void MainController::RefetchTou() {
@@ -119,6 +150,13 @@ void MainController::RefetchTou() {
 }
 
 void MainController::StartUpBody() {
+    // A pack cut short or damaged would fail later in some lookup, in pieces and in English:
+    // it is found first, and said once, in the system language.
+    if (platform::Status pack = core::PackCheck::Check(platform::assets::AssetStore::Shared().Root()); !pack) {
+        platform::Log::Error(pack.error());
+        ShowStartUpFailure(core::PackCheck::DamagedMessage(platform::device::Locale::SystemLanguageName()));
+        return;
+    }
     // Without the language table there is no text to show, and a broken table would fail later
     // in some lookup: either is said now, and the app stops.
     if (platform::Status texts = Util::InitLocalize(); !texts) {
@@ -148,15 +186,26 @@ void MainController::StartUpBody() {
     CollectAdviceLabels();
     WireProgress();
 
+    std::function<void()> next = [this] { ShowLaunch(); };
     if (result == SaveDataRestored) {
-        ShowMessage("SaveData", "SaveDataRestored", MessageDialog::ButtonModeOk, [this] { ShowLaunch(); });
+        next = [this] { ShowMessage("SaveData", "SaveDataRestored", MessageDialog::ButtonModeOk, [this] { ShowLaunch(); }); };
     } else if (result == SaveDataInitialized) {
-        roster_->OfferCoralAfterReset();
+        // The restore is promised only when there is a snapshot to restore.
+        const bool offered = roster_->OfferCoralAfterReset();
         globalData.rollbackAppLaunchCount = 0;
         Save();
-        ShowMessage("SaveData", "SaveDataInitialized", MessageDialog::ButtonModeOk, [this] { ShowLaunch(); });
+        next = [this, offered] {
+            ShowMessage("SaveData", offered ? "SaveDataInitialized_Restore" : "SaveDataInitialized",
+                        MessageDialog::ButtonModeOk, [this] { ShowLaunch(); });
+        };
+    }
+    if (!backendProblem_.empty()) {
+        ShowMessageDialog({.str = Util::GetReplaceText(Util::GetLocalizeText("Start", "Backend_Start_Error"), "Folder",
+                                                       platform::device::Paths::DataRoot().string()),
+                           .okAction = next,
+                           .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
     } else {
-        ShowLaunch();
+        next();
     }
     roster_->CountLaunch();
     restoreButton->Reload();
@@ -194,6 +243,9 @@ int MainController::ResetSaveData() {
         if (saveData.Restore() && saveData.Load()) {
             result = SaveDataRestored;
         } else {
+            // The unreadable files may still hold the household (another key, one bad byte):
+            // they are kept aside before fresh data is written over them.
+            (void)saveData.SetAsideDamaged();
             saveData = core::SaveData(std::string(SaveDataKey));
             result = SaveDataInitialized;
         }

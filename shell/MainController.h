@@ -147,6 +147,11 @@ public:
     // Start-up waits this long after the scene starts before its body runs.
     static constexpr float StartUpDelay = 0.3f;
 
+    // Where the backend and the support site with the terms documents answer.
+    struct BackendAddress {
+        std::string backendUrl;
+        std::string supportUrl;
+    };
     // What the host hands the app: the HTTP client and the backend every online service talks to.
     struct Services {
         platform::net::HttpClient* http = nullptr;
@@ -155,6 +160,10 @@ public:
         std::string supportUrl;
         // How long the entry chain waits for each terms download; 0 keeps the manager's own.
         float termsWaitSeconds = 0;
+        // Starts the backend, once the storage check has passed (an embedded backend writes its
+        // database into the data folder), and answers its address; with none the urls above
+        // hold. An error is told to the household, and the app goes on offline.
+        std::function<platform::Result<BackendAddress>()> startBackend;
     };
 
     // Builds the controller and every screen (hidden) under the canvas root. The controller runs
@@ -383,6 +392,11 @@ private:
     void BuildScreens(platform::scene::Node& canvasRoot);
     void InitScreens();
     void StartUpBody();
+    // Starts the backend through the host; a failure leaves the urls empty and is kept for the
+    // start-up's message.
+    void StartBackend();
+    // A save that did not reach the disk is told once, when the screen in front takes input.
+    void ReportFailedSave();
     void ShowStartUpFailure(const std::string& text);
     void CollectAdviceLabels();
     void WireProgress();
@@ -394,6 +408,10 @@ private:
     std::unique_ptr<PlayerRoster> roster_;
     std::unique_ptr<PlayRecorder> recorder_;
     platform::tween::TweenHandle startUpCall_;
+    // Why the backend could not start (empty when it did).
+    std::string backendProblem_;
+    // The last failed save was told; cleared by the next save that reaches the disk.
+    bool saveFailureShown_ = false;
 
     // home road
     // The home screen's link to the controller, made on first use.

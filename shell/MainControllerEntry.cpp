@@ -114,6 +114,7 @@ players::MigrationHost& MainController::MigrationLink() {
 
 // The transfer client talks to the app's backend and uploads the save file as stored.
 void MainController::InitMigrationService() {
+    // Without a backend (no url) every transfer call fails as it would offline.
     if (services_.http == nullptr) return;
     players::MigrationManager::Instance().Init(
         *services_.http, services_.backendUrl, platform::device::Paths::PrivateDir() / "cloud_session.json",

@@ -174,6 +174,7 @@ void MainController::ShowMessageDialog(MessageDialog::Message message) {
 void MainController::Update() {
     auto* events = GetNode().GetComponent<platform::ui::EventSystem>();
     if (events != nullptr && events->BackKeyReleased() && Enabled()) OnBackReleased();
+    ReportFailedSave();
 }
 
 // Back closes a dialog, steps a screen back or asks before quitting, by the screen in front.

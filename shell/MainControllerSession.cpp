@@ -12,6 +12,7 @@
 #include "core/ApplauseEffects.h"
 #include "core/CameraPermission.h"
 #include "core/Cover.h"
+#include "core/PackCheck.h"
 #include "shell/Home.h"
 #include "shell/MainController.h"
 #include "core/ResultRules.h"
@@ -64,6 +65,11 @@ public:
     void ShowResultSuccess(game::Critter* boss, platform::scene::Node* ball) override { c_.ShowResultSuccess(boss, ball); }
     void ShowResultFailed(game::Critter* boss) override { c_.ShowResultFailed(boss); }
     void BackToHome() override { c_.BackToHome(); }
+    void ShowFilesDamaged(std::function<void()> then) override {
+        c_.ShowMessageDialog({.str = core::PackCheck::DamagedMessage(Util::defaultLanguageData.language),
+                              .okAction = std::move(then),
+                              .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
+    }
     void GoodBrushCostumeAcquired(const core::CostumeData& costume) override {
         if (!c_.HasCurrentPlayer()) return;
         c_.Recorder().AddNewCostume(c_.currentPlayerData, costume);

@@ -218,8 +218,8 @@ PlayRecorder::SaveOutcome PlayRecorder::SaveVerified(const core::PlayerData& pla
     while (!outcome.saved && outcome.saveAttempts < SaveTryCount) {
         ++outcome.saveAttempts;
         if (!core::SaveRecords::SetPlayerData(store_, player)) break;  // a record of no slot is never stored
-        (void)core::SaveRecords::Save(store_, global_);
-        outcome.saved = store_.IsValid();
+        // The file on disk is the old one when the write failed, and that one is valid too.
+        outcome.saved = core::SaveRecords::Save(store_, global_).ok() && store_.IsValid();
     }
     // The snapshot copies the main file: only a verified one may replace the last good snapshot.
     if (outcome.saved)

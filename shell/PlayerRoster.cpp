@@ -158,8 +158,9 @@ platform::Status PlayerRoster::MigrateSaveData(std::string_view encryptedData) {
         platform::Log::Error("save data not replaced: " + checked.error());
         return checked;
     }
-    store_.Delete();
-    if (platform::Status written = store_.SaveFromRawData(encryptedData); !written) return written;
+    // Written beside and renamed over the old file: a kill at any moment leaves the old
+    // household or the new one on disk, never neither.
+    if (platform::Status written = store_.Replace(encryptedData); !written) return written;
     marks_.Reset();
     global_ = core::SaveRecords::GetGlobalData(store_);
     core::RollbackSnapshots::ClearOffers(global_);

@@ -24,6 +24,15 @@ std::atomic<unsigned> tempCounter{0};
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+AtomicFile::StepHook& Hook() {
+    static AtomicFile::StepHook hook;
+    return hook;
+}
+
+Status AskHook(AtomicFile::Step step, const fs::path& path) {
+    return Hook() ? Hook()(step, path) : Status::Ok();
+}
+
 // Temporary files of writes running now in this process; RemoveLeftovers spares them.
 struct InFlight {
     std::mutex mutex;
@@ -90,8 +99,11 @@ void AtomicFile::RemoveLeftovers(const fs::path& path) {
         if (!Writes().paths.contains(leftover.string())) fs::remove(leftover, error);
 }
 
+void AtomicFile::SetStepHook(StepHook hook) { Hook() = std::move(hook); }
+
 Status AtomicFile::Write(const std::filesystem::path& path, std::string_view content, Access access) {
     RemoveLeftovers(path);
+    if (Status asked = AskHook(Step::Write, path); !asked) return asked;
     const std::filesystem::path temp = path.string() + std::string(TempMarker) + std::to_string(getpid()) + "-" +
                                        std::to_string(tempCounter++);
     const InFlightWrite running(temp.string());
@@ -119,6 +131,10 @@ Status AtomicFile::Write(const std::filesystem::path& path, std::string_view con
         ::unlink(temp.c_str());
         return Error{message};
     }
+    if (Status asked = AskHook(Step::Rename, path); !asked) {
+        ::unlink(temp.c_str());
+        return asked;
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const std::string message = "cannot replace " + path.string() + ": " + ErrnoText();
         ::unlink(temp.c_str());
@@ -135,9 +151,31 @@ Result<std::string> AtomicFile::Read(const std::filesystem::path& path) {
     return content;
 }
 
-Status AtomicFile::SetAside(const std::filesystem::path& path) {
+Status AtomicFile::Remove(const std::filesystem::path& path) {
     std::error_code error;
-    std::filesystem::rename(path, path.string() + ".damaged", error);
+    if (!fs::exists(fs::symlink_status(path, error))) return Status::Ok();
+    if (Status asked = AskHook(Step::Remove, path); !asked) return asked;
+    fs::remove(path, error);
+    if (error) return Error{"cannot remove " + path.string() + ": " + error.message()};
+    return Status::Ok();
+}
+
+std::filesystem::path AtomicFile::SetAsidePath(const std::filesystem::path& path, int n) {
+    std::string name = path.string() + ".damaged";
+    if (n > 1) name += "." + std::to_string(n);
+    return name;
+}
+
+Status AtomicFile::SetAside(const std::filesystem::path& path, int keep) {
+    std::error_code error;
+    if (!fs::exists(path, error)) return Error{"cannot set aside " + path.string() + ": there is no such file"};
+    if (Status asked = AskHook(Step::SetAside, path); !asked) return asked;
+    // The older copies move one place down first; the oldest beyond `keep` is overwritten.
+    for (int n = keep - 1; n >= 1; --n) {
+        const fs::path from = SetAsidePath(path, n);
+        if (fs::exists(from, error)) fs::rename(from, SetAsidePath(path, n + 1), error);
+    }
+    fs::rename(path, SetAsidePath(path), error);
     if (error) return Error{"cannot set aside " + path.string() + ": " + error.message()};
     return Status::Ok();
 }

@@ -1,6 +1,7 @@
 #include "platform/render/SpriteSheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetStore.h"
@@ -99,17 +100,19 @@ std::vector<SpriteRef> SpriteSheet::SortReadingOrder(const std::vector<SpriteRef
         maxY = std::max(maxY, sprite->Rect().y);
     }
     const float w0 = sprites.front()->Rect().width;
-    const long columns = long(maxX / w0) + 1;
+    // In double and range-checked before the cast: a sidecar of hair-thin frames would make
+    // these quotients far too large for an integer.
+    const double columns = std::floor(double(maxX) / w0) + 1;
     std::vector<SpriteRef> sorted(sprites.size());
     bool grid = true;
     for (const SpriteRef& sprite : sprites) {
         const Sprite::Frame& r = sprite->Rect();
-        const long slot = long(r.x / r.width + float(columns) * ((maxY - r.y) / r.height));
-        if (slot < 0 || slot >= long(sorted.size()) || sorted[size_t(slot)]) {
+        const double place = std::trunc(double(r.x) / r.width + columns * ((double(maxY) - r.y) / r.height));
+        if (!(place >= 0 && place < double(sorted.size())) || sorted[size_t(place)]) {
             grid = false;
             break;
         }
-        sorted[size_t(slot)] = sprite;
+        sorted[size_t(place)] = sprite;
     }
     if (grid) return sorted;
 

@@ -119,7 +119,8 @@ std::string Numbered(const char* prefix, int number, int digits) {
 TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
     std::vector<std::pair<const char*, std::vector<std::string>>> wanted = {
         {"ReferenceSelect", {"OK", "Cancel", "Yes", "No", "ON", "OFF", "Birthday", "Birthday_2", "Age_Unknown"}},
-        {"SaveData", {"SaveDataRestored", "SaveDataInitialized", "SaveDataRestore_Button", "SaveDataRestore",
+        {"SaveData", {"SaveDataRestored", "SaveDataInitialized", "SaveDataInitialized_Restore", "SaveData_Save_Failed",
+                      "SaveDataRestore_Button", "SaveDataRestore",
                       "SaveDataRestore_Yes", "SaveDataRestore_No", "SaveDataRestoreDoubleCheck",
                       "SaveDataRestoreDoubleCheck_Yes", "SaveDataRestoreDoubleCheck_No", "SaveDataRestore_Succeed",
                       "SaveDataRestore_Succeed_OK", "SaveDataRestore_failed", "SaveDataRestore_failed_OK", "SaveDataChange",
@@ -129,7 +130,8 @@ TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
                       "SaveData_Create_16", "SaveData_Delete_01", "SaveData_Delete_03", "SaveData_Delete_07",
                       "SaveData_Delete_11", "SaveData_Delete_12", "SaveData_Delete_13", "SaveData_Delete_15"}},
         {"Start", {"Strage_Empty_Error", "Strage_Empty_Error_OK", "Start_01", "Start_02", "Start_OK",
-                   "Force_Update_Confirming", "Force_Update", "Force_Update_CheckFailed", "Force_Update_CheckFailed2"}},
+                   "Force_Update_Confirming", "Force_Update", "Force_Update_CheckFailed", "Force_Update_CheckFailed2",
+                   "Backend_Start_Error"}},
         {"End", {"End_01"}},
         {"BrushTips", {"BrushTipsTitle"}},
         {"Roster", {"Roster", "Roster_02", "Roster_List_02", "Roster_New", "Roster_New_None", "Roster_None",

@@ -73,11 +73,20 @@ TEST(RecordJson, WrongTypesKeepDefaultsAndAreReported) {
     ASSERT_TRUE(global);
     EXPECT_EQ(global->bgm, 5);
     EXPECT_EQ(global->se, 2);
-    EXPECT_EQ(global->notificationHours, (std::vector<int32_t>{8, 12, 19}));
+    // A list is read element by element: the bad element keeps its default, the good one stays.
+    EXPECT_EQ(global->notificationHours, (std::vector<int32_t>{1, 12}));
     EXPECT_EQ(global->version, 1);
     EXPECT_EQ(global->regionId, 2);
     EXPECT_EQ(problems.size(), 3u);
     EXPECT_FALSE(RecordJson::FromText<GlobalData>("[1]"));
+    // One damaged entry of a per-id list loses nothing else and shifts no id.
+    problems.clear();
+    platform::Result<PlayerData> player =
+        RecordJson::FromText<PlayerData>(R"({"critterNumList":[-1,3,"x",99,null,{}],"costumeList":[true,1,true]})", PlayerData{}, &problems);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->critterNumList, (std::vector<int32_t>{-1, 3, 0, 99, 0, 0}));
+    EXPECT_EQ(player->costumeList, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(problems.size(), 2u);
     EXPECT_FALSE(RecordJson::FromText<GlobalData>("{"));
 }
 

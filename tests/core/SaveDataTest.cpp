@@ -9,6 +9,8 @@
 #include "core/Crypt.h"
 #include "core/GlobalData.h"
 #include "core/PlayerData.h"
+#include "core/RecordJson.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/LogCapture.h"
 
 namespace core {
@@ -116,6 +118,71 @@ TEST_F(SaveDataTest, CrashedFileFailsUntilTheBackupIsRestored) {
     EXPECT_TRUE(reread.Restore());
     EXPECT_TRUE(reread.Load());
     EXPECT_TRUE(reread.HasKey("global"));
+}
+
+// Before damaged data is started afresh, the files that do not load are moved aside, a few
+// copies deep, and good ones stay where they are.
+TEST_F(SaveDataTest, DamagedFilesAreSetAsideAFewCopiesDeep) {
+    platform::LogCapture quiet;
+    SaveData store = Store();
+    store.SetValue("global", "{}");
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.BackUp());
+    EXPECT_TRUE(store.SetAsideDamaged());
+    EXPECT_TRUE(fs::exists(MainPath()));
+    EXPECT_TRUE(fs::exists(BackUpPath()));
+    for (int damage = 1; damage <= SaveData::DamagedCopies + 1; ++damage) {
+        WriteBytes(MainPath(), "damage " + std::to_string(damage));
+        EXPECT_TRUE(store.SetAsideDamaged());
+        EXPECT_FALSE(fs::exists(MainPath()));
+    }
+    EXPECT_TRUE(fs::exists(BackUpPath())) << "a backup that loads is kept in place";
+    for (int n = 1; n <= SaveData::DamagedCopies; ++n)
+        EXPECT_EQ(ReadBytes(platform::AtomicFile::SetAsidePath(MainPath(), n)),
+                  "damage " + std::to_string(SaveData::DamagedCopies + 2 - n));
+    EXPECT_FALSE(fs::exists(platform::AtomicFile::SetAsidePath(MainPath(), SaveData::DamagedCopies + 1)));
+}
+
+// A write that fails stays on record, with the values in memory, until one succeeds.
+TEST_F(SaveDataTest, AFailedSaveIsKeptOnRecordUntilTheNextOneReachesTheDisk) {
+    platform::LogCapture quiet;
+    SaveData store = Store();
+    store.SetValue("global", "{\"bgm\":1}");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(store.LastSaveError(), "");
+    store.SetValue("global", "{\"bgm\":2}");
+    platform::AtomicFile::SetStepHook([](platform::AtomicFile::Step, const fs::path&) {
+        return platform::Status(platform::Error{"No space left on device"});
+    });
+    EXPECT_FALSE(store.Save());
+    platform::AtomicFile::SetStepHook({});
+    EXPECT_NE(store.LastSaveError().find("No space left on device"), std::string::npos);
+    SaveData onDisk = Store();
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_EQ(onDisk.Dictionary().at("global"), "{\"bgm\":1}");
+    EXPECT_EQ(store.Dictionary().at("global"), "{\"bgm\":2}");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(store.LastSaveError(), "");
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_EQ(onDisk.Dictionary().at("global"), "{\"bgm\":2}");
+}
+
+// The fuzzer's real-sized seeds stay real households of the current format.
+TEST_F(SaveDataTest, TheFuzzSeedsOfWholeHouseholdsLoad) {
+    for (const char* name : {"household_one_player", "household_three_players"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = ReadBytes(fs::path(BB_SOURCE_DIR) / "fuzz" / "corpus" / "SaveStore" / name);
+        EXPECT_GT(bytes.size(), 3000u);
+        platform::Result<SaveData::Map> map = SaveData::ParseFileText(bytes);
+        ASSERT_TRUE(map) << map.error();
+        SaveData store = Store();
+        for (const auto& [key, value] : *map) store.SetValue(key, value);
+        ASSERT_TRUE(store.ReadClass<GlobalData>("global"));
+        platform::Result<PlayerData> player = store.ReadClass<PlayerData>("player_0");
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->critterNumList.size(), 211u);
+        EXPECT_EQ(RecordJson::ToText(*player), map->at("player_0")) << "every member read as written";
+    }
 }
 
 // A damaged source never replaces a good copy, in either direction.

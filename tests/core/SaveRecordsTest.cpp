@@ -120,7 +120,8 @@ TEST_F(SaveRecordsTest, ValuesOutsideTheirMeaningAreNormalisedWhenRead) {
          [](auto&, auto& p) { return p.index == 0 && p.playNum == 0 && p.critterId == 16 && p.happyBirthDate == "x"; },
          "an overflowing member keeps its default and the rest is read"},
         {"player_0", R"({"adviceList":[1,1e999,2],"playNum":5})",
-         [](auto&, auto& p) { return p.adviceList.empty() && p.playNum == 5; }, "an overflow inside a list spoils only that list"},
+         [](auto&, auto& p) { return p.adviceList == std::vector<int32_t>{1, 0, 2} && p.playNum == 5; },
+         "an overflow inside a list spoils only that element"},
     };
     for (const Case& c : cases) {
         SaveData store = Store();

@@ -283,6 +283,18 @@ TEST_F(GameControllerTest, AFailedCameraShowsItsMessageThenGoesHomeWithoutAResul
     EXPECT_EQ(host.escapedReports, 0);
 }
 
+// Networks that did not load would leave the child asked for a face that is in view: the
+// household is told the app's files are damaged, and the session goes home without a record.
+TEST_F(GameControllerTest, WithoutItsNetworksTheSessionEndsBeforeItBegins) {
+    camera->networks = false;
+    StartSession();
+    ASSERT_TRUE(host.Answer("FilesDamaged", true));
+    EXPECT_EQ(host.homes, 1);
+    EXPECT_EQ(game->status, State::STANDBY);
+    Run(70);
+    EXPECT_EQ(host.gameOvers + host.successes + host.failures + host.failuresWithoutBoss, 0);
+}
+
 TEST_F(GameControllerTest, PauseOnlyFromTheTutorialTheCountdownAndPlay) {
     game->GamePause();
     EXPECT_TRUE(host.dialogs.empty());

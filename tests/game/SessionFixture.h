@@ -54,9 +54,12 @@ public:
     bool running = false;
     // The detection side found a face to dress.
     bool costumeActive = false;
+    // The recognition's networks loaded.
+    bool networks = true;
     cv::Mat picture;
 
     void Init(BrushDetection::StrokeSink* s) override { sink = s; }
+    bool HasNetworks() const override { return networks; }
     // The start fails with this instead of completing.
     std::optional<BrushDetection::CameraFailure> failStart;
     void StartPreview(bool, std::function<void()> onComplete, BrushDetection::CameraFailureAction failed) override {
@@ -157,6 +160,7 @@ public:
     }
     void GoodBrushCostumeAcquired(const core::CostumeData& costume) override { costumesWon.push_back(costume.id); }
     BrushDetection::PermissionHost* CameraPermissions() override { return nullptr; }
+    void ShowFilesDamaged(std::function<void()> then) override { dialogs.push_back({"FilesDamaged", std::move(then), {}}); }
     SessionSwitches Switches() const override { return switches; }
     void SetScreenName(std::string_view name) override { screens.emplace_back(name); }
     void ReportGameEscaped() override { ++escapedReports; }

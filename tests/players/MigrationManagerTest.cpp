@@ -1,7 +1,9 @@
 #include "players/MigrationManager.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -146,6 +148,88 @@ TEST_F(MigrationManagerTest, WrongCodesAndLostConnectionsAreToldApart) {
     Until(done);
     EXPECT_EQ(global.migrationId, id);
     EXPECT_FALSE(sender->IsMigrationCompletedToOtherDevice());
+}
+
+// A backend whose answers are the wrong shape: a text where a number belongs, a number where a
+// text belongs, members missing. Every call still ends in exactly one of its callbacks, as a
+// failed call, and nothing throws.
+TEST_F(MigrationManagerTest, MalformedAnswersAreFailedCalls) {
+    struct Case {
+        const char* signIn;
+        const char* function;
+        const char* profile;
+    };
+    const char* good = R"({"uid":"u1","idToken":"t","refreshToken":"r","expiresIn":3600})";
+    const Case cases[] = {
+        {R"({"uid":"u1","idToken":"t","refreshToken":"r","expiresIn":"3600"})", R"({"result":{"id":1234567812345678,"password":"1"}})", R"({"uid":5})"},
+        {R"({"uid":7,"idToken":"t","refreshToken":"r"})", R"({"result":{}})", R"({"uid":"u1","displayName":3})"},
+        {good, R"({"error":{"status":404}})", R"([])"},
+        {good, R"({"result":{"id":"1234567812345678","password":["1"]}})", R"({"error":{"status":{}}})"},
+        {good, R"("result")", "not json"},
+        {good, R"({"result":{"id":"1234567812345678","password":"123456"},"extra":1e400})", R"({"uid":"u1"})"},
+    };
+    platform::LogCapture quiet;
+    // One server for every case: it answers as the case in hand says.
+    std::atomic<const Case*> c{&cases[0]};
+    httplib::Server fake;
+    fake.set_keep_alive_timeout(1);
+    fake.Post("/v1/auth/signInAnonymously", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->signIn, "application/json"); });
+    fake.Post("/v1/auth/token", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->signIn, "application/json"); });
+    fake.Get("/v1/auth/profile", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->profile, "application/json"); });
+    fake.Post(R"(/v1/functions/.*)", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->function, "application/json"); });
+    const int port = fake.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { fake.listen_after_bind(); });
+    for (int i = 0; i < 500 && !fake.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fake.is_running());
+    for (const Case& each : cases) {
+        c = &each;
+        SCOPED_TRACE(std::string(c.load()->signIn) + " / " + c.load()->function + " / " + c.load()->profile);
+        core::GlobalData global;
+        global.migrationId = "kept";
+        std::filesystem::remove(dir.Path() / "malformed_cloud.json");
+        auto device = Device("malformed", global, "http://127.0.0.1:" + std::to_string(port));
+        int answers = 0;
+        bool done = false;
+        device->GenerateMigrationId([&](std::string id, std::string) {
+                                        ++answers, done = true;
+                                        EXPECT_EQ(id, "1234-5678-1234-5678");
+                                    },
+                                    [&] { ++answers, done = true; }, [&] { ++answers, done = true; });
+        Until(done);
+        done = false;
+        device->Migration("1234567812345678", "123456", [&](nlohmann::json) { ++answers, done = true; }, [&] { ++answers, done = true; },
+                          [&] { ++answers, done = true; });
+        Until(done);
+        done = false;
+        device->CompleteMigration("1234567812345678", "123456", "u0", [&] { ++answers, done = true; }, [&] { ++answers, done = true; });
+        Until(done);
+        // Nothing more arrives later.
+        for (int i = 0; i < 20; ++i) platform::MainThread::RunPending(), std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(answers, 3);
+    }
+    fake.stop();
+    serving.join();
+}
+
+TEST(CloudServiceAnswers, MembersOfTheWrongTypeAreNoValues) {
+    EXPECT_FALSE(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":1})", 0));
+    EXPECT_FALSE(CloudService::ParseSession(R"({"uid":"","idToken":"t","refreshToken":"r"})", 0));
+    // A lifetime that is not a whole number of seconds counts as expired; an absurd one is cut.
+    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":"3600"})", 100)->expiresAt, 100);
+    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":-5})", 100)->expiresAt, 100);
+    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":18446744073709551615})", 0)->expiresAt, 0);
+    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":99999999})", 0)->expiresAt,
+              CloudService::MaxTokenLifetime);
+    EXPECT_FALSE(CloudService::ParseStoredSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresAt":"1"})"));
+    EXPECT_EQ(CloudService::ParseStoredSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresAt":7})")->expiresAt, 7);
+    EXPECT_EQ(CloudService::ParseProfile(R"({"uid":"u","displayName":[1]})")->displayName, "");
+    EXPECT_FALSE(CloudService::ParseProfile(R"({"uid":null})"));
+    EXPECT_EQ(CloudService::DescribeAnswer(500, R"({"error":{"status":5}})"), "backend refused (unknown)");
+    EXPECT_EQ(CloudService::DescribeAnswer(500, R"({"error":"x"})"), "backend answered 500");
+    EXPECT_FALSE(MigrationManager::ReadIssuedId(nlohmann::json::parse(R"({"id":1234567812345678,"password":"1"})")));
+    EXPECT_FALSE(MigrationManager::ReadIssuedId(nlohmann::json::parse(R"([1])")));
+    EXPECT_EQ(MigrationManager::ReadIssuedId(nlohmann::json::parse(R"({"id":"1234567812345678","password":"9"})"))->shownId,
+              "1234-5678-1234-5678");
 }
 
 // The sender's code is shown again after a restart while its upload waits, and forgotten once

@@ -9,6 +9,8 @@
 #include "core/RecordJson.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveRecords.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/LogCapture.h"
 
 namespace shell {
 namespace {
@@ -201,6 +203,76 @@ TEST_F(PlayerRosterTest, ImportReplacesEverythingAndUpgradesBeforeChoosingTheCur
     roster.ReloadForTitle();
     EXPECT_EQ(world.current.index, 1);
     EXPECT_EQ(world.current.version, core::PlayerData::CurrentVersion);
+}
+
+// An import (and so a restore, which imports the snapshot) goes to the disk in steps: the new
+// main file written beside the old one and renamed over it, then the old data's backup and its
+// legacy copies removed, then the upgraded records saved. The disk is looked at before every
+// step (a kill there), and each step is failed in turn: a household that loads is always there.
+TEST_F(PlayerRosterTest, AnImportStoppedAtAnyStepLeavesAHouseholdOnDisk) {
+    core::SaveData other{"savedata", world.dir.Path() / "other", world.dir.Path() / "other-legacy"};
+    core::PlayerData incoming = world.NewPlayer(1);
+    incoming.version = 3;  // upgraded, and saved again, after the import
+    incoming.playNum = 77;
+    (void)core::SaveRecords::SetPlayerData(other, incoming);
+    core::GlobalData otherGlobal;
+    otherGlobal.currentPlayerIndex = 1;
+    ASSERT_TRUE(core::SaveRecords::Save(other, otherGlobal));
+    const std::string text = other.GetEncryptedData();
+
+    const std::filesystem::path files = world.dir.Path() / "files", legacy = world.dir.Path() / "legacy";
+    // The household before: player 0 in the main file, its backup, and a copy left in the legacy
+    // directory by an older version of the app.
+    auto oldHousehold = [&] {
+        std::filesystem::remove_all(files);
+        std::filesystem::remove_all(legacy);
+        world.store = core::SaveData{"savedata", files, legacy};
+        world.global = core::GlobalData{};
+        world.current = core::PlayerData{};
+        Players({0});
+        ASSERT_TRUE(world.store.BackUp());
+        std::filesystem::create_directories(legacy);
+        std::filesystem::copy_file(world.store.GetSavePath(false), legacy / "savedata.txt");
+        std::filesystem::copy_file(world.store.GetSavePath(true), legacy / "savedata_backup.txt");
+    };
+    // What the next start would load: the main file, or else its backup; a household when it holds a player.
+    auto householdOnDisk = [&] {
+        for (bool backUp : {false, true}) {
+            core::SaveData probe{"savedata", files, legacy};
+            if (!probe.GetLoadPath(backUp) || !probe.Load(backUp)) continue;
+            for (int slot = 0; slot < core::SaveRecords::PlayerNum; ++slot)
+                if (core::SaveRecords::ReadPlayer(probe, slot)) return true;
+        }
+        return false;
+    };
+
+    int steps = 0;
+    oldHousehold();
+    platform::AtomicFile::SetStepHook([&](platform::AtomicFile::Step, const std::filesystem::path&) {
+        ++steps;
+        return platform::Status::Ok();
+    });
+    ASSERT_TRUE(roster.MigrateSaveData(text));
+    platform::AtomicFile::SetStepHook({});
+    ASSERT_GE(steps, 7);  // write and rename, three removals, write and rename of an upgraded save
+
+    platform::LogCapture quiet;
+    for (int failing = 0; failing < steps; ++failing) {
+        SCOPED_TRACE("step " + std::to_string(failing + 1) + " of " + std::to_string(steps) + " fails");
+        oldHousehold();
+        int step = 0;
+        platform::AtomicFile::SetStepHook([&](platform::AtomicFile::Step, const std::filesystem::path& path) {
+            EXPECT_TRUE(householdOnDisk()) << "before step " << step + 1 << " on " << path;
+            return step++ == failing ? platform::Status(platform::Error{"injected failure"}) : platform::Status::Ok();
+        });
+        (void)roster.MigrateSaveData(text);
+        platform::AtomicFile::SetStepHook({});
+        EXPECT_TRUE(householdOnDisk());
+        // A failed first write changes nothing; after it, the new household is the one on disk.
+        core::SaveData after{"savedata", files, legacy};
+        ASSERT_TRUE(after.Load());
+        EXPECT_EQ(core::SaveRecords::ReadPlayer(after, failing < 2 ? 0 : 1).has_value(), true);
+    }
 }
 
 TEST_F(PlayerRosterTest, AStoredOldRecordIsUpgradedBeforeItBecomesCurrent) {

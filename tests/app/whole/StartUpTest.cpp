@@ -15,6 +15,8 @@
 #include "core/SaveData.h"
 #include "core/UIButton.h"
 #include "core/UtilText.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/LogCapture.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/device/Notifications.h"
 #include "platform/device/Permissions.h"
@@ -299,8 +301,14 @@ shot )") + c.label + ".png\n"),
         } else {
             EXPECT_FALSE(app.globalData.isDoneAgreement);
             EXPECT_EQ(app.globalData.currentPlayerIndex, -1);
-            // No snapshot of the coral slot was ever taken, so there is nothing to offer.
+            // No snapshot of the coral slot was ever taken, so there is nothing to offer (and the
+            // message promises none).
             EXPECT_FALSE(app.globalData.isRollbackables[2]);
+            // The unreadable file was kept aside before the fresh data was written.
+            const std::filesystem::path kept = SaveFile().string() + ".damaged";
+            ASSERT_TRUE(std::filesystem::exists(kept));
+            std::ifstream in(kept, std::ios::binary);
+            EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("Crash!"), std::string::npos);
         }
         ASSERT_EQ(Continue(R"(
 tap MessageDialog/Dialog/Ok
@@ -321,7 +329,8 @@ TEST_F(StartUp, TheRestoreOfferAfterAFreshStartLastsTenLaunches) {
     ASSERT_TRUE(core::RollbackSnapshots::SaveForRollback(main, core::GlobalData{}, "coral").ok());
     main.Crash();
     ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\nshot offered.png\n"), 0);
-    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataInitialized"));
+    // The snapshot is there, so the message says it can be restored.
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataInitialized_Restore"));
     for (int launch : {1, 2, 10, 11}) {
         SCOPED_TRACE("launch " + std::to_string(launch));
         if (launch > 1) {
@@ -399,4 +408,51 @@ shot failure.png
         EXPECT_TRUE(failure) << text;
         ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state TITLE 10\nexpect Home/Enter active\n"), 0);
     }
+}
+
+// The embedded backend cannot open its database (here a folder stands where the file belongs):
+// the app still starts, says so naming the data folder, and goes on offline to the title.
+TEST_F(StartUp, ABackendThatCannotStartLeavesTheAppOfflineAndSaysWhy) {
+    WriteHousehold({.termsVersion = PackTermsVersion});
+    std::filesystem::create_directories(dataDir / "backend.db" / "in-the-way");
+    platform::LogCapture quiet;
+    ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nshot backend-off.png\n"), 0);
+    EXPECT_NE(DialogText().find(dataDir.string()), std::string::npos) << DialogText();
+    EXPECT_EQ(host->GetBackend(), nullptr);
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-until Launch/Ok active 5\nwait 1\ntap Launch/Ok\nwait-state TITLE 10\n"), 0);
+    EXPECT_FALSE(Quitting());
+}
+
+// Below the storage limit nothing is started, so the backend writes no database either.
+TEST_F(StartUp, TheBackendStartsOnlyAfterTheStorageCheck) {
+    ASSERT_EQ(Play("set-free-space 99\nwait-state DISKSPACE 5\n"), 0);
+    EXPECT_EQ(host->GetBackend(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "backend.db"));
+    ASSERT_EQ(Play("set-free-space 100\nwait-state LAUNCH 5\n"), 0);
+    EXPECT_NE(host->GetBackend(), nullptr);
+}
+
+// A save that does not reach the disk (a full or read-only disk, played here by the file hook)
+// is told in the household's language once the screen takes input; the data stays in memory,
+// and the next save writes it.
+TEST_F(StartUp, AFailedSaveIsToldAndTheNextSaveWritesTheData) {
+    WriteHousehold({.termsVersion = PackTermsVersion});
+    ASSERT_EQ(Play("wait-state LAUNCH 5\nwait-until Launch/Ok active 5\n"), 0);
+    platform::LogCapture quiet;
+    platform::AtomicFile::SetStepHook([](platform::AtomicFile::Step, const std::filesystem::path& path) {
+        if (!path.filename().string().starts_with("savedata")) return platform::Status::Ok();
+        return platform::Status(platform::Error{"No space left on device"});
+    });
+    Controller().globalData.bgm = 2;
+    EXPECT_FALSE(Controller().Save());
+    ASSERT_EQ(Continue("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nshot save-failed.png\n"), 0);
+    EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveData_Save_Failed"));
+    EXPECT_FALSE(Controller().Save());
+    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait 2\nexpect MessageDialog inactive\n"), 0);
+    platform::AtomicFile::SetStepHook({});
+    EXPECT_EQ(Controller().globalData.bgm, 2);
+    ASSERT_TRUE(Controller().Save());
+    core::SaveData onDisk{std::string(shell::MainController::SaveDataKey)};
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_EQ(onDisk.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{}).bgm, 2);
 }

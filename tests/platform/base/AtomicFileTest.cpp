@@ -30,6 +30,46 @@ TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaries) {
     EXPECT_EQ(AtomicFile::Read(dir / "schedule.json.damaged").value_or(""), "second");
 }
 
+TEST(AtomicFile, SetAsideKeepsTheNewestCopies) {
+    const std::filesystem::path dir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "atomic-file-aside";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "savedata.txt";
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(AtomicFile::Write(file, "copy " + std::to_string(i)).ok());
+        ASSERT_TRUE(AtomicFile::SetAside(file, 3).ok());
+    }
+    EXPECT_EQ(AtomicFile::Read(dir / "savedata.txt.damaged").value_or(""), "copy 4");
+    EXPECT_EQ(AtomicFile::Read(dir / "savedata.txt.damaged.2").value_or(""), "copy 3");
+    EXPECT_EQ(AtomicFile::Read(dir / "savedata.txt.damaged.3").value_or(""), "copy 2");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 3);
+    EXPECT_FALSE(AtomicFile::SetAside(file, 3).ok()) << "nothing to set aside";
+}
+
+// A failing disk, as the hook plays it: a refused write or rename leaves the old file whole.
+TEST(AtomicFile, AFailedStepLeavesTheOldFile) {
+    const std::filesystem::path dir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "atomic-file-hook";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "savedata.txt";
+    ASSERT_TRUE(AtomicFile::Write(file, "old").ok());
+    for (AtomicFile::Step failing : {AtomicFile::Step::Write, AtomicFile::Step::Rename, AtomicFile::Step::Remove}) {
+        AtomicFile::SetStepHook([failing](AtomicFile::Step step, const std::filesystem::path&) {
+            return step == failing ? Status(Error{"injected"}) : Status::Ok();
+        });
+        if (failing == AtomicFile::Step::Remove)
+            EXPECT_FALSE(AtomicFile::Remove(file).ok());
+        else
+            EXPECT_FALSE(AtomicFile::Write(file, "new").ok());
+        AtomicFile::SetStepHook({});
+        EXPECT_EQ(AtomicFile::Read(file).value_or(""), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    }
+    EXPECT_TRUE(AtomicFile::Remove(file).ok());
+    EXPECT_TRUE(AtomicFile::Remove(file).ok()) << "a missing file is no error";
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST(AtomicFile, TemporariesLeftByACrashGoAtTheNextWrite) {
     const std::filesystem::path dir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "atomic-file-leftovers";
     std::filesystem::remove_all(dir);
