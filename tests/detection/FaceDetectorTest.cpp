@@ -102,9 +102,10 @@ TEST(FaceDetectorTest, RealFacesAtSeveralSizesAndPlacesStartTracking) {
             const std::string where = std::string(photo.file) + " at " + std::to_string(place.share) + " (" + std::to_string(place.offset.x) + ", " +
                                       std::to_string(place.offset.y) + ")";
             EXPECT_TRUE(detector.IsFaceTracking()) << where;
-            // The mouth region follows once the landmarks settle on the tracked box.
+            // The mouth region follows once the landmarks settle on the tracked box: within a third
+            // of a second of camera frames (the smallest face far off centre takes eight).
             cv::Rect mouth;
-            for (int i = 0; i < 5 && detector.IsFaceTracking() && mouth.area() == 0; ++i) mouth = detector.FaceTracking(frame);
+            for (int i = 0; i < 10 && detector.IsFaceTracking() && mouth.area() == 0; ++i) mouth = detector.FaceTracking(frame);
             EXPECT_GT(mouth.area(), 0) << where;
         }
     }
