@@ -95,7 +95,8 @@ FcPattern* SansPattern(std::string_view language) {
 struct Font::Fallback {
     std::string path;
     int index = 0;
-    FcCharSet* charset = nullptr;  // kept for the whole run, like the list itself
+    // The characters the font has; fontconfig's reference, released with the last copy.
+    std::shared_ptr<FcCharSet> charset;
 };
 
 namespace {
@@ -131,7 +132,8 @@ std::shared_ptr<const std::vector<Font::Fallback>> FallbacksFor(std::string_view
             FcCharSet* wider = FcCharSetUnion(covered, charset);
             FcCharSetDestroy(covered);
             covered = wider;
-            list->push_back({reinterpret_cast<const char*>(file), index, FcCharSetCopy(charset)});
+            list->push_back({reinterpret_cast<const char*>(file), index,
+                             std::shared_ptr<FcCharSet>(FcCharSetCopy(charset), FcCharSetDestroy)});
         }
         FcCharSetDestroy(covered);
         if (set != nullptr) FcFontSetDestroy(set);
@@ -330,7 +332,7 @@ const FaceRef& Font::FaceFor(char32_t codepoint) const {
     if (!primary_->HasGlyph(codepoint) && fallbacks_) {
         for (size_t i = 0; i < fallbacks_->size() && chosen < 0; ++i) {
             const Fallback& fallback = (*fallbacks_)[i];
-            if (!FcCharSetHasChar(fallback.charset, FcChar32(codepoint))) continue;
+            if (!FcCharSetHasChar(fallback.charset.get(), FcChar32(codepoint))) continue;
             if (!opened_[i]) {
                 Result<FaceRef> opened = SharedFace(fallback.path, fallback.index);
                 if (!opened) {
