@@ -47,9 +47,9 @@ TEST(FaceAngleSolverTest, CalibrationForAPhoneScreen) {
 // of the camera at a depth the search step accepts. The plain solve without a guess lands about
 // half of them behind the camera (it fits the landmarks as well there); the table must hold such
 // faces, or it would not test the mend. A face photographed from the front, centred, reads near
-// frontal: yaw and roll within a few degrees; pitch tips forward by 10 to 35 degrees, from the
+// frontal: yaw and roll within a few degrees; pitch tips forward by 10 to 40 degrees, from the
 // display offset (it raises every point) and because the landmark network puts the jaw's ends
-// lower than the head model's.
+// lower than the head model's (the most on the smallest faces).
 TEST(FaceAngleSolverTest, RealFacesAreSolvedInFrontOfTheCameraAndReadAsFrontal) {
     if (!std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
     FaceModels* models = realfaces::Models();
@@ -76,7 +76,7 @@ TEST(FaceAngleSolverTest, RealFacesAreSolvedInFrontOfTheCameraAndReadAsFrontal) 
             if (photo.frontal && place.offset == cv::Point2d(0, 0)) {
                 EXPECT_LT(std::abs(a[1]), 20) << where << ": yaw";
                 EXPECT_LT(std::abs(a[2]), 20) << where << ": roll";
-                EXPECT_TRUE(a[0] > -40 && a[0] < 5) << where << ": pitch " << a[0];
+                EXPECT_TRUE(a[0] > -45 && a[0] < 5) << where << ": pitch " << a[0];
             }
             ++solved;
         }
