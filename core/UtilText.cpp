@@ -10,6 +10,7 @@
 #include "core/LocalizeManager.h"
 #include "core/TableCheck.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/base/JsonInteger.h"
 #include "platform/base/Log.h"
 #include "platform/device/Locale.h"
 #include "platform/ui/Label.h"
@@ -118,10 +119,9 @@ platform::Result<FontRecord> ParseFontRecord(std::string_view text) {
     FontRecord read{file->get<std::string>()};
     if (const auto index = record.find("index"); index != record.end()) {
         // A face number no font can have (negative, or beyond an int) is damage, not a face.
-        if (!index->is_number_integer() || (index->is_number_unsigned() && index->get<uint64_t>() > INT32_MAX) ||
-            index->get<int64_t>() < 0 || index->get<int64_t>() > INT32_MAX)
-            return platform::Error{"the font record has a bad face index"};
-        read.index = static_cast<int>(index->get<int64_t>());
+        const auto face = platform::JsonInteger(*index, 0, INT32_MAX);
+        if (!face) return platform::Error{"the font record has a bad face index"};
+        read.index = static_cast<int>(*face);
     }
     return read;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Clock.h"
+#include "platform/base/JsonInteger.h"
 #include "platform/base/Log.h"
 
 namespace players {
@@ -34,9 +35,8 @@ std::optional<std::string> CloudService::TextMember(const json& object, std::str
 std::optional<std::int64_t> CloudService::IntegerMember(const json& object, std::string_view name) {
     if (!object.is_object()) return std::nullopt;
     const auto member = object.find(std::string(name));
-    if (member == object.end() || !member->is_number_integer()) return std::nullopt;
-    if (member->is_number_unsigned() && member->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return member->get<std::int64_t>();
+    if (member == object.end()) return std::nullopt;
+    return platform::JsonInteger(*member);
 }
 
 std::string CloudService::DescribeAnswer(int statusCode, const std::string& body) {

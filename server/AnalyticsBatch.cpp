@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/JsonInteger.h"
+
 namespace server {
 namespace {
 
@@ -89,8 +91,9 @@ platform::Result<std::vector<AnalyticsEvent>> ParseAnalyticsBatch(std::string_vi
             event.paramsJson = params->dump();
         }
         if (const auto time = item.find("timeMs"); time != item.end()) {
-            if (!time->is_number_integer()) return Refuse(i, "timeMs must be an integer");
-            event.clientTimeMs = time->get<std::int64_t>();
+            const auto timeMs = platform::JsonInteger(*time);
+            if (!timeMs) return Refuse(i, "timeMs must be an integer");
+            event.clientTimeMs = *timeMs;
         }
         parsed.push_back(std::move(event));
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
+#include "platform/base/JsonInteger.h"
 #include "platform/base/Log.h"
 #include "server/Secrets.h"
 
@@ -49,13 +51,14 @@ CallResult TransferService::GenerateMigrationId(const std::string& caller, const
     const std::string* uid = TextField(data, "uid");
     const std::string* save = TextField(data, "data");
     const auto version = data.find("dataVersion");
-    if (!uid || !save || version == data.end() || !version->is_number_integer())
+    const auto dataVersion = version == data.end() ? std::nullopt : platform::JsonInteger(*version, INT32_MIN, INT32_MAX);
+    if (!uid || !save || !dataVersion)
         return Invalid("uid, data and dataVersion are required");
     if (!Secrets::Equal(*uid, caller)) return Denied("uid does not match the signed-in account");
     if (save->size() > options_.maxDataBytes || !IsSaveText(*save)) return Invalid("data is not a save file");
 
     const std::string password = Secrets::RandomDigits(6);
-    TransferRecord transfer{"", caller, "", Secrets::RandomToken(), *save, version->get<int>(), now_() + options_.transferSeconds, 0};
+    TransferRecord transfer{"", caller, "", Secrets::RandomToken(), *save, static_cast<int>(*dataVersion), now_() + options_.transferSeconds, 0};
     transfer.passwordHash = Secrets::HashPassword(password, transfer.salt);
     // Sixteen digits leave collisions to chance; a taken id is drawn again.
     for (int attempt = 0; attempt < 8; ++attempt) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/JsonInteger.h"
 #include "platform/device/DesktopNotifier.h"
 #include "platform/device/Paths.h"
 
@@ -35,28 +37,36 @@ void Notifications::Load() {
     }
     try {
         const nlohmann::json json = nlohmann::json::parse(*text);
+        // A member that is missing keeps its default (a required one has none); one that is there
+        // must be a whole number in range.
+        const auto integer = [](const nlohmann::json& object, const char* name, std::optional<std::int64_t> fallback,
+                                std::int64_t min, std::int64_t max) {
+            const auto member = object.find(name);
+            if (member == object.end() && fallback) return *fallback;
+            if (member != object.end())
+                if (const auto value = JsonInteger(*member, min, max)) return *value;
+            throw std::out_of_range(std::string("\"") + name + "\" is not a whole number in range");
+        };
+        constexpr std::optional<std::int64_t> Required;
+        constexpr std::int64_t IntMax = std::numeric_limits<int>::max();
         std::vector<NotificationChannel> channels;
         for (const nlohmann::json& item : json.at("channels"))
             channels.push_back({item.at("id").get<std::string>(), item.value("name", std::string()),
-                                item.value("description", std::string()), item.value("importance", 3)});
+                                item.value("description", std::string()),
+                                static_cast<int>(integer(item, "importance", 3, std::numeric_limits<int>::min(), IntMax))});
         std::vector<ScheduledNotification> scheduled;
-        int nextId = std::max(1, json.value("nextId", 1));
+        int nextId = std::max<int>(1, static_cast<int>(integer(json, "nextId", 1, std::numeric_limits<int>::min(), IntMax)));
         for (const nlohmann::json& item : json.at("notifications")) {
             ScheduledNotification entry;
-            entry.id = item.at("id").get<int>();
-            if (entry.id < 1 || entry.id == std::numeric_limits<int>::max())
-                throw std::out_of_range("a notification has the impossible id " + std::to_string(entry.id));
+            entry.id = static_cast<int>(integer(item, "id", Required, 1, IntMax - 1));
             entry.channelId = item.at("channelId").get<std::string>();
             Notification& n = entry.notification;
             n.title = item.value("title", std::string());
             n.text = item.value("text", std::string());
             n.smallIcon = item.value("smallIcon", std::string());
             n.largeIcon = item.value("largeIcon", std::string());
-            const int64_t fireTicks = item.at("fireTime").get<int64_t>();
-            n.repeatIntervalTicks = item.value("repeatInterval", int64_t{0});
-            if (fireTicks < 0 || fireTicks > DateTime::MaxTicks || n.repeatIntervalTicks < 0 ||
-                n.repeatIntervalTicks > DateTime::MaxTicks)
-                throw std::out_of_range("notification " + std::to_string(entry.id) + " has an impossible time");
+            const int64_t fireTicks = integer(item, "fireTime", Required, 0, DateTime::MaxTicks);
+            n.repeatIntervalTicks = integer(item, "repeatInterval", 0, 0, DateTime::MaxTicks);
             n.fireTime = DateTime(fireTicks, DateKind::Local);
             nextId = std::max(nextId, entry.id + 1);
             scheduled.push_back(std::move(entry));

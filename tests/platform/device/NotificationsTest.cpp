@@ -126,6 +126,13 @@ TEST_F(NotificationsTest, RefusesUnknownChannelsAndSetsDamagedSchedulesAside) {
              R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 0, "repeatInterval": 9000000000000000000}]})",
              R"({"channels": [], "notifications": [{"id": 2147483647, "channelId": "c", "fireTime": 0}]})",
              R"({"channels": [], "notifications": [{"id": 0, "channelId": "c", "fireTime": 0}]})",
+             // Numbers that are not whole, or beyond the field's range, are damage too.
+             R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 1e30}]})",
+             R"({"channels": [], "notifications": [{"id": 1.5, "channelId": "c", "fireTime": 0}]})",
+             R"({"channels": [], "notifications": [{"id": 4294967297, "channelId": "c", "fireTime": 0}]})",
+             R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 18446744073709551615}]})",
+             R"({"channels": [{"id": "c", "importance": 1e300}], "notifications": []})",
+             R"({"nextId": 1e300, "channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 0}]})",
              R"([1, 2])",
          }) {
         std::filesystem::remove(file_.string() + ".damaged");
