@@ -143,20 +143,6 @@ void ToPictureFormat(const Texture& texture, TextureVariant variant, const SDL_R
 constexpr size_t MostBakedCopies = 256;
 constexpr int64_t MostBakedPixels = 2048 * 2048;
 
-// A copy is baked at the second sighting of a drawing: the first only notes it, so what is drawn
-// once costs nothing more. Null at the first sighting (or when too many are noted); else the
-// copy, marked used, to draw or to fill.
-template <typename Copies, typename Key>
-typename Copies::mapped_type* SeenBefore(Copies& copies, const Key& key) {
-    auto it = copies.find(key);
-    if (it == copies.end()) {
-        if (copies.size() < MostBakedCopies) copies.emplace(key, typename Copies::mapped_type{});
-        return nullptr;
-    }
-    it->second.used = true;
-    return &it->second;
-}
-
 // Whether two triangles of one colour share one edge and lie on either side of it, making one
 // quadrilateral that no pixel is drawn twice in.
 bool OneQuad(const Vertex* const (&corners)[6]) {
@@ -303,8 +289,8 @@ bool Renderer::IsSoftwareGl(std::string_view glRenderer) {
 
 Renderer::~Renderer() {
     for (auto& [id, entry] : cache_) {
-        entry.normal.Release();
-        entry.mask.Release();
+        entry.normal.Release(copyStats_);
+        entry.mask.Release(copyStats_);
     }
     for (RenderTarget* target : targets_) {
         if (target->texture_) SDL_DestroyTexture(target->texture_);
@@ -369,47 +355,100 @@ void Renderer::EndFrame() {
     }
     if (window_) SDL_RenderPresent(renderer_);
     PurgeUnusedTextures();
+    ++frame_;
 }
 
 namespace {
 
+template <typename Copy>
+void DestroyCopy(Copy& copy, Renderer::CopyStats& stats) {
+    if (!copy.texture) return;
+    SDL_DestroyTexture(copy.texture);
+    copy.texture = nullptr;
+    stats.bytes -= size_t(copy.width) * size_t(copy.height) * 4;
+    --stats.count;
+}
+
 template <typename Copies>
-void DestroyCopies(Copies& copies) {
-    for (auto& [key, copy] : copies)
-        if (copy.texture) SDL_DestroyTexture(copy.texture);
+void DestroyCopies(Copies& copies, Renderer::CopyStats& stats) {
+    for (auto& [key, copy] : copies) DestroyCopy(copy, stats);
     copies.clear();
 }
 
 template <typename Copies>
-void DropUnused(Copies& copies) {
-    for (auto it = copies.begin(); it != copies.end();) {
-        if (it->second.used) {
-            it->second.used = false;
-            ++it;
-            continue;
-        }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        it = copies.erase(it);
-    }
+void DropStale(Copies& copies, uint64_t frame) {
+    std::erase_if(copies, [frame](const auto& entry) { return !entry.second.texture && entry.second.lastDrawn < frame; });
 }
 
 }  // namespace
 
-void Renderer::Uploaded::Forget() {
+void Renderer::Uploaded::Forget(CopyStats& stats) {
     regions.clear();
-    DestroyCopies(baked);
-    DestroyCopies(turned);
+    DestroyCopies(baked, stats);
+    DestroyCopies(turned, stats);
 }
 
-void Renderer::Uploaded::Release() {
-    Forget();
+void Renderer::Uploaded::Release(CopyStats& stats) {
+    Forget(stats);
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
 }
 
-void Renderer::Uploaded::DropUnusedCopies() {
-    DropUnused(baked);
-    DropUnused(turned);
+void Renderer::Uploaded::DropStaleNotes(uint64_t frame) {
+    DropStale(baked, frame);
+    DropStale(turned, frame);
+}
+
+// A copy is made at the second sighting of a drawing: the first only notes it, so what is drawn
+// once costs nothing more.
+template <typename Drawings, typename Key>
+typename Drawings::mapped_type* Renderer::SeenBefore(Drawings& copies, const Key& key) {
+    auto it = copies.find(key);
+    if (it == copies.end()) {
+        if (copies.size() < MostBakedCopies) copies.emplace(key, typename Drawings::mapped_type{}).first->second.lastDrawn = frame_;
+        return nullptr;
+    }
+    it->second.lastDrawn = frame_;
+    if (it->second.texture) ++copyStats_.drawn;
+    return &it->second;
+}
+
+bool Renderer::MakeRoom(size_t bytes) {
+    if (bytes > copyBudget_) return false;
+    while (copyStats_.bytes + bytes > copyBudget_) {
+        Baked* oldest = nullptr;
+        const auto consider = [&](auto& copies) {
+            for (auto& [key, copy] : copies)
+                if (copy.texture && copy.lastDrawn < frame_ && (!oldest || copy.lastDrawn < oldest->lastDrawn))
+                    oldest = &copy;
+        };
+        for (auto& [id, entry] : cache_)
+            for (Uploaded* uploaded : {&entry.normal, &entry.mask}) {
+                consider(uploaded->baked);
+                consider(uploaded->turned);
+            }
+        // What this frame drew stays: dropping it would make it again in the next.
+        if (!oldest) return false;
+        // Left as a note, dropped with the notes at the end of the frame.
+        DestroyCopy(*oldest, copyStats_);
+    }
+    return true;
+}
+
+bool Renderer::KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height) {
+    if (!texture) return false;
+    copy.texture = texture;
+    copy.width = width;
+    copy.height = height;
+    copyStats_.bytes += size_t(width) * size_t(height) * 4;
+    ++copyStats_.count;
+    ++copyStats_.made;
+    return true;
+}
+
+void Renderer::SetCopyBudget(size_t bytes) {
+    copyBudget_ = bytes;
+    (void)MakeRoom(0);
 }
 
 Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant variant) {
@@ -421,10 +460,10 @@ Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant v
     if (uploaded.texture && uploaded.version == texture->Version() && entry.width == w && entry.height == h)
         return &uploaded;
 
-    uploaded.Forget();
+    uploaded.Forget(copyStats_);
     if (uploaded.texture && (entry.width != w || entry.height != h)) {
-        entry.normal.Release();
-        entry.mask.Release();
+        entry.normal.Release(copyStats_);
+        entry.mask.Release(copyStats_);
     }
     if (!uploaded.texture) {
         uploaded.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -473,6 +512,7 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
                                       uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b};
     Baked* seen = SeenBefore(uploaded.baked, key);
     if (seen == nullptr || seen->texture) return seen;
+    if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
     Baked& copy = *seen;
     // SDL stretches a blended or tinted copy into a picture of the target's size and then copies
     // that; doing the first half once gives the very same pixels.
@@ -515,15 +555,14 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
         };
         const auto rows = longestRun(height, [&](size_t y) { return bool(opaqueRow[y]); });
         const auto columns = longestRun(width, [&](size_t x) { return opaqueInColumn[x] == height; });
-        copy.width = width;
-        copy.height = height;
         copy.opaqueRows = (rows.second - rows.first) * width >= (columns.second - columns.first) * height;
         std::tie(copy.opaqueFrom, copy.opaqueTo) = copy.opaqueRows ? rows : columns;
         // Opaque all over, it is kept in the screen's format, which SDL copies row by row as it is.
         const bool opaque = copy.opaqueRows && copy.opaqueFrom == 0 && copy.opaqueTo == height;
-        copy.texture = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat, SDL_TEXTUREACCESS_STATIC,
-                                         width, height);
-        if (copy.texture) SDL_UpdateTexture(copy.texture, nullptr, to->pixels, to->pitch);
+        SDL_Texture* made = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat,
+                                              SDL_TEXTUREACCESS_STATIC, width, height);
+        if (made) SDL_UpdateTexture(made, nullptr, to->pixels, to->pitch);
+        KeepCopy(copy, made, width, height);
     }
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
@@ -578,6 +617,7 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
     key.second = uint32_t(corners[0]->r) << 16 | uint32_t(corners[0]->g) << 8 | corners[0]->b;
     Baked* seen = SeenBefore(uploaded.turned, key);
     if (seen == nullptr || seen->texture) return seen;
+    if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
     Baked& copy = *seen;
     // The same triangles through the same rasteriser, on a transparent picture of their
     // rectangle, unblended and in full alpha: each covered pixel holds the tinted texel the
@@ -601,10 +641,9 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
         }
         const auto* geometry = reinterpret_cast<const SDL_Vertex*>(placed.data());
         if (SDL_RenderGeometry(painter, picture, geometry, 6, nullptr, 0) == 0 && SDL_RenderFlush(painter) == 0) {
-            copy.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-            if (copy.texture) SDL_UpdateTexture(copy.texture, nullptr, canvas->pixels, canvas->pitch);
-            copy.width = width;
-            copy.height = height;
+            SDL_Texture* made = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+            if (made) SDL_UpdateTexture(made, nullptr, canvas->pixels, canvas->pitch);
+            KeepCopy(copy, made, width, height);
         }
     }
     if (picture) SDL_DestroyTexture(picture);
@@ -620,6 +659,11 @@ bool Renderer::Unclipped(const SDL_Rect& rect) const {
     if (const PixelRect* clip = CurrentClip(); clip && !inside(clip->x, clip->y, clip->width, clip->height))
         return false;
     return inside(0, 0, Width(), Height());
+}
+
+bool Renderer::StretchedWhole(const SDL_Rect& rect) const {
+    const bool acrossEdges = rect.x < 0 || rect.y < 0 || rect.x + rect.w > Width() || rect.y + rect.h > Height();
+    return acrossEdges || Unclipped(rect);
 }
 
 bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
@@ -662,11 +706,10 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         // The middle and edges of a rounded panel are opaque though its corners are not.
         opaque = opaque || facts.opaque;
     }
-    // A stretched copy is only baked where SDL would not cut it to the clip first, which samples
-    // the picture a little differently.
+    // A stretched copy is only baked where SDL stretches the picture whole too.
     const bool scaled = source.w != target.w || source.h != target.h;
     const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
-    if (scaled ? picture->linearFilter && Unclipped(target) : tinted) {
+    if (scaled ? picture->linearFilter && StretchedWhole(target) : tinted) {
         if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, source, target.w, target.h, colour)) {
             DrawBaked(*copy, target, colour.a, blend, opaque);
             return true;
@@ -829,12 +872,12 @@ Result<PixelBuffer> Renderer::ReadPixels() {
 void Renderer::PurgeUnusedTextures() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.owner.expired()) {
-            it->second.normal.Release();
-            it->second.mask.Release();
+            it->second.normal.Release(copyStats_);
+            it->second.mask.Release(copyStats_);
             it = cache_.erase(it);
         } else {
-            it->second.normal.DropUnusedCopies();
-            it->second.mask.DropUnusedCopies();
+            it->second.normal.DropStaleNotes(frame_);
+            it->second.mask.DropStaleNotes(frame_);
             ++it;
         }
     }
