@@ -505,6 +505,68 @@ const Renderer::RegionFacts& Renderer::Facts(Uploaded& uploaded, const Texture& 
     return facts;
 }
 
+namespace {
+
+// Rows of a copy's translucent part blitted together, cut to the columns where any of them shows.
+constexpr int BandRows = 16;
+
+// The pieces a copy of ARGB8888 pixels is blitted in: its longest run of opaque rows, or of
+// opaque columns where that covers more, and the rest.
+template <typename Piece>
+std::vector<Piece> CopyPieces(const SDL_Surface& copy) {
+    const int width = copy.w, height = copy.h;
+    std::vector<int> opaqueInColumn(size_t(width), 0);
+    std::vector<bool> opaqueRow(size_t(height), true);
+    // Per row, the columns [first, second) that are not wholly transparent.
+    std::vector<std::pair<int, int>> shown(size_t(height), {width, 0});
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(copy.pixels) +
+                                                          size_t(y) * size_t(copy.pitch));
+        auto& [first, last] = shown[size_t(y)];
+        for (int x = 0; x < width; ++x) {
+            const uint8_t a = uint8_t(row[x] >> 24);
+            if (a == 255) ++opaqueInColumn[size_t(x)];
+            else opaqueRow[size_t(y)] = false;
+            if (a != 0) first = std::min(first, x), last = x + 1;
+        }
+    }
+    const auto longestRun = [](int count, auto&& opaqueAt) {
+        std::pair<int, int> best{0, 0};
+        for (int start = 0, at = 0; at <= count; ++at) {
+            if (at < count && opaqueAt(size_t(at))) continue;
+            if (at - start > best.second - best.first) best = {start, at};
+            start = at + 1;
+        }
+        return best;
+    };
+    const auto rows = longestRun(height, [&](size_t y) { return bool(opaqueRow[y]); });
+    const auto columns = longestRun(width, [&](size_t x) { return opaqueInColumn[x] == height; });
+    std::vector<Piece> pieces;
+    const auto add = [&](int x, int y, int w, int h, bool opaque) {
+        if (w > 0 && h > 0) pieces.push_back(Piece{x, y, w, h, opaque});
+    };
+    if ((rows.second - rows.first) * width < (columns.second - columns.first) * height) {
+        add(0, 0, columns.first, height, false);
+        add(columns.first, 0, columns.second - columns.first, height, true);
+        add(columns.second, 0, width - columns.second, height, false);
+        return pieces;
+    }
+    const auto bands = [&](int from, int to) {
+        for (int y = from; y < to; y += BandRows) {
+            const int end = std::min(to, y + BandRows);
+            int x0 = width, x1 = 0;
+            for (int r = y; r < end; ++r) x0 = std::min(x0, shown[size_t(r)].first), x1 = std::max(x1, shown[size_t(r)].second);
+            add(x0, y, x1 - x0, end - y, false);
+        }
+    };
+    bands(0, rows.first);
+    add(0, rows.first, width, rows.second - rows.first, true);
+    bands(rows.second, height);
+    return pieces;
+}
+
+}  // namespace
+
 const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
                                            const SDL_Rect& source, int width, int height, const Vertex& tint) {
     if (int64_t(width) * int64_t(height) > MostBakedPixels) return nullptr;
@@ -528,37 +590,20 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
         made = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
     }
     if (made) {
-        // Tinted as SDL's colour modulation would at each copy; rows and columns of alpha 255
-        // counted on the way.
-        std::vector<int> opaqueInColumn(size_t(width), 0);
-        std::vector<bool> opaqueRow(size_t(height), true);
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch));
-            for (int x = 0; x < width; ++x) {
-                const Uint32 p = row[x];
-                const uint8_t a = uint8_t(p >> 24);
-                row[x] = Uint32(a) << 24 | Uint32(Modulate(uint8_t(p >> 16), tint.r)) << 16 |
-                         Uint32(Modulate(uint8_t(p >> 8), tint.g)) << 8 | Modulate(uint8_t(p), tint.b);
-                if (a == 255) ++opaqueInColumn[size_t(x)];
-                else opaqueRow[size_t(y)] = false;
+        // Tinted as SDL's colour modulation would at each copy.
+        if (tint.r != 255 || tint.g != 255 || tint.b != 255)
+            for (int y = 0; y < height; ++y) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch));
+                for (int x = 0; x < width; ++x) {
+                    const Uint32 p = row[x];
+                    row[x] = (p & 0xFF000000u) | Uint32(Modulate(uint8_t(p >> 16), tint.r)) << 16 |
+                             Uint32(Modulate(uint8_t(p >> 8), tint.g)) << 8 | Modulate(uint8_t(p), tint.b);
+                }
             }
-        }
-        // The longest run of opaque rows, or of opaque columns where that covers more.
-        const auto longestRun = [](int count, auto&& opaqueAt) {
-            std::pair<int, int> best{0, 0};
-            for (int start = 0, at = 0; at <= count; ++at) {
-                if (at < count && opaqueAt(size_t(at))) continue;
-                if (at - start > best.second - best.first) best = {start, at};
-                start = at + 1;
-            }
-            return best;
-        };
-        const auto rows = longestRun(height, [&](size_t y) { return bool(opaqueRow[y]); });
-        const auto columns = longestRun(width, [&](size_t x) { return opaqueInColumn[x] == height; });
-        copy.opaqueRows = (rows.second - rows.first) * width >= (columns.second - columns.first) * height;
-        std::tie(copy.opaqueFrom, copy.opaqueTo) = copy.opaqueRows ? rows : columns;
+        copy.pieces = CopyPieces<CopyPiece>(*to);
         // Opaque all over, it is kept in the screen's format, which SDL copies row by row as it is.
-        const bool opaque = copy.opaqueRows && copy.opaqueFrom == 0 && copy.opaqueTo == height;
+        const bool opaque = copy.pieces.size() == 1 && copy.pieces[0].opaque && copy.pieces[0].width == width &&
+                            copy.pieces[0].height == height;
         SDL_Texture* made = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat,
                                               SDL_TEXTUREACCESS_STATIC, width, height);
         if (made) SDL_UpdateTexture(made, nullptr, to->pixels, to->pitch);
@@ -572,22 +617,12 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
 void Renderer::DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque) {
     SDL_SetTextureColorMod(copy.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(copy.texture, alpha);
-    const auto part = [&](int from, int to, bool unblended) {
-        if (to <= from) return;
-        const SDL_Rect source = copy.opaqueRows ? SDL_Rect{0, from, copy.width, to - from}
-                                                : SDL_Rect{from, 0, to - from, copy.height};
-        const SDL_Rect placed{target.x + source.x, target.y + source.y, source.w, source.h};
-        SDL_SetTextureBlendMode(copy.texture, SdlBlend(blend, unblended));
+    for (const CopyPiece& piece : copy.pieces) {
+        const SDL_Rect source{piece.x, piece.y, piece.width, piece.height};
+        const SDL_Rect placed{target.x + piece.x, target.y + piece.y, piece.width, piece.height};
+        SDL_SetTextureBlendMode(copy.texture, SdlBlend(blend, (opaque || piece.opaque) && alpha == 255));
         SDL_RenderCopy(renderer_, copy.texture, &source, &placed);
-    };
-    const int length = copy.opaqueRows ? copy.height : copy.width;
-    if (opaque || blend != BlendMode::Alpha || alpha != 255 || copy.opaqueTo <= copy.opaqueFrom) {
-        part(0, length, opaque && alpha == 255);
-        return;
     }
-    part(0, copy.opaqueFrom, false);
-    part(copy.opaqueFrom, copy.opaqueTo, true);
-    part(copy.opaqueTo, length, false);
 }
 
 const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
@@ -643,6 +678,7 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
         if (SDL_RenderGeometry(painter, picture, geometry, 6, nullptr, 0) == 0 && SDL_RenderFlush(painter) == 0) {
             SDL_Texture* made = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
             if (made) SDL_UpdateTexture(made, nullptr, canvas->pixels, canvas->pitch);
+            copy.pieces = CopyPieces<CopyPiece>(*canvas);
             KeepCopy(copy, made, width, height);
         }
     }
@@ -664,6 +700,33 @@ bool Renderer::Unclipped(const SDL_Rect& rect) const {
 bool Renderer::StretchedWhole(const SDL_Rect& rect) const {
     const bool acrossEdges = rect.x < 0 || rect.y < 0 || rect.x + rect.w > Width() || rect.y + rect.h > Height();
     return acrossEdges || Unclipped(rect);
+}
+
+bool Renderer::CutToClip(const Texture& picture, const SDL_Rect& source, const SDL_Rect& target, SDL_Rect& from,
+                         SDL_Rect& to) const {
+    // The clip as SDL holds it: within the target.
+    const PixelRect* pushed = CurrentClip();
+    const int width = Width(), height = Height();
+    int cx0 = 0, cy0 = 0, cx1 = width, cy1 = height;
+    if (pushed) {
+        cx0 = std::max(0, pushed->x), cy0 = std::max(0, pushed->y);
+        cx1 = std::min(width, pushed->x + pushed->width), cy1 = std::min(height, pushed->y + pushed->height);
+    }
+    if (cx1 <= cx0 || cy1 <= cy0) return false;
+    // The region's edges move by what the clip cuts off the rectangle, in texels; SDL rounds the
+    // edges it reaches so to whole texels.
+    const double scaleX = double(target.w) / source.w, scaleY = double(target.h) / source.h;
+    double sx0 = source.x, sy0 = source.y, sx1 = double(source.x) + source.w, sy1 = double(source.y) + source.h;
+    int dx0 = target.x, dy0 = target.y, dx1 = target.x + target.w, dy1 = target.y + target.h;
+    if (dx0 < cx0) sx0 += double(cx0 - dx0) / scaleX, dx0 = cx0;
+    if (dx1 > cx1) sx1 -= double(dx1 - cx1) / scaleX, dx1 = cx1;
+    if (dy0 < cy0) sy0 += double(cy0 - dy0) / scaleY, dy0 = cy0;
+    if (dy1 > cy1) sy1 -= double(dy1 - cy1) / scaleY, dy1 = cy1;
+    from = {int(std::round(sx0)), int(std::round(sy0)), int(std::round(sx1 - sx0)), int(std::round(sy1 - sy0))};
+    from.w = std::min(from.w, picture.Width() - from.x);
+    from.h = std::min(from.h, picture.Height() - from.y);
+    to = {dx0, dy0, dx1 - dx0, dy1 - dy0};
+    return from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0;
 }
 
 bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
@@ -709,9 +772,12 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     // A stretched copy is only baked where SDL stretches the picture whole too.
     const bool scaled = source.w != target.w || source.h != target.h;
     const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
-    if (scaled ? picture->linearFilter && StretchedWhole(target) : tinted) {
-        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, source, target.w, target.h, colour)) {
-            DrawBaked(*copy, target, colour.a, blend, opaque);
+    if (scaled ? picture->linearFilter : tinted) {
+        // Where SDL stretches only the part the clip keeps, the copy is of that part.
+        SDL_Rect from = source, to = target;
+        if (scaled && !StretchedWhole(target) && !CutToClip(*picture, source, target, from, to)) return true;
+        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, from, to.w, to.h, colour)) {
+            DrawBaked(*copy, to, colour.a, blend, opaque);
             return true;
         }
     }
@@ -766,11 +832,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
                     ClearIfPending();
                     DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
                     pending_.clear();
-                    const SDL_Rect placed{atX, atY, copy->width, copy->height};
-                    SDL_SetTextureColorMod(copy->texture, 255, 255, 255);
-                    SDL_SetTextureAlphaMod(copy->texture, corners[0]->a);
-                    SDL_SetTextureBlendMode(copy->texture, SdlBlend(blend, false));
-                    SDL_RenderCopy(renderer_, copy->texture, nullptr, &placed);
+                    DrawBaked(*copy, SDL_Rect{atX, atY, copy->width, copy->height}, corners[0]->a, blend, false);
                     t += 6;
                     continue;
                 }

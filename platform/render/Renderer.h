@@ -161,17 +161,21 @@ private:
         bool uniform = false;  // every texel is the same colour
         std::array<uint8_t, 4> rgba{};
     };
+    // One rectangle of a copy, blitted on its own: unblended where every pixel is opaque.
+    struct CopyPiece {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool opaque = false;
+    };
     // A texture region stretched and tinted once as it keeps being drawn, so that frames copy it
     // unscaled and untinted. A region, size and tint seen for the first time is only noted
     // (`texture` null), and the note is dropped when the next frame does not draw it again:
-    // animations never get a copy. Rows (or columns) [opaqueFrom, opaqueTo) are fully opaque and
-    // are copied without blending, as are the middle and edges of a rounded panel, whose corners
-    // are not.
+    // animations never get a copy. It is blitted in pieces: its opaque rows (or columns) without
+    // blending, as the middle and edges of a rounded panel, whose corners are not; the rest cut to
+    // where anything shows, since blending nothing leaves the target as it is.
     struct Baked {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
-        bool opaqueRows = true;
-        int opaqueFrom = 0, opaqueTo = 0;
+        std::vector<CopyPiece> pieces;
         // The frame that last drew it (or noted it).
         uint64_t lastDrawn = 0;
     };
@@ -214,6 +218,11 @@ private:
     // in alpha once it is drawn so a second time, and where its corner goes on the target.
     const Baked* TurnedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
                             const Vertex* const (&corners)[6], int& atX, int& atY);
+    // Where SDL stretches a region onto a rectangle inside the target but across the clip: the
+    // part of the region it samples and where that goes, worked out as SDL does; false when
+    // nothing shows.
+    bool CutToClip(const Texture& picture, const SDL_Rect& source, const SDL_Rect& target, SDL_Rect& from,
+                   SDL_Rect& to) const;
     // Fills or copies the rectangle; false when a copy cannot show its texture region exactly.
     bool DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant, const ScreenRect& rect,
                         const Vertex& colour, BlendMode blend, bool opaquePicture);

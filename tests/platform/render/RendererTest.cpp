@@ -308,8 +308,8 @@ const QuadCase quadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenAlignedQuad, ::testing::Combine(::testing::ValuesIn(quadCases), ::testing::Bool()));
 
 // A picture stretched smoothly is stretched once and then copied unscaled: the frames after the
-// first look just as the first, which SDL stretched itself. Where SDL stretches only the part the
-// clip keeps (inside the target, across the clip) it keeps stretching it itself.
+// first look just as the first, which SDL stretched itself, also where SDL stretches only the part
+// the clip keeps.
 TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
     auto renderer = Renderer::Create({.width = 96, .height = 64, .window = false}).value();
     constexpr int Size = 16;
@@ -337,7 +337,12 @@ TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
         {"edge band, tinted", 2, 40, 94, 60, 3 / 16.0f, 0, 13 / 16.0f, 3 / 16.0f, {0, 0, 60, 200, 220, 255}, {}, 3,
          true},
         {"whole picture, tinted and faded", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 250, 200, 0, 150}, {}, 3, true},
-        {"cut by the clip", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 60, 200, 220, 255}, PixelRect{10, 10, 30, 20}, 0, false},
+        // Inside the target, across the clip, SDL stretches only the part the clip keeps.
+        {"cut by the clip", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, PixelRect{10, 10, 30, 20}, 0, true},
+        {"cut by the clip on fractions", 4.6f, 3.3f, 61.7f, 47.2f, 3 / 16.0f, 0, 13 / 16.0f, 1, {0, 0, 255, 255, 255, 255},
+         PixelRect{13, 9, 31, 23}, 0, true},
+        {"cut by the clip, tinted", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 60, 200, 220, 255}, PixelRect{10, 10, 30, 20}, 3,
+         true},
         {"off the target", -20, 30, 60, 80, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, {}, 0, true},
         // A zoomed land: wider than the target on both sides, in a band the clip keeps.
         {"zoomed past both sides, in a clip", -23.6f, 6.4f, 118.2f, 57.9f, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255},
