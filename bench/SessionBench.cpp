@@ -200,6 +200,7 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     });
     state.counters["enemies"] = game.GetActiveDarkCritterNum();
     state.counters["land"] = game.LandId();
+    state.counters["copies_mib"] = double(renderer->Copies().bytes) / double(1 << 20);
     renderer->BeginFrame(0, 0, 0);
     canvas.Render(*renderer);
     if (auto pixels = renderer->ReadPixels(); pixels.ok())
