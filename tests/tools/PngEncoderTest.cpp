@@ -149,6 +149,20 @@ TEST(PngEncoderTest, AnOpaquePaletteCarriesNoTransparency) {
     EXPECT_TRUE(texture->Opaque());
 }
 
+TEST(PngEncoderTest, APaletteWithOneClearColourDecodesClearThere) {
+    // SDL's decoder reads a palette whose only see-through entry is wholly clear as a colour key.
+    const Image halves = Painted(32, 32, [](int x, int) { return x < 16 ? Rgba{0, 0, 0, 0} : Rgba{200, 40, 40, 255}; });
+    const auto encoded = PngEncoder::Encode(halves);
+    ASSERT_TRUE(encoded);
+    EXPECT_TRUE(encoded->palette);
+    const auto texture = Decoded(encoded->bytes);
+    ASSERT_TRUE(texture);
+    const std::vector<std::uint8_t>& pixels = texture->Pixels();
+    EXPECT_EQ(pixels[3], 0);
+    EXPECT_EQ(pixels[31 * 4 + 0], 200);
+    EXPECT_EQ(pixels[31 * 4 + 3], 255);
+}
+
 TEST(PngEncoderTest, AnEmptyPictureIsAnError) { EXPECT_FALSE(PngEncoder::Encode(Image())); }
 
 }  // namespace
