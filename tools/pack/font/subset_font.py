@@ -22,7 +22,7 @@ import tempfile
 from fontTools import subset
 from fontTools.ttLib import TTCollection, TTFont
 
-VERSION = "font-1"
+VERSION = "font-2"
 
 # Blocks kept whole besides the texts' own characters.
 BLOCKS = [
@@ -73,7 +73,8 @@ def cut(source, faces, characters):
         glyphs = grown
     collection = TTCollection()
     for index in faces:
-        font = TTFont(source, fontNumber=index)
+        # The source's own time stamp stays, so that every build writes the same bytes.
+        font = TTFont(source, fontNumber=index, recalcTimestamp=False)
         subsetter = subset.Subsetter(options())
         subsetter.populate(glyphs=sorted(glyphs), unicodes=characters)
         subsetter.subset(font)
