@@ -167,7 +167,9 @@ platform::Status Draw(const json& picture, const Options& options, const ArtSour
     cairo_destroy(cr);
     cairo_surface_flush(sheet.surface());
     const std::filesystem::path out = options.pack / key;
-    auto encoded = PngEncoder::Encode(sheet, picture.value("palette", true));
+    const json palette = picture.value("palette", json(true));
+    if (!palette.is_boolean()) return platform::Error{key + ": \"palette\" must be true or false"};
+    auto encoded = PngEncoder::Encode(sheet, palette.get<bool>());
     if (!encoded) return platform::Error{key + ": " + encoded.error()};
     std::error_code made;
     std::filesystem::create_directories(out.parent_path(), made);
