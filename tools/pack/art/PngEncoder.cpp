@@ -13,8 +13,9 @@ namespace tools::pack {
 namespace {
 
 // Quantiser time against palette quality (1 slowest .. 10): on the creature sheets 4 gives the
-// slowest settings' error and size within 1 %, in about 60 % of their time; 8 and faster cost
-// 2 to 3 dB and make the files 15 % larger.
+// slowest settings' error and size within 1 %, in about 60 % of their time; at 6 more pictures
+// miss the quality floor (the pack's pictures grow from 43 to 50 MB) for hardly any time saved;
+// 8 and faster cost 2 to 3 dB and make the files 15 % larger.
 constexpr int kQuantiserSpeed = 4;
 
 struct PngPicture {
