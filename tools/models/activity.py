@@ -49,7 +49,7 @@ SHIFT = 2                       # candidate shifts, half-size pixels each way (4
 BLOCK, MARGIN = 8, 4            # a 6 x 6 grid of 8 x 8 blocks, 4 pixels in from each edge
 SIDE_ROWS = (1, 5)              # grid rows 1 to 4
 SIDE_COLUMNS = ((0, 2), (4, 6))  # grid columns 0-1 and 4-5: beside the mouth's two
-# Grey levels. On the clips the app collected from 26 real faces at two sizes (ClipMakerTest's
+# Grey levels. On the clips the app collected from 36 real faces at two sizes (ClipMakerTest's
 # table; assets/models/README.md, "Activity"), a brush scrubbing by the mouth gives 8.5 to 14 on
 # every face whose brushing is recognised, a talking face at most 7.1, a still one at most 6.3.
 THRESHOLD = 7.8
