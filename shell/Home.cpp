@@ -966,6 +966,9 @@ void Home::PlayerClicked(HomePlayerSelectorItem& item) {
                     HideUI(
                         [this, player] {
                             host->SetCurrentPlayer(player);
+                            // The new player's partner and icons are read in the pause before home
+                            // comes back for them.
+                            PrepareUI();
                             Tweens::DelayedCall(0.5f, [this] { host->BackToHome(); }, true).SetTarget(GetNode());
                         },
                         false, false);
