@@ -11,6 +11,7 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/base/ThreadPool.h"
+#include "platform/render/PngReader.h"
 
 namespace platform::render {
 
@@ -91,6 +92,11 @@ Result<std::shared_ptr<Texture>> Texture::Create(PixelBuffer buffer) {
 }
 
 Result<std::shared_ptr<Texture>> Texture::Decode(std::span<const uint8_t> encoded) {
+    if (PngReader::IsPng(encoded)) {
+        Result<PixelBuffer> pixels = PngReader::Decode(encoded);
+        if (!pixels) return Error{pixels.error()};
+        return Create(std::move(pixels).value());
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
     if (!rw) return Error{std::string("cannot read picture bytes: ") + SDL_GetError()};
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
