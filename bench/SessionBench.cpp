@@ -4,10 +4,12 @@
 // the costume layer. Each iteration steps the scene by 1/60 s (the session's update, fixed steps,
 // strokes every 0.2 s) and draws it, reporting per-frame figures and the ratio to the bare SDL
 // calls of the same frame (BareFrame.h). Writes the last frame of each land to
-// session_frame_land<N>.png in the build folder.
+// session_frame_land<N>.png in the build folder. With a display (DISPLAY set and no
+// SDL_VIDEODRIVER) it draws into a window.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,7 +143,12 @@ struct BenchHost : game::SessionHost {
 
 void BM_SessionPlayFrame(benchmark::State& state) {
     assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
-    auto created = render::Renderer::Create({.width = 720, .height = 1280, .window = false});
+    // In a desktop session (a display, no video driver chosen) the frames go to a window as the
+    // app's do; on a machine without a GPU that is SDL's software renderer presenting through X
+    // shared memory. Otherwise a memory surface.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool window = std::getenv("DISPLAY") != nullptr && (driver == nullptr || *driver == '\0');
+    auto created = render::Renderer::Create({.width = 720, .height = 1280, .window = window, .resizable = false});
     Result<core::Catalogue> catalogue = core::Catalogue::Load();
     if (!created || !catalogue || !Util::InitLocalize()) {
         state.SkipWithError("the built asset pack is needed (build the bb_assets target)");
@@ -158,7 +165,7 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     scene::Engine engine;
     tweens.InstallInto(engine);
     auto& canvas = engine.GetScene().Root().AddComponent<ui::Canvas>();
-    canvas.SetScreenSize(720, 1280);
+    canvas.SetScreenSize(renderer->Width(), renderer->Height());
     Util::Init(canvas);
 
     BenchHost host;
@@ -193,6 +200,7 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     });
     state.counters["enemies"] = game.GetActiveDarkCritterNum();
     state.counters["land"] = game.LandId();
+    state.counters["copies_mib"] = double(renderer->Copies().bytes) / double(1 << 20);
     renderer->BeginFrame(0, 0, 0);
     canvas.Render(*renderer);
     if (auto pixels = renderer->ReadPixels(); pixels.ok())

@@ -230,6 +230,7 @@ void CameraManager::OnWebCamFrame(CameraTexture& texture) {
     }
     _rgbaMat.copyTo(_texture);
     ++_pictureCount;
+    if (_pictureAction) _pictureAction(_texture, _pictureCount);
     cv::cvtColor(_rgbaMat, _rgbMat, cv::COLOR_RGBA2RGB);
     if (!_isGameOver && _dispatcher) _dispatcher->Dispatch(_rgbMat, _deltaTime);
 }

@@ -48,6 +48,9 @@ public:
     // The AR layer read back from its render target: RGBA at photo size (3 x the portrait
     // frame), or empty when there is no AR layer.
     using ARLayerSource = std::function<cv::Mat()>;
+    // Told of each new picture (DisplayImage, PictureCount) as soon as it is made, before the
+    // detection's step on this thread: the screen starts preparing it meanwhile.
+    using PictureAction = std::function<void(const cv::Mat& picture, uint64_t count)>;
 
     CameraManager(FaceModels& models, platform::camera::CameraRegistry& registry, cv::Size screenSize,
                   BrushProcessDispatcher::Executor executor = {});
@@ -55,6 +58,7 @@ public:
 
     void Init(StrokeSink* gameController);
     void SetARLayerSource(ARLayerSource source) { _arLayerSource = std::move(source); }
+    void SetPictureAction(PictureAction action) { _pictureAction = std::move(action); }
 
     void StartCamera();
     void StopCamera(const std::function<void()>& onStopped = {});
@@ -122,6 +126,7 @@ private:
     Brush _brush;
     cv::Mat _texture;
     uint64_t _pictureCount = 0;
+    PictureAction _pictureAction;
     cv::Mat _cameraMat;
     cv::Mat _rgbaMat;
     cv::Mat _rgbMat;

@@ -199,6 +199,11 @@ void GameController::Init(SessionHost& host) {
     // Photos carry the costume as the picture shows it.
     camera_->SetARLayerSource([this] { return view_->costume->ARLayer(BrushDetection::CameraManager::PhotoScale); });
     camera_->SetPermissions(host.CameraPermissions());
+    // The picture's stretch on a worker starts before the detection's tracked step, which then
+    // hides it; Update takes up any picture this missed.
+    camera_->OnPicture([this](const cv::Mat& picture, uint64_t count) {
+        if (view_->root->ActiveSelf()) view_->ShowCameraPicture(picture, count);
+    });
     capture_ = std::make_unique<CaptureSequence>(*captureLink_, *view_->root, gb_, LogicRandom());
     view_->pauseButton->Reset();
 }

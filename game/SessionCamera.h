@@ -49,6 +49,9 @@ public:
     // How many pictures DisplayImage has held: one more with each new camera frame, so that the
     // screen takes the picture up only when it changed.
     virtual uint64_t PictureCount() const = 0;
+    // Calls `action` with each new picture as soon as it is made, ahead of the detection's own
+    // step on the main thread; cameras without such a step need not.
+    virtual void OnPicture(BrushDetection::CameraManager::PictureAction /*action*/) {}
     // The head pose the costume follows; null until the camera has started.
     virtual std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const { return nullptr; }
     // The costume shows while a face is found.

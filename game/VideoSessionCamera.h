@@ -46,6 +46,9 @@ public:
     std::vector<BrushDetection::Photo> GetPhotoList() override { return videoCameraManager_->GetPhotoList(); }
     const cv::Mat& DisplayImage() const override { return cameraManager_->DisplayImage(); }
     uint64_t PictureCount() const override { return cameraManager_->PictureCount(); }
+    void OnPicture(BrushDetection::CameraManager::PictureAction action) override {
+        cameraManager_->SetPictureAction(std::move(action));
+    }
     std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return cameraManager_->GetARConfig(); }
     bool IsCostumeActive() const override { return cameraManager_->IsCostumeActive(); }
     void SetARLayerSource(BrushDetection::CameraManager::ARLayerSource source) override {

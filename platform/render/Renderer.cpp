@@ -145,20 +145,6 @@ void ToPictureFormat(const Texture& texture, TextureVariant variant, const SDL_R
 constexpr size_t MostBakedCopies = 256;
 constexpr int64_t MostBakedPixels = 2048 * 2048;
 
-// A copy is baked at the second sighting of a drawing: the first only notes it, so what is drawn
-// once costs nothing more. Null at the first sighting (or when too many are noted); else the
-// copy, marked used, to draw or to fill.
-template <typename Copies, typename Key>
-typename Copies::mapped_type* SeenBefore(Copies& copies, const Key& key) {
-    auto it = copies.find(key);
-    if (it == copies.end()) {
-        if (copies.size() < MostBakedCopies) copies.emplace(key, typename Copies::mapped_type{});
-        return nullptr;
-    }
-    it->second.used = true;
-    return &it->second;
-}
-
 // Whether two triangles of one colour share one edge and lie on either side of it, making one
 // quadrilateral that no pixel is drawn twice in.
 bool OneQuad(const Vertex* const (&corners)[6]) {
@@ -305,8 +291,8 @@ bool Renderer::IsSoftwareGl(std::string_view glRenderer) {
 
 Renderer::~Renderer() {
     for (auto& [id, entry] : cache_) {
-        entry.normal.Release();
-        entry.mask.Release();
+        entry.normal.Release(copyStats_);
+        entry.mask.Release(copyStats_);
     }
     for (RenderTarget* target : targets_) {
         if (target->texture_) SDL_DestroyTexture(target->texture_);
@@ -371,6 +357,7 @@ void Renderer::EndFrame() {
     }
     if (window_) SDL_RenderPresent(renderer_);
     PurgeUnusedTextures();
+    ++frame_;
     UploadAsked();
 }
 
@@ -407,43 +394,95 @@ void Renderer::UploadAsked() {
 
 namespace {
 
+template <typename Copy>
+void DestroyCopy(Copy& copy, Renderer::CopyStats& stats) {
+    if (!copy.texture) return;
+    SDL_DestroyTexture(copy.texture);
+    copy.texture = nullptr;
+    stats.bytes -= size_t(copy.width) * size_t(copy.height) * 4;
+    --stats.count;
+}
+
 template <typename Copies>
-void DestroyCopies(Copies& copies) {
-    for (auto& [key, copy] : copies)
-        if (copy.texture) SDL_DestroyTexture(copy.texture);
+void DestroyCopies(Copies& copies, Renderer::CopyStats& stats) {
+    for (auto& [key, copy] : copies) DestroyCopy(copy, stats);
     copies.clear();
 }
 
 template <typename Copies>
-void DropUnused(Copies& copies) {
-    for (auto it = copies.begin(); it != copies.end();) {
-        if (it->second.used) {
-            it->second.used = false;
-            ++it;
-            continue;
-        }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        it = copies.erase(it);
-    }
+void DropStale(Copies& copies, uint64_t frame) {
+    std::erase_if(copies, [frame](const auto& entry) { return !entry.second.texture && entry.second.lastDrawn < frame; });
 }
 
 }  // namespace
 
-void Renderer::Uploaded::Forget() {
+void Renderer::Uploaded::Forget(CopyStats& stats) {
     regions.clear();
-    DestroyCopies(baked);
-    DestroyCopies(turned);
+    DestroyCopies(baked, stats);
+    DestroyCopies(turned, stats);
 }
 
-void Renderer::Uploaded::Release() {
-    Forget();
+void Renderer::Uploaded::Release(CopyStats& stats) {
+    Forget(stats);
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
 }
 
-void Renderer::Uploaded::DropUnusedCopies() {
-    DropUnused(baked);
-    DropUnused(turned);
+void Renderer::Uploaded::DropStaleNotes(uint64_t frame) {
+    DropStale(baked, frame);
+    DropStale(turned, frame);
+}
+
+// A copy is made at the second sighting of a drawing: the first only notes it, so what is drawn
+// once costs nothing more.
+template <typename Drawings, typename Key>
+typename Drawings::mapped_type* Renderer::SeenBefore(Drawings& copies, const Key& key) {
+    auto it = copies.find(key);
+    if (it == copies.end()) {
+        if (copies.size() < MostBakedCopies) copies.emplace(key, typename Drawings::mapped_type{}).first->second.lastDrawn = frame_;
+        return nullptr;
+    }
+    it->second.lastDrawn = frame_;
+    if (it->second.texture) ++copyStats_.drawn;
+    return &it->second;
+}
+
+bool Renderer::MakeRoom(size_t bytes) {
+    if (bytes > copyBudget_) return false;
+    while (copyStats_.bytes + bytes > copyBudget_) {
+        Baked* oldest = nullptr;
+        const auto consider = [&](auto& copies) {
+            for (auto& [key, copy] : copies)
+                if (copy.texture && copy.lastDrawn < frame_ && (!oldest || copy.lastDrawn < oldest->lastDrawn))
+                    oldest = &copy;
+        };
+        for (auto& [id, entry] : cache_)
+            for (Uploaded* uploaded : {&entry.normal, &entry.mask}) {
+                consider(uploaded->baked);
+                consider(uploaded->turned);
+            }
+        // What this frame drew stays: dropping it would make it again in the next.
+        if (!oldest) return false;
+        // Left as a note, dropped with the notes at the end of the frame.
+        DestroyCopy(*oldest, copyStats_);
+    }
+    return true;
+}
+
+bool Renderer::KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height) {
+    if (!texture) return false;
+    copy.texture = texture;
+    copy.width = width;
+    copy.height = height;
+    copyStats_.bytes += size_t(width) * size_t(height) * 4;
+    ++copyStats_.count;
+    ++copyStats_.made;
+    return true;
+}
+
+void Renderer::SetCopyBudget(size_t bytes) {
+    copyBudget_ = bytes;
+    (void)MakeRoom(0);
 }
 
 Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant variant) {
@@ -455,10 +494,10 @@ Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant v
     if (uploaded.texture && uploaded.version == texture->Version() && entry.width == w && entry.height == h)
         return &uploaded;
 
-    uploaded.Forget();
+    uploaded.Forget(copyStats_);
     if (uploaded.texture && (entry.width != w || entry.height != h)) {
-        entry.normal.Release();
-        entry.mask.Release();
+        entry.normal.Release(copyStats_);
+        entry.mask.Release(copyStats_);
     }
     if (!uploaded.texture) {
         uploaded.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -500,6 +539,68 @@ const Renderer::RegionFacts& Renderer::Facts(Uploaded& uploaded, const Texture& 
     return facts;
 }
 
+namespace {
+
+// Rows of a copy's translucent part blitted together, cut to the columns where any of them shows.
+constexpr int BandRows = 16;
+
+// The pieces a copy of ARGB8888 pixels is blitted in: its longest run of opaque rows, or of
+// opaque columns where that covers more, and the rest.
+template <typename Piece>
+std::vector<Piece> CopyPieces(const SDL_Surface& copy) {
+    const int width = copy.w, height = copy.h;
+    std::vector<int> opaqueInColumn(size_t(width), 0);
+    std::vector<bool> opaqueRow(size_t(height), true);
+    // Per row, the columns [first, second) that are not wholly transparent.
+    std::vector<std::pair<int, int>> shown(size_t(height), {width, 0});
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(copy.pixels) +
+                                                          size_t(y) * size_t(copy.pitch));
+        auto& [first, last] = shown[size_t(y)];
+        for (int x = 0; x < width; ++x) {
+            const uint8_t a = uint8_t(row[x] >> 24);
+            if (a == 255) ++opaqueInColumn[size_t(x)];
+            else opaqueRow[size_t(y)] = false;
+            if (a != 0) first = std::min(first, x), last = x + 1;
+        }
+    }
+    const auto longestRun = [](int count, auto&& opaqueAt) {
+        std::pair<int, int> best{0, 0};
+        for (int start = 0, at = 0; at <= count; ++at) {
+            if (at < count && opaqueAt(size_t(at))) continue;
+            if (at - start > best.second - best.first) best = {start, at};
+            start = at + 1;
+        }
+        return best;
+    };
+    const auto rows = longestRun(height, [&](size_t y) { return bool(opaqueRow[y]); });
+    const auto columns = longestRun(width, [&](size_t x) { return opaqueInColumn[x] == height; });
+    std::vector<Piece> pieces;
+    const auto add = [&](int x, int y, int w, int h, bool opaque) {
+        if (w > 0 && h > 0) pieces.push_back(Piece{x, y, w, h, opaque});
+    };
+    if ((rows.second - rows.first) * width < (columns.second - columns.first) * height) {
+        add(0, 0, columns.first, height, false);
+        add(columns.first, 0, columns.second - columns.first, height, true);
+        add(columns.second, 0, width - columns.second, height, false);
+        return pieces;
+    }
+    const auto bands = [&](int from, int to) {
+        for (int y = from; y < to; y += BandRows) {
+            const int end = std::min(to, y + BandRows);
+            int x0 = width, x1 = 0;
+            for (int r = y; r < end; ++r) x0 = std::min(x0, shown[size_t(r)].first), x1 = std::max(x1, shown[size_t(r)].second);
+            add(x0, y, x1 - x0, end - y, false);
+        }
+    };
+    bands(0, rows.first);
+    add(0, rows.first, width, rows.second - rows.first, true);
+    bands(rows.second, height);
+    return pieces;
+}
+
+}  // namespace
+
 const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
                                            const SDL_Rect& source, int width, int height, const Vertex& tint) {
     if (int64_t(width) * int64_t(height) > MostBakedPixels) return nullptr;
@@ -507,6 +608,7 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
                                       uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b};
     Baked* seen = SeenBefore(uploaded.baked, key);
     if (seen == nullptr || seen->texture) return seen;
+    if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
     Baked& copy = *seen;
     // SDL stretches a blended or tinted copy into a picture of the target's size and then copies
     // that; doing the first half once gives the very same pixels.
@@ -522,42 +624,24 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
         made = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
     }
     if (made) {
-        // Tinted as SDL's colour modulation would at each copy; rows and columns of alpha 255
-        // counted on the way.
-        std::vector<int> opaqueInColumn(size_t(width), 0);
-        std::vector<bool> opaqueRow(size_t(height), true);
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch));
-            for (int x = 0; x < width; ++x) {
-                const Uint32 p = row[x];
-                const uint8_t a = uint8_t(p >> 24);
-                row[x] = Uint32(a) << 24 | Uint32(Modulate(uint8_t(p >> 16), tint.r)) << 16 |
-                         Uint32(Modulate(uint8_t(p >> 8), tint.g)) << 8 | Modulate(uint8_t(p), tint.b);
-                if (a == 255) ++opaqueInColumn[size_t(x)];
-                else opaqueRow[size_t(y)] = false;
+        // Tinted as SDL's colour modulation would at each copy.
+        if (tint.r != 255 || tint.g != 255 || tint.b != 255)
+            for (int y = 0; y < height; ++y) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch));
+                for (int x = 0; x < width; ++x) {
+                    const Uint32 p = row[x];
+                    row[x] = (p & 0xFF000000u) | Uint32(Modulate(uint8_t(p >> 16), tint.r)) << 16 |
+                             Uint32(Modulate(uint8_t(p >> 8), tint.g)) << 8 | Modulate(uint8_t(p), tint.b);
+                }
             }
-        }
-        // The longest run of opaque rows, or of opaque columns where that covers more.
-        const auto longestRun = [](int count, auto&& opaqueAt) {
-            std::pair<int, int> best{0, 0};
-            for (int start = 0, at = 0; at <= count; ++at) {
-                if (at < count && opaqueAt(size_t(at))) continue;
-                if (at - start > best.second - best.first) best = {start, at};
-                start = at + 1;
-            }
-            return best;
-        };
-        const auto rows = longestRun(height, [&](size_t y) { return bool(opaqueRow[y]); });
-        const auto columns = longestRun(width, [&](size_t x) { return opaqueInColumn[x] == height; });
-        copy.width = width;
-        copy.height = height;
-        copy.opaqueRows = (rows.second - rows.first) * width >= (columns.second - columns.first) * height;
-        std::tie(copy.opaqueFrom, copy.opaqueTo) = copy.opaqueRows ? rows : columns;
+        copy.pieces = CopyPieces<CopyPiece>(*to);
         // Opaque all over, it is kept in the screen's format, which SDL copies row by row as it is.
-        const bool opaque = copy.opaqueRows && copy.opaqueFrom == 0 && copy.opaqueTo == height;
-        copy.texture = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat, SDL_TEXTUREACCESS_STATIC,
-                                         width, height);
-        if (copy.texture) SDL_UpdateTexture(copy.texture, nullptr, to->pixels, to->pitch);
+        const bool opaque = copy.pieces.size() == 1 && copy.pieces[0].opaque && copy.pieces[0].width == width &&
+                            copy.pieces[0].height == height;
+        SDL_Texture* made = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat,
+                                              SDL_TEXTUREACCESS_STATIC, width, height);
+        if (made) SDL_UpdateTexture(made, nullptr, to->pixels, to->pitch);
+        KeepCopy(copy, made, width, height);
     }
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
@@ -567,22 +651,12 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
 void Renderer::DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque) {
     SDL_SetTextureColorMod(copy.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(copy.texture, alpha);
-    const auto part = [&](int from, int to, bool unblended) {
-        if (to <= from) return;
-        const SDL_Rect source = copy.opaqueRows ? SDL_Rect{0, from, copy.width, to - from}
-                                                : SDL_Rect{from, 0, to - from, copy.height};
-        const SDL_Rect placed{target.x + source.x, target.y + source.y, source.w, source.h};
-        SDL_SetTextureBlendMode(copy.texture, SdlBlend(blend, unblended));
+    for (const CopyPiece& piece : copy.pieces) {
+        const SDL_Rect source{piece.x, piece.y, piece.width, piece.height};
+        const SDL_Rect placed{target.x + piece.x, target.y + piece.y, piece.width, piece.height};
+        SDL_SetTextureBlendMode(copy.texture, SdlBlend(blend, (opaque || piece.opaque) && alpha == 255));
         SDL_RenderCopy(renderer_, copy.texture, &source, &placed);
-    };
-    const int length = copy.opaqueRows ? copy.height : copy.width;
-    if (opaque || blend != BlendMode::Alpha || alpha != 255 || copy.opaqueTo <= copy.opaqueFrom) {
-        part(0, length, opaque && alpha == 255);
-        return;
     }
-    part(0, copy.opaqueFrom, false);
-    part(copy.opaqueFrom, copy.opaqueTo, true);
-    part(copy.opaqueTo, length, false);
 }
 
 const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
@@ -612,6 +686,7 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
     key.second = uint32_t(corners[0]->r) << 16 | uint32_t(corners[0]->g) << 8 | corners[0]->b;
     Baked* seen = SeenBefore(uploaded.turned, key);
     if (seen == nullptr || seen->texture) return seen;
+    if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
     Baked& copy = *seen;
     // The same triangles through the same rasteriser, on a transparent picture of their
     // rectangle, unblended and in full alpha: each covered pixel holds the tinted texel the
@@ -635,10 +710,10 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
         }
         const auto* geometry = reinterpret_cast<const SDL_Vertex*>(placed.data());
         if (SDL_RenderGeometry(painter, picture, geometry, 6, nullptr, 0) == 0 && SDL_RenderFlush(painter) == 0) {
-            copy.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-            if (copy.texture) SDL_UpdateTexture(copy.texture, nullptr, canvas->pixels, canvas->pitch);
-            copy.width = width;
-            copy.height = height;
+            SDL_Texture* made = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+            if (made) SDL_UpdateTexture(made, nullptr, canvas->pixels, canvas->pitch);
+            copy.pieces = CopyPieces<CopyPiece>(*canvas);
+            KeepCopy(copy, made, width, height);
         }
     }
     if (picture) SDL_DestroyTexture(picture);
@@ -654,6 +729,38 @@ bool Renderer::Unclipped(const SDL_Rect& rect) const {
     if (const PixelRect* clip = CurrentClip(); clip && !inside(clip->x, clip->y, clip->width, clip->height))
         return false;
     return inside(0, 0, Width(), Height());
+}
+
+bool Renderer::StretchedWhole(const SDL_Rect& rect) const {
+    const bool acrossEdges = rect.x < 0 || rect.y < 0 || rect.x + rect.w > Width() || rect.y + rect.h > Height();
+    return acrossEdges || Unclipped(rect);
+}
+
+bool Renderer::CutToClip(const Texture& picture, const SDL_Rect& source, const SDL_Rect& target, SDL_Rect& from,
+                         SDL_Rect& to) const {
+    // The clip as SDL holds it: within the target.
+    const PixelRect* pushed = CurrentClip();
+    const int width = Width(), height = Height();
+    int cx0 = 0, cy0 = 0, cx1 = width, cy1 = height;
+    if (pushed) {
+        cx0 = std::max(0, pushed->x), cy0 = std::max(0, pushed->y);
+        cx1 = std::min(width, pushed->x + pushed->width), cy1 = std::min(height, pushed->y + pushed->height);
+    }
+    if (cx1 <= cx0 || cy1 <= cy0) return false;
+    // The region's edges move by what the clip cuts off the rectangle, in texels; SDL rounds the
+    // edges it reaches so to whole texels.
+    const double scaleX = double(target.w) / source.w, scaleY = double(target.h) / source.h;
+    double sx0 = source.x, sy0 = source.y, sx1 = double(source.x) + source.w, sy1 = double(source.y) + source.h;
+    int dx0 = target.x, dy0 = target.y, dx1 = target.x + target.w, dy1 = target.y + target.h;
+    if (dx0 < cx0) sx0 += double(cx0 - dx0) / scaleX, dx0 = cx0;
+    if (dx1 > cx1) sx1 -= double(dx1 - cx1) / scaleX, dx1 = cx1;
+    if (dy0 < cy0) sy0 += double(cy0 - dy0) / scaleY, dy0 = cy0;
+    if (dy1 > cy1) sy1 -= double(dy1 - cy1) / scaleY, dy1 = cy1;
+    from = {int(std::round(sx0)), int(std::round(sy0)), int(std::round(sx1 - sx0)), int(std::round(sy1 - sy0))};
+    from.w = std::min(from.w, picture.Width() - from.x);
+    from.h = std::min(from.h, picture.Height() - from.y);
+    to = {dx0, dy0, dx1 - dx0, dy1 - dy0};
+    return from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0;
 }
 
 bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
@@ -696,13 +803,15 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         // The middle and edges of a rounded panel are opaque though its corners are not.
         opaque = opaque || facts.opaque;
     }
-    // A stretched copy is only baked where SDL would not cut it to the clip first, which samples
-    // the picture a little differently.
+    // A stretched copy is only baked where SDL stretches the picture whole too.
     const bool scaled = source.w != target.w || source.h != target.h;
     const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
-    if (scaled ? picture->linearFilter && Unclipped(target) : tinted) {
-        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, source, target.w, target.h, colour)) {
-            DrawBaked(*copy, target, colour.a, blend, opaque);
+    if (scaled ? picture->linearFilter : tinted) {
+        // Where SDL stretches only the part the clip keeps, the copy is of that part.
+        SDL_Rect from = source, to = target;
+        if (scaled && !StretchedWhole(target) && !CutToClip(*picture, source, target, from, to)) return true;
+        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, from, to.w, to.h, colour)) {
+            DrawBaked(*copy, to, colour.a, blend, opaque);
             return true;
         }
     }
@@ -757,11 +866,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
                     ClearIfPending();
                     DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
                     pending_.clear();
-                    const SDL_Rect placed{atX, atY, copy->width, copy->height};
-                    SDL_SetTextureColorMod(copy->texture, 255, 255, 255);
-                    SDL_SetTextureAlphaMod(copy->texture, corners[0]->a);
-                    SDL_SetTextureBlendMode(copy->texture, SdlBlend(blend, false));
-                    SDL_RenderCopy(renderer_, copy->texture, nullptr, &placed);
+                    DrawBaked(*copy, SDL_Rect{atX, atY, copy->width, copy->height}, corners[0]->a, blend, false);
                     t += 6;
                     continue;
                 }
@@ -863,12 +968,12 @@ Result<PixelBuffer> Renderer::ReadPixels() {
 void Renderer::PurgeUnusedTextures() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.owner.expired()) {
-            it->second.normal.Release();
-            it->second.mask.Release();
+            it->second.normal.Release(copyStats_);
+            it->second.mask.Release(copyStats_);
             it = cache_.erase(it);
         } else {
-            it->second.normal.DropUnusedCopies();
-            it->second.mask.DropUnusedCopies();
+            it->second.normal.DropStaleNotes(frame_);
+            it->second.mask.DropStaleNotes(frame_);
             ++it;
         }
     }

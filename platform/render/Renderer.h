@@ -69,15 +69,16 @@ struct RendererConfig {
 // triangles that make one screen-aligned rectangle of one colour (a plain picture, a glyph strip,
 // a flat panel) are drawn with SDL's fill and copy calls, which it runs many times faster than
 // its triangle rasteriser; everything else (turned, skewed or mirrored quads, gradients, wipes)
-// stays triangles, except that a turned picture drawn the same way frame after frame (a tilted
-// light whose alpha flickers) is rasterised once and then copied. Whatever has nothing
-// translucent in it is drawn without blending, down to one region of a picture (a nine-sliced
-// panel's middle); a region of one flat colour is filled. A region drawn stretched or tinted
-// again and again is stretched and tinted once and then copied as it is, its opaque rows or
-// columns unblended. Pictures are kept as ARGB8888 and the screen as RGB888, the formats SDL's
-// blitters are fastest at.
-// Textures are uploaded on first use and kept while their Texture lives; the cache is purged of
-// dead textures at the end of each frame.
+// stays triangles. Whatever has nothing translucent in it is drawn without blending, down to one
+// region of a picture (a nine-sliced panel's middle); a region of one flat colour is filled.
+// A picture drawn stretched, tinted or turned the same way in two frames running is rasterised
+// once at that size, tint and angle, with SDL's own scaler and rasteriser, and copied unscaled
+// after (a turned one whatever its alpha, a stretched one its opaque rows or columns
+// unblended), which SDL's blitters do many times faster: the copies look as SDL draws the
+// picture itself. They share one byte budget; the least recently drawn go first.
+// Pictures are kept as ARGB8888 and the screen as RGB888, the formats SDL's blitters are
+// fastest at. Textures are uploaded on first use and kept while their Texture lives; the cache
+// is purged of dead textures at the end of each frame.
 struct ScreenRect;
 
 class Renderer {
@@ -143,10 +144,24 @@ public:
     // Pictures asked for and not yet uploaded (or let go of).
     static size_t UploadsAheadPending();
 
-    // Drops the uploaded copies of textures nobody holds any more ("unload unused assets"), and
-    // the baked copies of regions not drawn since the last call.
+    // Drops the uploaded copies of textures nobody holds any more ("unload unused assets") with
+    // all that was made from them, and the notes of drawings this frame did not draw.
     void PurgeUnusedTextures();
     size_t CachedTextureCount() const { return cache_.size(); }
+
+    // The stretched, tinted and turned copies kept: the bytes they hold, how many, and how many
+    // were made and drawn since the renderer was created.
+    struct CopyStats {
+        size_t bytes = 0;
+        size_t count = 0;
+        uint64_t made = 0;
+        uint64_t drawn = 0;
+    };
+    CopyStats Copies() const { return copyStats_; }
+    // The bytes all copies may hold together (a screen is 3.5 MiB at 720 x 1280); what does not
+    // fit beside the copies drawn this frame is drawn by SDL itself.
+    static constexpr size_t DefaultCopyBudget = size_t(64) << 20;
+    void SetCopyBudget(size_t bytes);
 
 private:
     friend class RenderTarget;
@@ -156,17 +171,23 @@ private:
         bool uniform = false;  // every texel is the same colour
         std::array<uint8_t, 4> rgba{};
     };
+    // One rectangle of a copy, blitted on its own: unblended where every pixel is opaque.
+    struct CopyPiece {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool opaque = false;
+    };
     // A texture region stretched and tinted once as it keeps being drawn, so that frames copy it
-    // unscaled and untinted, which SDL's blitters do many times faster. A region, size and tint
-    // seen for the first time is only noted (`texture` null): animations never get a copy.
-    // Rows (or columns) [opaqueFrom, opaqueTo) are fully opaque and are copied without blending,
-    // as are the middle and edges of a rounded panel, whose corners are not.
+    // unscaled and untinted. A region, size and tint seen for the first time is only noted
+    // (`texture` null), and the note is dropped when the next frame does not draw it again:
+    // animations never get a copy. It is blitted in pieces: its opaque rows (or columns) without
+    // blending, as the middle and edges of a rounded panel, whose corners are not; the rest cut to
+    // where anything shows, since blending nothing leaves the target as it is.
     struct Baked {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
-        bool opaqueRows = true;
-        int opaqueFrom = 0, opaqueTo = 0;
-        bool used = true;
+        std::vector<CopyPiece> pieces;
+        // The frame that last drew it (or noted it).
+        uint64_t lastDrawn = 0;
     };
     // What a turned picture was baked from: its six corners (position from the baked copy's
     // corner, texture coordinates) and its tint.
@@ -180,12 +201,13 @@ private:
         // Turned pictures drawn again and again the same way, drawn once into a copy of the
         // rectangle around them (transparent outside the picture).
         std::map<TurnedKey, Baked> turned;
-        // Drops what was found and baked (the pixels changed).
-        void Forget();
+        // Drops what was found and baked (the pixels changed), taking the copies' bytes off
+        // `stats`.
+        void Forget(CopyStats& stats);
         // Forget, and the upload itself.
-        void Release();
-        // Drops the baked copies no draw asked for since the last call.
-        void DropUnusedCopies();
+        void Release(CopyStats& stats);
+        // Drops the notes of drawings the frame `frame` did not draw again.
+        void DropStaleNotes(uint64_t frame);
     };
     struct CacheEntry {
         std::weak_ptr<const Texture> owner;
@@ -207,11 +229,29 @@ private:
     // in alpha once it is drawn so a second time, and where its corner goes on the target.
     const Baked* TurnedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
                             const Vertex* const (&corners)[6], int& atX, int& atY);
+    // Where SDL stretches a region onto a rectangle inside the target but across the clip: the
+    // part of the region it samples and where that goes, worked out as SDL does; false when
+    // nothing shows.
+    bool CutToClip(const Texture& picture, const SDL_Rect& source, const SDL_Rect& target, SDL_Rect& from,
+                   SDL_Rect& to) const;
     // Fills or copies the rectangle; false when a copy cannot show its texture region exactly.
     bool DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant, const ScreenRect& rect,
                         const Vertex& colour, BlendMode blend, bool opaquePicture);
     // Whether a rectangle of target pixels lies wholly inside the target and the clip.
     bool Unclipped(const SDL_Rect& rect) const;
+    // Whether SDL stretches a picture onto the rectangle whole and then cuts it to the clip, as it
+    // does where it lies inside the clip or crosses the target's edges; inside the target but
+    // across the clip it stretches only the part it keeps, which samples the picture otherwise.
+    bool StretchedWhole(const SDL_Rect& rect) const;
+    // The note of a drawing seen before, or null the first time (when it notes it) or when the
+    // picture has too many notes already.
+    template <typename Drawings, typename Key>
+    typename Drawings::mapped_type* SeenBefore(Drawings& copies, const Key& key);
+    // Makes room for a copy of `bytes` by dropping the copies least recently drawn before this
+    // frame; false when even that leaves too little.
+    bool MakeRoom(size_t bytes);
+    // Counts a new copy in; false (and nothing made) when SDL could not make it.
+    bool KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height);
     void ClearIfPending();
     // Whether an opaque draw of that rectangle (target pixels) covers all of a pending clear.
     bool HidesPendingClear(float x0, float y0, float x1, float y1, bool opaque) const;
@@ -232,6 +272,10 @@ private:
     std::vector<uint8_t> scratch_;
     std::vector<int> pending_;
     DrawObserver observer_;
+    // Frames ended so far, plus one: the frame being drawn.
+    uint64_t frame_ = 1;
+    size_t copyBudget_ = DefaultCopyBudget;
+    CopyStats copyStats_;
 };
 
 }  // namespace platform::render

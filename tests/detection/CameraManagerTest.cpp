@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "FakeFace.h"
 #include "detection/CameraPermissionFlow.h"
 #include "platform/camera/CaptureSource.h"
@@ -151,11 +154,17 @@ TEST(CameraManagerTest, AFirstFrameConfiguresAndAStopWhileStartingCancelsTheStar
     ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
     EXPECT_TRUE(manager.IsConfigured());
     EXPECT_TRUE(active);
+    // Each new picture is told as soon as it is made.
+    std::vector<std::pair<cv::Size, uint64_t>> told;
+    manager.SetPictureAction([&](const cv::Mat& picture, uint64_t count) { told.emplace_back(picture.size(), count); });
     camera.Push(0.033);
     ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
     // A 90-degree sensor frame becomes the portrait picture, mirrored.
     EXPECT_EQ(manager.DisplayImage().size(), cv::Size(288, 352));
     EXPECT_EQ(manager.DisplayImage().at<cv::Vec4b>(0, 0), cv::Vec4b(10, 20, 30, 255));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, cv::Size(288, 352));
+    EXPECT_EQ(told[0].second, manager.PictureCount());
     bool stopped = false;
     manager.StopCamera([&] { stopped = true; });
     EXPECT_TRUE(stopped);

@@ -308,7 +308,8 @@ const QuadCase quadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenAlignedQuad, ::testing::Combine(::testing::ValuesIn(quadCases), ::testing::Bool()));
 
 // A picture stretched smoothly is stretched once and then copied unscaled: the frames after the
-// first look just as the first, which SDL stretched itself.
+// first look just as the first, which SDL stretched itself, also where SDL stretches only the part
+// the clip keeps.
 TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
     auto renderer = Renderer::Create({.width = 96, .height = 64, .window = false}).value();
     constexpr int Size = 16;
@@ -327,15 +328,27 @@ TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
         Vertex colour;
         std::optional<PixelRect> clip;
         int tolerance;
+        bool copied;
     };
     const Stretch cases[] = {
-        {"whole picture", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, {}, 0},
+        {"whole picture", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, {}, 0, true},
         {"opaque middle", 8, 8, 88, 30, 3 / 16.0f, 3 / 16.0f, 13 / 16.0f, 13 / 16.0f, {0, 0, 255, 255, 255, 255}, {},
-         0},
-        {"edge band, tinted", 2, 40, 94, 60, 3 / 16.0f, 0, 13 / 16.0f, 3 / 16.0f, {0, 0, 60, 200, 220, 255}, {}, 3},
-        {"whole picture, tinted and faded", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 250, 200, 0, 150}, {}, 3},
-        {"cut by the clip", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 60, 200, 220, 255}, PixelRect{10, 10, 30, 20}, 0},
-        {"off the target", -20, 30, 60, 80, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, {}, 0},
+         0, true},
+        {"edge band, tinted", 2, 40, 94, 60, 3 / 16.0f, 0, 13 / 16.0f, 3 / 16.0f, {0, 0, 60, 200, 220, 255}, {}, 3,
+         true},
+        {"whole picture, tinted and faded", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 250, 200, 0, 150}, {}, 3, true},
+        // Inside the target, across the clip, SDL stretches only the part the clip keeps.
+        {"cut by the clip", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, PixelRect{10, 10, 30, 20}, 0, true},
+        {"cut by the clip on fractions", 4.6f, 3.3f, 61.7f, 47.2f, 3 / 16.0f, 0, 13 / 16.0f, 1, {0, 0, 255, 255, 255, 255},
+         PixelRect{13, 9, 31, 23}, 0, true},
+        {"cut by the clip, tinted", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 60, 200, 220, 255}, PixelRect{10, 10, 30, 20}, 3,
+         true},
+        {"off the target", -20, 30, 60, 80, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, {}, 0, true},
+        // A zoomed land: wider than the target on both sides, in a band the clip keeps.
+        {"zoomed past both sides, in a clip", -23.6f, 6.4f, 118.2f, 57.9f, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255},
+         PixelRect{0, 10, 96, 40}, 0, true},
+        {"zoomed past the top, tinted and faded, in a clip", 10, -30, 70, 50, 0, 0, 1, 1, {0, 0, 220, 180, 250, 170},
+         PixelRect{20, 0, 40, 30}, 3, true},
     };
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     for (const Stretch& stretch : cases) {
@@ -346,6 +359,7 @@ TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
         const float vs[4] = {stretch.v0, stretch.v0, stretch.v1, stretch.v1};
         for (size_t i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
         std::vector<PixelBuffer> frames;
+        const uint64_t drawnBefore = renderer->Copies().drawn;
         for (int frame = 0; frame < 3; ++frame) {
             renderer->BeginFrame(200, 100, 50);
             if (stretch.clip) renderer->PushClip(*stretch.clip);
@@ -354,6 +368,8 @@ TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
             frames.push_back(renderer->ReadPixels().value());
             renderer->EndFrame();
         }
+        // Made in the second frame, drawn from in the third.
+        EXPECT_EQ(renderer->Copies().drawn - drawnBefore, stretch.copied ? 1u : 0u) << stretch.name;
         for (size_t frame = 1; frame < frames.size(); ++frame) {
             int worst = 0;
             for (size_t i = 0; i < frames[0].pixels.size(); ++i)
@@ -362,6 +378,77 @@ TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
             EXPECT_LE(worst, stretch.tolerance) << stretch.name << " in frame " << frame;
         }
     }
+}
+
+// The copies share one byte budget: a copy that does not fit pushes out the least recently drawn
+// ones, never one the frame drew already (that one SDL draws itself instead), and a smaller
+// budget drops what no longer fits. A copy made again after it went looks as SDL's own stretch.
+TEST(Renderer, CopiesKeepToTheirBudgetLeastRecentlyDrawnFirst) {
+    auto renderer = Renderer::Create({.width = 96, .height = 64, .window = false}).value();
+    constexpr int Size = 16;
+    std::vector<TextureRef> pictures;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<uint8_t> rgba(Size * Size * 4);
+        for (int i = 0; i < Size * Size; ++i)
+            rgba[size_t(i) * 4] = uint8_t(i * (k + 3)), rgba[size_t(i) * 4 + 1] = uint8_t(i / 3 + k * 70),
+                             rgba[size_t(i) * 4 + 2] = uint8_t(255 - i), rgba[size_t(i) * 4 + 3] = 255;
+        pictures.push_back(Texture::Create(Size, Size, rgba).value());
+    }
+    // Each stretched to 40 x 30: 4,800 bytes; room for two.
+    constexpr size_t CopyBytes = 40 * 30 * 4;
+    renderer->SetCopyBudget(2 * CopyBytes + CopyBytes / 2);
+    const auto frame = [&](std::initializer_list<int> drawn) {
+        renderer->BeginFrame(0, 0, 0);
+        for (int k : drawn) {
+            const float x = float(k * 28);
+            const Vertex v[4] = {{x, 4, 255, 255, 255, 255, 0, 0}, {x + 40, 4, 255, 255, 255, 255, 1, 0},
+                                 {x + 40, 34, 255, 255, 255, 255, 1, 1}, {x, 34, 255, 255, 255, 255, 0, 1}};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            renderer->DrawTriangles(pictures[size_t(k)], v, indices);
+        }
+        PixelBuffer pixels = renderer->ReadPixels().value();
+        renderer->EndFrame();
+        EXPECT_LE(renderer->Copies().bytes, 2 * CopyBytes + CopyBytes / 2);
+        return pixels;
+    };
+    const PixelBuffer firstOfA = frame({0});
+    frame({0, 1});  // A made, B noted
+    frame({1});     // B made; A kept, though this frame did not draw it
+    EXPECT_EQ(renderer->Copies().count, 2u);
+    frame({0});     // A drawn from its copy: now B is the older
+    frame({2});     // C noted
+    const Renderer::CopyStats beforeC = renderer->Copies();
+    frame({2});     // C made, in B's place
+    EXPECT_EQ(renderer->Copies().made, beforeC.made + 1);
+    EXPECT_EQ(renderer->Copies().count, 2u);
+    const Renderer::CopyStats beforeA = renderer->Copies();
+    frame({0});
+    EXPECT_EQ(renderer->Copies().drawn, beforeA.drawn + 1) << "A went, not B";
+    EXPECT_EQ(renderer->Copies().made, beforeA.made);
+
+    // All three in every frame: once settled, the one that does not fit beside the two drawn
+    // already is drawn by SDL, nothing is made again and again.
+    for (int settle = 0; settle < 3; ++settle) frame({0, 1, 2});
+    const Renderer::CopyStats crowded = renderer->Copies();
+    frame({0, 1, 2});
+    EXPECT_EQ(renderer->Copies().count, 2u);
+    EXPECT_EQ(renderer->Copies().made, crowded.made);
+
+    // A copy made again after it went looks as SDL drew the picture the first time.
+    renderer->SetCopyBudget(0);
+    EXPECT_EQ(renderer->Copies().bytes, 0u);
+    EXPECT_EQ(renderer->Copies().count, 0u);
+    renderer->SetCopyBudget(Renderer::DefaultCopyBudget);
+    frame({0});
+    frame({0});
+    const PixelBuffer copiedA = frame({0});
+    EXPECT_EQ(copiedA.pixels, firstOfA.pixels);
+
+    // A picture let go takes its copies with it.
+    pictures.clear();
+    frame({});
+    EXPECT_EQ(renderer->Copies().bytes, 0u);
+    EXPECT_EQ(renderer->Copies().count, 0u);
 }
 
 // A turned picture drawn the same way frame after frame is rasterised once and then copied: each
