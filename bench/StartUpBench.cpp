@@ -3,14 +3,13 @@
 // headless on the script runner's frames, until the launch screen takes input. Fresh starts on an
 // empty data folder; Warm on a folder with a household in it that has started once before.
 //
-// Reports per start: input_ms (wall time from the spawn to the frame in which the launch screen
-// took input, seen as the script's pass line on the program's error stream), exit_ms (to the
-// program's exit), cpu_ms (user and system time of the whole program), and bare_ms and
-// input_to_bare: a bare SDL start in this process (video on the same driver, a window, a
-// software renderer, one present; median of 15) and the start's ratio to it.
+// Reports per start (medians): input_ms (wall time from the spawn to the frame in which the
+// launch screen took input, seen as the script's pass line on the program's error stream),
+// exit_ms (to the program's exit), cpu_ms (user and system time of the whole program), and
+// bare_ms and input_to_bare: a bare SDL program started the same way (video, a window, a
+// software renderer, one present: bench/BareStart.cpp) to its present, and the start's ratio to it.
 //
-//   bench_StartUp --benchmark_repetitions=5
-#include <SDL.h>
+//   bench_StartUp
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BareFrame.h"
@@ -49,25 +49,33 @@ constexpr std::string_view PassedLine = "start-up.script passed";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// A folder of this run's own for the script and the data folders, removed at the end.
 fs::path WorkFolder() {
-    static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / ("bench_startup_" + std::to_string(::getpid()));
-        fs::create_directories(made);
-        std::ofstream(made / "start-up.script") << "wait-state LAUNCH 10\nquit\n";
-        return made;
-    }();
-    return folder;
+    struct Folder {
+        fs::path path = fs::temp_directory_path() / ("bench_startup_" + std::to_string(::getpid()));
+        Folder() {
+            fs::create_directories(path);
+            std::ofstream(path / "start-up.script") << "wait-state LAUNCH 10\nquit\n";
+        }
+        ~Folder() {
+            std::error_code error;
+            fs::remove_all(path, error);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 struct Start {
-    double inputMs = 0;
+    double shownMs = 0;
     double exitMs = 0;
     double cpuMs = 0;
     bool passed = false;
 };
 
-// Runs the program once on `data` and times it.
-Start RunOnce(const fs::path& data) {
+// Starts `argv` with its error stream read here, and times it to the first line holding `shown`
+// and to its exit.
+Start RunOnce(std::vector<std::string> args, std::string_view shown) {
     Start start;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return start;
@@ -76,16 +84,12 @@ Start RunOnce(const fs::path& data) {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string dataArg = data.string(), scriptArg = (WorkFolder() / "start-up.script").string(),
-                      outputArg = WorkFolder().string();
-    std::vector<char*> argv = {const_cast<char*>(Program.c_str()), const_cast<char*>("--headless"),
-                               const_cast<char*>("--data-dir"),   const_cast<char*>(dataArg.c_str()),
-                               const_cast<char*>("--script"),     const_cast<char*>(scriptArg.c_str()),
-                               const_cast<char*>("--output"),     const_cast<char*>(outputArg.c_str()),
-                               nullptr};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     const Clock::time_point began = Clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, Program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (spawned != 0) {
@@ -96,18 +100,25 @@ Start RunOnce(const fs::path& data) {
     char buffer[4096];
     for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
         text.append(buffer, size_t(got));
-        if (start.inputMs == 0 && text.find(PassedLine) != std::string::npos) start.inputMs = Ms(Clock::now() - began);
+        if (start.shownMs == 0 && text.find(shown) != std::string::npos) start.shownMs = Ms(Clock::now() - began);
     }
     ::close(pipeFds[0]);
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
     start.exitMs = Ms(Clock::now() - began);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    start.cpuMs = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    start.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0 && start.inputMs > 0;
-    if (!start.passed) std::fprintf(stderr, "the start did not pass:\n%s\n", text.c_str());
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    start.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    start.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0 && start.shownMs > 0;
+    if (!start.passed) std::fprintf(stderr, "%s did not pass:\n%s\n", argv[0], text.c_str());
     return start;
+}
+
+// The app started headless on `data`, playing the script that waits for the launch screen.
+Start RunApp(const fs::path& data) {
+    return RunOnce({Program.string(), "--headless", "--data-dir", data.string(), "--script",
+                    (WorkFolder() / "start-up.script").string(), "--output", WorkFolder().string()},
+                   PassedLine);
 }
 
 // A household of one player who has agreed to the terms, as the app saves it.
@@ -134,23 +145,14 @@ void WriteHousehold(const fs::path& data) {
     (void)store.Save();
 }
 
-// Milliseconds of a bare SDL start: video, a window, a software renderer and one present.
+// Milliseconds from starting the bare SDL program to its present, headless as the app runs here.
 double BareStart() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     bench::FrameTimes times;
     for (int i = 0; i < 15; ++i) {
-        const Clock::time_point began = Clock::now();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
-        SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 720, 1280, 0);
-        SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-        if (renderer) {
-            SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
-        }
-        times.ms.push_back(Ms(Clock::now() - began));
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const Start bare = RunOnce({BB_BINARY_DIR "/bench/bare_start"}, "presented");
+        if (!bare.passed) return 0;
+        times.ms.push_back(bare.shownMs);
     }
     return times.Percentile(0.5);
 }
@@ -160,7 +162,7 @@ void Measure(benchmark::State& state, bool warm) {
     fs::remove_all(data);
     if (warm) {
         WriteHousehold(data);
-        if (!RunOnce(data).passed) {
+        if (!RunApp(data).passed) {
             state.SkipWithError("the first start did not pass");
             return;
         }
@@ -168,17 +170,16 @@ void Measure(benchmark::State& state, bool warm) {
     bench::FrameTimes input, exit, cpu;
     for (auto _ : state) {
         if (!warm) fs::remove_all(data);
-        const Start start = RunOnce(data);
+        const Start start = RunApp(data);
         if (!start.passed) {
             state.SkipWithError("the start did not pass");
             return;
         }
-        input.ms.push_back(start.inputMs);
+        input.ms.push_back(start.shownMs);
         exit.ms.push_back(start.exitMs);
         cpu.ms.push_back(start.cpuMs);
-        state.SetIterationTime(start.inputMs / 1000.0);
+        state.SetIterationTime(start.shownMs / 1000.0);
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const double bare = BareStart();
     state.counters["input_ms"] = input.Percentile(0.5);
     state.counters["exit_ms"] = exit.Percentile(0.5);
