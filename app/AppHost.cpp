@@ -236,9 +236,10 @@ void AppHost::DrawFrame() {
 
 void AppHost::Step(float seconds) {
     engine_->Step(seconds);
-    // While a screen rests and waits for the user, one more of the pictures loaded but not yet
-    // shown is decoded, so that the next screen finds them made.
-    if (TakesInput()) platform::render::Texture::DecodeOneWaiting();
+    // While a menu rests and waits for the user, one more of the pictures loaded but not yet
+    // shown is decoded, so that the next screen finds them made; never in a session's frames.
+    if (TakesInput() && (controller_ == nullptr || controller_->status != shell::MainController::State::GAME))
+        platform::render::Texture::DecodeOneWaiting();
     stepped_ = true;
     device::Notifications::Shared().Tick();
 }
