@@ -41,7 +41,7 @@ Result<std::vector<SpriteRef>> SpriteSheet::Load(const assets::AssetStore& store
         text = std::move(read).value();
     }
     // Pictures are loaded with the screens that show them, most long before they are first drawn.
-    return Frames(key, Texture::DecodeOnUse(std::move(bytes).value()), text);
+    return Frames(key, Texture::DecodeOnUse(std::move(bytes).value(), std::string(key)), text);
 }
 
 Result<std::vector<SpriteRef>> SpriteSheet::Decode(std::string_view key, std::span<const uint8_t> picture,

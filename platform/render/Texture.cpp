@@ -126,12 +126,13 @@ Result<std::shared_ptr<Texture>> Texture::Decode(std::span<const uint8_t> encode
     return Create(std::move(pixels).value());
 }
 
-Result<std::shared_ptr<Texture>> Texture::DecodeOnUse(std::vector<uint8_t> encoded) {
+Result<std::shared_ptr<Texture>> Texture::DecodeOnUse(std::vector<uint8_t> encoded, std::string name) {
     const auto [width, height] = PngSize(encoded);
     if (width == 0) return Decode(encoded);
     std::shared_ptr<Texture> texture(new Texture(width, height, {}));
     texture->opaque_ = false;
     texture->encoded_ = std::move(encoded);
+    texture->encodedName_ = std::move(name);
     Waiting().push_back(texture);
     return texture;
 }
@@ -156,8 +157,8 @@ void Texture::DecodeEncoded() const {
     if (decoded && decoded->width == width_ && decoded->height == height_) {
         pixels_ = std::move(decoded->pixels);
     } else {
-        Log::Error(decoded ? "a picture decodes to another size than its header gives"
-                           : "a picture does not decode: " + decoded.error());
+        Log::Error(encodedName_ + (decoded ? ": the picture decodes to another size than its header gives"
+                                           : ": " + decoded.error()));
         pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
     }
     opaque_ = AllOpaque(pixels_);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,8 +38,8 @@ public:
     // A PNG whose size is read from its header now and whose pixels are decoded where they are
     // first asked for (its first draw), so that pictures of screens not yet shown cost nothing at
     // start-up. Other formats are decoded at once. A picture that then fails to decode is logged
-    // and stays transparent. Main thread only.
-    static Result<std::shared_ptr<Texture>> DecodeOnUse(std::vector<uint8_t> encoded);
+    // under `name` and stays transparent. Main thread only.
+    static Result<std::shared_ptr<Texture>> DecodeOnUse(std::vector<uint8_t> encoded, std::string name);
     // Decodes the oldest picture still waiting for its first use; false when none waits. Idle
     // frames call it, so that a screen shown later finds its pictures made.
     static bool DecodeOneWaiting();
@@ -94,8 +95,9 @@ private:
     uint32_t version_ = 0;
     mutable bool opaque_;
     mutable std::shared_ptr<Pending> pending_;
-    // The picture's file while its pixels wait for their first use (DecodeOnUse).
+    // The picture's file, and what it is called, while its pixels wait for their first use.
     mutable std::vector<uint8_t> encoded_;
+    std::string encodedName_;
     mutable int drawnWidth_ = 0, drawnHeight_ = 0;
 };
 

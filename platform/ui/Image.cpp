@@ -69,7 +69,8 @@ bool Image::HidesScreen(const Affine2& toScreen, float alpha, Vec2 screen) const
     if (Color::To255(color.a * alpha) != 255 || toScreen.b != 0 || toScreen.c != 0) return false;
     const Rect rect = GetNode().Rect().LocalRect();
     const Vec2 a = toScreen.Apply(rect.Min()), b = toScreen.Apply(rect.Max());
-    if (std::min(a.x, b.x) > 0 || std::min(a.y, b.y) > 0 || std::max(a.x, b.x) < screen.x || std::max(a.y, b.y) < screen.y)
+    if (!(std::min(a.x, b.x) <= 0 && std::min(a.y, b.y) <= 0 && std::max(a.x, b.x) >= screen.x &&
+          std::max(a.y, b.y) >= screen.y))
         return false;
     // Last: asking whether a picture is opaque decodes it, if it was not yet.
     return !sprite || sprite->GetTexture()->Opaque();

@@ -103,23 +103,23 @@ std::vector<uint8_t> SmallPng() {
 TEST(Texture, PicturesDecodedOnUseKnowTheirSizeAtOnceAndTheirPixelsWhenAsked) {
     const std::vector<uint8_t> png = SmallPng();
     Result<TextureRef> now = Texture::Decode(png);
-    Result<TextureRef> later = Texture::DecodeOnUse(png);
+    Result<TextureRef> later = Texture::DecodeOnUse(png, "small.png");
     ASSERT_TRUE(now.ok() && later.ok());
     EXPECT_EQ((*later)->Width(), 3);
     EXPECT_EQ((*later)->Height(), 2);
     EXPECT_EQ((*later)->Pixels(), (*now)->Pixels());
     EXPECT_FALSE((*later)->Opaque());
     // A picture another format than PNG is decoded at once, as Decode does it.
-    EXPECT_FALSE(Texture::DecodeOnUse({1, 2, 3, 4}).ok());
+    EXPECT_FALSE(Texture::DecodeOnUse({1, 2, 3, 4}, "junk.png").ok());
 }
 
 TEST(Texture, IdleDecodingTakesTheOldestWaitingPictureAndSkipsTheGoneAndTheUsed) {
     while (Texture::DecodeOneWaiting()) {
     }
     const std::vector<uint8_t> png = SmallPng();
-    TextureRef used = Texture::DecodeOnUse(png).value();
-    (void)Texture::DecodeOnUse(png);  // let go at once
-    TextureRef waiting = Texture::DecodeOnUse(png).value();
+    TextureRef used = Texture::DecodeOnUse(png, "small.png").value();
+    (void)Texture::DecodeOnUse(png, "small.png");  // let go at once
+    TextureRef waiting = Texture::DecodeOnUse(png, "small.png").value();
     (void)used->Pixels();
     EXPECT_TRUE(Texture::DecodeOneWaiting());
     EXPECT_FALSE(Texture::DecodeOneWaiting());
@@ -129,12 +129,12 @@ TEST(Texture, IdleDecodingTakesTheOldestWaitingPictureAndSkipsTheGoneAndTheUsed)
 TEST(Texture, APictureThatFailsItsLateDecodeIsLoggedAndStaysTransparent) {
     std::vector<uint8_t> damaged = SmallPng();
     damaged.resize(40);  // the header stays, the pixel data is gone
-    Result<TextureRef> texture = Texture::DecodeOnUse(damaged);
+    Result<TextureRef> texture = Texture::DecodeOnUse(damaged, "Damaged/Picture.png");
     ASSERT_TRUE(texture.ok());
     LogCapture log;
     const std::vector<uint8_t>& pixels = (*texture)->Pixels();
     EXPECT_EQ(pixels, std::vector<uint8_t>(3 * 2 * 4, 0));
-    EXPECT_TRUE(log.Contains("a picture does not decode"));
+    EXPECT_TRUE(log.Contains("Damaged/Picture.png: cannot decode picture"));
 }
 
 }  // namespace
