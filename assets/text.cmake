@@ -3,7 +3,7 @@
 # Every assets/text/<language>/<folder>/<Document>.txt is compiled by tfc into
 # TF/bin/<language>/<folder>/<Document>.tfbt.bytes, with the project file and the revision
 # text beside them; tfc refuses any other file there and removes compiled files that no source
-# makes any more. Fonts are copied from the Debian font packages into Fonts/; the font assets
+# makes any more. Fonts come from the Debian font packages into Fonts/; the font assets
 # (Fonts/*.font, under pack/) name the file and the face each language uses.
 file(GLOB_RECURSE bb_text_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/text
   ${CMAKE_CURRENT_SOURCE_DIR}/text/*)
@@ -28,10 +28,11 @@ add_custom_command(OUTPUT ${bb_text_outputs}
   DEPENDS tfc ${bb_text_inputs} ${CMAKE_BINARY_DIR}/CMakeFiles/bb_text_sources.txt
   COMMENT "Compiling message texts" VERBATIM)
 
-# Font files by the name the font assets use.
+# Font files by the name the font assets use. The CJK collection is cut to the characters of the
+# texts (tools/pack/font/subset_font.py, with Debian's fontTools under Debian's own Python); the
+# labels draw any other character, such as one in a typed name, from the system's fonts.
 set(bb_font_files
   /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
-  /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
   /usr/share/fonts/truetype/tlwg/Garuda.ttf
   /usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf)
 set(bb_font_outputs)
@@ -42,6 +43,17 @@ foreach(font IN LISTS bb_font_files)
     DEPENDS ${font} VERBATIM)
   list(APPEND bb_font_outputs ${BB_ASSET_PACK_DIR}/Fonts/${name})
 endforeach()
+# Faces 0 to 3 of the collection are its JP, KR, SC and TC faces, as the font assets number them.
+set(bb_cjk_font /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc)
+set(bb_font_subsetter ${CMAKE_SOURCE_DIR}/tools/pack/font/subset_font.py)
+add_custom_command(OUTPUT ${BB_ASSET_PACK_DIR}/Fonts/NotoSansCJK-Regular.ttc
+  COMMAND /usr/bin/python3 ${bb_font_subsetter} --font ${bb_cjk_font} --faces 0,1,2,3
+    --texts ${CMAKE_CURRENT_SOURCE_DIR}/text --out ${BB_ASSET_PACK_DIR}/Fonts/NotoSansCJK-Regular.ttc
+    --cache ${CMAKE_BINARY_DIR}/pack-cache/fonts
+  COMMAND ${CMAKE_COMMAND} -E touch ${BB_ASSET_PACK_DIR}/Fonts/NotoSansCJK-Regular.ttc
+  DEPENDS ${bb_cjk_font} ${bb_font_subsetter} ${bb_text_inputs} ${CMAKE_BINARY_DIR}/CMakeFiles/bb_text_sources.txt
+  COMMENT "Cutting the CJK fonts to the texts' characters" VERBATIM)
+list(APPEND bb_font_outputs ${BB_ASSET_PACK_DIR}/Fonts/NotoSansCJK-Regular.ttc)
 
 add_custom_target(bb_text_assets DEPENDS ${bb_text_outputs} ${bb_font_outputs})
 add_dependencies(bb_assets bb_text_assets)

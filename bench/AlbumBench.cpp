@@ -1,7 +1,7 @@
 // Cost of the creature album on the software renderer: one frame of a full land page (scene
 // stepped and drawn), and one page turn (the next page's stickers and picture filled and the
-// slide stepped through, undrawn, with the turn's own frame timed apart), to new pages and back
-// and forth between two. Writes the page to album_bench.png in the build folder.
+// slide stepped and drawn through, with the turn's own frame timed apart), to new pages, and
+// back and forth between two (undrawn). Writes the page to album_bench.png in the build folder.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -62,7 +62,11 @@ struct AlbumScene {
         album->Init();
         album->Reset();
         album->Show({});
-        Run(1);
+        // Opening as the app does, drawn frame by frame.
+        for (int frame = 0; frame < 60; ++frame) {
+            engine.Step(1.0f / 60);
+            Draw();
+        }
         return true;
     }
     void Run(float seconds) {
@@ -89,22 +93,34 @@ void BM_AlbumPageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AlbumPageFrame)->Unit(benchmark::kMillisecond);
 
+// A turn every 0.25 s, each frame stepped and drawn as the app does: the frame of the turn itself
+// (the page filled, the slide's first step and its first draw) apart from the rest of the slide.
 void BM_AlbumPageTurn(benchmark::State& state) {
     AlbumScene scene;
     if (!scene.Open(state)) return;
-    // The frame of the turn itself (the page filled, the slide's first step) apart from the rest.
-    bench::FrameTimes turns;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    bench::FrameTimes turns, slides;
     for (auto _ : state) {
-        const auto began = std::chrono::steady_clock::now();
+        auto began = Clock::now();
         scene.album->ScrollRight();
         scene.engine.Step(1.0f / 60);
-        turns.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
-        scene.Run(0.25f - 1.0f / 60);
+        scene.Draw();
+        turns.ms.push_back(ms(Clock::now() - began));
+        for (int frame = 1; frame < 15; ++frame) {
+            began = Clock::now();
+            scene.engine.Step(1.0f / 60);
+            scene.Draw();
+            slides.ms.push_back(ms(Clock::now() - began));
+        }
     }
     state.counters["turn_frame_median_ms"] = turns.Percentile(0.5);
     state.counters["turn_frame_max_ms"] = turns.Percentile(1.0);
+    state.counters["turn_over_16_7ms"] = turns.OverBudget();
+    state.counters["after_turn_max_ms"] = slides.Percentile(1.0);
+    state.counters["after_turn_over_16_7ms"] = slides.OverBudget();
 }
-BENCHMARK(BM_AlbumPageTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlbumPageTurn)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // Forth and back between two pages: the page holder turned back to still holds its pictures.
 void BM_AlbumPageTurnBack(benchmark::State& state) {

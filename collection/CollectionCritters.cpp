@@ -273,6 +273,8 @@ void CollectionCritters::Show(std::function<void()> action) {
     header_->Rect().anchoredPosition = {0, 0};
     ResetLandIcons(true);
     ResetLand();
+    // The page shown holds its own pictures now.
+    openingPictures_.reset();
     Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
         ShowUI({}, UiDuration);
         searchButton_->Show({}, UiDuration);
@@ -290,6 +292,8 @@ void CollectionCritters::SavePosition() {
 void CollectionCritters::Hide(std::function<void()> action, bool soon) {
     SavePosition();
     neighbourPictures_ = {};
+    openingPictures_.reset();
+    openingMusic_.reset();
     Util::PlayTweenAnimations(GetNode(), "Hide", [this, soon, action = std::move(action)]() mutable {
         HideUI(std::move(action), soon ? 0.0f : UiDuration);
     }, soon);
@@ -312,18 +316,39 @@ void CollectionCritters::ResetLand() {
     topBottomList_[static_cast<size_t>(topBottomIndex_)]->Reset(land->landId);
     CollectionCritterPage& page = *pageList_[static_cast<size_t>(pageIndex_)];
     page.Reset(*land, navigator_->landDataPage(), navigator_->collectionIndex());
+    ReadNeighbours();
+}
+
+std::vector<std::string> CollectionCritters::PagePictureKeys(const core::LandData& land, int32_t page,
+                                                              bool withGround) const {
+    std::vector<std::string> keys = FrontPage().PictureKeys(land, page, navigator_->collectionIndex());
+    if (withGround) {
+        keys.push_back(Util::LandTopKey(land.landId));
+        keys.push_back(Util::LandBottomKey(land.landId));
+    }
+    return keys;
+}
+
+void CollectionCritters::ReadNeighbours() {
     // A turn fills its page in one frame: the pages either side are read ahead, and the one
     // just left stays in memory for a turn back.
     for (const int direction : {-1, 1}) {
         const AlbumNavigator::Neighbour next = navigator_->NeighbourPage(direction);
         if (next.land == nullptr) continue;
-        std::vector<std::string> keys = page.PictureKeys(*next.land, next.page, navigator_->collectionIndex());
-        if (next.landChanged) {
-            keys.push_back(Util::LandTopKey(next.land->landId));
-            keys.push_back(Util::LandBottomKey(next.land->landId));
-        }
-        neighbourPictures_[direction > 0 ? 1 : 0] = platform::render::SpriteCache::Shared().Prefetch(std::move(keys));
+        neighbourPictures_[direction > 0 ? 1 : 0] =
+            platform::render::SpriteCache::Shared().Prefetch(PagePictureKeys(*next.land, next.page, next.landChanged));
     }
+}
+
+void CollectionCritters::Prepare() {
+    if (!navigator_) return;
+    const core::LandData* land = navigator_->ShownLand();
+    if (land == nullptr) return;
+    openingPictures_ =
+        platform::render::SpriteCache::Shared().Prefetch(PagePictureKeys(*land, navigator_->landDataPage(), true));
+    ReadNeighbours();
+    SoundManager* sound = SoundManager::Instance();
+    if (const std::string music = BgmKey(); sound != nullptr && !music.empty()) openingMusic_ = sound->PrefetchBGM(music);
 }
 
 void CollectionCritters::ResetLandIcons(bool soon) {
@@ -334,13 +359,20 @@ void CollectionCritters::ResetLandIcons(bool soon) {
     }
 }
 
-void CollectionCritters::PlayBGM() {
+std::string CollectionCritters::BgmKey() const {
     const core::PlayerData* player = Player();
-    if (player == nullptr || host.catalogue == nullptr) return;
+    if (player == nullptr || host.catalogue == nullptr) return {};
     static const game::GameBalance kDefaultBalance;
     const game::GameBalance& balance = host.balance != nullptr ? *host.balance : kDefaultBalance;
-    bgmKey_ = AlbumProgress(*host.catalogue, *player).BgmKey(navigator_->collectionIndex(), balance.RosterBgm);
+    return AlbumProgress(*host.catalogue, *player).BgmKey(navigator_->collectionIndex(), balance.RosterBgm);
+}
+
+void CollectionCritters::PlayBGM() {
+    const std::string key = BgmKey();
+    if (key.empty()) return;
+    bgmKey_ = key;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM(bgmKey_, false, 1.0f, true, 0.6f);
+    openingMusic_.reset();
 }
 
 void CollectionCritters::ShowUI(std::function<void()> action, float duration) {

@@ -77,6 +77,10 @@ public:
     void Init();
     // Where the album opens: at the creature's land and page, or (none) where the player left it.
     void Reset(const core::CritterData* critterData = nullptr);
+    // Reads the pictures of the page Reset chose, its land's ground, the pages either side and
+    // the album's music on workers, so that Show, coming after a transition has covered the
+    // screen, finds them in memory, the pictures uploaded.
+    void Prepare();
     // Input stays as the caller set it: the controller's chain turns it on at its end.
     void Show(std::function<void()> action);
     void Hide(std::function<void()> action, bool soon = false);
@@ -128,7 +132,12 @@ private:
     void Scroll(const AlbumSlide& slide);
     void ResetLandIcons(bool soon);
     void ResetLand();
+    // The pictures of that page of the shown collection, with its land's ground when asked.
+    std::vector<std::string> PagePictureKeys(const core::LandData& land, int32_t page, bool withGround) const;
+    void ReadNeighbours();
     void ReformatCritterDataList();
+    // The music for the shown collection and the player's catches; empty without a player.
+    std::string BgmKey() const;
     void PlayBGM();
     void ApplyCollectionLook();
     void SavePosition();
@@ -162,6 +171,10 @@ private:
     std::map<int32_t, platform::render::SpriteRef> iconSprites_;
     // The pictures of the pages on either side, read on a worker ahead of a turn to them.
     std::array<std::shared_ptr<const void>, 2> neighbourPictures_;
+    // The pictures of the page the album opens on and its music, read while the transition
+    // covers the screen.
+    std::shared_ptr<const void> openingPictures_;
+    std::shared_ptr<const void> openingMusic_;
     int pageIndex_ = 0;
     int topBottomIndex_ = 0;
     // The collection switch keeps input off from its start to its end, across its own slides.

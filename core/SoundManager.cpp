@@ -78,6 +78,10 @@ bool SoundManager::Release(Family family, std::string_view key) {
 }
 
 void SoundManager::PreloadBGM(std::string_view key, bool isTemp) { Preload(Bgm(), key, isTemp); }
+platform::audio::ClipLibrary::Held SoundManager::PrefetchBGM(std::string_view key) {
+    if (bgmDictionary.count(key) > 0) return nullptr;
+    return Library().Prefetch(AssetKey("Bgm", key));
+}
 void SoundManager::PreloadJingle(std::string_view key, bool isTemp) { Preload(Jingle(), key, isTemp); }
 void SoundManager::PreloadSE(std::string_view key, bool isTemp) { Preload(Se(), key, isTemp); }
 bool SoundManager::ReleaseBGM(std::string_view key) { return Release(Bgm(), key); }

@@ -65,6 +65,9 @@ public:
     static void Play(std::string_view key);
 
     void PreloadBGM(std::string_view key, bool isTemp = false);
+    // Decodes the music on a worker ahead of the PlayBGM that starts it, which then finds it
+    // decoded; kept while the handle lives (ClipLibrary::Prefetch).
+    platform::audio::ClipLibrary::Held PrefetchBGM(std::string_view key);
     void PreloadJingle(std::string_view key, bool isTemp = false);
     void PreloadSE(std::string_view key, bool isTemp = false);
     bool ReleaseBGM(std::string_view key);

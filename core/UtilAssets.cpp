@@ -24,12 +24,16 @@ SheetResult Sheet(const std::string& key) {
 
 }  // namespace
 
-SheetResult GetCritterSprites(int n) { return Sheet("Critters/Critter" + N(n) + ".png"); }
+std::string CritterKey(int n) { return "Critters/Critter" + N(n) + ".png"; }
+std::string CritterSleepKey(int n) { return "Critters/CritterSleep" + N(n) + ".png"; }
+std::string PlayerIconKey(int n) { return "PlayerIcons/PlayerIcon" + N(n) + ".png"; }
+
+SheetResult GetCritterSprites(int n) { return Sheet(CritterKey(n)); }
 SpriteResult GetCritterIconSprite(int n) { return Picture("Critters/CritIcon" + N(n) + ".png"); }
 SpriteResult GetCritterLogoSprite(int n) { return Picture("Critters/CritterLogo" + N(n) + ".png"); }
-SpriteResult GetCritterSleepSprite(int n) { return Picture("Critters/CritterSleep" + N(n) + ".png"); }
+SpriteResult GetCritterSleepSprite(int n) { return Picture(CritterSleepKey(n)); }
 SpriteResult GetCritterAdviceSprite(int n) { return Picture("Critters/CritterAdvice" + N(n) + ".png"); }
-SpriteResult GetPlayerIconSprite(int n) { return Picture("PlayerIcons/PlayerIcon" + N(n) + ".png"); }
+SpriteResult GetPlayerIconSprite(int n) { return Picture(PlayerIconKey(n)); }
 SpriteResult GetCostumeSprite(int id, int variant) {
     return Picture("Costumes/Costume" + N(id) + "_" + N(variant) + ".png");
 }

@@ -20,6 +20,9 @@ std::string LandTopKey(int landId);
 std::string LandBottomKey(int landId);
 std::string LandPageKey(int landId, int page);
 std::string CritStampKey(int rosterNumber);
+std::string CritterKey(int rosterNumber);
+std::string CritterSleepKey(int rosterNumber);
+std::string PlayerIconKey(int rosterNumber);
 
 SheetResult GetCritterSprites(int rosterNumber);
 SpriteResult GetCritterIconSprite(int rosterNumber);

@@ -37,6 +37,10 @@ struct BrushProcessDispatcher::Core {
     HandDetector headFlowDetector;
     MouthDetector mouthDetector;
     uint64_t workerAnalyserGeneration = 0;
+    // The face generation the clip being collected began in, and the generation whose own clip
+    // (all its frames from that face) gave the activity detector's current rank; 0 for none.
+    uint64_t clipGeneration = 0;
+    uint64_t cleanClipVerdictGeneration = 0;
     int ignoreCounter = 0;
     int passCounter = 0;
 
@@ -303,10 +307,12 @@ void BrushProcessDispatcher::Core::MotionWorker(uint64_t gen, BusyGuard::Ticket 
         if (skipInferenceDuration >= SkipInferenceDurationThreshold) isForceActivityInference = true;
         if (!isActivityDetected || isForceActivityInference) {
             if (activity->IsNeedMoreFrame()) {
+                if (activity->ClipLength() == 0) clipGeneration = gen;
                 // An empty clip crop keeps the guard: the guard check frees it after 15 frames.
                 if (!activity->AddFrame(clip)) return;
             } else {
                 activity->DetectIsBrushing();
+                cleanClipVerdictGeneration = clipGeneration == gen ? gen : 0;
                 isForceActivityInference = false;
                 skipInferenceDuration = 0;
             }
@@ -339,7 +345,12 @@ void BrushProcessDispatcher::Core::ProcessBrushingMotion(uint64_t gen, float d, 
     if (generation.load() != gen) return;
     handHeadRatioSmoother.Add(MotionRules::HandHeadRatioSample(a, h, 0.2f));
     const float r = handHeadRatioSmoother.CurrentValue();
-    if (MotionRules::IsValidBrushingMotion(a, h, m, r) && mouthDetector.IsBrushing()) {
+    // A face whose own last clip the activity measure saw without fast motion beside the mouth (a
+    // talking or still face) does not turn the verdict on; until such a clip the motion rules
+    // decide alone. A clip begun before the face was found may hold another face's frames.
+    const DnnActivityDetector* activity = models.ActivityDetector();
+    const bool activitySaysNo = activity && cleanClipVerdictGeneration == gen && activity->BrushRank() > ValidBrushRank;
+    if (MotionRules::IsValidBrushingMotion(a, h, m, r) && mouthDetector.IsBrushing() && (isMotionDetected || !activitySaysNo)) {
         if (!isMotionDetected) {
             isMotionDetected = true;
             ignoreCounter = 0;

@@ -15,8 +15,8 @@ bool IsValidBrushingMotion(float a, float h, float m, float r);
 // at about 1 to 2.5 on real faces, against 3 to 30 for a brush.
 inline constexpr float MinActivityHandSpeed = 3;
 // A mouth moving far faster than head and hand weighs three frames' worth of evidence, so it
-// asks a hand that surely moves.
-inline constexpr float MinMouthLedHandSpeed = 4;
+// asks the same moving hand.
+inline constexpr float MinMouthLedHandSpeed = MinActivityHandSpeed;
 
 // The rule used while the activity network says "brushing", over the fast head H, hand A and
 // mouth M speeds.

@@ -415,6 +415,7 @@ void Home::ShowEnter(std::function<void()> action) {
     const int roster = player ? host->GetCatalogue().GetRosterNumber(player->critterId) : DefaultLogoRosterNumber;
     if (iconSprite_.Set(Util::GetCritterLogoSprite(roster > 0 ? roster : DefaultLogoRosterNumber)))
         icon->SetOverrideSprite(iconSprite_.Get());
+    PrepareUI();
     ShowHeader(std::move(action));
 }
 
@@ -483,6 +484,20 @@ void Home::ShowUI(std::function<void()> action) {
     NodeTweens::DOAnchorPosX(*heading, 0.0f, 0.3f);
     ShowButtons();
     ShowFooter(std::move(action));
+    preparedPictures_.reset();
+}
+
+void Home::PrepareUI() {
+    const core::Catalogue& catalogue = host->GetCatalogue();
+    std::vector<std::string> keys;
+    const core::PlayerData* current = host->CurrentPlayer();
+    if (const core::CritterData* partner = current ? catalogue.GetCritterData(current->critterId) : nullptr) {
+        keys.push_back(Util::CritterKey(partner->rosterNumber));
+        keys.push_back(Util::CritterSleepKey(partner->rosterNumber));
+    }
+    for (const core::PlayerData& other : OtherPlayers())
+        keys.push_back(Util::PlayerIconKey(catalogue.GetRosterNumber(other.critterId)));
+    preparedPictures_ = platform::render::SpriteCache::Shared().Prefetch(std::move(keys));
 }
 
 void Home::ShowButtons() {
@@ -645,16 +660,24 @@ void Home::ResetPlayerSelector() {
             homePlayerSelectorItemList.push_back(&item);
         }
     for (HomePlayerSelectorItem* item : homePlayerSelectorItemList) item->GetNode().SetActive(false);
-    const core::PlayerData* current = host->CurrentPlayer();
     otherPlayerCount_ = 0;
-    for (int slot = 0; slot < 3 && otherPlayerCount_ < int(homePlayerSelectorItemList.size()); ++slot) {
-        if (current && current->index == slot) continue;
-        const core::PlayerData other = host->GetPlayerData(slot);
-        if (other.index < 0) continue;
+    for (const core::PlayerData& other : OtherPlayers()) {
+        if (otherPlayerCount_ >= int(homePlayerSelectorItemList.size())) break;
         HomePlayerSelectorItem& item = *homePlayerSelectorItemList[size_t(otherPlayerCount_++)];
         item.Reset(other, host->GetCatalogue().GetRosterNumber(other.critterId));
         item.GetNode().SetActive(true);
     }
+}
+
+std::vector<core::PlayerData> Home::OtherPlayers() const {
+    const core::PlayerData* current = host->CurrentPlayer();
+    std::vector<core::PlayerData> others;
+    for (int slot = 0; slot < 3; ++slot) {
+        if (current && current->index == slot) continue;
+        core::PlayerData other = host->GetPlayerData(slot);
+        if (other.index >= 0) others.push_back(std::move(other));
+    }
+    return others;
 }
 
 void Home::HideFooter(std::function<void()> action, bool soon, bool gameStart) {
@@ -943,6 +966,9 @@ void Home::PlayerClicked(HomePlayerSelectorItem& item) {
                     HideUI(
                         [this, player] {
                             host->SetCurrentPlayer(player);
+                            // The new player's partner and icons are read in the pause before home
+                            // comes back for them.
+                            PrepareUI();
                             Tweens::DelayedCall(0.5f, [this] { host->BackToHome(); }, true).SetTarget(GetNode());
                         },
                         false, false);

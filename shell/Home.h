@@ -92,6 +92,11 @@ public:
     void Hide(std::function<void()> action, bool soon = false);
     void ShowBackground(std::function<void()> action, bool soon = false);
     void ShowUI(std::function<void()> action);
+    // Reads the menu's pictures for the current player (the partner walking and asleep, the other
+    // players' icons) on workers ahead of ShowUI, which then finds them in memory and uploaded:
+    // called while the title waits for its tap or a transition covers the screen. ShowUI lets
+    // go of them once its parts hold their own.
+    void PrepareUI();
     void HideUI(std::function<void()> action, bool soon = false, bool gameStart = false);
     void ShowEnter(std::function<void()> action);
     void HideEnter(std::function<void()> action, bool soon = false);
@@ -158,6 +163,8 @@ private:
     void SetDefaultCritterAction();
     void OnMyCritterClicked();
     void ResetPlayerSelector();
+    // The players of the other slots, in slot order.
+    std::vector<core::PlayerData> OtherPlayers() const;
     void ForceTitleScroll();
     void UpdateTitleArrowButtons();
     void OnTitlePageCentred();
@@ -219,6 +226,7 @@ private:
     platform::render::SpriteRef critterSleepSprite;
     platform::ui::Image* background_ = nullptr;
     platform::render::SpriteRef nightSky_;
+    std::shared_ptr<const void> preparedPictures_;
     const core::CostumeData* myCritterClickCostumeData = nullptr;
     std::vector<HomePlayerSelectorItem*> homePlayerSelectorItemList;
     platform::Color settingsGaugeColor = platform::Color::White();

@@ -298,6 +298,9 @@ public:
     void CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then = {});
     // Starts the home music of the player (none: the first home music).
     void PlayHomeBgm(const core::PlayerData* player);
+    // Decodes that music on a worker ahead of PlayHomeBgm (while the title waits, or a transition
+    // covers the screen), so that starting it costs its frame nothing.
+    void PrefetchHomeBgm(const core::PlayerData* player);
 
     // ---- Session hand-off and results ----
     // What remains of the break after the last recorded session, in seconds; zero or less when a
@@ -336,6 +339,7 @@ public:
     int32_t adviceMaxId = 0;
     std::map<int, std::string> homeBgmTable;
     std::string homeBgmKey;
+    std::shared_ptr<const void> homeBgmAhead_;
     std::vector<int> newPlayerIndexList;
     // Starts the home music 2 s after the title jingle; killed when a session, the album or the
     // costume screen opens.

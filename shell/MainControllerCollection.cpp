@@ -68,11 +68,14 @@ void MainController::ShowCollectionCritters() {
     status = State::COLLECTION_CRITTERS;
     core::AnalyticsEventManager::ShowCollectionCritters();
     core::AnalyticsEventManager::SetScreenName("CollectionCritters");
+    // The album, hidden, chooses its page now, so that the page's pictures are read while home
+    // hides and the wipe covers the screen.
+    ResetCollectionCritters();
+    collectionCritters->Prepare();
     home->HideUI([this] {
         transition->Reset(Transition::ColorIndexCollectionCritters);
         transition->Show([this] {
             launchBgmTween.Kill();
-            ResetCollectionCritters();
             collectionCritters->Show([this] {
                 transition->Hide([this] {
                     if (!HasCurrentPlayer() || !catalogue->IsSnagNewGenerationCritter(&currentPlayerData, 2, 1) ||

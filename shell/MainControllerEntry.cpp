@@ -149,6 +149,7 @@ void MainController::HideLaunch() {
         const bool newCollection = catalogue->IsSnagNewGenerationCritter(player, 2, 1);
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayJingle(newCollection ? "Jingle_Title_v2" : "Jingle_Title", true);
         launchBgmTween.Kill();
+        PrefetchHomeBgm(player);
         launchBgmTween = platform::tween::Tweens::DelayedCall(LaunchBgmDelay, [this] {
             SoundManager* sound = SoundManager::Instance();
             if (sound == nullptr || !sound->IsBGMPlaying()) PlayHomeBgm(CurrentPlayerOrNull());

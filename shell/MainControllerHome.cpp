@@ -62,6 +62,8 @@ void MainController::BackToHome() {
         ShowHome();
         return;
     }
+    home->PrepareUI();
+    PrefetchHomeBgm(CurrentPlayerOrNull());
     transition->Show(
         [this] {
             PlayHomeBgm(CurrentPlayerOrNull());
@@ -157,6 +159,13 @@ void MainController::PlayHomeBgm(const core::PlayerData* player) {
         homeBgmKey = music;
     }
     sound->PlayBGM(music, false, 1.0f, true);
+    homeBgmAhead_.reset();
+}
+
+void MainController::PrefetchHomeBgm(const core::PlayerData* player) {
+    const std::string music = HomeRules::HomeBgm(player, homeBgmTable);
+    if (SoundManager* sound = SoundManager::Instance(); sound != nullptr && !music.empty())
+        homeBgmAhead_ = sound->PrefetchBGM(music);
 }
 
 }  // namespace shell

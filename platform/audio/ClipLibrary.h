@@ -21,6 +21,12 @@ public:
 
     // Decodes the asset on the first load of its key; later loads share the same clip.
     Result<std::shared_ptr<const Clip>> Load(std::string_view key);
+    // Reads and decodes the key's clip on a worker ahead of the Load that plays it (a screen's
+    // music while a transition covers the screen), so that Load finds it decoded; kept while the
+    // returned handle lives. A Load that comes first decodes the clip itself; a clip that fails,
+    // and a WAV clip (whose decoding stays on the main thread), are left to the Load.
+    using Held = std::shared_ptr<const void>;
+    Held Prefetch(std::string_view key);
     // False when the key is not loaded.
     bool Release(std::string_view key);
 
@@ -35,8 +41,14 @@ private:
         int loads = 0;
     };
 
+    // A clip being decoded ahead; filled on the main thread once the worker is done.
+    struct Ahead {
+        std::shared_ptr<const Clip> clip;
+    };
+
     const assets::AssetStore& store_;
     std::map<std::string, Entry, std::less<>> entries_;
+    std::map<std::string, std::weak_ptr<Ahead>, std::less<>> ahead_;
 };
 
 }  // namespace platform::audio

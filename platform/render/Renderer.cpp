@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <tuple>
@@ -386,6 +388,38 @@ void Renderer::EndFrame() {
     }
     if (window_) SDL_RenderPresent(renderer_);
     PurgeUnusedTextures();
+    UploadAsked();
+}
+
+namespace {
+
+std::deque<std::weak_ptr<Texture>>& AskedUploads() {
+    static std::deque<std::weak_ptr<Texture>> asked;
+    return asked;
+}
+
+}  // namespace
+
+void Renderer::UploadAhead(const TextureRef& texture) {
+    if (texture) AskedUploads().push_back(texture);
+}
+
+size_t Renderer::UploadsAheadPending() { return AskedUploads().size(); }
+
+void Renderer::UploadAsked() {
+    std::deque<std::weak_ptr<Texture>>& asked = AskedUploads();
+    const auto began = std::chrono::steady_clock::now();
+    bool uploaded = false;
+    while (!asked.empty()) {
+        if (uploaded &&
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() >= UploadAheadMs)
+            return;
+        const TextureRef texture = asked.front().lock();
+        asked.pop_front();
+        if (!texture) continue;
+        Upload(texture, TextureVariant::Normal);
+        uploaded = true;
+    }
 }
 
 namespace {

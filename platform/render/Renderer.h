@@ -133,6 +133,16 @@ public:
     // render targets keep their alpha.
     Result<PixelBuffer> ReadPixels();
 
+    // Asks for the picture to be uploaded before its first draw. Each frame's end uploads what was
+    // asked, oldest first, until UploadAheadMs of uploading are spent (at least one picture a
+    // frame), so pictures read ahead of a screen reach it without a burst of uploads in the frame
+    // that first shows them. Pictures let go of meanwhile are skipped. Main thread only; the
+    // first renderer to end a frame takes the work.
+    static void UploadAhead(const TextureRef& texture);
+    static constexpr double UploadAheadMs = 3.0;
+    // Pictures asked for and not yet uploaded (or let go of).
+    static size_t UploadsAheadPending();
+
     // Drops the uploaded copies of textures nobody holds any more ("unload unused assets"), and
     // the baked copies of regions not drawn since the last call.
     void PurgeUnusedTextures();
@@ -187,6 +197,7 @@ private:
 
     Renderer() = default;
     Uploaded* Upload(const TextureRef& texture, TextureVariant variant);
+    void UploadAsked();
     const RegionFacts& Facts(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source);
     // The region stretched to `width` x `height` and tinted, once it is drawn so a second time.
     const Baked* BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant, const SDL_Rect& source,

@@ -1,12 +1,12 @@
 #include "platform/render/SpriteCache.h"
 
-#include <deque>
-#include <functional>
 #include <optional>
 
 #include "platform/assets/AssetStore.h"
 #include "platform/base/MainThread.h"
 #include "platform/base/ThreadPool.h"
+#include "platform/render/PngReader.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SpriteSheet.h"
 
 namespace platform::render {
@@ -63,76 +63,48 @@ SpriteCache::Held SpriteCache::Prefetch(const assets::AssetStore& store, std::ve
         std::vector<std::shared_ptr<const Sheet>> held;
     };
     auto sheets = std::make_shared<Sheets>();
-    std::vector<std::string> missing;
     for (std::string& key : keys) {
-        auto it = sheets_.find(CacheKey(store, key));
-        if (std::shared_ptr<const Sheet> live = it != sheets_.end() ? it->second.lock() : nullptr)
+        const std::string cacheKey = CacheKey(store, key);
+        auto it = sheets_.find(cacheKey);
+        if (std::shared_ptr<const Sheet> live = it != sheets_.end() ? it->second.lock() : nullptr) {
             sheets->held.push_back(std::move(live));
-        else
-            missing.push_back(std::move(key));
-    }
-    if (missing.empty()) return sheets;
-    // Files are read on the worker; SDL's picture decoding shares its pixel formats between
-    // threads unguarded, so the pictures are decoded here, one a frame, that no frame carries
-    // more than one.
-    struct File {
-        std::string key;
-        std::string cacheKey;
-        std::vector<uint8_t> bytes;
-        std::optional<std::string> sidecar;
-    };
-    using Files = std::deque<File>;
-    // The step runs from a copy, so that the last one may clear the chain it belongs to.
-    static constexpr auto Next = [](const std::shared_ptr<std::function<void()>>& step) {
-        MainThread::Post([step] {
-            if (const std::function<void()> run = *step) run();
-        });
-    };
-    ThreadPool::Shared().Submit([store, missing = std::move(missing), weakSheets = std::weak_ptr<Sheets>(sheets),
-                                 weakCache = std::weak_ptr<SpriteCache*>(self_)] {
-        auto files = std::make_shared<Files>();
-        for (const std::string& key : missing) {
-            Result<std::vector<uint8_t>> bytes = store.ReadBytes(key);
-            if (!bytes) continue;
-            File& file = files->emplace_back(File{key, CacheKey(store, key), std::move(bytes).value(), std::nullopt});
-            if (const std::string sidecar = SpriteSheet::SidecarKey(key); store.Exists(sidecar)) {
-                Result<std::string> text = store.ReadText(sidecar);
-                if (!text) {
-                    files->pop_back();  // left to the Load that shows it to report
-                    continue;
-                }
-                file.sidecar = std::move(text).value();
-            }
+            continue;
         }
-        auto decodeNext = std::make_shared<std::function<void()>>();
-        *decodeNext = [files, weakSheets, weakCache, decodeNext] {
-            const std::shared_ptr<Sheets> holder = weakSheets.lock();
-            const std::shared_ptr<SpriteCache*> cache = weakCache.lock();
-            if (!holder || !cache || files->empty()) {
-                // Nothing left to make or keep: the chain lets go of itself.
-                *decodeNext = nullptr;
-                return;
+        // Each picture is read and decoded on a worker of its own; this thread only files the
+        // result and asks for its upload.
+        ThreadPool::Shared().Submit([store, key = std::move(key), cacheKey, weakSheets = std::weak_ptr<Sheets>(sheets),
+                                     weakCache = std::weak_ptr<SpriteCache*>(self_)] {
+            if (weakSheets.expired()) return;
+            Result<std::vector<uint8_t>> bytes = store.ReadBytes(key);
+            if (!bytes || !PngReader::IsPng(*bytes)) return;
+            std::optional<std::string> sidecar;
+            if (const std::string sidecarKey = SpriteSheet::SidecarKey(key); store.Exists(sidecarKey)) {
+                Result<std::string> text = store.ReadText(sidecarKey);
+                if (!text) return;
+                sidecar = std::move(text).value();
             }
-            const File file = std::move(files->front());
-            files->pop_front();
-            auto& cached = (*cache)->sheets_;
-            const auto found = cached.find(file.cacheKey);
-            // A Load that came first keeps its picture; two copies of one picture never live.
-            std::shared_ptr<const Sheet> live = found != cached.end() ? found->second.lock() : nullptr;
-            if (!live) {
-                if (Result<std::vector<SpriteRef>> sprites = SpriteSheet::Decode(file.key, file.bytes, file.sidecar)) {
+            Result<std::vector<SpriteRef>> sprites = SpriteSheet::Decode(key, *bytes, sidecar);
+            if (!sprites) return;
+            auto made = std::make_shared<Sheet>();
+            made->sprites = std::move(sprites).value();
+            MainThread::Post([made = std::shared_ptr<const Sheet>(std::move(made)), cacheKey, weakSheets, weakCache] {
+                const std::shared_ptr<Sheets> holder = weakSheets.lock();
+                const std::shared_ptr<SpriteCache*> cache = weakCache.lock();
+                if (!holder || !cache) return;
+                auto& cached = (*cache)->sheets_;
+                const auto found = cached.find(cacheKey);
+                // A Load that came first keeps its picture; two copies of one picture never live.
+                std::shared_ptr<const Sheet> live = found != cached.end() ? found->second.lock() : nullptr;
+                if (!live) {
                     (*cache)->DropReleased();
-                    auto made = std::make_shared<Sheet>();
-                    made->sprites = std::move(sprites).value();
+                    cached[cacheKey] = made;
                     live = made;
-                    cached[file.cacheKey] = live;
+                    if (!made->sprites.empty()) Renderer::UploadAhead(made->sprites.front()->GetTexture());
                 }
-            }
-            if (live) holder->held.push_back(std::move(live));
-            Next(decodeNext);
-        };
-        Next(decodeNext);
-    });
+                holder->held.push_back(std::move(live));
+            });
+        });
+    }
     return sheets;
 }
 

@@ -31,11 +31,12 @@ public:
     Result<SpriteRef> Load(const assets::AssetStore& store, std::string_view key);
     Result<SpriteRef> Load(std::string_view key);
 
-    // Loads the pictures ahead of the frames that show them (the next album page) and keeps them
-    // in the cache while the returned handle lives: the files are read on a worker, then decoded
-    // on this thread one a frame. What is loaded already is only held; a Load that comes before
-    // a picture is decoded reads it itself. Pictures that fail to load are left to the Load that
-    // shows them to report.
+    // Loads the pictures ahead of the frames that show them (the next album page, a screen behind
+    // its transition) and keeps them in the cache while the returned handle lives: each is read
+    // and decoded on a worker, then filed here and handed to Renderer::UploadAhead. What is
+    // loaded already is only held; a Load that comes before a picture is filed reads it itself.
+    // Pictures that fail to load, and pictures other than PNG (which only the main thread may
+    // decode), are left to the Load that shows them.
     using Held = std::shared_ptr<const void>;
     Held Prefetch(const assets::AssetStore& store, std::vector<std::string> keys);
     Held Prefetch(std::vector<std::string> keys);

@@ -31,7 +31,8 @@ public:
     static Result<std::vector<SpriteRef>> Load(const assets::AssetStore& store, std::string_view key);
     static Result<std::vector<SpriteRef>> Parse(const TextureRef& texture, std::string_view sidecarJson);
     // The frames of a picture already read: its PNG or JPEG bytes and its sidecar's text (none:
-    // one frame over the whole picture). `key` names it in the frames and in errors.
+    // one frame over the whole picture). `key` names it in the frames and in errors. Any thread
+    // may decode a PNG (see Texture::Decode).
     static Result<std::vector<SpriteRef>> Decode(std::string_view key, std::span<const uint8_t> picture,
                                                  const std::optional<std::string>& sidecarJson);
 

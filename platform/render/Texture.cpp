@@ -13,6 +13,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
 #include "platform/base/ThreadPool.h"
+#include "platform/render/PngReader.h"
 
 namespace platform::render {
 
@@ -54,6 +55,7 @@ Result<PixelBuffer> SurfaceToPixels(SDL_Surface* loaded) {
 }
 
 Result<PixelBuffer> DecodePixels(std::span<const uint8_t> encoded) {
+    if (PngReader::IsPng(encoded)) return PngReader::Decode(encoded);
     SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
     if (!rw) return Error{std::string("cannot read picture bytes: ") + SDL_GetError()};
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

@@ -31,9 +31,10 @@ class Texture {
 public:
     static Result<std::shared_ptr<Texture>> Create(int width, int height, std::vector<uint8_t> rgba);
     static Result<std::shared_ptr<Texture>> Create(PixelBuffer buffer);
-    // PNG or JPEG through SDL2_image.
+    // PNG (PngReader) or JPEG (SDL2_image).
     static Result<std::shared_ptr<Texture>> Load(const assets::AssetStore& store, std::string_view key);
     static Result<std::shared_ptr<Texture>> LoadFile(const std::filesystem::path& path);
+    // Any thread may decode a PNG; other pictures go through SDL2_image, on the main thread only.
     static Result<std::shared_ptr<Texture>> Decode(std::span<const uint8_t> encoded);
     // A PNG whose size is read from its header now and whose pixels are decoded where they are
     // first asked for (its first draw), so that pictures of screens not yet shown cost nothing at

@@ -5,6 +5,7 @@
 #include <opencv2/dnn.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,47 +64,74 @@ TEST(ModelFiles, LandmarksGive68PointsInsideTheCrop) {
   EXPECT_LT(hi, 1.5);
 }
 
-// The activity file scores class 53 with the mean absolute frame-to-frame luma change in the
-// clip's lower half and the other classes with fixed constants, 29 of them above 4.
+// The activity file scores class 53 with the fast motion beside the mouth (the crop's side
+// blocks after the best small shift of the frame before) and the other classes with fixed
+// constants, 29 of them above 7.8 (evenly from 15.6 down).
 class ActivityModel : public ::testing::Test {
  protected:
-  // A 1x3x16x112x112 clip whose lower half steps by `step` grey levels on every channel from
-  // one frame to the next, and whose upper half swings wildly (it must not count).
-  static cv::Mat Clip(float step) {
-    const int shape[] = {1, 3, 16, 112, 112};
+  static constexpr int kSize = 112, kFrames = 16;
+  // A clip whose value at (t, y, x) is `value` on every channel.
+  template <typename F>
+  static cv::Mat Clip(F value) {
+    const int shape[] = {1, 3, kFrames, kSize, kSize};
     cv::Mat clip(5, shape, CV_32F);
     float* v = clip.ptr<float>();
     for (int c = 0; c < 3; ++c)
-      for (int t = 0; t < 16; ++t)
-        for (int y = 0; y < 112; ++y)
-          for (int x = 0; x < 112; ++x)
-            *v++ = y < 56 ? (t % 2 ? 100.0f : -100.0f) : (t % 2 ? step : 0.0f) - 50.0f;
+      for (int t = 0; t < kFrames; ++t)
+        for (int y = 0; y < kSize; ++y)
+          for (int x = 0; x < kSize; ++x) *v++ = value(t, y, x);
     return clip;
   }
+  // Beside the mouth every pixel brightens by `step` a frame; the middle columns, where the
+  // mouth is, and the top and bottom rows swing wildly, which must not count.
+  static cv::Mat SideStep(float step) {
+    return Clip([step](int t, int y, int x) {
+      const bool mouthOrEdge = (x >= 48 && x < 64) || y < 16 || y >= 96;
+      return mouthOrEdge ? (t % 2 ? 100.0f : -100.0f) : t * step - 50.0f;
+    });
+  }
 
-  int Rank(float step, float* score = nullptr) {
-    std::vector<cv::Mat> outs = ForwardAll(net, Clip(step));
+  float Score(const cv::Mat& clip, int* rank = nullptr) {
+    std::vector<cv::Mat> outs = ForwardAll(net, clip);
     EXPECT_EQ(outs.size(), 1u);
     EXPECT_EQ(outs[0].total(), 600u);
     const float* s = outs[0].ptr<float>();
-    if (score) *score = s[53];
-    return 1 + static_cast<int>(std::count_if(s, s + 600, [&](float v) { return v > s[53]; }));
+    if (rank) *rank = 1 + static_cast<int>(std::count_if(s, s + 600, [&](float v) { return v > s[53]; }));
+    return s[53];
+  }
+  int Rank(float step) {
+    int rank = 0;
+    Score(SideStep(step), &rank);
+    return rank;
   }
 
   cv::dnn::Net net = Read("Ygt89czxw4y9jNbH.bin");
 };
 
-TEST_F(ActivityModel, BrushScoreIsLowerHalfMotionEnergy) {
-  float score = -1;
-  Rank(0.0f, &score);
-  EXPECT_NEAR(score, 0.0f, 1e-4f);
-  Rank(10.0f, &score);
-  EXPECT_NEAR(score, 10.0f, 1e-3f);
+TEST_F(ActivityModel, BrushScoreIsTheChangeBesideTheMouth) {
+  EXPECT_NEAR(Score(SideStep(0.0f)), 0.0f, 1e-4f);
+  EXPECT_NEAR(Score(SideStep(10.0f)), 10.0f, 1e-3f);
+  // One frame step counts at most 16: a crop that jumps once (the face lost and found) does not
+  // make a clip.
+  EXPECT_NEAR(Score(SideStep(40.0f)), 16.0f, 1e-3f);
+}
+
+// What a tracked crop does on a still or talking face scores nothing: a textured picture moving
+// by up to four pixels a frame, or flipping between two places (only the clip's first step,
+// which has no frame two before, counts).
+TEST_F(ActivityModel, ShiftsAndFlipsOfTheCropScoreNothing) {
+  auto texture = [](float y, float x) { return 60.0f * std::sin(0.9f * x + 0.013f * x * x) * std::cos(0.7f * y + 0.011f * y * y); };
+  EXPECT_NEAR(Score(Clip([&](int t, int y, int x) { return texture(y + 2.0f * t, x - 4.0f * t); })), 0.0f, 1e-3f);
+  EXPECT_LT(Score(Clip([&](int t, int y, int x) { return texture(y, x + 7.0f * (t % 2)); })), 1.5f);
+  // The same picture moving by six pixels a frame, as a brush does, counts.
+  int rank = 0;
+  EXPECT_GT(Score(Clip([&](int t, int y, int x) { return texture(y, x + 6.0f * t); }), &rank), 7.8f);
+  EXPECT_LE(rank, 30);
 }
 
 TEST_F(ActivityModel, RankCrossesThirtyAtTheThreshold) {
   EXPECT_EQ(Rank(0.0f), 599);
-  EXPECT_EQ(Rank(3.995f), 31);  // the nearest constant below 4 is 4 - 4/569
-  EXPECT_EQ(Rank(4.0f), 30);
-  EXPECT_EQ(Rank(16.0f), 1);
+  EXPECT_EQ(Rank(7.79f), 31);  // the nearest constant below 7.8 is 7.8 - 7.8/569
+  EXPECT_EQ(Rank(7.81f), 30);
+  EXPECT_EQ(Rank(15.7f), 1);
 }

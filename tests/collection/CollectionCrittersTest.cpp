@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhotoFixture.h"
 #include "collection/AlbumRoster.h"
 #include "collection/CollectionChangeButton.h"
@@ -13,6 +15,9 @@
 #include "collection/LandIcon.h"
 #include "collection/Stamp.h"
 #include "core/UIButton.h"
+#include "core/UtilAssets.h"
+#include "platform/base/ThreadPool.h"
+#include "platform/render/SpriteCache.h"
 #include "game/Critter.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
@@ -147,6 +152,51 @@ TEST_F(CollectionCrittersTest, ArrowsAndSwipesPageThroughEveryLandAndWrap) {
     EXPECT_GE(saves, 1);
     Open();
     EXPECT_EQ(album->FrontPage().LandData().landId, album->Navigator().Lands(1)[3].landId);
+}
+
+// The page the album opens on is read while the transition covers the screen, so Show finds its
+// pictures in memory; turning on, only the page shown and the pages either side stay.
+TEST_F(CollectionCrittersTest, PagesAreReadAheadAndOnlyTheShownPageAndItsNeighboursStay) {
+    Met(1, 254, 1);
+    auto& cache = platform::render::SpriteCache::Shared();
+    const auto settle = [this] {
+        platform::ThreadPool::Shared().WaitIdle();
+        Run(1.0f / 60);
+    };
+    album->Reset();
+    album->Prepare();
+    settle();
+    const core::LandData& first = album->Navigator().Lands(1).front();
+    for (const std::string& key : album->FrontPage().PictureKeys(first, 1, 1))
+        EXPECT_EQ(cache.UseCount(key), 1) << key << " is read before the album shows";
+    EXPECT_EQ(cache.UseCount(Util::LandPageKey(first.landId, 2)), 1) << "and the next page";
+    album->Show({});
+    Run(1.0f);
+
+    // Every land page in memory, as the album turns through the first collection and back.
+    const auto pagesInMemory = [&] {
+        std::vector<std::string> live;
+        for (const core::LandData& land : album->Navigator().Lands(1))
+            for (int page = 1; page <= land.page; ++page)
+                if (cache.UseCount(Util::LandPageKey(land.landId, page)) > 0)
+                    live.push_back(Util::LandPageKey(land.landId, page));
+        return live;
+    };
+    for (int turn = 0; turn < 8; ++turn) {
+        turn < 5 ? album->ScrollRight() : album->ScrollLeft();
+        settle();
+        Run(0.5f);
+        const AlbumNavigator& at = album->Navigator();
+        std::vector<std::string> expected{Util::LandPageKey(at.ShownLand()->landId, at.landDataPage())};
+        for (const int direction : {-1, 1}) {
+            const AlbumNavigator::Neighbour page = at.NeighbourPage(direction);
+            expected.push_back(Util::LandPageKey(page.land->landId, page.page));
+        }
+        std::vector<std::string> live = pagesInMemory();
+        std::sort(live.begin(), live.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(live, expected) << "after turn " << turn;
+    }
 }
 
 TEST_F(CollectionCrittersTest, SpecialCreatureLivesOnLandSixWhileTheSecondCollectionIsLocked) {

@@ -17,6 +17,9 @@
 #include "game/GameBalance.h"
 #include "game/SnotBubble.h"
 #include "platform/base/Clock.h"
+#include "core/UtilAssets.h"
+#include "platform/base/ThreadPool.h"
+#include "platform/render/SpriteCache.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Button.h"
@@ -287,6 +290,26 @@ TEST_F(HomeTest, OtherPlayersShowAsIconsAndSwitchAfterConfirming) {
     EXPECT_FALSE(host.Called("BackToHome"));
     Run(0.6f);
     EXPECT_TRUE(host.Called("BackToHome"));
+}
+
+// The menu's pictures are read on workers while the title waits or a transition covers the
+// screen: the menu finds its partner and the other players' icons in memory.
+TEST_F(HomeTest, MenuPicturesAreReadAheadOfTheMenu) {
+    InitHome();
+    AddPlayer(1, PartnerId(1));
+    AddPlayer(2, PartnerId(2));
+    const auto roster = [this](int slot) { return host.catalogue.GetRosterNumber(host.slots[size_t(slot)].critterId); };
+    const std::vector<std::string> keys{Util::CritterKey(roster(0)), Util::CritterSleepKey(roster(0)),
+                                        Util::PlayerIconKey(roster(1)), Util::PlayerIconKey(roster(2))};
+    auto& cache = platform::render::SpriteCache::Shared();
+    for (const std::string& key : keys) ASSERT_EQ(cache.UseCount(key), 0) << key;
+    home->PrepareUI();
+    platform::ThreadPool::Shared().WaitIdle();
+    Run(1.0f / 60);
+    for (const std::string& key : keys) EXPECT_EQ(cache.UseCount(key), 1) << key << " is read ahead";
+    ShowMenu();
+    for (const std::string& key : keys) EXPECT_GE(cache.UseCount(key), 1) << key << " is shown";
+    ASSERT_EQ(home->OtherPlayerCount(), 2);
 }
 
 TEST_F(HomeTest, StartDuringTheBreakShowsTheTimeLeftAndRaisesTheButton) {

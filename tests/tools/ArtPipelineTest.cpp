@@ -105,6 +105,21 @@ TEST_F(ArtPipelineTest, OnlyChangedRecipesAndInputsAreRedrawn) {
     EXPECT_TRUE(fs::exists(root_ / "pack" / "UI" / "B.png"));
 }
 
+TEST_F(ArtPipelineTest, PicturesAreStoredAsPalettesUnlessTheirRecipeKeepsTrueColour) {
+    Write("recipes/dots.json", R"({"pictures": [
+      {"key": "P.png", "size": [32, 32], "layers": [{"emoji": "1f436"}]},
+      {"key": "T.png", "size": [32, 32], "palette": false, "layers": [{"emoji": "1f436"}]}]})");
+    ASSERT_TRUE(Run());
+    const auto colourType = [&](const char* key) {
+        std::ifstream in(root_ / "pack" / key, std::ios::binary);
+        std::string header(26, '\0');
+        in.read(header.data(), 26);
+        return static_cast<int>(static_cast<unsigned char>(header[25]));
+    };
+    EXPECT_EQ(colourType("P.png"), 3);  // indexed
+    EXPECT_EQ(colourType("T.png"), 6);  // RGBA
+}
+
 TEST_F(ArtPipelineTest, BadRecipesFailWithTheirReason) {
     struct Case {
         const char* recipe;
@@ -117,6 +132,7 @@ TEST_F(ArtPipelineTest, BadRecipesFailWithTheirReason) {
         {R"({"pictures": [{"key": "A.png", "layers": []}]})", "\"size\""},
         {R"({"pictures": [{"key": "A.png", "size": [8, 8], "layers": [{"svg": "dot.svg", "tint": "red"}]}]})", "not a colour"},
         {R"([1, 2])", "not a JSON object"},
+        {R"({"pictures": [{"key": "A.png", "size": [8, 8], "palette": "no", "layers": []}]})", "\"palette\" must be true or false"},
     };
     for (const Case& c : cases) {
         Write("recipes/bad.json", c.recipe);

@@ -2,6 +2,7 @@
 // with sheets cut into the frames their users count on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,40 @@ TEST(PackPicturesTest, CreatureAndStickerFramesAreDesignSized) {
         const json doc = json::parse(ReadAll(kPack / (std::string(key) + ".sprites.json")));
         for (const json& sprite : doc["sprites"]) EXPECT_EQ(sprite["width"].get<int>(), 320) << key;
     }
+}
+
+TEST(PackPicturesTest, PicturesAreStoredNoLargerThanTheirLargestDrawnSize) {
+    // Pictures whose screens set their size: more pixels than that only fill the pack.
+    struct Drawn {
+        const char* prefix;  // every picture whose key starts so
+        int edge;            // the largest width or height it is drawn at, in canvas units
+        const char* where;
+    };
+    const Drawn drawn[] = {
+        {"Critters/CritIcon", 120, "the album list's icon box"},
+        {"Critters/CritterLogo", 300, "the title page's partner icon"},
+        {"Home/Logo", 460, "the title page's logo"},
+    };
+    for (const Drawn& d : drawn) {
+        int found = 0;
+        const fs::path folder = (kPack / d.prefix).parent_path();
+        const std::string stem = fs::path(d.prefix).filename().string();
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(stem, 0) != 0 || entry.path().extension() != ".png") continue;
+            const PngSize size = ReadPngSize(entry.path());
+            EXPECT_LE(std::max(size.width, size.height), d.edge) << name << " is drawn no larger than " << d.edge << " in " << d.where;
+            ++found;
+        }
+        EXPECT_GT(found, 0) << d.prefix;
+    }
+}
+
+TEST(PackPicturesTest, TheWholePackStaysUnder120MB) {
+    std::uintmax_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kPack))
+        if (entry.is_regular_file()) total += entry.file_size();
+    EXPECT_LT(total, 120u * 1000 * 1000) << "the pack holds " << total << " bytes";
 }
 
 TEST(PackPicturesTest, UiPiecesCarryANineSliceBorderInsideThePicture) {

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Runs the activity model file the way the app does on clips made from the sample photos.
 
-Clips (16 frames of the mouth region, the crop the app collects: the mouth's box from the
-landmark model widened to 2 times its width and 2.5 times its height):
+Clips (16 frames of the crop the app collects: the tracker's mouth region, a square of the face's
+width below the nose, widened to 2 times its width and 2.5 times its height):
   still     a face photo with fresh camera-like noise (sigma 2 grey levels) in every frame;
   talking   consecutive frames of opencv-doc's Megamind.avi, where the characters talk;
   brushing  the still face with a brush-and-hand shape moving across the mouth at 3 Hz,
@@ -37,13 +37,17 @@ def brush_rank(scores):
 
 
 def mouth_box(rgb, landmark_net, detector):
+    """The app's clip crop: the tracker's mouth region (a square of the face's width about a point
+    below the nose, from an eighth of the width above it to half the width below) widened to
+    twice its width and 2.5 times its height, its top two thirds of its height above the
+    region's."""
     (x, y, w, h), _ = detector.detect(rgb)[0]
-    points = landmarks_check.landmarks(landmark_net, rgb, (x, y, w, h))
-    mouth = points[48:68]
-    (mx, my), (Mx, My) = mouth.min(0), mouth.max(0)
-    cx, cy, mw, mh = (mx + Mx) / 2, (my + My) / 2, (Mx - mx) * 2, (My - my) * 2.5
-    x0, y0 = int(max(cx - mw / 2, 0)), int(max(cy - mh / 2, 0))
-    return x0, y0, int(min(mw, rgb.shape[1] - x0)), int(min(mh, rgb.shape[0] - y0))
+    nose = landmarks_check.landmarks(landmark_net, rgb, (x, y, w, h))[30]
+    k = (w // 4) * 2
+    mx, my = nose[0], nose[1] + (w // 4) / 1.7
+    rx, ry, rw, rh = int(mx - k), int(my - w / 8), 2 * k, int(my + k) - int(my - w / 8)
+    x0, y0 = max(rx - rw // 2, 0), int(max(ry - rh / 1.5, 0))
+    return x0, y0, int(min(2 * rw, rgb.shape[1] - x0)), int(min(2.5 * rh, rgb.shape[0] - y0))
 
 
 def crop(rgb, box):

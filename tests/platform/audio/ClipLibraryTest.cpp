@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "SoundBytes.h"
+#include "platform/base/MainThread.h"
+#include "platform/base/ThreadPool.h"
 
 namespace platform::audio {
 namespace {
@@ -56,6 +58,39 @@ TEST_F(ClipLibraryTest, ReportsMissingDamagedAndUnsafeKeysWithoutLoading) {
         EXPECT_FALSE(library.Load(key).ok()) << key;
         EXPECT_FALSE(library.IsLoaded(key)) << key;
     }
+}
+
+// Music decoded ahead on a worker is what the Load that plays it takes, without decoding again;
+// effects (WAV) and clips let go of before the worker came back are left to the Load.
+TEST_F(ClipLibraryTest, MusicDecodedAheadIsTakenByItsLoad) {
+    std::filesystem::create_directories(root_ / "Audio" / "Bgm");
+    const std::vector<uint8_t> ogg = testing::Vorbis(44100, 1, std::vector<float>(4410, 0.25f));
+    std::ofstream(root_ / "Audio" / "Bgm" / "Bgm_Home.ogg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+    assets::AssetStore store(root_);
+    ClipLibrary library(store);
+    const std::string music = "Audio/Bgm/Bgm_Home.ogg";
+
+    ClipLibrary::Held ahead = library.Prefetch(music);
+    EXPECT_EQ(library.Prefetch(music), ahead) << "one decode for one key";
+    ThreadPool::Shared().WaitIdle();
+    MainThread::RunPending();
+    EXPECT_FALSE(library.IsLoaded(music)) << "decoded, not yet loaded";
+    // The file changes on disk: a Load that took the decoded clip does not read it again.
+    std::filesystem::remove(root_ / "Audio" / "Bgm" / "Bgm_Home.ogg");
+    Result<std::shared_ptr<const Clip>> played = library.Load(music);
+    ASSERT_TRUE(played.ok()) << played.error();
+    EXPECT_EQ((*played)->Frames(), 4410u);
+    EXPECT_EQ(library.LoadCount(music), 1);
+    ahead.reset();
+    EXPECT_TRUE(library.IsLoaded(music));
+
+    const std::string effect = "Audio/Se/Se_Ui_Click01.wav";
+    ClipLibrary::Held wav = library.Prefetch(effect);
+    ThreadPool::Shared().WaitIdle();
+    MainThread::RunPending();
+    std::filesystem::remove(root_ / "Audio" / "Se" / "Se_Ui_Click01.wav");
+    EXPECT_FALSE(library.Load(effect).ok()) << "WAV is decoded by its Load, on the main thread";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/base/MainThread.h"
 #include "platform/base/ThreadPool.h"
 #include "platform/render/PngWriter.h"
+#include "platform/render/Renderer.h"
 
 namespace platform::render {
 namespace {
@@ -97,6 +98,23 @@ TEST_F(SpriteCacheTest, PicturesReadAheadStayUntilTheHandleGoes) {
     MainThread::RunPending();
     EXPECT_EQ(cache.UseCount(store, "UI/Plain.png"), 0);
     ThreadPool::Shared().SetMode(ThreadPool::Mode::Threads);
+}
+
+// The workers decode; the main thread's one pass files every picture whole and asks for each
+// one's upload ahead of its first draw.
+TEST_F(SpriteCacheTest, PicturesReadAheadArriveDecodedAndAskedForUpload) {
+    const size_t asked = Renderer::UploadsAheadPending();
+    SpriteCache::Held ahead = cache.Prefetch(store, {"UI/Dot.png", "UI/Plain.png"});
+    ThreadPool::Shared().WaitIdle();
+    EXPECT_EQ(cache.UseCount(store, "UI/Dot.png"), 0);
+    EXPECT_EQ(MainThread::RunPending(), 2);
+    EXPECT_EQ(cache.UseCount(store, "UI/Dot.png"), 1);
+    EXPECT_EQ(cache.UseCount(store, "UI/Plain.png"), 1);
+    EXPECT_EQ(Renderer::UploadsAheadPending(), asked + 2);
+    Result<std::vector<SpriteRef>> frames = cache.LoadSheet(store, "UI/Dot.png");
+    ASSERT_TRUE(frames.ok());
+    ASSERT_EQ(frames->size(), 2u);
+    EXPECT_EQ((*frames)[1]->GetTexture()->Pixels(), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
 }
 
 TEST_F(SpriteCacheTest, SheetFramesKeepTheWholePictureAndKeysStayApart) {

@@ -12,6 +12,7 @@
 //                                          frame's vars, cells in reading order
 //   "when": false                          skipped (for templates: a condition on the item's vars)
 //   "contact": true                        shown on the family's contact sheet ("name": on that one)
+//   "palette": false                       stored in true colour, never as a 256-colour palette
 // Outputs whose recipe and inputs hash as before are left alone.
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,7 @@
 #include "tools/pack/PackCache.h"
 #include "tools/pack/art/Compose.h"
 #include "tools/pack/art/ContactSheet.h"
+#include "tools/pack/art/PngEncoder.h"
 
 namespace tools::pack {
 
@@ -37,7 +39,7 @@ namespace {
 using nlohmann::json;
 
 // Bumped when drawing code changes what a recipe produces, so cached outputs are redrawn.
-constexpr std::string_view kArtVersion = "art-1";
+constexpr std::string_view kArtVersion = "art-2";
 
 struct Options {
     std::filesystem::path recipes;
@@ -165,7 +167,14 @@ platform::Status Draw(const json& picture, const Options& options, const ArtSour
     cairo_destroy(cr);
     cairo_surface_flush(sheet.surface());
     const std::filesystem::path out = options.pack / key;
-    if (auto saved = sheet.SavePng(out); !saved) return saved;
+    const json palette = picture.value("palette", json(true));
+    if (!palette.is_boolean()) return platform::Error{key + ": \"palette\" must be true or false"};
+    auto encoded = PngEncoder::Encode(sheet, palette.get<bool>());
+    if (!encoded) return platform::Error{key + ": " + encoded.error()};
+    std::error_code made;
+    std::filesystem::create_directories(out.parent_path(), made);
+    if (made) return platform::Error{"cannot create folder " + out.parent_path().string() + ": " + made.message()};
+    if (auto saved = platform::AtomicFile::Write(out, encoded->bytes); !saved) return saved;
     const std::filesystem::path sidecar = out.string() + ".sprites.json";
     if (picture.contains("frames") || picture.contains("border"))
         return platform::AtomicFile::Write(sidecar, Sidecar(picture, width, height, columns, count).dump(1));
