@@ -27,14 +27,7 @@
 #include <vector>
 
 #include "BareFrame.h"
-#include "core/CritterData.h"
-#include "core/DataTable.h"
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
-#include "core/SaveData.h"
-#include "platform/assets/AssetStore.h"
-#include "platform/device/Paths.h"
-#include "shell/MainController.h"
+#include "Household.h"
 
 extern char** environ;
 
@@ -121,30 +114,6 @@ Start RunApp(const fs::path& data) {
                    PassedLine);
 }
 
-// A household of one player who has agreed to the terms, as the app saves it.
-void WriteHousehold(const fs::path& data) {
-    platform::device::Paths::SetDataRoot(data);
-    platform::assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
-    auto rows = core::DataTable::Load<core::CritterData>("CritterData");
-    core::SaveData store{std::string(shell::MainController::SaveDataKey)};
-    core::GlobalData global;
-    global.languageId = 1;
-    global.regionId = 1;
-    global.isDoneAgreement = true;
-    global.agreementVersion = 1;
-    global.isDoneInformationSetting = true;
-    global.firstPlay = false;
-    global.currentPlayerIndex = 0;
-    store.SetClass(shell::MainController::GlobalDataKey, global);
-    core::PlayerData player;
-    player.index = 0;
-    if (rows)
-        for (const core::CritterData& row : rows.value())
-            if (row.player == 1) player.critterId = row.id;
-    store.SetClass(std::string(shell::MainController::PlayerDataKey) + "0", player);
-    (void)store.Save();
-}
-
 // Milliseconds from starting the bare SDL program to its present, headless as the app runs here.
 double BareStart() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -161,8 +130,7 @@ void Measure(benchmark::State& state, bool warm) {
     const fs::path data = WorkFolder() / (warm ? "warm" : "fresh");
     fs::remove_all(data);
     if (warm) {
-        WriteHousehold(data);
-        if (!RunApp(data).passed) {
+        if (!bench::WriteHousehold(data) || !RunApp(data).passed) {
             state.SkipWithError("the first start did not pass");
             return;
         }
