@@ -23,6 +23,7 @@
 #include "platform/device/Notifications.h"
 #include "platform/device/Paths.h"
 #include "platform/device/Permissions.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DemoScene.h"
 #include "platform/ui/EventSystem.h"
@@ -235,6 +236,10 @@ void AppHost::DrawFrame() {
 
 void AppHost::Step(float seconds) {
     engine_->Step(seconds);
+    // While a menu rests and waits for the user, one more of the pictures loaded but not yet
+    // shown is decoded, so that the next screen finds them made; never in a session's frames.
+    if (TakesInput() && (controller_ == nullptr || controller_->status != shell::MainController::State::GAME))
+        platform::render::Texture::DecodeOneWaiting();
     stepped_ = true;
     device::Notifications::Shared().Tick();
 }

@@ -414,6 +414,9 @@ void ScriptRunner::Finish(int exitCode) {
     if (finished_) return;
     finished_ = true;
     exitCode_ = exitCode;
+    // Said in the frame the last step passed, before the app winds down: what timings of a
+    // scripted run (the start-up bench) wait for.
+    if (exitCode == 0) Log::Info(script_.Name() + " passed");
 }
 
 }  // namespace app

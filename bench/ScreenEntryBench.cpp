@@ -13,12 +13,8 @@
 #include <string>
 
 #include "BareFrame.h"
+#include "Household.h"
 #include "app/AppHost.h"
-#include "core/CritterData.h"
-#include "core/DataTable.h"
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
-#include "core/SaveData.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/device/Application.h"
 #include "platform/device/Paths.h"
@@ -28,41 +24,6 @@ namespace {
 
 using namespace platform;
 using State = shell::MainController::State;
-
-// A household past its first steps: terms agreed, tips seen, one player with the first partner.
-bool WriteHousehold(const std::filesystem::path& dataDir) {
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    device::Paths::SetDataRoot(dataDir);
-    assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
-    auto rows = core::DataTable::Load<core::CritterData>("CritterData");
-    if (!rows.ok()) return false;
-    int32_t partner = -1;
-    for (const core::CritterData& row : rows.value())
-        if (row.player == 1) partner = row.id;
-    core::SaveData store{std::string(shell::MainController::SaveDataKey)};
-    core::GlobalData global;
-    global.languageId = 1;
-    global.regionId = 1;
-    global.isDoneAgreement = true;
-    global.agreementVersion = 1;
-    global.isDoneInformationSetting = true;
-    global.isDoneChangeMyCritterTips = true;
-    global.firstPlay = false;
-    global.currentPlayerIndex = 0;
-    store.SetClass(shell::MainController::GlobalDataKey, global);
-    core::PlayerData player;
-    player.index = 0;
-    player.critterId = partner;
-    player.isDoneBrushingTips = true;
-    player.birthHide = true;
-    player.critterNumList.assign(255, 3);
-    player.isDoneCritterNewGenerationSnagMessage = true;
-    player.isDoneCritterNewGenerationCollectionMessage = true;
-    player.isDoneCritterCollectionChange = true;
-    store.SetClass(std::string(shell::MainController::PlayerDataKey) + "0", player);
-    return store.Save().ok();
-}
 
 struct Change {
     bench::FrameTimes frames;
@@ -99,7 +60,7 @@ void BM_ScreenEntries(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         device::Application::ResetQuit();
-        if (!WriteHousehold(dataDir)) {
+        if (!bench::WriteHousehold(dataDir)) {
             state.SkipWithError("the built asset pack is needed (build the bb_assets target)");
             return;
         }

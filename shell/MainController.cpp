@@ -110,6 +110,7 @@ void MainController::Start() {
     RefetchTou();
     SetEnabled(false);
     platform::device::Application::SetTargetFrameRate(platform::device::Application::DefaultFrameRate);
+    packCheck_ = std::async(std::launch::async, core::PackCheck::Check, platform::assets::AssetStore::Shared().Root());
     startUpCall_ = platform::tween::Tweens::DelayedCall(StartUpDelay, [this] { StartUpBody(); });
 }
 
@@ -152,7 +153,9 @@ void MainController::RefetchTou() {
 void MainController::StartUpBody() {
     // A pack cut short or damaged would fail later in some lookup, in pieces and in English:
     // it is found first, and said once, in the system language.
-    if (platform::Status pack = core::PackCheck::Check(platform::assets::AssetStore::Shared().Root()); !pack) {
+    platform::Status pack =
+        packCheck_.valid() ? packCheck_.get() : core::PackCheck::Check(platform::assets::AssetStore::Shared().Root());
+    if (!pack) {
         platform::Log::Error(pack.error());
         ShowStartUpFailure(core::PackCheck::DamagedMessage(platform::device::Locale::SystemLanguageName()));
         return;

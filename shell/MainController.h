@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -412,6 +413,9 @@ private:
     std::unique_ptr<PlayerRoster> roster_;
     std::unique_ptr<PlayRecorder> recorder_;
     platform::tween::TweenHandle startUpCall_;
+    // The asset pack's check, run on its own thread through the start-up delay; the start-up
+    // body waits for its answer.
+    std::future<platform::Status> packCheck_;
     // Why the backend could not start (empty when it did).
     std::string backendProblem_;
     // The last failed save was told; cleared by the next save that reaches the disk.

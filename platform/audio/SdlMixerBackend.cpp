@@ -21,7 +21,8 @@ Result<std::unique_ptr<SdlMixerBackend>> SdlMixerBackend::Create() {
     // No format changes allowed: SDL converts to the device, and Feed always writes float stereo.
     if (Mix_OpenAudioDevice(OutputRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
         std::string message = std::string("cannot open the audio device: ") + Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL's audio stays started: stopping it waits for its device-watching thread to wake
+        // (up to a tenth of a second, on every start of a machine without sound).
         deviceOpen = false;
         return Error{message};
     }

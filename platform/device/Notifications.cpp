@@ -108,16 +108,19 @@ void Notifications::Save() const {
     // The schedule stays in force for this run even when the disk refuses it.
     if (Status saved = AtomicFile::Write(file_, text); !saved)
         Log::Warning("notification schedule not saved: " + saved.error());
-    if (scheduler_)
-        if (Status handed = scheduler_(scheduled_); !handed)
-            Log::Warning("the desktop did not take the reminders: " + handed.error());
+    handPending_ = scheduler_ != nullptr;
 }
 
 void Notifications::SetScheduler(Scheduler scheduler) {
     scheduler_ = std::move(scheduler);
-    if (scheduler_)
-        if (Status handed = scheduler_(scheduled_); !handed)
-            Log::Warning("the desktop did not take the reminders: " + handed.error());
+    handPending_ = scheduler_ != nullptr;
+}
+
+void Notifications::HandToScheduler() {
+    if (!handPending_ || !scheduler_) return;
+    handPending_ = false;
+    if (Status handed = scheduler_(scheduled_); !handed)
+        Log::Warning("the desktop did not take the reminders: " + handed.error());
 }
 
 Status Notifications::RegisterChannel(const NotificationChannel& channel) {
@@ -155,12 +158,14 @@ void Notifications::CancelAll() {
 }
 
 int Notifications::Tick() {
+    HandToScheduler();
     Result<DateTime> now = Clock::Current().LocalNow();
     if (!now) return 0;
     return Tick(*now);
 }
 
 int Notifications::Tick(DateTime now) {
+    HandToScheduler();
     if (!nextDue_) return 0;
     std::optional<DateTime> local = ToLocal(now);
     if (!local || *local < *nextDue_) return 0;

@@ -43,9 +43,10 @@ struct ScheduledNotification {
 // survive a restart. The app calls Tick every frame or second, and each due notification is
 // announced once (on the desktop's notification service, else in the log) while the notification
 // permission is granted. Repeats move on to the next time after now, so a sleep over several days
-// announces once, not once per missed day. With a desktop scheduler set, every change of the
-// schedule is handed to it and the desktop announces what is due, also after the app has closed;
-// Tick then only moves the schedule on. Main thread only.
+// announces once, not once per missed day. With a desktop scheduler set, the schedule is handed
+// to it at the next Tick after it changed (one hand-over for all the changes of a frame: each
+// costs the desktop a reload of its timers) and the desktop announces what is due, also after
+// the app has closed; Tick then only moves the schedule on. Main thread only.
 class Notifications {
 public:
     using Announcer = std::function<void(const ScheduledNotification&)>;
@@ -77,7 +78,8 @@ public:
 
     // Replaces the desktop announcement (tests, an in-app banner).
     void SetAnnouncer(Announcer announcer) { announcer_ = std::move(announcer); }
-    // Hands the schedule to the desktop now and at every change (see ReminderTimers).
+    // Hands the schedule to the desktop at the next Tick, and after every change (see
+    // ReminderTimers).
     void SetScheduler(Scheduler scheduler);
     // The icon of desktop announcements: a theme's icon name or a picture's absolute path.
     void SetIcon(std::string icon) { icon_ = std::move(icon); }
@@ -88,6 +90,7 @@ private:
     void Load();
     void Save() const;
     void UpdateNextDue();
+    void HandToScheduler();
     static std::optional<DateTime> ToLocal(DateTime time);
 
     std::filesystem::path file_;
@@ -98,6 +101,8 @@ private:
     std::optional<DateTime> nextDue_;
     Announcer announcer_;
     Scheduler scheduler_;
+    // The schedule changed since it was last handed to the scheduler.
+    mutable bool handPending_ = false;
     std::string icon_ = "brightbrush";
 };
 

@@ -177,7 +177,9 @@ bool HttpClient::Core::Configure(Transfer& t) {
     set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs));
     set(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalMs));
-    set(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""));
+    // Not brotli: a server compressing with it at its library's default quality spends more on
+    // one terms document than the transfer saves (80 ms a start against the embedded backend).
+    set(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
     set(curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str()));
     set(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer));
     set(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody));

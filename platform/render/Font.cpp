@@ -261,13 +261,8 @@ const GlyphBitmap* FontFace::Glyph(int pixelSize, uint32_t glyphId) const {
 
 // ---- Font ----
 
-Font::Font(FaceRef primary, std::string language, std::shared_ptr<const std::vector<Fallback>> fallbacks)
-    : primary_(std::move(primary)),
-      language_(std::move(language)),
-      serial_(NextSerial()),
-      fallbacks_(std::move(fallbacks)) {
-    if (fallbacks_) opened_.resize(fallbacks_->size());
-}
+Font::Font(FaceRef primary, std::string language, bool withFallbacks)
+    : primary_(std::move(primary)), language_(std::move(language)), serial_(NextSerial()), withFallbacks_(withFallbacks) {}
 
 namespace {
 
@@ -292,7 +287,7 @@ Result<FontRef> Font::Load(const assets::AssetStore& store, std::string_view key
 Result<FontRef> Font::LoadFile(const std::filesystem::path& path, int faceIndex) {
     Result<FaceRef> face = SharedFace(path, faceIndex);
     if (!face) return Error{face.error()};
-    return SharedFont(*face, {}, [&] { return FontRef(new Font(*face, {}, nullptr)); });
+    return SharedFont(*face, {}, [&] { return FontRef(new Font(*face, {}, false)); });
 }
 
 Result<FontRef> Font::System(std::string_view language) {
@@ -322,14 +317,18 @@ Result<FontRef> Font::System(std::string_view language) {
 
 FontRef Font::WithFallbacks(std::string_view language) const {
     return SharedFont(primary_, language, [&] {
-        return FontRef(new Font(primary_, std::string(language), FallbacksFor(language)));
+        return FontRef(new Font(primary_, std::string(language), true));
     });
 }
 
 const FaceRef& Font::FaceFor(char32_t codepoint) const {
     if (auto it = chosen_.find(codepoint); it != chosen_.end()) return it->second < 0 ? primary_ : opened_[size_t(it->second)];
     int chosen = -1;
-    if (!primary_->HasGlyph(codepoint) && fallbacks_) {
+    if (!primary_->HasGlyph(codepoint) && withFallbacks_) {
+        if (!fallbacks_) {
+            fallbacks_ = FallbacksFor(language_);
+            opened_.resize(fallbacks_->size());
+        }
         for (size_t i = 0; i < fallbacks_->size() && chosen < 0; ++i) {
             const Fallback& fallback = (*fallbacks_)[i];
             if (!FcCharSetHasChar(fallback.charset.get(), FcChar32(codepoint))) continue;

@@ -98,12 +98,14 @@ public:
     struct Fallback;
 
 private:
-    Font(FaceRef primary, std::string language, std::shared_ptr<const std::vector<Fallback>> fallbacks);
+    Font(FaceRef primary, std::string language, bool withFallbacks);
 
     FaceRef primary_;
     std::string language_;
     uint64_t serial_;
-    std::shared_ptr<const std::vector<Fallback>> fallbacks_;
+    bool withFallbacks_;
+    // Asked of fontconfig when the face first lacks a character: most texts never need them.
+    mutable std::shared_ptr<const std::vector<Fallback>> fallbacks_;
     mutable std::vector<FaceRef> opened_;  // by fallback index, opened on first need
     mutable std::unordered_map<char32_t, int> chosen_;  // fallback index, -1 for the primary
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <tuple>
 
@@ -37,6 +38,18 @@ bool VideoDriverIsOffscreen() {
 
 // The name of the GL driver a window of this machine would draw with, or empty when it has none.
 // A hidden 1 x 1 window with a context of its own, gone again before the real window opens.
+// Hardware GL needs a GPU's device node. Without one GL can only be a software rasteriser, and
+// asking its name (a GL window and context, which loads the whole driver) would cost a tenth of
+// a second or more of the start for nothing.
+bool HasGpuDevice() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", error);
+}
+
 std::string GlDriverName() {
     SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -253,6 +266,10 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
         const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         const bool chooseHere = chosen == nullptr || *chosen == '\0';
         const bool accelerated = !VideoDriverIsOffscreen() && (!chooseHere || [] {
+            if (!HasGpuDevice()) {
+                Log::Info("GL driver: none (no GPU device)");
+                return false;
+            }
             const std::string driver = GlDriverName();
             Log::Info("GL driver: " + (driver.empty() ? std::string("none") : driver));
             return !driver.empty() && !IsSoftwareGl(driver);

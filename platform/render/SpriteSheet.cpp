@@ -40,12 +40,17 @@ Result<std::vector<SpriteRef>> SpriteSheet::Load(const assets::AssetStore& store
         if (!read) return Error{read.error()};
         text = std::move(read).value();
     }
-    return Decode(key, *bytes, text);
+    // Pictures are loaded with the screens that show them, most long before they are first drawn.
+    return Frames(key, Texture::DecodeOnUse(std::move(bytes).value(), std::string(key)), text);
 }
 
 Result<std::vector<SpriteRef>> SpriteSheet::Decode(std::string_view key, std::span<const uint8_t> picture,
                                                    const std::optional<std::string>& sidecarJson) {
-    Result<TextureRef> texture = Texture::Decode(picture);
+    return Frames(key, Texture::Decode(picture), sidecarJson);
+}
+
+Result<std::vector<SpriteRef>> SpriteSheet::Frames(std::string_view key, Result<TextureRef> texture,
+                                                   const std::optional<std::string>& sidecarJson) {
     if (!texture) return Error{std::string(key) + ": " + texture.error()};
     if (!sidecarJson) {
         Sprite::Frame whole{0, 0, float((*texture)->Width()), float((*texture)->Height())};

@@ -44,6 +44,10 @@ public:
     static std::vector<SpriteRef> SortReadingOrder(const std::vector<SpriteRef>& sprites);
 
     static std::string SidecarKey(std::string_view pictureKey);
+
+private:
+    static Result<std::vector<SpriteRef>> Frames(std::string_view key, Result<TextureRef> texture,
+                                                 const std::optional<std::string>& sidecarJson);
 };
 
 }  // namespace platform::render

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/base/Log.h"
 #include "platform/base/ThreadPool.h"
 #include "platform/render/PngReader.h"
 
@@ -52,6 +54,35 @@ Result<PixelBuffer> SurfaceToPixels(SDL_Surface* loaded) {
     return buffer;
 }
 
+Result<PixelBuffer> DecodePixels(std::span<const uint8_t> encoded) {
+    if (PngReader::IsPng(encoded)) return PngReader::Decode(encoded);
+    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    if (!rw) return Error{std::string("cannot read picture bytes: ") + SDL_GetError()};
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return Error{std::string("cannot decode picture: ") + IMG_GetError()};
+    return SurfaceToPixels(loaded);
+}
+
+// A PNG's size from its signature and header chunk; 0 x 0 when they do not read.
+std::pair<int, int> PngSize(std::span<const uint8_t> bytes) {
+    static constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), Signature, sizeof Signature) != 0 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return {0, 0};
+    const auto word = [&](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    const uint32_t width = word(16), height = word(20);
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) return {0, 0};
+    return {int(width), int(height)};
+}
+
+// Pictures made by DecodeOnUse whose pixels nobody has asked for yet, oldest first.
+std::deque<std::weak_ptr<Texture>>& Waiting() {
+    static std::deque<std::weak_ptr<Texture>> waiting;
+    return waiting;
+}
+
 }  // namespace
 
 // Pixels being made for the texture: whoever comes first (a worker, or the texture's first read)
@@ -92,18 +123,47 @@ Result<std::shared_ptr<Texture>> Texture::Create(PixelBuffer buffer) {
 }
 
 Result<std::shared_ptr<Texture>> Texture::Decode(std::span<const uint8_t> encoded) {
-    if (PngReader::IsPng(encoded)) {
-        Result<PixelBuffer> pixels = PngReader::Decode(encoded);
-        if (!pixels) return Error{pixels.error()};
-        return Create(std::move(pixels).value());
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-    if (!rw) return Error{std::string("cannot read picture bytes: ") + SDL_GetError()};
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return Error{std::string("cannot decode picture: ") + IMG_GetError()};
-    Result<PixelBuffer> pixels = SurfaceToPixels(loaded);
+    Result<PixelBuffer> pixels = DecodePixels(encoded);
     if (!pixels) return Error{pixels.error()};
     return Create(std::move(pixels).value());
+}
+
+Result<std::shared_ptr<Texture>> Texture::DecodeOnUse(std::vector<uint8_t> encoded, std::string name) {
+    const auto [width, height] = PngSize(encoded);
+    if (width == 0) return Decode(encoded);
+    std::shared_ptr<Texture> texture(new Texture(width, height, {}));
+    texture->opaque_ = false;
+    texture->encoded_ = std::move(encoded);
+    texture->encodedName_ = std::move(name);
+    Waiting().push_back(texture);
+    return texture;
+}
+
+bool Texture::DecodeOneWaiting() {
+    auto& waiting = Waiting();
+    while (!waiting.empty()) {
+        std::shared_ptr<Texture> texture = waiting.front().lock();
+        waiting.pop_front();
+        if (texture && !texture->encoded_.empty()) {
+            texture->Settle();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Texture::DecodeEncoded() const {
+    const std::vector<uint8_t> encoded = std::move(encoded_);
+    encoded_.clear();
+    Result<PixelBuffer> decoded = DecodePixels(encoded);
+    if (decoded && decoded->width == width_ && decoded->height == height_) {
+        pixels_ = std::move(decoded->pixels);
+    } else {
+        Log::Error(encodedName_ + (decoded ? ": the picture decodes to another size than its header gives"
+                                           : ": " + decoded.error()));
+        pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+    }
+    opaque_ = AllOpaque(pixels_);
 }
 
 Result<std::shared_ptr<Texture>> Texture::Load(const assets::AssetStore& store, std::string_view key) {
@@ -154,6 +214,7 @@ Status Texture::ReplaceScaled(int fromWidth, int fromHeight, std::vector<uint8_t
 }
 
 void Texture::Settle() const {
+    if (!encoded_.empty()) DecodeEncoded();
     if (!pending_) return;
     pending_->Run();
     {
@@ -167,6 +228,10 @@ void Texture::Settle() const {
     pending_.reset();
 }
 
-Texture::~Texture() { Settle(); }
+Texture::~Texture() {
+    // A picture never used is not decoded on its way out.
+    encoded_.clear();
+    Settle();
+}
 
 }  // namespace platform::render

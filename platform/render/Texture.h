@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,14 @@ public:
     static Result<std::shared_ptr<Texture>> LoadFile(const std::filesystem::path& path);
     // Any thread may decode a PNG; other pictures go through SDL2_image, on the main thread only.
     static Result<std::shared_ptr<Texture>> Decode(std::span<const uint8_t> encoded);
+    // A PNG whose size is read from its header now and whose pixels are decoded where they are
+    // first asked for (its first draw), so that pictures of screens not yet shown cost nothing at
+    // start-up. Other formats are decoded at once. A picture that then fails to decode is logged
+    // under `name` and stays transparent. Main thread only.
+    static Result<std::shared_ptr<Texture>> DecodeOnUse(std::vector<uint8_t> encoded, std::string name);
+    // Decodes the oldest picture still waiting for its first use; false when none waits. Idle
+    // frames call it, so that a screen shown later finds its pictures made.
+    static bool DecodeOneWaiting();
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -76,8 +85,9 @@ private:
     friend class Renderer;
     struct Pending;
     Texture(int width, int height, std::vector<uint8_t> rgba);
-    // Takes up the pixels a worker makes, once they are asked for.
+    // Takes up the pixels a worker makes, or decodes the picture's bytes, once they are asked for.
     void Settle() const;
+    void DecodeEncoded() const;
 
     int width_;
     int height_;
@@ -86,6 +96,9 @@ private:
     uint32_t version_ = 0;
     mutable bool opaque_;
     mutable std::shared_ptr<Pending> pending_;
+    // The picture's file, and what it is called, while its pixels wait for their first use.
+    mutable std::vector<uint8_t> encoded_;
+    std::string encodedName_;
     mutable int drawnWidth_ = 0, drawnHeight_ = 0;
 };
 

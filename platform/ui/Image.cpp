@@ -65,13 +65,15 @@ void Image::Draw(DrawContext& context) {
 bool Image::HidesScreen(const Affine2& toScreen, float alpha, Vec2 screen) const {
     // A plain opaque picture or fill, unturned and untinted by an effect, in full alpha.
     const render::Sprite* sprite = ActiveSprite().get();
-    if (GetMaterial() || type != ImageType::Simple || (sprite && (preserveAspect || !sprite->GetTexture()->Opaque())))
-        return false;
+    if (GetMaterial() || type != ImageType::Simple || (sprite && preserveAspect)) return false;
     if (Color::To255(color.a * alpha) != 255 || toScreen.b != 0 || toScreen.c != 0) return false;
     const Rect rect = GetNode().Rect().LocalRect();
     const Vec2 a = toScreen.Apply(rect.Min()), b = toScreen.Apply(rect.Max());
-    return std::min(a.x, b.x) <= 0 && std::min(a.y, b.y) <= 0 && std::max(a.x, b.x) >= screen.x &&
-           std::max(a.y, b.y) >= screen.y;
+    if (!(std::min(a.x, b.x) <= 0 && std::min(a.y, b.y) <= 0 && std::max(a.x, b.x) >= screen.x &&
+          std::max(a.y, b.y) >= screen.y))
+        return false;
+    // Last: asking whether a picture is opaque decodes it, if it was not yet.
+    return !sprite || sprite->GetTexture()->Opaque();
 }
 
 }  // namespace platform::ui

@@ -64,6 +64,32 @@ TEST_F(NotificationsTest, ScheduleSurvivesARestartAndCancelAllEmptiesIt) {
     EXPECT_TRUE(Make().Scheduled().empty());
 }
 
+// The desktop's scheduler reloads its timers on every hand-over: the changes of one frame reach
+// it once, at the frame's Tick, as the schedule then stands, and a Tick without changes hands
+// nothing.
+TEST_F(NotificationsTest, TheDesktopGetsTheScheduleOnceAFrameAtTheTick) {
+    Notifications notifications = Make();
+    ASSERT_TRUE(notifications.RegisterChannel(AppChannel()).ok());
+    std::vector<size_t> handed;
+    notifications.SetScheduler([&](const std::vector<ScheduledNotification>& scheduled) {
+        handed.push_back(scheduled.size());
+        return Status::Ok();
+    });
+    EXPECT_TRUE(handed.empty());
+    const DateTime morning = DateTime::FromCivil(2026, 1, 2, 7, 0, 0);
+    notifications.CancelAll();
+    ASSERT_TRUE(notifications.Send(Daily(morning), "channelId").ok());
+    ASSERT_TRUE(notifications.Send(Daily(DateTime::FromCivil(2026, 1, 2, 19, 30, 0)), "channelId").ok());
+    EXPECT_TRUE(handed.empty());
+    notifications.Tick(DateTime::FromCivil(2026, 1, 2, 6, 0, 0).WithKind(DateKind::Local));
+    EXPECT_EQ(handed, std::vector<size_t>{2});
+    notifications.Tick(DateTime::FromCivil(2026, 1, 2, 6, 1, 0).WithKind(DateKind::Local));
+    EXPECT_EQ(handed, std::vector<size_t>{2});
+    notifications.CancelAll();
+    notifications.Tick(DateTime::FromCivil(2026, 1, 2, 6, 2, 0).WithKind(DateKind::Local));
+    EXPECT_EQ(handed, (std::vector<size_t>{2, 0}));
+}
+
 TEST_F(NotificationsTest, AnnouncesAtTheLocalTimeAndRepeatsDaily) {
     // Local time is UTC + 9 h: 07:00 local on 2 January is 22:00 UTC on 1 January.
     SimulatedClock clock(DateTime::FromCivil(2026, 1, 1, 21, 0, 0, DateKind::Utc), 9 * Hour);

@@ -5,7 +5,9 @@
 #include <array>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/base/LogCapture.h"
 #include "platform/base/ThreadPool.h"
+#include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
 
 namespace platform::render {
@@ -87,6 +89,52 @@ TEST(Texture, UndecodableOrMissingPicturesAreErrors) {
     assets::AssetStore store(BB_BINARY_DIR);
     EXPECT_FALSE(Texture::Load(store, "no/such/picture.png").ok());
     EXPECT_FALSE(Texture::Load(store, "../escape.png").ok());
+}
+
+// A 3 x 2 picture with one half-transparent pixel, as PNG bytes.
+std::vector<uint8_t> SmallPng() {
+    PixelBuffer image{3, 2, std::vector<uint8_t>(3 * 2 * 4, 200)};
+    image.pixels[3] = 128;
+    Result<std::vector<uint8_t>> png = PngWriter::Encode(image);
+    EXPECT_TRUE(png.ok()) << png.error();
+    return png.ok() ? png.value() : std::vector<uint8_t>{};
+}
+
+TEST(Texture, PicturesDecodedOnUseKnowTheirSizeAtOnceAndTheirPixelsWhenAsked) {
+    const std::vector<uint8_t> png = SmallPng();
+    Result<TextureRef> now = Texture::Decode(png);
+    Result<TextureRef> later = Texture::DecodeOnUse(png, "small.png");
+    ASSERT_TRUE(now.ok() && later.ok());
+    EXPECT_EQ((*later)->Width(), 3);
+    EXPECT_EQ((*later)->Height(), 2);
+    EXPECT_EQ((*later)->Pixels(), (*now)->Pixels());
+    EXPECT_FALSE((*later)->Opaque());
+    // A picture another format than PNG is decoded at once, as Decode does it.
+    EXPECT_FALSE(Texture::DecodeOnUse({1, 2, 3, 4}, "junk.png").ok());
+}
+
+TEST(Texture, IdleDecodingTakesTheOldestWaitingPictureAndSkipsTheGoneAndTheUsed) {
+    while (Texture::DecodeOneWaiting()) {
+    }
+    const std::vector<uint8_t> png = SmallPng();
+    TextureRef used = Texture::DecodeOnUse(png, "small.png").value();
+    (void)Texture::DecodeOnUse(png, "small.png");  // let go at once
+    TextureRef waiting = Texture::DecodeOnUse(png, "small.png").value();
+    (void)used->Pixels();
+    EXPECT_TRUE(Texture::DecodeOneWaiting());
+    EXPECT_FALSE(Texture::DecodeOneWaiting());
+    EXPECT_EQ(waiting->Pixels(), used->Pixels());
+}
+
+TEST(Texture, APictureThatFailsItsLateDecodeIsLoggedAndStaysTransparent) {
+    std::vector<uint8_t> damaged = SmallPng();
+    damaged.resize(40);  // the header stays, the pixel data is gone
+    Result<TextureRef> texture = Texture::DecodeOnUse(damaged, "Damaged/Picture.png");
+    ASSERT_TRUE(texture.ok());
+    LogCapture log;
+    const std::vector<uint8_t>& pixels = (*texture)->Pixels();
+    EXPECT_EQ(pixels, std::vector<uint8_t>(3 * 2 * 4, 0));
+    EXPECT_TRUE(log.Contains("Damaged/Picture.png: cannot decode picture"));
 }
 
 }  // namespace
