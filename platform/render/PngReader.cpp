@@ -65,6 +65,13 @@ bool PngReader::IsPng(std::span<const uint8_t> bytes) {
     return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
+std::pair<int, int> PngReader::HeaderSize(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 24 || !IsPng(bytes) || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return {0, 0};
+    const png_uint_32 width = png_get_uint_32(bytes.data() + 16), height = png_get_uint_32(bytes.data() + 20);
+    if (width == 0 || height == 0 || width > MostPixelsAcross || height > MostPixelsAcross) return {0, 0};
+    return {int(width), int(height)};
+}
+
 Result<PixelBuffer> PngReader::Decode(std::span<const uint8_t> bytes) {
     if (!IsPng(bytes)) return Error{"not a PNG picture"};
     std::string error;

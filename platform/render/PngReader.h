@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "platform/base/Result.h"
 #include "platform/render/Texture.h"
@@ -15,6 +16,9 @@ namespace platform::render {
 class PngReader {
 public:
     static bool IsPng(std::span<const uint8_t> bytes);
+    // The picture's size from its header chunk, without decoding; 0 x 0 when the header does not
+    // read or names a size Decode refuses.
+    static std::pair<int, int> HeaderSize(std::span<const uint8_t> bytes);
     // Pictures wider or taller than 16384 pixels are refused, as textures are.
     static Result<PixelBuffer> Decode(std::span<const uint8_t> bytes);
 };

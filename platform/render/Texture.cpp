@@ -63,20 +63,6 @@ Result<PixelBuffer> DecodePixels(std::span<const uint8_t> encoded) {
     return SurfaceToPixels(loaded);
 }
 
-// A PNG's size from its signature and header chunk; 0 x 0 when they do not read.
-std::pair<int, int> PngSize(std::span<const uint8_t> bytes) {
-    static constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || std::memcmp(bytes.data(), Signature, sizeof Signature) != 0 ||
-        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-        return {0, 0};
-    const auto word = [&](size_t at) {
-        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
-    };
-    const uint32_t width = word(16), height = word(20);
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) return {0, 0};
-    return {int(width), int(height)};
-}
-
 // Pictures made by DecodeOnUse whose pixels nobody has asked for yet, oldest first.
 std::deque<std::weak_ptr<Texture>>& Waiting() {
     static std::deque<std::weak_ptr<Texture>> waiting;
@@ -129,7 +115,7 @@ Result<std::shared_ptr<Texture>> Texture::Decode(std::span<const uint8_t> encode
 }
 
 Result<std::shared_ptr<Texture>> Texture::DecodeOnUse(std::vector<uint8_t> encoded, std::string name) {
-    const auto [width, height] = PngSize(encoded);
+    const auto [width, height] = PngReader::HeaderSize(encoded);
     if (width == 0) return Decode(encoded);
     std::shared_ptr<Texture> texture(new Texture(width, height, {}));
     texture->opaque_ = false;
