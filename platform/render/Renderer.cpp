@@ -131,6 +131,9 @@ uint64_t RegionKey(const SDL_Rect& r) {
            uint64_t(uint16_t(r.h)) << 48;
 }
 
+// Texture::UploadPixels are made in this format.
+static_assert(PictureFormat == SDL_PIXELFORMAT_ARGB8888);
+
 // Where the alpha byte of a texel in the upload format lies.
 constexpr size_t PictureAlphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
 
