@@ -136,12 +136,13 @@ struct FramePlan {
 // draw_median_ms, and bare_ms, draw_to_bare and frame_to_bare: the last frame's draws replayed
 // as bare SDL calls (median of 15 replays) and the draw's and the whole frame's ratio to them.
 // The plan's subset gets <subset>_share (of all frames), <subset>_median_ms, <subset>_p99_ms,
-// <subset>_over_16_7ms, <subset>_draw_median_ms and <subset>_to_bare.
+// <subset>_over_16_7ms, <subset>_draw_median_ms and <subset>_to_bare, and the other frames
+// rest_median_ms and rest_draw_median_ms.
 inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& renderer,
                           const std::function<void()>& step, const std::function<void()>& draw, const FramePlan& plan = {}) {
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    FrameTimes frames, draws, subsetFrames, subsetDraws;
+    FrameTimes frames, draws, subsetFrames, subsetDraws, restFrames, restDraws;
     auto due = Clock::now();
     for (auto _ : state) {
         if (plan.period.count() > 0) {
@@ -155,10 +156,10 @@ inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& r
         const auto drawn = Clock::now();
         frames.ms.push_back(ms(drawn - began));
         draws.ms.push_back(ms(drawn - stepped));
-        if (plan.inSubset && plan.inSubset()) {
-            subsetFrames.ms.push_back(frames.ms.back());
-            subsetDraws.ms.push_back(draws.ms.back());
-        }
+        if (!plan.inSubset) continue;
+        const bool in = plan.inSubset();
+        (in ? subsetFrames : restFrames).ms.push_back(frames.ms.back());
+        (in ? subsetDraws : restDraws).ms.push_back(draws.ms.back());
     }
     BareFrame bare(renderer.Width(), renderer.Height());
     bare.Record(renderer);
@@ -183,6 +184,8 @@ inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& r
     state.counters[s + "_over_16_7ms"] = subsetFrames.OverBudget();
     state.counters[s + "_draw_median_ms"] = subsetDraws.Percentile(0.5);
     state.counters[s + "_to_bare"] = ratio(subsetFrames.Percentile(0.5));
+    state.counters["rest_median_ms"] = restFrames.Percentile(0.5);
+    state.counters["rest_draw_median_ms"] = restDraws.Percentile(0.5);
 }
 
 }  // namespace bench

@@ -14,8 +14,8 @@
 // folder as `brightbrush --camera DIR` opens it in a window: frames on the wall clock at 30 a
 // second. The app's frames are paced by the wall clock too, one every 1/60 s, each still stepping
 // the scene by 1/60 s; what is measured is each frame's own time on the main thread. The frames
-// that took a camera frame are reported apart (cam_*), with the share of them the detection's
-// tracked step ran on, the camera's own update on them (cam_update_median_ms: intake, picture
+// that took a camera frame are reported apart (cam_*; the others rest_*), with the share of them
+// the detection's tracked step ran on, the camera's own update on them (cam_update_median_ms: intake, picture
 // and the tracked step) and the strokes it recognised. The clip is made from opencv-doc's sample
 // face in bench_clips/ of the build folder, or is the folder BB_SESSION_CLIP names (a clip
 // `brushclip` made). 600 frames a land, about 15 s; one land side by side with the scripted
