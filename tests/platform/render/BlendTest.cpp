@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ std::string Describe(const BlendCase& c, BlendCode code, int alpha) {
     const char* codes[] = {"plain", "SSE2", "AVX2"};
     return std::string(c.name) + " in " + codes[int(code)] + ", alpha " + std::to_string(alpha);
 }
+
+void PrintTo(const BlendCase& c, std::ostream* out) { *out << c.name; }
 
 class BlendMatchesSdl : public ::testing::TestWithParam<BlendCase> {};
 
