@@ -76,6 +76,9 @@ struct RendererConfig {
 // after (a turned one whatever its alpha, a stretched one its opaque rows or columns
 // unblended), which SDL's blitters do many times faster: the copies look as SDL draws the
 // picture itself. They share one byte budget; the least recently drawn go first.
+// Onto the screen (the windowless surface or the window's), translucent copies and pictures
+// drawn 1:1 are blended by our own blender (Blend.h), which gives SDL's blitters' very bytes many
+// times faster; into a render target, whose pixels SDL keeps to itself, SDL blends them.
 // Pictures are kept as ARGB8888 and the screen as RGB888, the formats SDL's blitters are
 // fastest at. Textures are uploaded on first use and kept while their Texture lives; the cache
 // is purged of dead textures at the end of each frame.
