@@ -909,10 +909,15 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         }
     }
     const SDL_BlendMode mode = SdlBlend(blend, opaque && colour.a == 255);
-    if (!scaled && !tinted && mode != SDL_BLENDMODE_NONE && picture->Pixels().size() == size_t(w) * size_t(h) * 4)
+    // A picture made in the upload format (a camera picture a worker stretched) is read as it is.
+    const std::vector<uint8_t>* made = variant == TextureVariant::Normal ? picture->UploadPixels() : nullptr;
+    const auto held = [&]() -> const std::vector<uint8_t>& { return made ? *made : picture->Pixels(); };
+    if (!scaled && !tinted && mode != SDL_BLENDMODE_NONE && held().size() == size_t(w) * size_t(h) * 4)
         if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
-            const BlendSource texels{picture->Pixels().data(), w * 4, w, h,
-                                     variant == TextureVariant::Normal ? SourcePixels::Rgba32 : SourcePixels::Rgba32Alpha};
+            const BlendSource texels{held().data(), w * 4, w, h,
+                                     made                                ? SourcePixels::Argb8888
+                                     : variant == TextureVariant::Normal ? SourcePixels::Rgba32
+                                                                         : SourcePixels::Rgba32Alpha};
             BlendPixels(texels, {source.x, source.y, source.w, source.h}, *onto, target.x, target.y,
                         ClipOn(*onto, CurrentClip()), colour.a, blend);
             return true;
