@@ -489,18 +489,22 @@ void Renderer::Uploaded::DropStaleNotes(uint64_t frame) {
     DropStale(turned, frame);
 }
 
-// A copy is made at the second sighting of a drawing: the first only notes it, so what is drawn
-// once costs nothing more.
+// A copy is made at a later sighting of a drawing: the first ones only note it, so what is
+// drawn once costs nothing more.
 template <typename Drawings, typename Key>
-typename Drawings::mapped_type* Renderer::SeenBefore(Drawings& copies, const Key& key) {
+typename Drawings::mapped_type* Renderer::SeenBefore(Drawings& copies, const Key& key, int before) {
     auto it = copies.find(key);
     if (it == copies.end()) {
-        if (copies.size() < MostBakedCopies) copies.emplace(key, typename Drawings::mapped_type{}).first->second.lastDrawn = frame_;
-        return nullptr;
+        if (copies.size() >= MostBakedCopies) return nullptr;
+        it = copies.emplace(key, typename Drawings::mapped_type{}).first;
     }
-    it->second.lastDrawn = frame_;
-    if (it->second.texture) ++copyStats_.drawn;
-    return &it->second;
+    auto& seen = it->second;
+    seen.lastDrawn = frame_;
+    if (seen.texture) {
+        ++copyStats_.drawn;
+        return &seen;
+    }
+    return seen.sightings++ >= before ? &seen : nullptr;
 }
 
 bool Renderer::MakeRoom(size_t bytes) {
@@ -676,7 +680,7 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     if (int64_t(width) * int64_t(height) > MostBakedPixels) return nullptr;
     const std::array<uint64_t, 3> key{RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
                                       uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b};
-    Baked* seen = SeenBefore(uploaded.baked, key);
+    Baked* seen = SeenBefore(uploaded.baked, key, 1);
     if (seen == nullptr || seen->texture) return seen;
     if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
     Baked& copy = *seen;
@@ -777,7 +781,7 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
         key.first[k * 4 + 3] = p.v;
     }
     key.second = uint32_t(corners[0]->r) << 16 | uint32_t(corners[0]->g) << 8 | corners[0]->b;
-    Baked* seen = SeenBefore(uploaded.turned, key);
+    Baked* seen = SeenBefore(uploaded.turned, key, 2);
     if (seen == nullptr || seen->texture) return seen;
     if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
     Baked& copy = *seen;

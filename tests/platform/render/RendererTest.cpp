@@ -451,9 +451,10 @@ TEST(Renderer, CopiesKeepToTheirBudgetLeastRecentlyDrawnFirst) {
     EXPECT_EQ(renderer->Copies().count, 0u);
 }
 
-// A turned picture drawn the same way frame after frame is rasterised once and then copied: each
-// frame looks as the triangles drawn afresh would, whatever its alpha, off the target's edge, in a
-// clip or into a render target; two triangles that overlap are never copied.
+// A turned picture drawn the same way frame after frame is rasterised once, in its third frame, and
+// then copied: each frame looks as the triangles drawn afresh would, whatever its alpha, off the
+// target's edge, in a clip or into a render target; two triangles that overlap are never copied.
+// A pose held for two frames only (a costume on a head, each camera frame) gets no copy.
 TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
     constexpr int Size = 16;
     std::vector<uint8_t> rgba(Size * Size * 4);
@@ -469,8 +470,8 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
         // Centre, half sides and turn in degrees.
         float cx, cy, hw, hh, degrees;
         Vertex colour;
-        // The alpha of each of the three frames.
-        std::array<uint8_t, 3> alpha;
+        // The alpha of each of the four frames.
+        std::array<uint8_t, 4> alpha;
         std::optional<PixelRect> clip;
         bool intoTarget;
         BlendMode blend;
@@ -478,17 +479,17 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
         std::array<int, 6> indices;
     };
     const Turned cases[] = {
-        {"tilted, flickering", 40.3f, 30.6f, 14, 22, 14, {0, 0, 255, 255, 255, 255}, {217, 180, 250}, {}, false,
+        {"tilted, flickering", 40.3f, 30.6f, 14, 22, 14, {0, 0, 255, 255, 255, 255}, {217, 180, 250, 90}, {}, false,
          BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
         {"tinted, across the corner off the target", 4.7f, 3.2f, 12, 20, -20, {0, 0, 200, 120, 250, 255},
-         {255, 200, 255}, {}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"cut by the clip", 40, 30, 20, 16, 35, {0, 0, 255, 255, 255, 255}, {255, 255, 140},
+         {255, 200, 255, 255}, {}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
+        {"cut by the clip", 40, 30, 20, 16, 35, {0, 0, 255, 255, 255, 255}, {255, 255, 140, 200},
          PixelRect{30, 20, 25, 18}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"into a render target", 30, 24, 16, 12, -9, {0, 0, 255, 255, 255, 255}, {255, 128, 200}, {}, true,
+        {"into a render target", 30, 24, 16, 12, -9, {0, 0, 255, 255, 255, 255}, {255, 128, 200, 255}, {}, true,
          BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"added", 30, 24, 16, 12, 25, {0, 0, 255, 200, 255, 255}, {200, 200, 90}, {}, false, BlendMode::Additive,
+        {"added", 30, 24, 16, 12, 25, {0, 0, 255, 200, 255, 255}, {200, 200, 90, 255}, {}, false, BlendMode::Additive,
          {0, 1, 2, 0, 2, 3}},
-        {"triangles that overlap", 30, 24, 16, 12, 25, {0, 0, 255, 255, 255, 255}, {255, 255, 255}, {}, false,
+        {"triangles that overlap", 30, 24, 16, 12, 25, {0, 0, 255, 255, 255, 255}, {255, 255, 255, 255}, {}, false,
          BlendMode::Alpha, {0, 1, 2, 0, 1, 3}},
     };
     for (const Turned& turned : cases) {
@@ -529,6 +530,8 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
             // The copy is blended by another of SDL's blitters, which rounds a little apart.
             EXPECT_LE(worst, 2) << turned.name << " in frame " << f << " at (" << worstAt % 64 << ", "
                                 << worstAt / 64 << ")";
+            const bool overlap = turned.indices[5] == 3 && turned.indices[4] == 1;
+            EXPECT_EQ(kept->Copies().made, f >= 2 && !overlap ? 1u : 0u) << turned.name << " in frame " << f;
         }
     }
 }
