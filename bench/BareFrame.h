@@ -118,9 +118,9 @@ struct FrameTimes {
 };
 
 // Runs the benchmark's frames, `step` (the scene) then `draw` (the screen), timing each, and
-// reports per frame: frame_median_ms, frame_p99_ms, over_16_7ms (the share over a 60 Hz frame),
-// draw_median_ms, and bare_ms and draw_to_bare: the last frame's draws replayed as bare SDL
-// calls (median of 15 replays) and the draw's ratio to them.
+// reports per frame: frame_median_ms, frame_p99_ms, frame_max_ms, over_16_7ms (the share over a
+// 60 Hz frame), draw_median_ms, and bare_ms and draw_to_bare: the last frame's draws replayed as
+// bare SDL calls (median of 15 replays) and the draw's ratio to them.
 inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& renderer,
                           const std::function<void()>& step, const std::function<void()>& draw) {
     using Clock = std::chrono::steady_clock;
@@ -143,6 +143,7 @@ inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& r
     for (int i = 0; i < 15; ++i) replays.ms.push_back(bare.Replay());
     state.counters["frame_median_ms"] = frames.Percentile(0.5);
     state.counters["frame_p99_ms"] = frames.Percentile(0.99);
+    state.counters["frame_max_ms"] = frames.Percentile(1.0);
     state.counters["over_16_7ms"] = frames.OverBudget();
     state.counters["draw_median_ms"] = draws.Percentile(0.5);
     state.counters["bare_ms"] = replays.Percentile(0.5);

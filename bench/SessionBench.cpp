@@ -3,12 +3,14 @@
 // with its landscape, the partner, the enemies, the stains on the teeth, the heads-up display and
 // the costume layer. Each iteration steps the scene by 1/60 s (the session's update, fixed steps,
 // strokes every 0.2 s) and draws it, reporting per-frame figures and the ratio to the bare SDL
-// calls of the same frame (BareFrame.h). Writes the last frame of each land to
-// session_frame_land<N>.png in the build folder. With a display (DISPLAY set and no
+// calls of the same frame (BareFrame.h), and runin_max_ms: the longest frame from the countdown
+// until the first enemies have been on the land for three seconds. Writes the last frame of each
+// land to session_frame_land<N>.png in the build folder. With a display (DISPLAY set and no
 // SDL_VIDEODRIVER) it draws into a window.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -188,16 +190,34 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     game::GameController& game = game::GameController::Create(engine.GetScene().Root(), std::make_unique<BenchCamera>());
     game.Init(host);
     game.ResetCostume(false);
-    game.GameStandby({});
-    game.GameStart();
-    // Through the countdown and into play with enemies on the land.
-    for (int i = 0; i < 60 * 20; ++i) engine.Step(1.0f / 60.0f);
-
-    bench::MeasureFrames(state, *renderer, [&] { engine.Step(1.0f / 60.0f); }, [&] {
+    const auto drawFrame = [&] {
         renderer->BeginFrame(0, 0, 0);
         canvas.Render(*renderer);
         renderer->EndFrame();
-    });
+    };
+    game.GameStandby({});
+    game.GameStart();
+    // Through the countdown and into play with enemies on the land, drawn as the app draws it
+    // (the pictures read ahead upload at the frames' ends) until the first enemies have shown for
+    // a while: the longest of those frames after the first (the screen's entry, which draws
+    // everything for the first time) is runin_max_ms. Then stepped without drawing.
+    bench::FrameTimes runIn;
+    int frame = 0;
+    for (int playing = 0; frame < 60 * 20; ++frame) {
+        if (playing > 60 * 3) {
+            engine.Step(1.0f / 60.0f);
+            continue;
+        }
+        const auto began = std::chrono::steady_clock::now();
+        engine.Step(1.0f / 60.0f);
+        drawFrame();
+        if (frame > 0)
+            runIn.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        if (game.status == game::GameController::State::GAMEPLAY) ++playing;
+    }
+
+    bench::MeasureFrames(state, *renderer, [&] { engine.Step(1.0f / 60.0f); }, drawFrame);
+    state.counters["runin_max_ms"] = runIn.Percentile(1.0);
     state.counters["enemies"] = game.GetActiveDarkCritterNum();
     state.counters["land"] = game.LandId();
     state.counters["copies_mib"] = double(renderer->Copies().bytes) / double(1 << 20);
