@@ -244,9 +244,13 @@ void Texture::Settle() const {
 }
 
 Texture::~Texture() {
-    // A picture never used is not decoded on its way out, nor by a worker that has not begun.
+    // A picture never used is not decoded on its way out. A decode handed to a worker is not
+    // waited for (it holds nothing of this texture), and not begun when the worker has not begun.
     encoded_.clear();
-    if (pending_ && pending_->decoding && !pending_->claimed.test_and_set()) pending_.reset();
+    if (pending_ && pending_->decoding) {
+        pending_->claimed.test_and_set();
+        pending_.reset();
+    }
     Settle();
 }
 
