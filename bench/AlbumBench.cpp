@@ -9,6 +9,7 @@
 
 #include "BareFrame.h"
 #include "collection/CollectionCritters.h"
+#include "collection/LandIcon.h"
 #include "core/Catalogue.h"
 #include "core/NewMarks.h"
 #include "core/PlayerData.h"
@@ -121,6 +122,39 @@ void BM_AlbumPageTurn(benchmark::State& state) {
     state.counters["after_turn_over_16_7ms"] = slides.OverBudget();
 }
 BENCHMARK(BM_AlbumPageTurn)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// A tap on a land icon that is not beside the shown page, every 0.5 s, each frame stepped and
+// drawn: the tap's frame and the slide after it, as for a turn.
+void BM_AlbumLandJump(benchmark::State& state) {
+    AlbumScene scene;
+    if (!scene.Open(state)) return;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const std::vector<collection::LandIcon*>& icons = scene.album->LandIcons();
+    bench::FrameTimes taps, slides;
+    size_t land = 0;
+    for (auto _ : state) {
+        // Three lands on each time: never a neighbour of the page shown, with seven lands.
+        land = (land + 3) % icons.size();
+        auto began = Clock::now();
+        scene.album->SelectLand(*icons[land]);
+        scene.engine.Step(1.0f / 60);
+        scene.Draw();
+        taps.ms.push_back(ms(Clock::now() - began));
+        for (int frame = 1; frame < 30; ++frame) {
+            began = Clock::now();
+            scene.engine.Step(1.0f / 60);
+            scene.Draw();
+            slides.ms.push_back(ms(Clock::now() - began));
+        }
+    }
+    state.counters["tap_frame_median_ms"] = taps.Percentile(0.5);
+    state.counters["tap_frame_max_ms"] = taps.Percentile(1.0);
+    state.counters["tap_over_16_7ms"] = taps.OverBudget();
+    state.counters["after_tap_max_ms"] = slides.Percentile(1.0);
+    state.counters["after_tap_over_16_7ms"] = slides.OverBudget();
+}
+BENCHMARK(BM_AlbumLandJump)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 // Forth and back between two pages: the page holder turned back to still holds its pictures.
 void BM_AlbumPageTurnBack(benchmark::State& state) {

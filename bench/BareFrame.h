@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/Renderer.h"
@@ -117,16 +119,36 @@ struct FrameTimes {
     }
 };
 
+// How MeasureFrames runs the frames, and which of them it also reports apart.
+struct FramePlan {
+    // Wall time from one frame's start to the next's, as a 60 Hz display paces the app, for
+    // screens fed by threads on the wall clock (a camera, the detection's workers); a frame
+    // that overruns it starts the next at once. Each frame's own time is what is measured.
+    // Zero runs the frames back to back.
+    std::chrono::nanoseconds period{0};
+    // Asked after each frame whether it belongs to the frames reported apart as `subset`.
+    std::function<bool()> inSubset;
+    std::string subset;
+};
+
 // Runs the benchmark's frames, `step` (the scene) then `draw` (the screen), timing each, and
 // reports per frame: frame_median_ms, frame_p99_ms, frame_max_ms, over_16_7ms (the share over a
-// 60 Hz frame), draw_median_ms, and bare_ms and draw_to_bare: the last frame's draws replayed as
-// bare SDL calls (median of 15 replays) and the draw's ratio to them.
+// 60 Hz frame), draw_median_ms, and bare_ms, draw_to_bare and frame_to_bare: the last frame's
+// draws replayed as bare SDL calls (median of 15 replays) and the draw's and the whole frame's
+// ratio to them. The plan's subset gets <subset>_share (of all frames), <subset>_median_ms,
+// <subset>_p99_ms, <subset>_over_16_7ms, <subset>_draw_median_ms and <subset>_to_bare, and the
+// other frames rest_median_ms and rest_draw_median_ms.
 inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& renderer,
-                          const std::function<void()>& step, const std::function<void()>& draw) {
+                          const std::function<void()>& step, const std::function<void()>& draw, const FramePlan& plan = {}) {
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    FrameTimes frames, draws;
+    FrameTimes frames, draws, subsetFrames, subsetDraws, restFrames, restDraws;
+    auto due = Clock::now();
     for (auto _ : state) {
+        if (plan.period.count() > 0) {
+            std::this_thread::sleep_until(due);
+            due = std::max(due + plan.period, Clock::now());
+        }
         const auto began = Clock::now();
         step();
         const auto stepped = Clock::now();
@@ -134,6 +156,10 @@ inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& r
         const auto drawn = Clock::now();
         frames.ms.push_back(ms(drawn - began));
         draws.ms.push_back(ms(drawn - stepped));
+        if (!plan.inSubset) continue;
+        const bool in = plan.inSubset();
+        (in ? subsetFrames : restFrames).ms.push_back(frames.ms.back());
+        (in ? subsetDraws : restDraws).ms.push_back(draws.ms.back());
     }
     BareFrame bare(renderer.Width(), renderer.Height());
     bare.Record(renderer);
@@ -141,13 +167,26 @@ inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& r
     bare.Stop(renderer);
     FrameTimes replays;
     for (int i = 0; i < 15; ++i) replays.ms.push_back(bare.Replay());
+    const double bareMs = replays.Percentile(0.5);
+    const auto ratio = [bareMs](double t) { return bareMs > 0 ? t / bareMs : 0; };
     state.counters["frame_median_ms"] = frames.Percentile(0.5);
     state.counters["frame_p99_ms"] = frames.Percentile(0.99);
     state.counters["frame_max_ms"] = frames.Percentile(1.0);
     state.counters["over_16_7ms"] = frames.OverBudget();
     state.counters["draw_median_ms"] = draws.Percentile(0.5);
-    state.counters["bare_ms"] = replays.Percentile(0.5);
-    state.counters["draw_to_bare"] = replays.Percentile(0.5) > 0 ? draws.Percentile(0.5) / replays.Percentile(0.5) : 0;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["draw_to_bare"] = ratio(draws.Percentile(0.5));
+    state.counters["frame_to_bare"] = ratio(frames.Percentile(0.5));
+    if (!plan.inSubset) return;
+    const std::string& s = plan.subset;
+    state.counters[s + "_share"] = frames.ms.empty() ? 0 : double(subsetFrames.ms.size()) / double(frames.ms.size());
+    state.counters[s + "_median_ms"] = subsetFrames.Percentile(0.5);
+    state.counters[s + "_p99_ms"] = subsetFrames.Percentile(0.99);
+    state.counters[s + "_over_16_7ms"] = subsetFrames.OverBudget();
+    state.counters[s + "_draw_median_ms"] = subsetDraws.Percentile(0.5);
+    state.counters[s + "_to_bare"] = ratio(subsetFrames.Percentile(0.5));
+    state.counters["rest_median_ms"] = restFrames.Percentile(0.5);
+    state.counters["rest_draw_median_ms"] = restDraws.Percentile(0.5);
 }
 
 }  // namespace bench

@@ -13,15 +13,14 @@
 #include <vector>
 
 #include <opencv2/dnn.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BrushingClip.h"
 #include "detection/BrushProcessDispatcher.h"
 #include "detection/DnnActivityDetector.h"
 #include "detection/DnnNetwork.h"
 #include "detection/FaceDetector.h"
 #include "detection/FaceModelManager.h"
-#include "tools/brushclip/ClipMaker.h"
 
 namespace {
 
@@ -29,19 +28,12 @@ using namespace BrushDetection;
 using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kModels = std::filesystem::path(BB_SOURCE_DIR) / "assets/models";
-const std::filesystem::path kPhoto = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
 
 // Portrait RGB frames of a brushing clip.
 const std::vector<cv::Mat>& Frames() {
     static const std::vector<cv::Mat> frames = [] {
         std::vector<cv::Mat> out;
-        const cv::Mat bgr = cv::imread(kPhoto.string());
-        if (bgr.empty()) return out;
-        cv::Mat rgb;
-        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-        brushclip::ClipSettings settings;
-        settings.frames = 120;
-        for (const auto& rgba : brushclip::MakeFrames(rgb, {145, 78, 146, 209}, settings)) {
+        for (const auto& rgba : bench::BrushingClip(120)) {
             cv::Mat frame;
             cv::cvtColor(rgba, frame, cv::COLOR_RGBA2RGB);
             out.push_back(frame);

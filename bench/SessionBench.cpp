@@ -3,23 +3,45 @@
 // with its landscape, the partner, the enemies, the stains on the teeth, the heads-up display and
 // the costume layer. Each iteration steps the scene by 1/60 s (the session's update, fixed steps,
 // strokes every 0.2 s) and draws it, reporting per-frame figures and the ratio to the bare SDL
-// calls of the same frame (BareFrame.h), and runin_max_ms: the longest frame from the countdown
-// until the first enemies have been on the land for three seconds. Writes the last frame of each
-// land to session_frame_land<N>.png in the build folder. With a display (DISPLAY set and no
-// SDL_VIDEODRIVER) it draws into a window.
+// calls of the same frame (BareFrame.h). With a display (DISPLAY set and no SDL_VIDEODRIVER) it
+// draws into a window.
+//
+// BM_SessionPlayFrame plays on a scripted camera without any detection; it writes the last frame
+// of each land to session_frame_land<N>.png in the build folder. It draws the countdown and the
+// first three seconds of play too, as the app does (pictures read ahead upload at the frames'
+// ends), and reports the longest of those frames after the screen's first as runin_max_ms.
+//
+// BM_SessionRealCameraFrame plays on the app's own camera and detection (game::VideoSessionCamera
+// with the shipped networks and the platform's thread pool), the camera being a brushclip clip
+// folder as `brightbrush --camera DIR` opens it in a window: frames on the wall clock at 30 a
+// second. The app's frames are paced by the wall clock too, one every 1/60 s, each still stepping
+// the scene by 1/60 s; what is measured is each frame's own time on the main thread. The frames
+// that took a camera frame are reported apart (cam_*; the others rest_*), with the share of them
+// the detection's tracked step ran on, the camera's own update on them (cam_update_median_ms: intake, picture
+// and the tracked step) and the strokes it recognised. The clip is made from opencv-doc's sample
+// face in bench_clips/ of the build folder, or is the folder BB_SESSION_CLIP names (a clip
+// `brushclip` made). 600 frames a land, about 15 s; one land side by side with the scripted
+// camera:
+//   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/dev/bench/bench_Session \
+//     --benchmark_filter='/1/' --benchmark_counters_tabular=true
+// It writes its last frames to session_camera_land<N>.png.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "BareFrame.h"
+#include "BrushingClip.h"
+#include "app/CameraChoice.h"
 #include "core/Catalogue.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
@@ -27,8 +49,10 @@
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "game/SessionHost.h"
+#include "game/VideoSessionCamera.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Random.h"
+#include "platform/camera/CameraRegistry.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
@@ -143,92 +167,257 @@ struct BenchHost : game::SessionHost {
     game::SessionSwitches switches;
 };
 
-void BM_SessionPlayFrame(benchmark::State& state) {
-    assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
-    // In a desktop session (a display, no video driver chosen) the frames go to a window as the
-    // app's do; on a machine without a GPU that is SDL's software renderer presenting through X
-    // shared memory. Otherwise a memory surface.
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const bool window = std::getenv("DISPLAY") != nullptr && (driver == nullptr || *driver == '\0');
-    auto created = render::Renderer::Create({.width = 720, .height = 1280, .window = window, .resizable = false});
-    Result<core::Catalogue> catalogue = core::Catalogue::Load();
-    if (!created || !catalogue || !Util::InitLocalize()) {
-        state.SkipWithError("the built asset pack is needed (build the bb_assets target)");
-        return;
-    }
-    if (const core::LanguageData* english = Util::GetLanguageData(1)) {
-        Util::SetDefaultLanguageData(*english);
-        Util::LoadTFLocalizeData(*english);
-    }
-    Random::SeedAll(7);
-    std::unique_ptr<render::Renderer> renderer = std::move(created).value();
+// The session screen of the app at 720 x 1280 on the shipped pack, for a returning 3-minute
+// player whose target lives on the land under test.
+struct SessionScreen {
+    std::unique_ptr<render::Renderer> renderer;
     tween::TweenManager tweens;
-    tween::ScopedTweenManager scope(tweens);
+    tween::ScopedTweenManager scope{tweens};
     scene::Engine engine;
-    tweens.InstallInto(engine);
-    auto& canvas = engine.GetScene().Root().AddComponent<ui::Canvas>();
-    canvas.SetScreenSize(renderer->Width(), renderer->Height());
-    Util::Init(canvas);
-
+    ui::Canvas* canvas = nullptr;
     BenchHost host;
-    host.catalogue.emplace(std::move(catalogue).value());
-    host.player.index = 0;
-    host.player.critterId = 1;
-    host.player.costumeId = 1;
-    host.player.playNum = 5;
-    host.player.playMin = 3;
-    host.player.birthYear = 2018;
-    host.player.critterNumList.assign(200, -1);
-    // A target of the land under test.
-    const auto landId = int32_t(state.range(0));
-    for (const core::CritterData& row : host.catalogue->GetTables().critterDataList) {
-        if (row.landId == landId) {
-            host.switches.forceCritterId = row.rosterNumber;
-            break;
+    game::GameController* game = nullptr;
+
+    // False, with the benchmark skipped, without the built pack.
+    bool Open(benchmark::State& state) {
+        assets::AssetStore::SetSharedRoot(BB_BINARY_DIR "/assets");
+        // In a desktop session (a display, no video driver chosen) the frames go to a window as
+        // the app's do; on a machine without a GPU that is SDL's software renderer presenting
+        // through X shared memory. Otherwise a memory surface.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const bool window = std::getenv("DISPLAY") != nullptr && (driver == nullptr || *driver == '\0');
+        auto created = render::Renderer::Create({.width = 720, .height = 1280, .window = window, .resizable = false});
+        Result<core::Catalogue> catalogue = core::Catalogue::Load();
+        if (!created || !catalogue || !Util::InitLocalize()) {
+            state.SkipWithError("the built asset pack is needed (build the bb_assets target)");
+            return false;
         }
-    }
-    game::GameController& game = game::GameController::Create(engine.GetScene().Root(), std::make_unique<BenchCamera>());
-    game.Init(host);
-    game.ResetCostume(false);
-    const auto drawFrame = [&] {
-        renderer->BeginFrame(0, 0, 0);
-        canvas.Render(*renderer);
-        renderer->EndFrame();
-    };
-    game.GameStandby({});
-    game.GameStart();
-    // Through the countdown and into play with enemies on the land, drawn as the app draws it
-    // (the pictures read ahead upload at the frames' ends) until the first enemies have shown for
-    // a while: the longest of those frames after the first (the screen's entry, which draws
-    // everything for the first time) is runin_max_ms. Then stepped without drawing.
-    bench::FrameTimes runIn;
-    int frame = 0;
-    for (int playing = 0; frame < 60 * 20; ++frame) {
-        if (playing > 60 * 3) {
-            engine.Step(1.0f / 60.0f);
-            continue;
+        if (const core::LanguageData* english = Util::GetLanguageData(1)) {
+            Util::SetDefaultLanguageData(*english);
+            Util::LoadTFLocalizeData(*english);
         }
-        const auto began = std::chrono::steady_clock::now();
-        engine.Step(1.0f / 60.0f);
-        drawFrame();
-        if (frame > 0)
-            runIn.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
-        if (game.status == game::GameController::State::GAMEPLAY) ++playing;
+        Random::SeedAll(7);
+        renderer = std::move(created).value();
+        tweens.InstallInto(engine);
+        canvas = &engine.GetScene().Root().AddComponent<ui::Canvas>();
+        canvas->SetScreenSize(renderer->Width(), renderer->Height());
+        Util::Init(*canvas);
+
+        host.catalogue.emplace(std::move(catalogue).value());
+        host.player.index = 0;
+        host.player.critterId = 1;
+        host.player.costumeId = 1;
+        host.player.playNum = 5;
+        host.player.playMin = 3;
+        host.player.birthYear = 2018;
+        host.player.critterNumList.assign(200, -1);
+        // A target of the land under test.
+        const auto landId = int32_t(state.range(0));
+        for (const core::CritterData& row : host.catalogue->GetTables().critterDataList) {
+            if (row.landId == landId) {
+                host.switches.forceCritterId = row.rosterNumber;
+                break;
+            }
+        }
+        return true;
     }
 
-    bench::MeasureFrames(state, *renderer, [&] { engine.Step(1.0f / 60.0f); }, drawFrame);
+    // The session on `camera` to its stand-by; `ready` runs once the camera is configured.
+    void Standby(std::unique_ptr<game::SessionCamera> camera, std::function<void()> ready) {
+        game = &game::GameController::Create(engine.GetScene().Root(), std::move(camera));
+        game->Init(host);
+        game->ResetCostume(false);
+        game->GameStandby(std::move(ready));
+    }
+
+    // Through the countdown and into play with enemies on the land; `drawn`, the frames until the
+    // first enemies have been on the land for three seconds are drawn and timed, except the
+    // first, the screen's entry, which draws everything for the first time.
+    bench::FrameTimes Play(bool drawn) {
+        game->GameStart();
+        bench::FrameTimes runIn;
+        for (int frame = 0, playing = 0; frame < 60 * 20; ++frame) {
+            if (!drawn || playing > 60 * 3) {
+                Step();
+                continue;
+            }
+            const auto began = std::chrono::steady_clock::now();
+            Step();
+            Draw();
+            if (frame > 0)
+                runIn.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+            if (game->status == game::GameController::State::GAMEPLAY) ++playing;
+        }
+        return runIn;
+    }
+
+    void Step() { engine.Step(1.0f / 60.0f); }
+    void Draw() {
+        renderer->BeginFrame(0, 0, 0);
+        canvas->Render(*renderer);
+        renderer->EndFrame();
+    }
+
+    // The session's counters, and the last frame to <name>_land<N>.png in the build folder.
+    void Finish(benchmark::State& state, const std::string& name) {
+        state.counters["enemies"] = game->GetActiveDarkCritterNum();
+        state.counters["land"] = game->LandId();
+        state.counters["copies_mib"] = double(renderer->Copies().bytes) / double(1 << 20);
+        renderer->BeginFrame(0, 0, 0);
+        canvas->Render(*renderer);
+        if (auto pixels = renderer->ReadPixels(); pixels.ok())
+            (void)render::PngWriter::Save(pixels.value(),
+                                          std::string(BB_BINARY_DIR) + "/" + name + "_land" + std::to_string(state.range(0)) + ".png", true);
+        renderer->EndFrame();
+    }
+};
+
+void BM_SessionPlayFrame(benchmark::State& state) {
+    SessionScreen screen;
+    if (!screen.Open(state)) return;
+    screen.Standby(std::make_unique<BenchCamera>(), {});
+    bench::FrameTimes runIn = screen.Play(true);
+    bench::MeasureFrames(state, *screen.renderer, [&] { screen.Step(); }, [&] { screen.Draw(); });
     state.counters["runin_max_ms"] = runIn.Percentile(1.0);
-    state.counters["enemies"] = game.GetActiveDarkCritterNum();
-    state.counters["land"] = game.LandId();
-    state.counters["copies_mib"] = double(renderer->Copies().bytes) / double(1 << 20);
-    renderer->BeginFrame(0, 0, 0);
-    canvas.Render(*renderer);
-    if (auto pixels = renderer->ReadPixels(); pixels.ok())
-        (void)render::PngWriter::Save(pixels.value(),
-                                      std::string(BB_BINARY_DIR) + "/session_frame_land" + std::to_string(landId) + ".png",
-                                      true);
-    renderer->EndFrame();
+    screen.Finish(state, "session_frame");
 }
 BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->DenseRange(1, 7);
+
+// The app's camera with what the bench reads of it: whether the last frame took a camera picture,
+// whether the face was tracked when it did (the detection's tracked step then ran on this
+// thread), the camera's own update time on those frames, and the strokes it recognised.
+class WatchedCamera final : public game::SessionCamera, BrushDetection::StrokeSink {
+public:
+    explicit WatchedCamera(std::unique_ptr<game::SessionCamera> camera) : camera_(std::move(camera)) {}
+
+    bool TookPicture() const { return tookPicture_; }
+    void ResetCounts() {
+        pictures_ = tracked_ = strokes_ = 0;
+        updateMs_.ms.clear();
+    }
+    int Pictures() const { return pictures_; }
+    int TrackedPictures() const { return tracked_; }
+    int Strokes() const { return strokes_; }
+    bench::FrameTimes& UpdateTimes() { return updateMs_; }
+
+    void Init(BrushDetection::StrokeSink* sink) override {
+        sink_ = sink;
+        camera_->Init(this);
+    }
+    void ShootPower() override {
+        ++strokes_;
+        sink_->ShootPower();
+    }
+    void Update(float deltaTime) override {
+        const uint64_t before = camera_->PictureCount();
+        const bool tracking = camera_->IsFaceTracking();
+        const auto began = std::chrono::steady_clock::now();
+        camera_->Update(deltaTime);
+        const auto done = std::chrono::steady_clock::now();
+        tookPicture_ = camera_->PictureCount() != before;
+        if (!tookPicture_) return;
+        ++pictures_;
+        tracked_ += tracking;
+        updateMs_.ms.push_back(std::chrono::duration<double, std::milli>(done - began).count());
+    }
+
+    void SetPermissions(BrushDetection::PermissionHost* permissions) override { camera_->SetPermissions(permissions); }
+    void StartPreview(bool isCostumePreview, std::function<void()> onComplete, BrushDetection::CameraFailureAction onFailed) override {
+        camera_->StartPreview(isCostumePreview, std::move(onComplete), std::move(onFailed));
+    }
+    void StopPreview(const std::function<void()>& onStopped) override { camera_->StopPreview(onStopped); }
+    void GameOver() override { camera_->GameOver(); }
+    void FixedUpdate(float fixedDeltaTime) override { camera_->FixedUpdate(fixedDeltaTime); }
+    void OnApplicationFocus(bool focused) override { camera_->OnApplicationFocus(focused); }
+    bool IsRunning() const override { return camera_->IsRunning(); }
+    bool HasNetworks() const override { return camera_->HasNetworks(); }
+    bool IsFaceTracking() const override { return camera_->IsFaceTracking(); }
+    float GetFaceSize() const override { return camera_->GetFaceSize(); }
+    float GetBrushSpeed() override { return camera_->GetBrushSpeed(); }
+    void CapturePhoto(const std::function<void(BrushDetection::Photo)>& callback) override { camera_->CapturePhoto(callback); }
+    void CaptureCandidatePhoto() override { camera_->CaptureCandidatePhoto(); }
+    std::vector<BrushDetection::Photo> GetPhotoList() override { return camera_->GetPhotoList(); }
+    const cv::Mat& DisplayImage() const override { return camera_->DisplayImage(); }
+    uint64_t PictureCount() const override { return camera_->PictureCount(); }
+    void OnPicture(BrushDetection::CameraManager::PictureAction action) override { camera_->OnPicture(std::move(action)); }
+    std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return camera_->GetARConfig(); }
+    bool IsCostumeActive() const override { return camera_->IsCostumeActive(); }
+    void SetARLayerSource(BrushDetection::CameraManager::ARLayerSource source) override {
+        camera_->SetARLayerSource(std::move(source));
+    }
+
+private:
+    std::unique_ptr<game::SessionCamera> camera_;
+    BrushDetection::StrokeSink* sink_ = nullptr;
+    bool tookPicture_ = false;
+    int pictures_ = 0;
+    int tracked_ = 0;
+    int strokes_ = 0;
+    bench::FrameTimes updateMs_;
+};
+
+// The brushing clip's folder: BB_SESSION_CLIP, else the benches' clip written once into the
+// build folder. Empty when there is none.
+std::filesystem::path ClipFolder() {
+    if (const char* chosen = std::getenv("BB_SESSION_CLIP"); chosen && *chosen) return chosen;
+    constexpr int kFrames = 150;
+    const std::filesystem::path folder = std::filesystem::path(BB_BINARY_DIR) / "bench_clips/session_brushing";
+    if (std::filesystem::exists(folder / "frame_0149.png")) return folder;
+    const std::vector<cv::Mat> frames = bench::BrushingClip(kFrames);
+    if (frames.empty() || !brushclip::WriteFrames(frames, folder)) return {};
+    return folder;
+}
+
+void BM_SessionRealCameraFrame(benchmark::State& state) {
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    const std::filesystem::path clip = ClipFolder();
+    platform::camera::CameraRegistry registry;
+    if (clip.empty() || !app::CameraChoice::Apply(clip.string(), registry, false)) {
+        state.SkipWithError("needs opencv-doc's photos, or BB_SESSION_CLIP naming a brushclip folder");
+        return;
+    }
+    SessionScreen screen;
+    if (!screen.Open(state)) return;
+    auto made = std::make_unique<WatchedCamera>(std::make_unique<game::VideoSessionCamera>(cv::Size(720, 1280), registry));
+    WatchedCamera& camera = *made;
+    bool ready = false;
+    screen.Standby(std::move(made), [&] { ready = true; });
+    // The camera opens and sends its first frames on the wall clock.
+    for (int i = 0; i < 5 * 60 && !ready; ++i) {
+        screen.Step();
+        std::this_thread::sleep_for(kFrame);
+    }
+    if (!ready) {
+        state.SkipWithError("the clip's camera did not start");
+        return;
+    }
+    screen.Play(false);
+    // Two seconds at the display's pace, so the face is found and the workers settle on it.
+    for (int i = 0; i < 2 * 60; ++i) {
+        const auto due = std::chrono::steady_clock::now() + kFrame;
+        screen.Step();
+        screen.Draw();
+        std::this_thread::sleep_until(due);
+    }
+    camera.ResetCounts();
+    int trackedFrames = 0;
+    bench::MeasureFrames(state, *screen.renderer, [&] { screen.Step(); }, [&] { screen.Draw(); },
+                         {.period = kFrame,
+                          .inSubset =
+                              [&] {
+                                  trackedFrames += camera.IsFaceTracking();
+                                  return camera.TookPicture();
+                              },
+                          .subset = "cam"});
+    const double frames = double(state.iterations());
+    state.counters["tracking_share"] = frames > 0 ? trackedFrames / frames : 0;
+    state.counters["cam_tracked_share"] = camera.Pictures() > 0 ? double(camera.TrackedPictures()) / camera.Pictures() : 0;
+    state.counters["cam_update_median_ms"] = camera.UpdateTimes().Percentile(0.5);
+    state.counters["cam_update_p99_ms"] = camera.UpdateTimes().Percentile(0.99);
+    state.counters["strokes"] = camera.Strokes();
+    state.counters["strokes_per_s"] = frames > 0 ? camera.Strokes() / (frames / 60) : 0;
+    screen.Finish(state, "session_camera");
+}
+BENCHMARK(BM_SessionRealCameraFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->DenseRange(1, 7);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "collection/CollectionCritters.h"
 
+#include <algorithm>
+
 #include "collection/AlbumPage.h"
 #include "collection/AlbumProgress.h"
 #include "collection/ArrowBounce.h"
@@ -23,6 +25,7 @@
 #include "platform/base/Log.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Time.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -291,6 +294,7 @@ void CollectionCritters::SavePosition() {
 
 void CollectionCritters::Hide(std::function<void()> action, bool soon) {
     SavePosition();
+    pendingJump_.reset();
     neighbourPictures_ = {};
     openingPictures_.reset();
     openingMusic_.reset();
@@ -444,7 +448,36 @@ void CollectionCritters::SelectLand(LandIcon& icon) {
     const std::optional<AlbumSlide> slide = navigator_->SelectLand(icon.GetLandData().landId);
     if (!slide) return;
     PlaySE("Se_Ui_CheckOn");
-    Scroll(*slide);
+    const core::LandData* land = navigator_->ShownLand();
+    if (slide->soon || land == nullptr) {
+        Scroll(*slide);
+        return;
+    }
+    std::vector<std::string> keys = PagePictureKeys(*land, navigator_->landDataPage(), slide->landChanged);
+    if (AllLoaded(keys)) {
+        Scroll(*slide);
+        return;
+    }
+    SetEnabled(false);
+    std::shared_ptr<const void> pictures = platform::render::SpriteCache::Shared().Prefetch(keys);
+    pendingJump_ = PendingJump{*slide, std::move(keys), std::move(pictures)};
+}
+
+bool CollectionCritters::AllLoaded(const std::vector<std::string>& keys) {
+    return std::all_of(keys.begin(), keys.end(),
+                       [](const std::string& key) { return platform::render::SpriteCache::Shared().UseCount(key) > 0; });
+}
+
+void CollectionCritters::Update() {
+    if (!pendingJump_) return;
+    pendingJump_->waited += platform::scene::Time::unscaledDeltaTime;
+    // A picture that cannot be read ahead (not a PNG, or failing) is left to the page's own load.
+    if (!AllLoaded(pendingJump_->keys) && pendingJump_->waited < MostJumpWaitSec) return;
+    const AlbumSlide slide = pendingJump_->slide;
+    // Held until the page's own load has taken them from the cache.
+    const std::shared_ptr<const void> pictures = std::move(pendingJump_->pictures);
+    pendingJump_.reset();
+    Scroll(slide);
 }
 
 void CollectionCritters::Scroll(const AlbumSlide& slide) {

@@ -129,7 +129,10 @@ private:
     void SetEnabled(bool enabled) const;
     void ShowUI(std::function<void()> action, float duration);
     void HideUI(std::function<void()> action, float duration, const CollectionCritterPageItem* excludeItem = nullptr);
+    void Update() override;
     void Scroll(const AlbumSlide& slide);
+    // Whether every picture is loaded, by a read ahead or by a screen.
+    static bool AllLoaded(const std::vector<std::string>& keys);
     void ResetLandIcons(bool soon);
     void ResetLand();
     // The pictures of that page of the shown collection, with its land's ground when asked.
@@ -175,6 +178,16 @@ private:
     // covers the screen.
     std::shared_ptr<const void> openingPictures_;
     std::shared_ptr<const void> openingMusic_;
+    // A land icon's jump to a page that was not read ahead waits, input off, until its pictures
+    // are in memory (or MostJumpWaitSec has passed), so that no frame decodes a whole page.
+    struct PendingJump {
+        AlbumSlide slide;
+        std::vector<std::string> keys;
+        std::shared_ptr<const void> pictures;
+        float waited = 0;
+    };
+    static constexpr float MostJumpWaitSec = 0.3f;
+    std::optional<PendingJump> pendingJump_;
     int pageIndex_ = 0;
     int topBottomIndex_ = 0;
     // The collection switch keeps input off from its start to its end, across its own slides.

@@ -131,7 +131,12 @@ BrushProcessDispatcher::BrushProcessDispatcher(std::shared_ptr<ARConfig> config,
     _core->faceDetector.ResetAction = [weak] {
         if (auto core = weak.lock()) core->FaceReset();
     };
-    if (auto* activity = models.ActivityDetector()) activity->SetBrushRank(DnnActivityDetector::WorstRank);
+    // A camera start begins a new clip: the frames left from the last camera (another session,
+    // perhaps another face) would be scored with this one's.
+    if (auto* activity = models.ActivityDetector()) {
+        activity->ClearClip();
+        activity->SetBrushRank(DnnActivityDetector::WorstRank);
+    }
 }
 
 BrushProcessDispatcher::~BrushProcessDispatcher() { Dispose(); }

@@ -47,6 +47,8 @@ public:
     // Scores the collected clip and empties it. A run that fails, returns another shape or a
     // non-finite brushing score leaves the rank as it was.
     void DetectIsBrushing();
+    // Drops the frames collected so far, unscored.
+    void ClearClip() { _detectList.clear(); }
 
     bool IsBusy() const { return _isBusy.load(); }
     int BrushRank() const { return _brushRank.load(); }

@@ -199,6 +199,29 @@ TEST_F(CollectionCrittersTest, PagesAreReadAheadAndOnlyTheShownPageAndItsNeighbo
     }
 }
 
+// A land icon that jumps to a page not read ahead slides only once that page's pictures are in
+// memory, read on workers: the tap's frame builds nothing, and input stays off until the slide.
+TEST_F(CollectionCrittersTest, AJumpToAnotherLandWaitsForItsPicturesReadAhead) {
+    Met(1, 254, 1);
+    Open();
+    const core::LandData& far = album->Navigator().Lands(1)[3];
+    const std::vector<std::string> keys = album->FrontPage().PictureKeys(far, 1, 1);
+    auto& cache = platform::render::SpriteCache::Shared();
+    ASSERT_EQ(cache.UseCount(keys.front()), 0) << "the fourth land is no neighbour of the first page";
+    locks.clear();
+    album->SelectLand(*album->LandIcons()[3]);
+    Run(1.0f / 60);
+    EXPECT_NE(album->FrontPage().LandData().landId, far.landId) << "no page is built in the tap's frame";
+    EXPECT_EQ(locks, std::vector<bool>{false});
+    platform::ThreadPool::Shared().WaitIdle();
+    Run(1.0f / 60);
+    EXPECT_EQ(album->FrontPage().LandData().landId, far.landId) << "the slide starts once the pictures are in";
+    for (const std::string& key : keys) EXPECT_GT(cache.UseCount(key), 0) << key;
+    Run(0.5f);
+    EXPECT_EQ(locks.back(), true);
+    EXPECT_EQ(album->Navigator().landDataIndex(), 3);
+}
+
 TEST_F(CollectionCrittersTest, SpecialCreatureLivesOnLandSixWhileTheSecondCollectionIsLocked) {
     Met(1, 151, 1);
     Met(153, 155, 1);

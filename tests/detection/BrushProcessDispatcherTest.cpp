@@ -168,6 +168,21 @@ TEST(BrushProcessDispatcherTest, AWorkerStartedBeforeAResetDoesNotPublishItsVerd
     EXPECT_TRUE(rig.dispatcher->IsActivityDetected());
 }
 
+// A camera start (a new dispatcher) scores only its own frames: the last camera's part clip and
+// verdict are dropped.
+TEST(BrushProcessDispatcherTest, ANewDispatcherStartsAnEmptyActivityClip) {
+    Rig rig;
+    rig.models.activity = std::make_unique<DnnActivityDetector>(
+        [](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> { return std::vector<cv::Mat>{cv::Mat::zeros(1, 600, CV_32F)}; },
+        DnnActivityDetector::Settings{});
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(rig.models.activity->AddFrame(rig.frame));
+    rig.models.activity->SetBrushRank(1);
+    rig.dispatcher->Dispose();
+    rig.dispatcher = std::make_unique<BrushProcessDispatcher>(rig.config, rig.models, [](bool) {}, [](bool) {}, rig.workers.Executor());
+    EXPECT_EQ(rig.models.activity->ClipLength(), 0);
+    EXPECT_EQ(rig.models.activity->BrushRank(), DnnActivityDetector::WorstRank);
+}
+
 // Camera stops reset the dispatcher on the main thread while face searches run on workers that
 // reset the head-pose solver themselves (here every search, the face being too far away). Run
 // under ThreadSanitizer (scripts/tsan), any unguarded access of the two fails the test.

@@ -1,24 +1,35 @@
 #include "tools/brushclip/ClipMaker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "detection/BrushUtil.h"
+#include "detection/FaceModels.h"
+
 namespace brushclip {
 
 namespace {
+// The lips' points of the 68.
+constexpr int kFirstMouthPoint = 48;
+
 // The photo scaled so the face takes `share` of the width and placed so it sits centred,
-// slightly above the middle, moved by `shift`.
-cv::Mat PlaceFace(const cv::Mat& photo, const cv::Rect& face, cv::Size size, double share, cv::Point2d shift, cv::Rect2d& placedFace) {
-    const double scale = share * size.width / face.width;
-    const cv::Point2d faceCenter(face.x + face.width / 2.0, face.y + face.height / 2.0);
+// slightly above the middle, moved by `shift`; `placedFace` and `placedMouth` tell where the box
+// and the mouth landed.
+cv::Mat PlaceFace(const cv::Mat& photo, const PhotoFace& face, cv::Size size, double share, cv::Point2d shift, cv::Rect2d& placedFace,
+                  cv::Point2d& placedMouth) {
+    const cv::Rect& box = face.box;
+    const double scale = share * size.width / box.width;
+    const cv::Point2d faceCenter(box.x + box.width / 2.0, box.y + box.height / 2.0);
     const cv::Point2d target(size.width / 2.0 + shift.x, size.height * 0.42 + shift.y);
     const cv::Matx23d m(scale, 0, target.x - scale * faceCenter.x, 0, scale, target.y - scale * faceCenter.y);
     cv::Mat out;
     cv::warpAffine(photo, out, m, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    placedFace = cv::Rect2d(target.x - scale * face.width / 2, target.y - scale * face.height / 2, scale * face.width, scale * face.height);
+    placedFace = cv::Rect2d(target.x - scale * box.width / 2, target.y - scale * box.height / 2, scale * box.width, scale * box.height);
+    placedMouth = target + scale * (face.mouth - faceCenter);
     return out;
 }
 
@@ -54,7 +65,32 @@ void DrawMouth(cv::Mat& rgb, cv::Point2d mouth, double faceWidth, double opening
 }
 }  // namespace
 
+PhotoFace FaceOfBox(const cv::Rect& box) {
+    return {box, {box.x + box.width / 2.0, box.y + box.height * 0.8}};
+}
+
+PhotoFace FaceInBox(BrushDetection::FaceModels& models, const cv::Mat& photoRgb, const cv::Rect& box) {
+    const cv::Rect bounds(0, 0, photoRgb.cols, photoRgb.rows);
+    using BrushDetection::BrushUtil::ScaleRect;
+    const auto points = models.CreateRawLandmarks(photoRgb, ScaleRect(ScaleRect(box, 1.2f, bounds), 1.2f, bounds));
+    if (points.size() < static_cast<size_t>(BrushDetection::FaceModels::LandmarkCount)) return FaceOfBox(box);
+    cv::Point2d sum(0, 0);
+    for (int i = kFirstMouthPoint; i < BrushDetection::FaceModels::LandmarkCount; ++i) sum += cv::Point2d(points[i]);
+    return {box, sum / (BrushDetection::FaceModels::LandmarkCount - kFirstMouthPoint)};
+}
+
+std::optional<PhotoFace> FindLargestFace(BrushDetection::FaceModels& models, const cv::Mat& photoRgb) {
+    const auto found = models.DetectFace(photoRgb);
+    if (found.empty()) return std::nullopt;
+    const auto largest = std::max_element(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
+    return FaceInBox(models, photoRgb, *largest);
+}
+
 std::vector<cv::Mat> MakeFrames(const cv::Mat& photoRgb, const cv::Rect& face, const ClipSettings& settings) {
+    return MakeFrames(photoRgb, FaceOfBox(face), settings);
+}
+
+std::vector<cv::Mat> MakeFrames(const cv::Mat& photoRgb, const PhotoFace& face, const ClipSettings& settings) {
     std::vector<cv::Mat> frames;
     frames.reserve(settings.frames);
     const bool still = settings.kind == ClipKind::STILL;
@@ -64,14 +100,16 @@ std::vector<cv::Mat> MakeFrames(const cv::Mat& photoRgb, const cv::Rect& face, c
                                        : cv::Point2d(settings.swayAmplitude * std::sin(2 * CV_PI * 0.4 * t),
                                                      0.6 * settings.swayAmplitude * std::sin(2 * CV_PI * 0.27 * t + 1));
         cv::Rect2d placed;
-        cv::Mat rgb = PlaceFace(photoRgb, face, settings.size, settings.faceShare, sway + settings.faceOffset, placed);
-        // Mouth of a detector face box: centred, about four fifths down; the forehead a fifth down.
-        const cv::Point2d mouth(placed.x + placed.width / 2, placed.y + placed.height * 0.8);
+        cv::Point2d mouth;
+        cv::Mat rgb = PlaceFace(photoRgb, face, settings.size, settings.faceShare, sway + settings.faceOffset, placed, mouth);
         const double brushOffset = settings.brushAmplitude * std::sin(2 * CV_PI * settings.brushHz * t);
+        // The brush scrubs about the box's middle, four fifths down (the mouth of a frontal face,
+        // beside it on a turned one), or a fifth down at the forehead.
+        const double boxMiddle = placed.x + placed.width / 2;
         if (settings.kind == ClipKind::BRUSHING)
-            DrawBrush(rgb, mouth, placed.width, brushOffset);
+            DrawBrush(rgb, {boxMiddle, placed.y + placed.height * 0.8}, placed.width, brushOffset);
         else if (settings.kind == ClipKind::FOREHEAD)
-            DrawBrush(rgb, {mouth.x, placed.y + placed.height * 0.2}, placed.width, brushOffset);
+            DrawBrush(rgb, {boxMiddle, placed.y + placed.height * 0.2}, placed.width, brushOffset);
         else if (settings.kind == ClipKind::TALKING)
             DrawMouth(rgb, mouth, placed.width, 0.5 + 0.5 * std::sin(2 * CV_PI * 4 * t));
         cv::Mat rgba;

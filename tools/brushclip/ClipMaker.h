@@ -1,13 +1,38 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
 #include "platform/base/Result.h"
 
+namespace BrushDetection {
+class FaceModels;
+}
+
 namespace brushclip {
+
+// A face in its photo: the face detector's box, which sets the face's size and place in the
+// clip, and the centre of its lips, where a talking clip moves the mouth. The box alone misses
+// the mouth of a face turned aside or tilted, and a mouth drawn on the cheek talks where the
+// photo's own mouth stays still.
+struct PhotoFace {
+    cv::Rect box;
+    cv::Point2d mouth;
+};
+
+// The face of a box alone, its mouth where a detector face box usually has it: centred, about
+// four fifths down.
+PhotoFace FaceOfBox(const cv::Rect& box);
+
+// The face in the box, its mouth read by the landmark network on the box enlarged as the face
+// search enlarges it; the box's usual mouth place when the network gives no answer.
+PhotoFace FaceInBox(BrushDetection::FaceModels& models, const cv::Mat& photoRgb, const cv::Rect& box);
+
+// The largest face the face detector finds in the photo, with its mouth; none when it finds none.
+std::optional<PhotoFace> FindLargestFace(BrushDetection::FaceModels& models, const cv::Mat& photoRgb);
 
 // What the clip shows in front of the face.
 enum class ClipKind {
@@ -34,9 +59,10 @@ struct ClipSettings {
     cv::Point2d faceOffset{0, 0};
 };
 
-// Makes the clip's upright RGBA frames from a face photo (RGB) and the face's box in it. By
-// default the face is scaled to a bit under half the frame's width, as a child at arm's length
-// from a phone.
+// Makes the clip's upright RGBA frames from a face photo (RGB) and the face in it. By default the
+// face is scaled to a bit under half the frame's width, as a child at arm's length from a phone.
+std::vector<cv::Mat> MakeFrames(const cv::Mat& photoRgb, const PhotoFace& face, const ClipSettings& settings);
+// The same for a face box alone (FaceOfBox).
 std::vector<cv::Mat> MakeFrames(const cv::Mat& photoRgb, const cv::Rect& face, const ClipSettings& settings);
 
 // Writes the frames as frame_0000.png ... into the folder (created if missing).

@@ -17,6 +17,9 @@ using namespace BrushDetection;
 using brushclip::ClipKind;
 
 namespace {
+// A girl of about ten, laughing, with glasses, her mother below her: one of dlib's example photos.
+constexpr const char* kChildPhoto = "/usr/share/doc/libdlib19.1/examples/faces/2008_001009.jpg";
+
 // The faces of opencv-doc's photos as labelled in tools/models/face_labels.json: single
 // portraits, two Lenas and the small faces of group photos.
 const std::vector<realfaces::Photo>& AllPhotos() {
@@ -37,6 +40,7 @@ const std::vector<realfaces::Photo>& AllPhotos() {
             {"superpixels_demo.png", {235, 111, 58, 79}, true},
             {"roi.jpg", {185, 75, 25, 31}, true},
             {"../../examples/data/messi5.jpg", {226, 91, 30, 39}, true},
+            {kChildPhoto, {148, 71, 68, 92}, true},
         };
         p.insert(p.end(), more.begin(), more.end());
         return p;
@@ -56,10 +60,12 @@ struct Case {
     realfaces::Placement placement{0.45, {0, 0}};
 };
 
-// People of several ages and looks, and two small faces of group photos (27 px and 51 px wide in
-// their photos), whose brushing is recognised.
+// People of several ages and looks, a child at both sizes, and two small faces of group photos
+// (27 px and 51 px wide in their photos), whose brushing is recognised.
 std::vector<Case> BrushingFaces() {
     return {{Face("227943776_1.jpg")},
+            {Face(kChildPhoto)},
+            {Face(kChildPhoto), {0.3, {-40, 10}}},
             {Face("230501201_1.jpg")},
             {Face("ab.jpg")},
             {Face("faceDetection.png")},
@@ -100,7 +106,7 @@ protected:
         models = realfaces::Models();
         ASSERT_NE(models, nullptr);
     }
-    brushclip::testing::Outcome Run(const cv::Mat& rgb, const cv::Rect& face, const realfaces::Placement& placement, ClipKind kind,
+    brushclip::testing::Outcome Run(const cv::Mat& rgb, const brushclip::PhotoFace& face, const realfaces::Placement& placement, ClipKind kind,
                                     const std::string& name, bool print = true, int frames = 150) {
         EXPECT_FALSE(rgb.empty()) << name;
         brushclip::ClipSettings settings;
@@ -119,7 +125,8 @@ protected:
         return o;
     }
     brushclip::testing::Outcome Run(const Case& c, ClipKind kind, const char* kindName) {
-        return Run(realfaces::LoadRgb(c.photo), c.photo.face, c.placement, kind, std::string(kindName) + "-" + Name(c));
+        const cv::Mat rgb = realfaces::LoadRgb(c.photo);
+        return Run(rgb, brushclip::FaceInBox(*models, rgb, c.photo.face), c.placement, kind, std::string(kindName) + "-" + Name(c));
     }
     FaceModels* models = nullptr;
 };
@@ -161,8 +168,11 @@ TEST_F(ClipMakerTest, StillTalkingAndForeheadClipsAreNotBrushing) {
 // length.
 //   build/dev/tests/tools/brushclip/test_brushclip --gtest_also_run_disabled_tests --gtest_filter='*CountsOnManyFaces'
 TEST_F(ClipMakerTest, DISABLED_CountsOnManyFaces) {
-    std::vector<std::tuple<std::string, cv::Mat, cv::Rect>> faces;
-    for (const auto& p : AllPhotos()) faces.emplace_back(PhotoName(p), realfaces::LoadRgb(p), p.face);
+    std::vector<std::tuple<std::string, cv::Mat, brushclip::PhotoFace>> faces;
+    for (const auto& p : AllPhotos()) {
+        const cv::Mat rgb = realfaces::LoadRgb(p);
+        faces.emplace_back(PhotoName(p), rgb, brushclip::FaceInBox(*models, rgb, p.face));
+    }
     if (const char* extra = std::getenv("BB_CLIP_PHOTOS")) {
         std::stringstream list(extra);
         for (std::string file; std::getline(list, file, ':');) {
@@ -170,10 +180,7 @@ TEST_F(ClipMakerTest, DISABLED_CountsOnManyFaces) {
             if (bgr.empty()) continue;
             cv::Mat rgb;
             cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-            const auto found = models->DetectFace(rgb);
-            if (found.empty()) continue;
-            const auto largest = *std::max_element(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
-            faces.emplace_back(std::filesystem::path(file).filename().string(), rgb, largest);
+            if (const auto found = brushclip::FindLargestFace(*models, rgb)) faces.emplace_back(std::filesystem::path(file).filename().string(), rgb, *found);
         }
     }
     if (const char* only = std::getenv("BB_CLIP_ONLY"))

@@ -3,8 +3,9 @@
 //   brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking|forehead] [--frames N]
 //             [--face X,Y,W,H] [--models DIR]
 //
-// Without --face the face is found with the shipped face detector. The clip is a folder of
-// PNG frames at 30 fps, which `brightbrush --camera DIR` plays as a camera.
+// Without --face the largest face the shipped face detector finds is used. The shipped landmark
+// network finds the face's mouth, where the talking mouth and the brush go. The clip is a folder
+// of PNG frames at 30 fps, which `brightbrush --camera DIR` plays as a camera.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "detection/DnnObjectDetector.h"
+#include "detection/FaceModelManager.h"
 #include "tools/brushclip/ClipMaker.h"
 
 int main(int argc, char** argv) {
@@ -52,24 +53,25 @@ int main(int argc, char** argv) {
     }
     cv::Mat rgb;
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-    cv::Rect face;
+    cv::Rect box;
+    if (!faceText.empty() &&
+        (std::sscanf(faceText.c_str(), "%d,%d,%d,%d", &box.x, &box.y, &box.width, &box.height) != 4 || box.width <= 0 || box.height <= 0)) {
+        std::fprintf(stderr, "--face wants X,Y,W,H\n");
+        return 2;
+    }
+    BrushDetection::FaceModelManager networks;
+    if (auto loaded = networks.Init(BrushDetection::FaceModelManager::ModelFiles::In(models)); !loaded) {
+        std::fprintf(stderr, "%s\n", loaded.error().c_str());
+        return 1;
+    }
+    brushclip::PhotoFace face;
     if (!faceText.empty()) {
-        if (std::sscanf(faceText.c_str(), "%d,%d,%d,%d", &face.x, &face.y, &face.width, &face.height) != 4 || face.width <= 0 || face.height <= 0) {
-            std::fprintf(stderr, "--face wants X,Y,W,H\n");
-            return 2;
-        }
+        face = brushclip::FaceInBox(networks, rgb, box);
+    } else if (auto found = brushclip::FindLargestFace(networks, rgb)) {
+        face = *found;
     } else {
-        auto detector = BrushDetection::DnnObjectDetector::Create(std::string(models) + "/htK63w9vGAQHUMC6.bin", {});
-        if (!detector) {
-            std::fprintf(stderr, "%s\n", detector.error().c_str());
-            return 1;
-        }
-        const auto faces = (*detector)->Detect(rgb);
-        if (faces.empty()) {
-            std::fprintf(stderr, "no face found in %s; give --face\n", photo.c_str());
-            return 1;
-        }
-        face = faces.front();
+        std::fprintf(stderr, "no face found in %s; give --face\n", photo.c_str());
+        return 1;
     }
     if (auto written = brushclip::WriteFrames(brushclip::MakeFrames(rgb, face, settings), out); !written) {
         std::fprintf(stderr, "%s\n", written.error().c_str());
