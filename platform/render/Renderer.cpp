@@ -419,33 +419,48 @@ void Renderer::EndFrame() {
 
 namespace {
 
-std::deque<std::weak_ptr<Texture>>& AskedUploads() {
-    static std::deque<std::weak_ptr<Texture>> asked;
+struct AskedUpload {
+    std::weak_ptr<Texture> texture;
+    TextureVariant variant;
+};
+
+std::deque<AskedUpload>& AskedUploads() {
+    static std::deque<AskedUpload> asked;
     return asked;
 }
 
 }  // namespace
 
-void Renderer::UploadAhead(const TextureRef& texture) {
-    if (texture) AskedUploads().push_back(texture);
+void Renderer::UploadAhead(const TextureRef& texture, TextureVariant variant) {
+    if (!texture) return;
+    texture->DecodeAhead();
+    AskedUploads().push_back({texture, variant});
 }
 
 size_t Renderer::UploadsAheadPending() { return AskedUploads().size(); }
 
 void Renderer::UploadAsked() {
-    std::deque<std::weak_ptr<Texture>>& asked = AskedUploads();
+    std::deque<AskedUpload>& asked = AskedUploads();
     const auto began = std::chrono::steady_clock::now();
     bool uploaded = false;
+    // Pictures a worker still decodes wait for a later frame, in their turn.
+    std::deque<AskedUpload> decoding;
     while (!asked.empty()) {
         if (uploaded &&
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() >= UploadAheadMs)
-            return;
-        const TextureRef texture = asked.front().lock();
+            break;
+        const AskedUpload next = asked.front();
         asked.pop_front();
+        const TextureRef texture = next.texture.lock();
         if (!texture) continue;
-        Upload(texture, TextureVariant::Normal);
+        if (!texture->Settled()) {
+            decoding.push_back(next);
+            continue;
+        }
+        Upload(texture, next.variant);
         uploaded = true;
     }
+    asked.insert(asked.begin(), decoding.begin(), decoding.end());
 }
 
 namespace {
@@ -906,7 +921,16 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     if (scaled ? picture->linearFilter : tinted) {
         // Where SDL stretches only the part the clip keeps, the copy is of that part.
         SDL_Rect from = source, to = target;
-        if (scaled && !StretchedWhole(target) && !CutToClip(*picture, source, target, from, to)) return true;
+        if (scaled && !StretchedWhole(target)) {
+            if (!CutToClip(*picture, source, target, from, to)) return true;
+        } else if (source.w > target.w && source.h > target.h) {
+            // Drawn smaller than stored (a creature's frame as it walks and breathes): the copy
+            // is made at the rectangle's own size rounded, not at the distance of its whole-pixel
+            // edges, which changes by a pixel as the rectangle moves, so that one copy serves it
+            // wherever it stands.
+            to.w = std::max(1, int(std::lround(rect.x1 - rect.x0)));
+            to.h = std::max(1, int(std::lround(rect.y1 - rect.y0)));
+        }
         if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, from, to.w, to.h, colour)) {
             DrawBaked(*copy, to, colour.a, blend, opaque);
             return true;

@@ -137,12 +137,13 @@ public:
     // render targets keep their alpha.
     Result<PixelBuffer> ReadPixels();
 
-    // Asks for the picture to be uploaded before its first draw. Each frame's end uploads what was
-    // asked, oldest first, until UploadAheadMs of uploading are spent (at least one picture a
-    // frame), so pictures read ahead of a screen reach it without a burst of uploads in the frame
-    // that first shows them. Pictures let go of meanwhile are skipped. Main thread only; the
-    // first renderer to end a frame takes the work.
-    static void UploadAhead(const TextureRef& texture);
+    // Asks for the picture (or its alpha mask) to be uploaded before its first draw. Each frame's
+    // end uploads what was asked, oldest first, until UploadAheadMs of uploading are spent (at
+    // least one picture a frame), so pictures read ahead of a screen reach it without a burst of
+    // uploads in the frame that first shows them. A picture still waiting for its first use is decoded on a worker
+    // first and uploaded at the end of a frame after that. Pictures let go of meanwhile are
+    // skipped. Main thread only; the first renderer to end a frame takes the work.
+    static void UploadAhead(const TextureRef& texture, TextureVariant variant = TextureVariant::Normal);
     static constexpr double UploadAheadMs = 3.0;
     // Pictures asked for and not yet uploaded (or let go of).
     static size_t UploadsAheadPending();

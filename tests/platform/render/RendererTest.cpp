@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "platform/base/LogCapture.h"
+#include "platform/base/ThreadPool.h"
+#include "platform/render/PngWriter.h"
 
 namespace platform::render {
 namespace {
@@ -120,6 +122,31 @@ TEST_P(RendererTest, TexturesAreUploadedOnceAndDroppedWithTheirLastOwner) {
     texture.reset();
     renderer->PurgeUnusedTextures();
     EXPECT_EQ(renderer->CachedTextureCount(), 0u);
+}
+
+// A picture asked for ahead whose decode a worker still holds waits for a later frame without
+// holding up the pictures behind it; once decoded it is uploaded, here its alpha mask.
+TEST_P(RendererTest, PicturesUploadedAheadWaitForTheirDecode) {
+    const auto frame = [&] {
+        renderer->BeginFrame();
+        renderer->EndFrame();
+    };
+    for (int i = 0; i < 100 && Renderer::UploadsAheadPending() > 0; ++i) frame();
+    const std::vector<uint8_t> png = PngWriter::Encode({2, 2, std::vector<uint8_t>(16, 90)}).value();
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Held);
+    TextureRef decoding = Texture::DecodeOnUse(png, "ahead.png").value();
+    TextureRef made = Texture::Create(2, 2, std::vector<uint8_t>(16, 255)).value();
+    Renderer::UploadAhead(decoding, TextureVariant::AlphaMask);
+    Renderer::UploadAhead(made);
+    EXPECT_EQ(ThreadPool::Shared().HeldCount(), 1);
+    frame();
+    EXPECT_EQ(renderer->CachedTextureCount(), 1u);
+    EXPECT_EQ(Renderer::UploadsAheadPending(), 1u);
+    ThreadPool::Shared().ReleaseHeld();
+    frame();
+    EXPECT_EQ(renderer->CachedTextureCount(), 2u);
+    EXPECT_EQ(Renderer::UploadsAheadPending(), 0u);
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Threads);
 }
 
 TEST_P(RendererTest, FrameClearShowsWhereverTheFirstDrawLeavesItVisible) {
@@ -599,6 +626,66 @@ TEST(Renderer, PicturesStretchedOnAWorkerDrawAsThePlainPicture) {
                     << draw.name << (opaque ? ", opaque" : ", translucent") << " in frame " << frame;
             }
         }
+    }
+}
+
+// A picture drawn much smaller than stored (a creature's frame) that moves by fractions of a pixel,
+// so that its whole-pixel edges move apart and together by a pixel, is copied once at its
+// rounded size and drawn from that copy wherever it stands, tinted, faded or added; each frame
+// stays close to SDL's own stretch of it.
+TEST(Renderer, PicturesDrawnMuchSmallerAreCopiedOnceWhereverTheyStand) {
+    constexpr int Size = 96;
+    std::vector<uint8_t> rgba(Size * Size * 4);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) {
+            uint8_t* p = &rgba[size_t(y * Size + x) * 4];
+            const int dx = x - Size / 2, dy = y - Size / 2, r2 = dx * dx + dy * dy;
+            // Shading and markings a few pixels wide once drawn, as a creature's frame has.
+            p[0] = uint8_t(x * 2), p[1] = uint8_t(255 - y * 2);
+            p[2] = uint8_t(130 + 100 * std::sin(float(x + y) / 5.0f));
+            p[3] = r2 < 36 * 36 ? 255 : r2 < 44 * 44 ? uint8_t(255 - (r2 - 36 * 36) / 3) : 0;
+        }
+    const TextureRef picture = Texture::Create(Size, Size, rgba).value();
+    struct Case {
+        const char* name;
+        Vertex colour;
+        BlendMode blend;
+    };
+    const Case cases[] = {
+        {"plain", {0, 0, 255, 255, 255, 255}, BlendMode::Alpha},
+        {"tinted and faded", {0, 0, 40, 30, 90, 200}, BlendMode::Alpha},
+        {"added", {0, 0, 120, 60, 200, 255}, BlendMode::Additive},
+    };
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (const Case& drawn : cases) {
+        auto renderer = Renderer::Create({.width = 80, .height = 64, .window = false}).value();
+        const auto frame = [&](Renderer& into, int n) {
+            const float x0 = 6.2f + 0.37f * float(n), y0 = 9.6f - 0.29f * float(n);
+            const float x1 = x0 + 33.4f, y1 = y0 + 30.55f;
+            std::array<Vertex, 4> v{drawn.colour, drawn.colour, drawn.colour, drawn.colour};
+            const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+            for (size_t i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+            into.BeginFrame(30, 90, 60);
+            into.DrawTriangles(picture, v, indices, drawn.blend);
+            PixelBuffer pixels = into.ReadPixels().value();
+            into.EndFrame();
+            return pixels;
+        };
+        constexpr int Frames = 10;
+        for (int n = 0; n < Frames; ++n) {
+            const PixelBuffer copied = frame(*renderer, n);
+            // A renderer's first sighting of a drawing is SDL's own stretch.
+            auto fresh = Renderer::Create({.width = 80, .height = 64, .window = false}).value();
+            const PixelBuffer stretched = frame(*fresh, n);
+            double sum = 0;
+            for (size_t i = 0; i < copied.pixels.size(); ++i)
+                sum += std::abs(int(copied.pixels[i]) - int(stretched.pixels[i]));
+            // Over the 34 x 31 pixels drawn, in each of the four channels: no more than the
+            // picture's rim a pixel further in or out.
+            EXPECT_LT(sum / (34.0 * 31.0 * 4.0), 5.0) << drawn.name << " in frame " << n;
+        }
+        EXPECT_EQ(renderer->Copies().made, 1u) << drawn.name;
+        EXPECT_EQ(renderer->Copies().drawn, uint64_t(Frames - 2)) << drawn.name;
     }
 }
 
