@@ -1,7 +1,7 @@
 #include "game/SessionView.h"
 
 #include <algorithm>
-#include <cstring>
+#include <span>
 #include <string>
 
 #include "core/UIButton.h"
@@ -203,14 +203,24 @@ Vec2 SessionView::StainWorld(size_t index) const {
 
 void SessionView::ShowCameraPicture(const cv::Mat& rgba, uint64_t count) {
     if (rgba.empty() || rgba.type() != CV_8UC4) return;
+    // The picture arrives at half the frame rate and is drawn stretched in every frame: a worker
+    // stretches each new one to the size it is drawn at, and frames copy it as it is. Where the
+    // renderer scales for free (a GPU) it never learns a drawn size, and the picture stays as is.
+    const bool sameSize = cameraTexture_ && cameraRows_ == rgba.rows && cameraCols_ == rgba.cols;
+    const int width = sameSize ? cameraTexture_->DrawnWidth() : 0, height = sameSize ? cameraTexture_->DrawnHeight() : 0;
+    const bool fits = width > 0 && height > 0 && int64_t(width) * height <= MostCameraPixels;
+    // The first draw of a picture at its own size tells the size it is drawn at: the worker then
+    // stretches it for the frame that shows it a second time, instead of that frame stretching it.
+    const bool unstretched = fits && cameraTexture_->Width() == rgba.cols && cameraTexture_->Height() == rgba.rows &&
+                             (width != rgba.cols || height != rgba.rows);
     // A new upload also makes the renderer forget what it prepared for the picture.
-    if (cameraTexture_ && count == cameraPictureCount_) return;
+    if (cameraTexture_ && count == cameraPictureCount_ && !unstretched) return;
     cameraPictureCount_ = count;
-    const size_t row = size_t(rgba.cols) * 4;
-    std::vector<uint8_t> pixels(row * size_t(rgba.rows));
-    for (int y = 0; y < rgba.rows; ++y) std::memcpy(&pixels[row * size_t(y)], rgba.ptr(y), row);
-    if (!cameraTexture_ || cameraRows_ != rgba.rows || cameraCols_ != rgba.cols) {
-        auto made = platform::render::Texture::Create(rgba.cols, rgba.rows, std::move(pixels));
+    // A camera's frames are continuous; a view into a larger picture is copied out first.
+    const cv::Mat whole = rgba.isContinuous() ? rgba : rgba.clone();
+    const std::span<const uint8_t> pixels(whole.data, whole.total() * 4);
+    if (!sameSize) {
+        auto made = platform::render::Texture::Create(rgba.cols, rgba.rows, {pixels.begin(), pixels.end()});
         if (!made.ok()) {
             platform::Log::Warning("camera picture dropped: " + made.error());
             return;
@@ -224,13 +234,8 @@ void SessionView::ShowCameraPicture(const cv::Mat& rgba, uint64_t count) {
         LayoutCamera();
         return;
     }
-    // The picture arrives at half the frame rate and is drawn stretched in every frame: a worker
-    // stretches each new one to the size it is drawn at, and frames copy it as it is. Where the
-    // renderer scales for free (a GPU) it never learns a drawn size, and the picture stays as is.
-    const int width = cameraTexture_->DrawnWidth(), height = cameraTexture_->DrawnHeight();
-    const bool fits = width > 0 && height > 0 && int64_t(width) * height <= MostCameraPixels;
     const int oldWidth = cameraTexture_->Width(), oldHeight = cameraTexture_->Height();
-    (void)cameraTexture_->ReplaceScaled(rgba.cols, rgba.rows, std::move(pixels), fits ? width : rgba.cols,
+    (void)cameraTexture_->ReplaceScaled(rgba.cols, rgba.rows, pixels, fits ? width : rgba.cols,
                                         fits ? height : rgba.rows);
     if (cameraTexture_->Width() != oldWidth || cameraTexture_->Height() != oldHeight)
         cameraImage->SetSprite(platform::render::Sprite::FromTexture(cameraTexture_));

@@ -153,25 +153,38 @@ uint64_t RegionKey(const SDL_Rect& r) {
            uint64_t(uint16_t(r.h)) << 48;
 }
 
-// A region of the texture's RGBA texels in the upload format: the picture itself, or white with
-// its alpha for the mask.
+// Texture::UploadPixels are made in this format.
+static_assert(PictureFormat == SDL_PIXELFORMAT_ARGB8888);
+
+// Where the alpha byte of a texel in the upload format lies.
+constexpr size_t PictureAlphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
+
+// The texture's texels, as RGBA bytes or, where they were made so, in the upload format.
+std::pair<const uint8_t*, Uint32> Texels(const Texture& texture) {
+    if (const std::vector<uint8_t>* made = texture.UploadPixels()) return {made->data(), PictureFormat};
+    return {texture.Pixels().data(), SDL_PIXELFORMAT_RGBA32};
+}
+
+// A region of the texture's texels in the upload format: the picture itself, or white with its
+// alpha for the mask.
 void ToPictureFormat(const Texture& texture, TextureVariant variant, const SDL_Rect& region,
                      std::vector<uint8_t>& out) {
     out.resize(size_t(region.w) * size_t(region.h) * 4);
     const size_t pitch = size_t(texture.Width()) * 4;
-    const uint8_t* first = texture.Pixels().data() + size_t(region.y) * pitch + size_t(region.x) * 4;
+    const auto [texels, format] = Texels(texture);
+    const uint8_t* first = texels + size_t(region.y) * pitch + size_t(region.x) * 4;
     if (variant == TextureVariant::AlphaMask) {
+        const size_t alpha = format == PictureFormat ? PictureAlphaByte : 3;
         uint8_t* to = out.data();
         for (int y = 0; y < region.h; ++y) {
             const uint8_t* row = first + size_t(y) * pitch;
             for (int x = 0; x < region.w; ++x, to += 4) {
-                const Uint32 texel = (Uint32(row[x * 4 + 3]) << 24) | 0xFFFFFFu;
+                const Uint32 texel = (Uint32(row[x * 4 + alpha]) << 24) | 0xFFFFFFu;
                 std::memcpy(to, &texel, 4);
             }
         }
     } else {
-        SDL_ConvertPixels(region.w, region.h, SDL_PIXELFORMAT_RGBA32, first, int(pitch), PictureFormat, out.data(),
-                          region.w * 4);
+        SDL_ConvertPixels(region.w, region.h, format, first, int(pitch), PictureFormat, out.data(), region.w * 4);
     }
 }
 
@@ -561,6 +574,8 @@ Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant v
         entry.normal.Release(copyStats_);
         entry.mask.Release(copyStats_);
     }
+    // Pixels made in the upload format (a camera picture a worker stretched) go up as they are.
+    const std::vector<uint8_t>* made = wantMask ? nullptr : texture->UploadPixels();
     if (!uploaded.texture) {
         uploaded.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!uploaded.texture) {
@@ -570,8 +585,12 @@ Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant v
         SDL_SetTextureBlendMode(uploaded.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_SetTextureScaleMode(uploaded.texture, texture->linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    ToPictureFormat(*texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
-    SDL_UpdateTexture(uploaded.texture, nullptr, scratch_.data(), w * 4);
+    if (made) {
+        SDL_UpdateTexture(uploaded.texture, nullptr, made->data(), w * 4);
+    } else {
+        ToPictureFormat(*texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
+        SDL_UpdateTexture(uploaded.texture, nullptr, scratch_.data(), w * 4);
+    }
     entry.width = w;
     entry.height = h;
     uploaded.version = texture->Version();
@@ -583,7 +602,9 @@ const Renderer::RegionFacts& Renderer::Facts(Uploaded& uploaded, const Texture& 
     RegionFacts& facts = it->second;
     if (!added) return facts;
     const size_t pitch = size_t(texture.Width()) * 4;
-    const uint8_t* first = texture.Pixels().data() + size_t(source.y) * pitch + size_t(source.x) * 4;
+    const auto [texels, format] = Texels(texture);
+    const uint8_t* first = texels + size_t(source.y) * pitch + size_t(source.x) * 4;
+    const size_t alpha = format == PictureFormat ? PictureAlphaByte : 3;
     // A camera frame is opaque as a whole and rarely one colour: its scan ends at once.
     bool opaque = true, uniform = true;
     const bool looking = !texture.Opaque();
@@ -591,13 +612,19 @@ const Renderer::RegionFacts& Renderer::Facts(Uploaded& uploaded, const Texture& 
         const uint8_t* row = first + size_t(y) * pitch;
         for (int x = 0; x < source.w && ((looking && opaque) || uniform); ++x) {
             const uint8_t* texel = row + size_t(x) * 4;
-            opaque = opaque && texel[3] == 255;
+            opaque = opaque && texel[alpha] == 255;
             uniform = uniform && std::memcmp(texel, first, 4) == 0;
         }
     }
     facts.opaque = opaque;
     facts.uniform = uniform;
-    std::memcpy(facts.rgba.data(), first, 4);
+    if (format == PictureFormat) {
+        Uint32 word = 0;
+        std::memcpy(&word, first, 4);
+        facts.rgba = {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), uint8_t(word >> 24)};
+    } else {
+        std::memcpy(facts.rgba.data(), first, 4);
+    }
     return facts;
 }
 
@@ -910,10 +937,15 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         }
     }
     const SDL_BlendMode mode = SdlBlend(blend, opaque && colour.a == 255);
-    if (!scaled && !tinted && mode != SDL_BLENDMODE_NONE && picture->Pixels().size() == size_t(w) * size_t(h) * 4)
+    // A picture made in the upload format (a camera picture a worker stretched) is read as it is.
+    const std::vector<uint8_t>* made = variant == TextureVariant::Normal ? picture->UploadPixels() : nullptr;
+    const auto held = [&]() -> const std::vector<uint8_t>& { return made ? *made : picture->Pixels(); };
+    if (!scaled && !tinted && mode != SDL_BLENDMODE_NONE && held().size() == size_t(w) * size_t(h) * 4)
         if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
-            const BlendSource texels{picture->Pixels().data(), w * 4, w, h,
-                                     variant == TextureVariant::Normal ? SourcePixels::Rgba32 : SourcePixels::Rgba32Alpha};
+            const BlendSource texels{held().data(), w * 4, w, h,
+                                     made                                ? SourcePixels::Argb8888
+                                     : variant == TextureVariant::Normal ? SourcePixels::Rgba32
+                                                                         : SourcePixels::Rgba32Alpha};
             BlendPixels(texels, {source.x, source.y, source.w, source.h}, *onto, target.x, target.y,
                         ClipOn(*onto, CurrentClip()), colour.a, blend);
             return true;

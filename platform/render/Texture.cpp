@@ -38,6 +38,15 @@ bool AllOpaque(std::span<const uint8_t> rgba) {
     return true;
 }
 
+// RGBA rows turned, in place, into 32-bit 0xAARRGGBB words in the machine's byte order.
+void RgbaToArgb(std::span<uint8_t> pixels) {
+    for (size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+        const Uint32 word = Uint32(pixels[i + 3]) << 24 | Uint32(pixels[i]) << 16 | Uint32(pixels[i + 1]) << 8 |
+                            Uint32(pixels[i + 2]);
+        std::memcpy(&pixels[i], &word, 4);
+    }
+}
+
 Result<PixelBuffer> SurfaceToPixels(SDL_Surface* loaded) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -75,7 +84,8 @@ std::deque<std::weak_ptr<Texture>>& Waiting() {
 // makes them, the other waits for them. They are a picture's file decoded (`encoded`, which must
 // give `width` x `height`), or `from` stretched. The SDL surfaces over the two pictures are made
 // and freed on the texture's own thread (SDL's pixel formats are shared); the worker only
-// decodes or stretches.
+// decodes or stretches. A stretch is made in the renderer's upload format, in which SDL's own
+// stretch of the picture is made too.
 struct Texture::Pending {
     bool decoding = false;
     std::vector<uint8_t> encoded;
@@ -95,7 +105,8 @@ struct Texture::Pending {
     void Run() {
         if (claimed.test_and_set()) return;
         std::string failed;
-        if (!encoded.empty()) {
+        bool allOpaque = true;
+        if (decoding) {
             Result<PixelBuffer> decoded = DecodePixels(encoded);
             encoded = {};
             if (decoded && decoded->width == width && decoded->height == height) {
@@ -104,10 +115,13 @@ struct Texture::Pending {
                 failed = decoded ? "the picture decodes to another size than its header gives" : decoded.error();
                 to.assign(size_t(width) * size_t(height) * 4, 0);
             }
-        } else if (source && target) {
-            SDL_SoftStretchLinear(source, nullptr, target, nullptr);
+            allOpaque = AllOpaque(to);
+        } else {
+            // Each stretched texel blends texels with weights that sum to one: opaque ones stay so.
+            allOpaque = AllOpaque(from);
+            RgbaToArgb(from);
+            if (source && target) SDL_SoftStretchLinear(source, nullptr, target, nullptr);
         }
-        const bool allOpaque = AllOpaque(to);
         std::lock_guard lock(mutex);
         opaque = allOpaque;
         error = std::move(failed);
@@ -202,25 +216,31 @@ Status Texture::Replace(int width, int height, std::span<const uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_.assign(rgba.begin(), rgba.end());
+    argb_.clear();
+    rgbaStale_ = false;
     opaque_ = AllOpaque(pixels_);
     ++version_;
     return Status::Ok();
 }
 
-Status Texture::ReplaceScaled(int fromWidth, int fromHeight, std::vector<uint8_t> rgba, int width, int height) {
+Status Texture::ReplaceScaled(int fromWidth, int fromHeight, std::span<const uint8_t> rgba, int width, int height) {
     if (Status status = CheckSize(fromWidth, fromHeight, rgba.size()); !status) return status;
     if (Status status = CheckSize(width, height, size_t(width) * size_t(height) * 4); !status) return status;
     Settle();
     if (fromWidth == width && fromHeight == height) return Replace(width, height, rgba);
     auto pending = std::make_shared<Pending>();
-    pending->from = std::move(rgba);
+    pending->from = std::move(spareFrom_);
+    pending->from.assign(rgba.begin(), rgba.end());
+    // The pixels replaced are not read again: their buffer takes the new ones.
+    pending->to = std::move(argb_);
     pending->to.resize(size_t(width) * size_t(height) * 4);
     pending->source = SDL_CreateRGBSurfaceWithFormatFrom(pending->from.data(), fromWidth, fromHeight, 32,
-                                                         fromWidth * 4, SDL_PIXELFORMAT_RGBA32);
+                                                         fromWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     pending->target = SDL_CreateRGBSurfaceWithFormatFrom(pending->to.data(), width, height, 32, width * 4,
-                                                         SDL_PIXELFORMAT_RGBA32);
+                                                         SDL_PIXELFORMAT_ARGB8888);
     width_ = width;
     height_ = height;
+    rgbaStale_ = true;
     pending_ = pending;
     ++version_;
     ThreadPool::Shared().Submit([pending] { pending->Run(); });
@@ -235,12 +255,24 @@ void Texture::Settle() const {
         std::unique_lock lock(pending_->mutex);
         pending_->made.wait(lock, [&] { return pending_->done; });
     }
-    pixels_ = std::move(pending_->to);
+    if (pending_->decoding) {
+        pixels_ = std::move(pending_->to);
+    } else {
+        argb_ = std::move(pending_->to);
+        spareFrom_ = std::move(pending_->from);
+    }
     opaque_ = pending_->opaque;
     if (!pending_->error.empty()) Log::Error(encodedName_ + ": " + pending_->error);
     if (pending_->source) SDL_FreeSurface(pending_->source);
     if (pending_->target) SDL_FreeSurface(pending_->target);
     pending_.reset();
+}
+
+void Texture::MakeRgba() const {
+    rgbaStale_ = false;
+    pixels_.resize(argb_.size());
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, argb_.data(), width_ * 4, SDL_PIXELFORMAT_RGBA32,
+                      pixels_.data(), width_ * 4);
 }
 
 Texture::~Texture() {

@@ -58,7 +58,14 @@ public:
     int Height() const { return height_; }
     const std::vector<uint8_t>& Pixels() const {
         Settle();
+        if (rgbaStale_) MakeRgba();
         return pixels_;
+    }
+    // The pixels as the renderer uploads them (32-bit 0xAARRGGBB words in the machine's byte
+    // order, SDL's ARGB8888), where they were made so; null where the picture is held as RGBA.
+    const std::vector<uint8_t>* UploadPixels() const {
+        Settle();
+        return argb_.empty() ? nullptr : &argb_;
     }
     // Unique for the life of the process; the renderer's cache key.
     uint64_t Id() const { return id_; }
@@ -76,8 +83,11 @@ public:
     // New content: `rgba` (`fromWidth` x `fromHeight`) stretched to `width` x `height` with the
     // software renderer's own linear filter, on a worker. The first read of the pixels (the
     // renderer's upload at the next draw) takes the result, or makes it when no worker has
-    // started yet, so the frame loop only waits for what is left of the work.
-    Status ReplaceScaled(int fromWidth, int fromHeight, std::vector<uint8_t> rgba, int width, int height);
+    // started yet, so the frame loop only waits for what is left of the work. The worker makes
+    // the pixels as the renderer uploads them, so that a picture replaced in every other frame
+    // (a camera's) is copied up as it is; Pixels makes RGBA rows of them only when asked. The
+    // buffers of the picture replaced are used again.
+    Status ReplaceScaled(int fromWidth, int fromHeight, std::span<const uint8_t> rgba, int width, int height);
     // The size in target pixels at which the whole picture was last drawn screen-aligned, so that
     // a picture that changes every frame can be made at that size; 0 x 0 before such a draw.
     int DrawnWidth() const { return drawnWidth_; }
@@ -94,10 +104,17 @@ private:
     void Settle() const;
     // Moves the picture's bytes into a pending decode, for a worker or Settle to run.
     void PendDecode() const;
+    void MakeRgba() const;
 
     int width_;
     int height_;
     mutable std::vector<uint8_t> pixels_;
+    // The pixels in the renderer's upload format, as a worker stretched them (empty otherwise);
+    // pixels_ is then made from them when first asked for (rgbaStale_).
+    mutable std::vector<uint8_t> argb_;
+    mutable bool rgbaStale_ = false;
+    // The source rows of the last stretch, kept for the next one's.
+    mutable std::vector<uint8_t> spareFrom_;
     uint64_t id_;
     uint32_t version_ = 0;
     mutable bool opaque_;

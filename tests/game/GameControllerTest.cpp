@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -441,6 +442,48 @@ TEST_F(GameControllerTest, CandidatePhotosOnlyWithThePlayersConsent) {
         }
         game->GameReset();
     }
+}
+
+// On the software renderer the camera picture's first draw stretches the camera's own picture
+// and tells its size on screen; from the next frame on, the same picture included, a worker
+// stretches it to that size, into the pixels SDL's own stretch gives, once per camera frame.
+TEST_F(GameControllerTest, TheCameraPictureIsStretchedOnAWorkerOnceItsSizeOnScreenIsKnown) {
+    cv::Mat picture(352, 288, CV_8UC4);
+    for (int y = 0; y < picture.rows; ++y)
+        for (int x = 0; x < picture.cols; ++x) picture.at<cv::Vec4b>(y, x) = {uint8_t(x * 7), uint8_t(y * 3), uint8_t(x ^ y), 255};
+    camera->picture = picture;
+    StartPlay();
+    auto renderer = platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false}).value();
+    const auto draw = [&] {
+        renderer->BeginFrame(0, 0, 0);
+        canvas->Render(*renderer);
+        renderer->EndFrame();
+    };
+    const platform::render::Texture& texture = *game->View().cameraImage->GetSprite()->GetTexture();
+    EXPECT_EQ(texture.Width(), 288);
+    draw();
+    const int width = texture.DrawnWidth(), height = texture.DrawnHeight();
+    EXPECT_EQ(width, int(Width));
+    EXPECT_GT(height, 352);
+    camera->holdPicture = true;
+    engine.Step(Frame);
+    EXPECT_EQ(texture.Width(), width);
+    EXPECT_EQ(texture.Height(), height);
+    const uint32_t version = texture.Version();
+    draw();
+    engine.Step(Frame);
+    EXPECT_EQ(texture.Version(), version);
+
+    const auto raw = platform::render::Texture::Create(288, 352, {picture.data, picture.data + picture.total() * 4});
+    auto stretcher = platform::render::Renderer::Create({.width = width, .height = height, .window = false}).value();
+    std::array<platform::render::Vertex, 4> quad{};
+    quad[1].x = quad[2].x = float(width), quad[2].y = quad[3].y = float(height);
+    quad[1].u = quad[2].u = 1, quad[2].v = quad[3].v = 1;
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    stretcher->BeginFrame();
+    stretcher->DrawTriangles(raw.value(), quad, indices);
+    EXPECT_EQ(texture.Pixels(), stretcher->ReadPixels().value().pixels);
+    stretcher->EndFrame();
 }
 
 TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {

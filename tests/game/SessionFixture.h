@@ -57,6 +57,8 @@ public:
     // The recognition's networks loaded.
     bool networks = true;
     cv::Mat picture;
+    // The camera's frame stays the one shown (as between a real camera's frames).
+    bool holdPicture = false;
 
     void Init(BrushDetection::StrokeSink* s) override { sink = s; }
     bool HasNetworks() const override { return networks; }
@@ -83,7 +85,7 @@ public:
         clock += dt;
         now = script(clock);
         // The test may change the picture at any time: each frame brings it anew.
-        ++pictures;
+        if (!holdPicture) ++pictures;
     }
     void FixedUpdate(float dt) override {
         if (!running || !now.brushing) {

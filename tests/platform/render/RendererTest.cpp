@@ -563,6 +563,72 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
     }
 }
 
+// A picture a worker stretched is held and uploaded as the renderer keeps pictures: however it is
+// drawn, in whichever frame, it shows the very pixels the same picture held as RGBA rows shows.
+// Stretched again, tinted, faded, added, as a mask, turned, opaque or not.
+TEST(Renderer, PicturesStretchedOnAWorkerDrawAsThePlainPicture) {
+    constexpr int From = 10, Width = 40, Height = 30;
+    for (const bool opaque : {true, false}) {
+        std::vector<uint8_t> rgba(From * From * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = i % 4 == 3 ? (opaque ? 255 : uint8_t(60 + i * 7 % 190)) : uint8_t(i * 53 % 251);
+        const TextureRef stretched = Texture::Create(From, From, rgba).value();
+        ASSERT_TRUE(stretched->ReplaceScaled(From, From, rgba, Width, Height).ok());
+        const TextureRef plain = Texture::Create(Width, Height, stretched->Pixels()).value();
+        EXPECT_EQ(stretched->Opaque(), opaque);
+        struct Draw {
+            const char* name;
+            float x0, y0, x1, y1;
+            Vertex colour;
+            BlendMode blend;
+            TextureVariant variant;
+            float turn;
+        };
+        const Draw draws[] = {
+            {"as stretched", 5, 6, 5 + Width, 6 + Height, {0, 0, 255, 255, 255, 255}, BlendMode::Alpha,
+             TextureVariant::Normal, 0},
+            {"faded", 5, 6, 5 + Width, 6 + Height, {0, 0, 255, 255, 255, 120}, BlendMode::Alpha,
+             TextureVariant::Normal, 0},
+            {"tinted", 5, 6, 5 + Width, 6 + Height, {0, 0, 90, 200, 250, 255}, BlendMode::Alpha,
+             TextureVariant::Normal, 0},
+            {"added", 5, 6, 5 + Width, 6 + Height, {0, 0, 255, 255, 255, 200}, BlendMode::Additive,
+             TextureVariant::Normal, 0},
+            {"mask added", 5, 6, 5 + Width, 6 + Height, {0, 0, 255, 100, 50, 255}, BlendMode::Additive,
+             TextureVariant::AlphaMask, 0},
+            {"stretched again", 2, 3, 60, 45, {0, 0, 255, 255, 255, 255}, BlendMode::Alpha, TextureVariant::Normal, 0},
+            {"turned, faded", 10, 8, 10 + Width, 8 + Height, {0, 0, 255, 255, 255, 200}, BlendMode::Alpha,
+             TextureVariant::Normal, 0.3f},
+        };
+        for (const Draw& draw : draws) {
+            std::array<Vertex, 4> v{draw.colour, draw.colour, draw.colour, draw.colour};
+            const float xs[4] = {draw.x0, draw.x1, draw.x1, draw.x0}, ys[4] = {draw.y0, draw.y0, draw.y1, draw.y1};
+            const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+            const float cx = (draw.x0 + draw.x1) / 2, cy = (draw.y0 + draw.y1) / 2;
+            const float c = std::cos(draw.turn), s = std::sin(draw.turn);
+            for (size_t i = 0; i < 4; ++i) {
+                v[i].x = cx + (xs[i] - cx) * c - (ys[i] - cy) * s, v[i].y = cy + (xs[i] - cx) * s + (ys[i] - cy) * c;
+                v[i].u = us[i], v[i].v = vs[i];
+            }
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            auto made = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+            auto held = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+            // The first sighting, the copy made, the copy drawn.
+            for (int frame = 0; frame < 3; ++frame) {
+                const auto drawn = [&](Renderer& renderer, const TextureRef& picture) {
+                    renderer.BeginFrame(200, 100, 50);
+                    FillQuad(renderer, 0, 20, 64, 48, 30, 160, 90, 255);
+                    renderer.DrawTriangles(picture, v, indices, draw.blend, draw.variant);
+                    PixelBuffer pixels = renderer.ReadPixels().value();
+                    renderer.EndFrame();
+                    return pixels.pixels;
+                };
+                EXPECT_EQ(drawn(*made, stretched), drawn(*held, plain))
+                    << draw.name << (opaque ? ", opaque" : ", translucent") << " in frame " << frame;
+            }
+        }
+    }
+}
+
 // A picture drawn much smaller than stored (a creature's frame) that moves by fractions of a pixel,
 // so that its whole-pixel edges move apart and together by a pixel, is copied once at its
 // rounded size and drawn from that copy wherever it stands, tinted, faded or added; each frame

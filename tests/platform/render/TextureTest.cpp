@@ -83,6 +83,49 @@ TEST(Texture, ScaledReplacementsLookAsTheRendererStretchesThem) {
     EXPECT_EQ(texture->Version(), 0u);
 }
 
+// The screen of a renderer of `width` x `height` with the whole picture drawn over all of it.
+std::vector<uint8_t> DrawnOver(const TextureRef& picture, int width, int height) {
+    auto renderer = Renderer::Create({.width = width, .height = height, .window = false}).value();
+    std::array<Vertex, 4> quad{};
+    quad[1].x = quad[2].x = float(width), quad[2].y = quad[3].y = float(height);
+    quad[1].u = quad[2].u = 1, quad[2].v = quad[3].v = 1;
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    renderer->BeginFrame();
+    renderer->DrawTriangles(picture, quad, indices);
+    std::vector<uint8_t> pixels = renderer->ReadPixels().value().pixels;
+    renderer->EndFrame();
+    return pixels;
+}
+
+// One picture replaced again and again by pictures of other sizes, stretched to other sizes
+// (larger and smaller, in the buffers of the one before): each looks as SDL stretches it, read or
+// drawn, and is opaque as its source is.
+TEST(Texture, ReplacedPicturesOfNewSizesLookAsTheRendererStretchesThem) {
+    struct Replacement {
+        int fromWidth, fromHeight, width, height;
+        bool opaque;
+    };
+    const Replacement replacements[] = {
+        {12, 12, 31, 17, true}, {20, 9, 45, 50, true}, {12, 12, 8, 6, true}, {16, 10, 33, 21, false}, {16, 10, 40, 25, true},
+    };
+    const TextureRef texture = Texture::Create(16, 16, std::vector<uint8_t>(16 * 16 * 4, 255)).value();
+    uint32_t version = texture->Version();
+    for (const Replacement& r : replacements) {
+        std::vector<uint8_t> rgba(size_t(r.fromWidth) * size_t(r.fromHeight) * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = i % 4 == 3 ? (r.opaque || i % 24 != 3 ? 255 : 128) : uint8_t((i + size_t(r.width)) * 29 % 253);
+        const TextureRef source = Texture::Create(r.fromWidth, r.fromHeight, rgba).value();
+        ASSERT_TRUE(texture->ReplaceScaled(r.fromWidth, r.fromHeight, rgba, r.width, r.height).ok());
+        EXPECT_EQ(texture->Version(), ++version);
+        EXPECT_EQ(texture->Width(), r.width);
+        EXPECT_EQ(texture->Height(), r.height);
+        EXPECT_EQ(texture->Opaque(), r.opaque) << r.width << " x " << r.height;
+        const std::vector<uint8_t> stretched = DrawnOver(source, r.width, r.height);
+        EXPECT_EQ(DrawnOver(texture, r.width, r.height), stretched) << r.width << " x " << r.height;
+        if (r.opaque) EXPECT_EQ(texture->Pixels(), stretched) << r.width << " x " << r.height;
+    }
+}
+
 TEST(Texture, UndecodableOrMissingPicturesAreErrors) {
     const std::vector<uint8_t> junk = {1, 2, 3, 4};
     EXPECT_FALSE(Texture::Decode(junk).ok());
