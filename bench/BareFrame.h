@@ -132,12 +132,12 @@ struct FramePlan {
 };
 
 // Runs the benchmark's frames, `step` (the scene) then `draw` (the screen), timing each, and
-// reports per frame: frame_median_ms, frame_p99_ms, over_16_7ms (the share over a 60 Hz frame),
-// draw_median_ms, and bare_ms, draw_to_bare and frame_to_bare: the last frame's draws replayed
-// as bare SDL calls (median of 15 replays) and the draw's and the whole frame's ratio to them.
-// The plan's subset gets <subset>_share (of all frames), <subset>_median_ms, <subset>_p99_ms,
-// <subset>_over_16_7ms, <subset>_draw_median_ms and <subset>_to_bare, and the other frames
-// rest_median_ms and rest_draw_median_ms.
+// reports per frame: frame_median_ms, frame_p99_ms, frame_max_ms, over_16_7ms (the share over a
+// 60 Hz frame), draw_median_ms, and bare_ms, draw_to_bare and frame_to_bare: the last frame's
+// draws replayed as bare SDL calls (median of 15 replays) and the draw's and the whole frame's
+// ratio to them. The plan's subset gets <subset>_share (of all frames), <subset>_median_ms,
+// <subset>_p99_ms, <subset>_over_16_7ms, <subset>_draw_median_ms and <subset>_to_bare, and the
+// other frames rest_median_ms and rest_draw_median_ms.
 inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& renderer,
                           const std::function<void()>& step, const std::function<void()>& draw, const FramePlan& plan = {}) {
     using Clock = std::chrono::steady_clock;
@@ -171,6 +171,7 @@ inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& r
     const auto ratio = [bareMs](double t) { return bareMs > 0 ? t / bareMs : 0; };
     state.counters["frame_median_ms"] = frames.Percentile(0.5);
     state.counters["frame_p99_ms"] = frames.Percentile(0.99);
+    state.counters["frame_max_ms"] = frames.Percentile(1.0);
     state.counters["over_16_7ms"] = frames.OverBudget();
     state.counters["draw_median_ms"] = draws.Percentile(0.5);
     state.counters["bare_ms"] = bareMs;

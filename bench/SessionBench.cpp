@@ -7,7 +7,9 @@
 // draws into a window.
 //
 // BM_SessionPlayFrame plays on a scripted camera without any detection; it writes the last frame
-// of each land to session_frame_land<N>.png in the build folder.
+// of each land to session_frame_land<N>.png in the build folder. It draws the countdown and the
+// first three seconds of play too, as the app does (pictures read ahead upload at the frames'
+// ends), and reports the longest of those frames after the screen's first as runin_max_ms.
 //
 // BM_SessionRealCameraFrame plays on the app's own camera and detection (game::VideoSessionCamera
 // with the shipped networks and the platform's thread pool), the camera being a brushclip clip
@@ -228,10 +230,25 @@ struct SessionScreen {
         game->GameStandby(std::move(ready));
     }
 
-    // Through the countdown and into play with enemies on the land.
-    void Play() {
+    // Through the countdown and into play with enemies on the land; `drawn`, the frames until the
+    // first enemies have been on the land for three seconds are drawn and timed, except the
+    // first, the screen's entry, which draws everything for the first time.
+    bench::FrameTimes Play(bool drawn) {
         game->GameStart();
-        for (int i = 0; i < 60 * 20; ++i) Step();
+        bench::FrameTimes runIn;
+        for (int frame = 0, playing = 0; frame < 60 * 20; ++frame) {
+            if (!drawn || playing > 60 * 3) {
+                Step();
+                continue;
+            }
+            const auto began = std::chrono::steady_clock::now();
+            Step();
+            Draw();
+            if (frame > 0)
+                runIn.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+            if (game->status == game::GameController::State::GAMEPLAY) ++playing;
+        }
+        return runIn;
     }
 
     void Step() { engine.Step(1.0f / 60.0f); }
@@ -259,8 +276,9 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     SessionScreen screen;
     if (!screen.Open(state)) return;
     screen.Standby(std::make_unique<BenchCamera>(), {});
-    screen.Play();
+    bench::FrameTimes runIn = screen.Play(true);
     bench::MeasureFrames(state, *screen.renderer, [&] { screen.Step(); }, [&] { screen.Draw(); });
+    state.counters["runin_max_ms"] = runIn.Percentile(1.0);
     screen.Finish(state, "session_frame");
 }
 BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->DenseRange(1, 7);
@@ -373,7 +391,7 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
         state.SkipWithError("the clip's camera did not start");
         return;
     }
-    screen.Play();
+    screen.Play(false);
     // Two seconds at the display's pace, so the face is found and the workers settle on it.
     for (int i = 0; i < 2 * 60; ++i) {
         const auto due = std::chrono::steady_clock::now() + kFrame;

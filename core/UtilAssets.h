@@ -23,6 +23,7 @@ std::string CritStampKey(int rosterNumber);
 std::string CritterKey(int rosterNumber);
 std::string CritterSleepKey(int rosterNumber);
 std::string PlayerIconKey(int rosterNumber);
+std::string CritBallKey(std::string_view id, int mode);
 
 SheetResult GetCritterSprites(int rosterNumber);
 SpriteResult GetCritterIconSprite(int rosterNumber);

@@ -55,6 +55,13 @@ std::array<platform::render::SpriteRef, 3> LoadSprites(const std::string& id) {
 
 }  // namespace
 
+std::vector<std::string> CritBall::PictureKeys(int32_t ballId) {
+    std::vector<std::string> keys;
+    for (const std::string& ball : {std::to_string(ballId), std::string(SpecialId)})
+        for (int mode = 0; mode < 3; ++mode) keys.push_back(Util::CritBallKey(ball, mode));
+    return keys;
+}
+
 CritBall& CritBall::Build(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("CritBall").Size(0, 0);
     auto& ball = root.Node().AddComponent<CritBall>();

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/base/Math.h"
 #include "platform/render/Sprite.h"
@@ -32,6 +34,8 @@ public:
 
     // Makes the ball's nodes under `parent` (hidden) and runs Init.
     static CritBall& Build(platform::scene::Node& parent);
+    // The asset keys of the pictures a ball of that id may show (its own and the special ball's).
+    static std::vector<std::string> PictureKeys(int32_t id);
 
     void Init();
     // Hides the ball; loads the ball's three pictures when the id changed.

@@ -30,6 +30,7 @@
 #include "game/Weapon.h"
 #include "platform/base/Log.h"
 #include "platform/device/Application.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Time.h"
 #include "platform/tween/Tweens.h"
@@ -267,6 +268,18 @@ void GameController::GameStandby(std::function<void()> action) {
     ChooseTarget();
     ballId_ = CaptureRules::BallId(player.titleList, core::Catalogue::IsCompleteCritterCollection155(&player));
     capture_->Reset(ballId_);
+    // What the session draws for the first time after its stand-by (the enemies and the boss
+    // from the target's sheet, the capture ball, a partner that home did not show) is decoded on
+    // workers and uploaded a few pictures a frame while the transition opens and the countdown
+    // runs, so that no frame of play decodes or uploads a whole sheet. Enemies are drawn as the
+    // sheet's silhouette, from its alpha mask.
+    std::vector<std::string> keys = CritBall::PictureKeys(ballId_);
+    if (const core::CritterData* partner = myCritter_->GetCritterData()) keys.push_back(Util::CritterKey(partner->rosterNumber));
+    keys.push_back(Util::CritterKey(targetCritterData.rosterNumber));
+    picturesAhead_ = platform::render::SpriteCache::Shared().Prefetch(std::move(keys));
+    if (!darkCritterSprites_.empty())
+        platform::render::Renderer::UploadAhead(darkCritterSprites_.front()->GetTexture(),
+                                                platform::render::TextureVariant::AlphaMask);
     CameraStart(std::move(action), false);
 }
 
@@ -1119,6 +1132,10 @@ void GameController::CostumePreviewStandby(std::function<void()> action) {
                 platform::Log::Error(checked.error() + "; the costume preview offers no prize");
         }
     }
+    // The good-brushing creature drops in the frame that awards its costume.
+    if (const core::CritterData* row = host_->GetCatalogue().GetCritterData(GameBalance::GoodBrushCritterId);
+        row != nullptr && goodBrushCostumeData_)
+        picturesAhead_ = platform::render::SpriteCache::Shared().Prefetch({Util::CritterKey(row->rosterNumber)});
     view_->costume->SetShown(false);
     view_->costume->SetGood(false);
     view_->SetLandVisible(false);

@@ -27,6 +27,7 @@
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteCache.h"
 #include "platform/scene/SceneSingleton.h"
 #include "platform/tween/TweenHandle.h"
 
@@ -267,6 +268,8 @@ private:
     std::vector<Critter*> darkCritterList_;
     std::vector<platform::render::SpriteRef> myCritterSprites_;
     std::vector<platform::render::SpriteRef> darkCritterSprites_;
+    // The pictures the session shows after its stand-by, read ahead.
+    platform::render::SpriteCache::Held picturesAhead_;
     // Actor ids for the stains' reservations, and spawn generations: a shot or ball in flight
     // acts only on the actor it was aimed at, not on a pooled actor that came back since.
     std::unordered_map<const Critter*, int32_t> actorIds_;

@@ -14,6 +14,7 @@
 
 #include "platform/base/Guard.h"
 #include "platform/base/Log.h"
+#include "platform/render/Blend.h"
 
 namespace platform::render {
 
@@ -125,6 +126,27 @@ SDL_BlendMode SdlBlend(BlendMode blend, bool opaque) {
     return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
+// The pixels the software renderer draws into, where our blender can blend translucent copies
+// onto them as SDL's blitters would, only faster: the windowless surface or the window's, in the
+// formats it knows (a render target's surface is SDL's own). What SDL still has queued is drawn
+// first.
+std::optional<BlendTarget> ScreenPixels(SDL_Renderer* renderer, SDL_Surface* own, SDL_Window* window, bool software,
+                                        bool intoTarget) {
+    if (!software || intoTarget) return std::nullopt;
+    SDL_Surface* surface = own ? own : window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || SDL_MUSTLOCK(surface) || !surface->pixels) return std::nullopt;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return std::nullopt;
+    if (SDL_RenderFlush(renderer) != 0) return std::nullopt;
+    return BlendTarget{static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+                       format == SDL_PIXELFORMAT_ARGB8888};
+}
+
+// The clip as SDL's software renderer applies it to its surface.
+PixelRect ClipOn(const BlendTarget& target, const PixelRect* clip) {
+    return clip ? *clip : PixelRect{0, 0, target.width, target.height};
+}
+
 // A texel rectangle as a cache key; texture sides are at most 16384, which fits 16 bits.
 uint64_t RegionKey(const SDL_Rect& r) {
     return uint64_t(uint16_t(r.x)) | uint64_t(uint16_t(r.y)) << 16 | uint64_t(uint16_t(r.w)) << 32 |
@@ -152,6 +174,10 @@ void ToPictureFormat(const Texture& texture, TextureVariant variant, const SDL_R
                           region.w * 4);
     }
 }
+
+// A translucent copy on the software renderer is a streaming texture, whose pixels (SDL's own
+// surface) DrawBaked can lock and read in place.
+int CopyAccess(bool software) { return software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC; }
 
 // Far more baked copies of one picture than a page shows: something is animating; leave it to
 // SDL. Nor is a picture larger than any screen kept twice.
@@ -380,33 +406,48 @@ void Renderer::EndFrame() {
 
 namespace {
 
-std::deque<std::weak_ptr<Texture>>& AskedUploads() {
-    static std::deque<std::weak_ptr<Texture>> asked;
+struct AskedUpload {
+    std::weak_ptr<Texture> texture;
+    TextureVariant variant;
+};
+
+std::deque<AskedUpload>& AskedUploads() {
+    static std::deque<AskedUpload> asked;
     return asked;
 }
 
 }  // namespace
 
-void Renderer::UploadAhead(const TextureRef& texture) {
-    if (texture) AskedUploads().push_back(texture);
+void Renderer::UploadAhead(const TextureRef& texture, TextureVariant variant) {
+    if (!texture) return;
+    texture->DecodeAhead();
+    AskedUploads().push_back({texture, variant});
 }
 
 size_t Renderer::UploadsAheadPending() { return AskedUploads().size(); }
 
 void Renderer::UploadAsked() {
-    std::deque<std::weak_ptr<Texture>>& asked = AskedUploads();
+    std::deque<AskedUpload>& asked = AskedUploads();
     const auto began = std::chrono::steady_clock::now();
     bool uploaded = false;
+    // Pictures a worker still decodes wait for a later frame, in their turn.
+    std::deque<AskedUpload> decoding;
     while (!asked.empty()) {
         if (uploaded &&
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() >= UploadAheadMs)
-            return;
-        const TextureRef texture = asked.front().lock();
+            break;
+        const AskedUpload next = asked.front();
         asked.pop_front();
+        const TextureRef texture = next.texture.lock();
         if (!texture) continue;
-        Upload(texture, TextureVariant::Normal);
+        if (!texture->Settled()) {
+            decoding.push_back(next);
+            continue;
+        }
+        Upload(texture, next.variant);
         uploaded = true;
     }
+    asked.insert(asked.begin(), decoding.begin(), decoding.end());
 }
 
 namespace {
@@ -450,18 +491,22 @@ void Renderer::Uploaded::DropStaleNotes(uint64_t frame) {
     DropStale(turned, frame);
 }
 
-// A copy is made at the second sighting of a drawing: the first only notes it, so what is drawn
-// once costs nothing more.
+// A copy is made at a later sighting of a drawing: the first ones only note it, so what is
+// drawn once costs nothing more.
 template <typename Drawings, typename Key>
-typename Drawings::mapped_type* Renderer::SeenBefore(Drawings& copies, const Key& key) {
+typename Drawings::mapped_type* Renderer::SeenBefore(Drawings& copies, const Key& key, int before) {
     auto it = copies.find(key);
     if (it == copies.end()) {
-        if (copies.size() < MostBakedCopies) copies.emplace(key, typename Drawings::mapped_type{}).first->second.lastDrawn = frame_;
-        return nullptr;
+        if (copies.size() >= MostBakedCopies) return nullptr;
+        it = copies.emplace(key, typename Drawings::mapped_type{}).first;
     }
-    it->second.lastDrawn = frame_;
-    if (it->second.texture) ++copyStats_.drawn;
-    return &it->second;
+    auto& seen = it->second;
+    seen.lastDrawn = frame_;
+    if (seen.texture) {
+        ++copyStats_.drawn;
+        return &seen;
+    }
+    return seen.sightings++ >= before ? &seen : nullptr;
 }
 
 bool Renderer::MakeRoom(size_t bytes) {
@@ -623,7 +668,7 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     if (int64_t(width) * int64_t(height) > MostBakedPixels) return nullptr;
     const std::array<uint64_t, 3> key{RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
                                       uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b};
-    Baked* seen = SeenBefore(uploaded.baked, key);
+    Baked* seen = SeenBefore(uploaded.baked, key, 1);
     if (seen == nullptr || seen->texture) return seen;
     if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
     Baked& copy = *seen;
@@ -656,7 +701,7 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
         const bool opaque = copy.pieces.size() == 1 && copy.pieces[0].opaque && copy.pieces[0].width == width &&
                             copy.pieces[0].height == height;
         SDL_Texture* made = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat,
-                                              SDL_TEXTUREACCESS_STATIC, width, height);
+                                              opaque ? SDL_TEXTUREACCESS_STATIC : CopyAccess(software_), width, height);
         if (made) SDL_UpdateTexture(made, nullptr, to->pixels, to->pitch);
         KeepCopy(copy, made, width, height);
     }
@@ -668,12 +713,35 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
 void Renderer::DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque) {
     SDL_SetTextureColorMod(copy.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(copy.texture, alpha);
+    // Blended pieces of a translucent copy go through our blender where it reaches the target,
+    // reading the copy's pixels in place; the rest are SDL's.
+    std::optional<BlendTarget> onto;
+    BlendSource pixels{nullptr, 0, copy.width, copy.height, SourcePixels::Argb8888};
+    bool looked = false;
     for (const CopyPiece& piece : copy.pieces) {
         const SDL_Rect source{piece.x, piece.y, piece.width, piece.height};
         const SDL_Rect placed{target.x + piece.x, target.y + piece.y, piece.width, piece.height};
-        SDL_SetTextureBlendMode(copy.texture, SdlBlend(blend, (opaque || piece.opaque) && alpha == 255));
+        const SDL_BlendMode mode = SdlBlend(blend, (opaque || piece.opaque) && alpha == 255);
+        if (mode != SDL_BLENDMODE_NONE && !looked) {
+            looked = true;
+            Uint32 format = 0;
+            int access = 0;
+            void* locked = nullptr;
+            if (SDL_QueryTexture(copy.texture, &format, &access, nullptr, nullptr) == 0 && format == PictureFormat &&
+                access == SDL_TEXTUREACCESS_STREAMING &&
+                (onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) &&
+                SDL_LockTexture(copy.texture, nullptr, &locked, &pixels.pitch) == 0)
+                pixels.pixels = static_cast<const uint8_t*>(locked);
+        }
+        if (mode != SDL_BLENDMODE_NONE && pixels.pixels) {
+            BlendPixels(pixels, {source.x, source.y, source.w, source.h}, *onto, placed.x, placed.y,
+                        ClipOn(*onto, CurrentClip()), alpha, blend);
+            continue;
+        }
+        SDL_SetTextureBlendMode(copy.texture, mode);
         SDL_RenderCopy(renderer_, copy.texture, &source, &placed);
     }
+    if (pixels.pixels) SDL_UnlockTexture(copy.texture);
 }
 
 const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
@@ -701,7 +769,7 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
         key.first[k * 4 + 3] = p.v;
     }
     key.second = uint32_t(corners[0]->r) << 16 | uint32_t(corners[0]->g) << 8 | corners[0]->b;
-    Baked* seen = SeenBefore(uploaded.turned, key);
+    Baked* seen = SeenBefore(uploaded.turned, key, 2);
     if (seen == nullptr || seen->texture) return seen;
     if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
     Baked& copy = *seen;
@@ -727,7 +795,7 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
         }
         const auto* geometry = reinterpret_cast<const SDL_Vertex*>(placed.data());
         if (SDL_RenderGeometry(painter, picture, geometry, 6, nullptr, 0) == 0 && SDL_RenderFlush(painter) == 0) {
-            SDL_Texture* made = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+            SDL_Texture* made = SDL_CreateTexture(renderer_, PictureFormat, CopyAccess(software_), width, height);
             if (made) SDL_UpdateTexture(made, nullptr, canvas->pixels, canvas->pitch);
             copy.pieces = CopyPieces<CopyPiece>(*canvas);
             KeepCopy(copy, made, width, height);
@@ -826,15 +894,33 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     if (scaled ? picture->linearFilter : tinted) {
         // Where SDL stretches only the part the clip keeps, the copy is of that part.
         SDL_Rect from = source, to = target;
-        if (scaled && !StretchedWhole(target) && !CutToClip(*picture, source, target, from, to)) return true;
+        if (scaled && !StretchedWhole(target)) {
+            if (!CutToClip(*picture, source, target, from, to)) return true;
+        } else if (source.w > target.w && source.h > target.h) {
+            // Drawn smaller than stored (a creature's frame as it walks and breathes): the copy
+            // is made at the rectangle's own size rounded, not at the distance of its whole-pixel
+            // edges, which changes by a pixel as the rectangle moves, so that one copy serves it
+            // wherever it stands.
+            to.w = std::max(1, int(std::lround(rect.x1 - rect.x0)));
+            to.h = std::max(1, int(std::lround(rect.y1 - rect.y0)));
+        }
         if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, from, to.w, to.h, colour)) {
             DrawBaked(*copy, to, colour.a, blend, opaque);
             return true;
         }
     }
+    const SDL_BlendMode mode = SdlBlend(blend, opaque && colour.a == 255);
+    if (!scaled && !tinted && mode != SDL_BLENDMODE_NONE && picture->Pixels().size() == size_t(w) * size_t(h) * 4)
+        if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
+            const BlendSource texels{picture->Pixels().data(), w * 4, w, h,
+                                     variant == TextureVariant::Normal ? SourcePixels::Rgba32 : SourcePixels::Rgba32Alpha};
+            BlendPixels(texels, {source.x, source.y, source.w, source.h}, *onto, target.x, target.y,
+                        ClipOn(*onto, CurrentClip()), colour.a, blend);
+            return true;
+        }
     SDL_SetTextureColorMod(uploaded->texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(uploaded->texture, colour.a);
-    SDL_SetTextureBlendMode(uploaded->texture, SdlBlend(blend, opaque && colour.a == 255));
+    SDL_SetTextureBlendMode(uploaded->texture, mode);
     SDL_RenderCopy(renderer_, uploaded->texture, &source, &target);
     return true;
 }

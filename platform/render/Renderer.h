@@ -71,11 +71,14 @@ struct RendererConfig {
 // its triangle rasteriser; everything else (turned, skewed or mirrored quads, gradients, wipes)
 // stays triangles. Whatever has nothing translucent in it is drawn without blending, down to one
 // region of a picture (a nine-sliced panel's middle); a region of one flat colour is filled.
-// A picture drawn stretched, tinted or turned the same way in two frames running is rasterised
-// once at that size, tint and angle, with SDL's own scaler and rasteriser, and copied unscaled
+// A picture drawn stretched or tinted the same way in two frames running (turned, in three) is
+// rasterised once at that size, tint and angle, with SDL's own scaler and rasteriser, and copied unscaled
 // after (a turned one whatever its alpha, a stretched one its opaque rows or columns
 // unblended), which SDL's blitters do many times faster: the copies look as SDL draws the
 // picture itself. They share one byte budget; the least recently drawn go first.
+// Onto the screen (the windowless surface or the window's), translucent copies and pictures
+// drawn 1:1 are blended by our own blender (Blend.h), which gives SDL's blitters' very bytes many
+// times faster; into a render target, whose pixels SDL keeps to itself, SDL blends them.
 // Pictures are kept as ARGB8888 and the screen as RGB888, the formats SDL's blitters are
 // fastest at. Textures are uploaded on first use and kept while their Texture lives; the cache
 // is purged of dead textures at the end of each frame.
@@ -134,12 +137,13 @@ public:
     // render targets keep their alpha.
     Result<PixelBuffer> ReadPixels();
 
-    // Asks for the picture to be uploaded before its first draw. Each frame's end uploads what was
-    // asked, oldest first, until UploadAheadMs of uploading are spent (at least one picture a
-    // frame), so pictures read ahead of a screen reach it without a burst of uploads in the frame
-    // that first shows them. Pictures let go of meanwhile are skipped. Main thread only; the
-    // first renderer to end a frame takes the work.
-    static void UploadAhead(const TextureRef& texture);
+    // Asks for the picture (or its alpha mask) to be uploaded before its first draw. Each frame's
+    // end uploads what was asked, oldest first, until UploadAheadMs of uploading are spent (at
+    // least one picture a frame), so pictures read ahead of a screen reach it without a burst of
+    // uploads in the frame that first shows them. A picture still waiting for its first use is decoded on a worker
+    // first and uploaded at the end of a frame after that. Pictures let go of meanwhile are
+    // skipped. Main thread only; the first renderer to end a frame takes the work.
+    static void UploadAhead(const TextureRef& texture, TextureVariant variant = TextureVariant::Normal);
     static constexpr double UploadAheadMs = 3.0;
     // Pictures asked for and not yet uploaded (or let go of).
     static size_t UploadsAheadPending();
@@ -186,8 +190,9 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::vector<CopyPiece> pieces;
-        // The frame that last drew it (or noted it).
+        // The frame that last drew it (or noted it), and how often it was drawn while a note.
         uint64_t lastDrawn = 0;
+        int sightings = 0;
     };
     // What a turned picture was baked from: its six corners (position from the baked copy's
     // corner, texture coordinates) and its tint.
@@ -226,7 +231,9 @@ private:
                            int width, int height, const Vertex& tint);
     void DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque);
     // The two triangles of one turned picture (one quadrilateral of one colour) drawn untinted
-    // in alpha once it is drawn so a second time, and where its corner goes on the target.
+    // in alpha once it is drawn so a third time, and where its corner goes on the target. A costume
+    // that follows a head keeps each pose for two frames (a camera frame): a copy made at the
+    // second would be drawn once.
     const Baked* TurnedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
                             const Vertex* const (&corners)[6], int& atX, int& atY);
     // Where SDL stretches a region onto a rectangle inside the target but across the clip: the
@@ -243,10 +250,10 @@ private:
     // does where it lies inside the clip or crosses the target's edges; inside the target but
     // across the clip it stretches only the part it keeps, which samples the picture otherwise.
     bool StretchedWhole(const SDL_Rect& rect) const;
-    // The note of a drawing seen before, or null the first time (when it notes it) or when the
-    // picture has too many notes already.
+    // The note of a drawing seen `before` times already, or null before that (noting each
+    // sighting) or when the picture has too many notes already.
     template <typename Drawings, typename Key>
-    typename Drawings::mapped_type* SeenBefore(Drawings& copies, const Key& key);
+    typename Drawings::mapped_type* SeenBefore(Drawings& copies, const Key& key, int before);
     // Makes room for a copy of `bytes` by dropping the copies least recently drawn before this
     // frame; false when even that leaves too little.
     bool MakeRoom(size_t bytes);

@@ -67,6 +67,8 @@ SpriteCache::Held SpriteCache::Prefetch(const assets::AssetStore& store, std::ve
         const std::string cacheKey = CacheKey(store, key);
         auto it = sheets_.find(cacheKey);
         if (std::shared_ptr<const Sheet> live = it != sheets_.end() ? it->second.lock() : nullptr) {
+            // Loaded by a screen being built, it may not be decoded or uploaded yet.
+            if (!live->sprites.empty()) Renderer::UploadAhead(live->sprites.front()->GetTexture());
             sheets->held.push_back(std::move(live));
             continue;
         }

@@ -34,7 +34,9 @@ public:
     // Loads the pictures ahead of the frames that show them (the next album page, a screen behind
     // its transition) and keeps them in the cache while the returned handle lives: each is read
     // and decoded on a worker, then filed here and handed to Renderer::UploadAhead. What is
-    // loaded already is only held; a Load that comes before a picture is filed reads it itself.
+    // loaded already is held and handed to Renderer::UploadAhead too (which decodes it on a
+    // worker first when its pixels still wait for their first use); a Load that comes before a
+    // picture is filed reads it itself.
     // Pictures that fail to load, and pictures other than PNG (which only the main thread may
     // decode), are left to the Load that shows them.
     using Held = std::shared_ptr<const void>;

@@ -72,9 +72,14 @@ std::deque<std::weak_ptr<Texture>>& Waiting() {
 }  // namespace
 
 // Pixels being made for the texture: whoever comes first (a worker, or the texture's first read)
-// makes them, the other waits for them. The SDL surfaces over the two pictures are made and freed
-// on the texture's own thread (SDL's pixel formats are shared); the worker only stretches.
+// makes them, the other waits for them. They are a picture's file decoded (`encoded`, which must
+// give `width` x `height`), or `from` stretched. The SDL surfaces over the two pictures are made
+// and freed on the texture's own thread (SDL's pixel formats are shared); the worker only
+// decodes or stretches.
 struct Texture::Pending {
+    bool decoding = false;
+    std::vector<uint8_t> encoded;
+    int width = 0, height = 0;
     std::vector<uint8_t> from;
     std::vector<uint8_t> to;
     SDL_Surface* source = nullptr;
@@ -84,15 +89,34 @@ struct Texture::Pending {
     std::condition_variable made;
     bool done = false;
     bool opaque = false;
+    // Why the file gave no pixels; they are left transparent then.
+    std::string error;
 
     void Run() {
         if (claimed.test_and_set()) return;
-        if (source && target) SDL_SoftStretchLinear(source, nullptr, target, nullptr);
+        std::string failed;
+        if (!encoded.empty()) {
+            Result<PixelBuffer> decoded = DecodePixels(encoded);
+            encoded = {};
+            if (decoded && decoded->width == width && decoded->height == height) {
+                to = std::move(decoded->pixels);
+            } else {
+                failed = decoded ? "the picture decodes to another size than its header gives" : decoded.error();
+                to.assign(size_t(width) * size_t(height) * 4, 0);
+            }
+        } else if (source && target) {
+            SDL_SoftStretchLinear(source, nullptr, target, nullptr);
+        }
         const bool allOpaque = AllOpaque(to);
         std::lock_guard lock(mutex);
         opaque = allOpaque;
+        error = std::move(failed);
         done = true;
         made.notify_all();
+    }
+    bool Done() {
+        std::lock_guard lock(mutex);
+        return done;
     }
 };
 
@@ -138,19 +162,23 @@ bool Texture::DecodeOneWaiting() {
     return false;
 }
 
-void Texture::DecodeEncoded() const {
-    const std::vector<uint8_t> encoded = std::move(encoded_);
+void Texture::PendDecode() const {
+    auto pending = std::make_shared<Pending>();
+    pending->decoding = true;
+    pending->encoded = std::move(encoded_);
     encoded_.clear();
-    Result<PixelBuffer> decoded = DecodePixels(encoded);
-    if (decoded && decoded->width == width_ && decoded->height == height_) {
-        pixels_ = std::move(decoded->pixels);
-    } else {
-        Log::Error(encodedName_ + (decoded ? ": the picture decodes to another size than its header gives"
-                                           : ": " + decoded.error()));
-        pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
-    }
-    opaque_ = AllOpaque(pixels_);
+    pending->width = width_;
+    pending->height = height_;
+    pending_ = std::move(pending);
 }
+
+void Texture::DecodeAhead() {
+    if (encoded_.empty()) return;
+    PendDecode();
+    ThreadPool::Shared().Submit([pending = pending_] { pending->Run(); });
+}
+
+bool Texture::Settled() const { return encoded_.empty() && (!pending_ || pending_->Done()); }
 
 Result<std::shared_ptr<Texture>> Texture::Load(const assets::AssetStore& store, std::string_view key) {
     Result<std::vector<uint8_t>> bytes = store.ReadBytes(key);
@@ -200,7 +228,7 @@ Status Texture::ReplaceScaled(int fromWidth, int fromHeight, std::vector<uint8_t
 }
 
 void Texture::Settle() const {
-    if (!encoded_.empty()) DecodeEncoded();
+    if (!encoded_.empty()) PendDecode();
     if (!pending_) return;
     pending_->Run();
     {
@@ -209,14 +237,20 @@ void Texture::Settle() const {
     }
     pixels_ = std::move(pending_->to);
     opaque_ = pending_->opaque;
+    if (!pending_->error.empty()) Log::Error(encodedName_ + ": " + pending_->error);
     if (pending_->source) SDL_FreeSurface(pending_->source);
     if (pending_->target) SDL_FreeSurface(pending_->target);
     pending_.reset();
 }
 
 Texture::~Texture() {
-    // A picture never used is not decoded on its way out.
+    // A picture never used is not decoded on its way out. A decode handed to a worker is not
+    // waited for (it holds nothing of this texture), and not begun when the worker has not begun.
     encoded_.clear();
+    if (pending_ && pending_->decoding) {
+        pending_->claimed.test_and_set();
+        pending_.reset();
+    }
     Settle();
 }
 

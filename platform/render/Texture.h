@@ -44,6 +44,11 @@ public:
     // Decodes the oldest picture still waiting for its first use; false when none waits. Idle
     // frames call it, so that a screen shown later finds its pictures made.
     static bool DecodeOneWaiting();
+    // Starts decoding a picture still waiting for its first use on a worker, so that a frame
+    // that shows it later finds its pixels made instead of decoding them itself. Main thread only.
+    void DecodeAhead();
+    // Whether the pixels can be read without decoding them or waiting for a worker.
+    bool Settled() const;
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -87,7 +92,8 @@ private:
     Texture(int width, int height, std::vector<uint8_t> rgba);
     // Takes up the pixels a worker makes, or decodes the picture's bytes, once they are asked for.
     void Settle() const;
-    void DecodeEncoded() const;
+    // Moves the picture's bytes into a pending decode, for a worker or Settle to run.
+    void PendDecode() const;
 
     int width_;
     int height_;

@@ -13,12 +13,15 @@
 #include <opencv2/imgproc.hpp>
 
 #include "SessionFixture.h"
+#include "core/UtilAssets.h"
 #include "game/CritBall.h"
 #include "game/Critter.h"
 #include "game/Costume.h"
 #include "game/DarkEye.h"
 #include "game/Hint.h"
 #include "game/SessionView.h"
+#include "platform/base/ThreadPool.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
 
@@ -496,6 +499,34 @@ TEST_F(GameControllerTest, APrizeCostumeWithoutACountIsNotGivenAway) {
     EXPECT_TRUE(host.costumesWon.empty());
     EXPECT_FALSE(host.player.costumeList[GameBalance::GoodBrushCostumeId]);
     game->CostumePreviewEnd();
+}
+
+// The pictures play shows for the first time (the enemies and the boss from the target's sheet,
+// its silhouette's mask, the capture ball) are decoded on workers from the stand-by on and
+// uploaded at the ends of the countdown's frames: the frames of play find them made.
+TEST_F(GameControllerTest, PlayFindsItsPicturesDecodedAndUploadedInTheCountdown) {
+    auto renderer = platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false}).value();
+    const auto draw = [&] {
+        renderer->BeginFrame(0, 0, 0);
+        canvas->Render(*renderer);
+        renderer->EndFrame();
+    };
+    draw();
+    platform::ThreadPool::Shared().SetMode(platform::ThreadPool::Mode::Held);
+    StartSession();
+    const platform::render::TextureRef sheet =
+        Util::GetCritterSprites(game->GetTargetCritterData().rosterNumber).value().front()->GetTexture();
+    EXPECT_FALSE(sheet->Settled());
+    EXPECT_GT(platform::ThreadPool::Shared().HeldCount(), 0);
+    platform::ThreadPool::Shared().ReleaseHeld();
+    platform::ThreadPool::Shared().SetMode(platform::ThreadPool::Mode::Threads);
+    EXPECT_TRUE(sheet->Settled());
+    ASSERT_TRUE(RunUntil([&] {
+        draw();
+        return game->status == State::GAMEPLAY;
+    }, 8));
+    platform::ThreadPool::Shared().WaitIdle();
+    EXPECT_EQ(platform::render::Renderer::UploadsAheadPending(), 0u);
 }
 
 TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "platform/base/LogCapture.h"
+#include "platform/base/ThreadPool.h"
+#include "platform/render/PngWriter.h"
 
 namespace platform::render {
 namespace {
@@ -120,6 +122,31 @@ TEST_P(RendererTest, TexturesAreUploadedOnceAndDroppedWithTheirLastOwner) {
     texture.reset();
     renderer->PurgeUnusedTextures();
     EXPECT_EQ(renderer->CachedTextureCount(), 0u);
+}
+
+// A picture asked for ahead whose decode a worker still holds waits for a later frame without
+// holding up the pictures behind it; once decoded it is uploaded, here its alpha mask.
+TEST_P(RendererTest, PicturesUploadedAheadWaitForTheirDecode) {
+    const auto frame = [&] {
+        renderer->BeginFrame();
+        renderer->EndFrame();
+    };
+    for (int i = 0; i < 100 && Renderer::UploadsAheadPending() > 0; ++i) frame();
+    const std::vector<uint8_t> png = PngWriter::Encode({2, 2, std::vector<uint8_t>(16, 90)}).value();
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Held);
+    TextureRef decoding = Texture::DecodeOnUse(png, "ahead.png").value();
+    TextureRef made = Texture::Create(2, 2, std::vector<uint8_t>(16, 255)).value();
+    Renderer::UploadAhead(decoding, TextureVariant::AlphaMask);
+    Renderer::UploadAhead(made);
+    EXPECT_EQ(ThreadPool::Shared().HeldCount(), 1);
+    frame();
+    EXPECT_EQ(renderer->CachedTextureCount(), 1u);
+    EXPECT_EQ(Renderer::UploadsAheadPending(), 1u);
+    ThreadPool::Shared().ReleaseHeld();
+    frame();
+    EXPECT_EQ(renderer->CachedTextureCount(), 2u);
+    EXPECT_EQ(Renderer::UploadsAheadPending(), 0u);
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Threads);
 }
 
 TEST_P(RendererTest, FrameClearShowsWhereverTheFirstDrawLeavesItVisible) {
@@ -451,9 +478,10 @@ TEST(Renderer, CopiesKeepToTheirBudgetLeastRecentlyDrawnFirst) {
     EXPECT_EQ(renderer->Copies().count, 0u);
 }
 
-// A turned picture drawn the same way frame after frame is rasterised once and then copied: each
-// frame looks as the triangles drawn afresh would, whatever its alpha, off the target's edge, in a
-// clip or into a render target; two triangles that overlap are never copied.
+// A turned picture drawn the same way frame after frame is rasterised once, in its third frame, and
+// then copied: each frame looks as the triangles drawn afresh would, whatever its alpha, off the
+// target's edge, in a clip or into a render target; two triangles that overlap are never copied.
+// A pose held for two frames only (a costume on a head, each camera frame) gets no copy.
 TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
     constexpr int Size = 16;
     std::vector<uint8_t> rgba(Size * Size * 4);
@@ -469,8 +497,8 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
         // Centre, half sides and turn in degrees.
         float cx, cy, hw, hh, degrees;
         Vertex colour;
-        // The alpha of each of the three frames.
-        std::array<uint8_t, 3> alpha;
+        // The alpha of each of the four frames.
+        std::array<uint8_t, 4> alpha;
         std::optional<PixelRect> clip;
         bool intoTarget;
         BlendMode blend;
@@ -478,17 +506,17 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
         std::array<int, 6> indices;
     };
     const Turned cases[] = {
-        {"tilted, flickering", 40.3f, 30.6f, 14, 22, 14, {0, 0, 255, 255, 255, 255}, {217, 180, 250}, {}, false,
+        {"tilted, flickering", 40.3f, 30.6f, 14, 22, 14, {0, 0, 255, 255, 255, 255}, {217, 180, 250, 90}, {}, false,
          BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
         {"tinted, across the corner off the target", 4.7f, 3.2f, 12, 20, -20, {0, 0, 200, 120, 250, 255},
-         {255, 200, 255}, {}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"cut by the clip", 40, 30, 20, 16, 35, {0, 0, 255, 255, 255, 255}, {255, 255, 140},
+         {255, 200, 255, 255}, {}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
+        {"cut by the clip", 40, 30, 20, 16, 35, {0, 0, 255, 255, 255, 255}, {255, 255, 140, 200},
          PixelRect{30, 20, 25, 18}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"into a render target", 30, 24, 16, 12, -9, {0, 0, 255, 255, 255, 255}, {255, 128, 200}, {}, true,
+        {"into a render target", 30, 24, 16, 12, -9, {0, 0, 255, 255, 255, 255}, {255, 128, 200, 255}, {}, true,
          BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"added", 30, 24, 16, 12, 25, {0, 0, 255, 200, 255, 255}, {200, 200, 90}, {}, false, BlendMode::Additive,
+        {"added", 30, 24, 16, 12, 25, {0, 0, 255, 200, 255, 255}, {200, 200, 90, 255}, {}, false, BlendMode::Additive,
          {0, 1, 2, 0, 2, 3}},
-        {"triangles that overlap", 30, 24, 16, 12, 25, {0, 0, 255, 255, 255, 255}, {255, 255, 255}, {}, false,
+        {"triangles that overlap", 30, 24, 16, 12, 25, {0, 0, 255, 255, 255, 255}, {255, 255, 255, 255}, {}, false,
          BlendMode::Alpha, {0, 1, 2, 0, 1, 3}},
     };
     for (const Turned& turned : cases) {
@@ -529,7 +557,69 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
             // The copy is blended by another of SDL's blitters, which rounds a little apart.
             EXPECT_LE(worst, 2) << turned.name << " in frame " << f << " at (" << worstAt % 64 << ", "
                                 << worstAt / 64 << ")";
+            const bool overlap = turned.indices[5] == 3 && turned.indices[4] == 1;
+            EXPECT_EQ(kept->Copies().made, f >= 2 && !overlap ? 1u : 0u) << turned.name << " in frame " << f;
         }
+    }
+}
+
+// A picture drawn much smaller than stored (a creature's frame) that moves by fractions of a pixel,
+// so that its whole-pixel edges move apart and together by a pixel, is copied once at its
+// rounded size and drawn from that copy wherever it stands, tinted, faded or added; each frame
+// stays close to SDL's own stretch of it.
+TEST(Renderer, PicturesDrawnMuchSmallerAreCopiedOnceWhereverTheyStand) {
+    constexpr int Size = 96;
+    std::vector<uint8_t> rgba(Size * Size * 4);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) {
+            uint8_t* p = &rgba[size_t(y * Size + x) * 4];
+            const int dx = x - Size / 2, dy = y - Size / 2, r2 = dx * dx + dy * dy;
+            // Shading and markings a few pixels wide once drawn, as a creature's frame has.
+            p[0] = uint8_t(x * 2), p[1] = uint8_t(255 - y * 2);
+            p[2] = uint8_t(130 + 100 * std::sin(float(x + y) / 5.0f));
+            p[3] = r2 < 36 * 36 ? 255 : r2 < 44 * 44 ? uint8_t(255 - (r2 - 36 * 36) / 3) : 0;
+        }
+    const TextureRef picture = Texture::Create(Size, Size, rgba).value();
+    struct Case {
+        const char* name;
+        Vertex colour;
+        BlendMode blend;
+    };
+    const Case cases[] = {
+        {"plain", {0, 0, 255, 255, 255, 255}, BlendMode::Alpha},
+        {"tinted and faded", {0, 0, 40, 30, 90, 200}, BlendMode::Alpha},
+        {"added", {0, 0, 120, 60, 200, 255}, BlendMode::Additive},
+    };
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (const Case& drawn : cases) {
+        auto renderer = Renderer::Create({.width = 80, .height = 64, .window = false}).value();
+        const auto frame = [&](Renderer& into, int n) {
+            const float x0 = 6.2f + 0.37f * float(n), y0 = 9.6f - 0.29f * float(n);
+            const float x1 = x0 + 33.4f, y1 = y0 + 30.55f;
+            std::array<Vertex, 4> v{drawn.colour, drawn.colour, drawn.colour, drawn.colour};
+            const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+            for (size_t i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+            into.BeginFrame(30, 90, 60);
+            into.DrawTriangles(picture, v, indices, drawn.blend);
+            PixelBuffer pixels = into.ReadPixels().value();
+            into.EndFrame();
+            return pixels;
+        };
+        constexpr int Frames = 10;
+        for (int n = 0; n < Frames; ++n) {
+            const PixelBuffer copied = frame(*renderer, n);
+            // A renderer's first sighting of a drawing is SDL's own stretch.
+            auto fresh = Renderer::Create({.width = 80, .height = 64, .window = false}).value();
+            const PixelBuffer stretched = frame(*fresh, n);
+            double sum = 0;
+            for (size_t i = 0; i < copied.pixels.size(); ++i)
+                sum += std::abs(int(copied.pixels[i]) - int(stretched.pixels[i]));
+            // Over the 34 x 31 pixels drawn, in each of the four channels: no more than the
+            // picture's rim a pixel further in or out.
+            EXPECT_LT(sum / (34.0 * 31.0 * 4.0), 5.0) << drawn.name << " in frame " << n;
+        }
+        EXPECT_EQ(renderer->Copies().made, 1u) << drawn.name;
+        EXPECT_EQ(renderer->Copies().drawn, uint64_t(Frames - 2)) << drawn.name;
     }
 }
 
@@ -606,6 +696,83 @@ TEST(Renderer, PicturesKnowTheSizeTheyAreDrawnAt) {
     draw(20, 10, 1, 3);
     EXPECT_EQ(picture->DrawnWidth(), 40);
     EXPECT_EQ(picture->DrawnHeight(), 30);
+}
+
+// Translucent pictures and copies drawn onto the screen are blended by the renderer's own
+// blender; into a render target, whose pixels it cannot reach, SDL blends them. Both give the
+// same colours to the byte, in every frame (the first draws the picture, the later ones its
+// copies), in a window and without one, with the draw's alpha, added, as alpha masks, clipped
+// and off the target's edges.
+TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
+    constexpr int Size = 16;
+    std::vector<uint8_t> rgba(Size * Size * 4);
+    for (int i = 0; i < Size * Size; ++i) {
+        uint8_t* p = &rgba[size_t(i) * 4];
+        p[0] = uint8_t(i * 37), p[1] = uint8_t(i * 11 + 90), p[2] = uint8_t(255 - i);
+        p[3] = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 29);
+    }
+    const TextureRef picture = Texture::Create(Size, Size, rgba).value();
+    struct Draw {
+        const char* name;
+        float x0, y0, x1, y1, degrees;
+        Vertex colour;
+        BlendMode blend;
+        TextureVariant variant;
+        std::optional<PixelRect> clip;
+    };
+    const Draw draws[] = {
+        {"picture", 5, 7, 21, 23, 0, {0, 0, 255, 255, 255, 255}, BlendMode::Alpha, TextureVariant::Normal, {}},
+        {"picture, faded", 30, 7, 46, 23, 0, {0, 0, 255, 255, 255, 140}, BlendMode::Alpha, TextureVariant::Normal, {}},
+        {"picture added, off the edge", -5, 30, 11, 46, 0, {0, 0, 255, 255, 255, 200}, BlendMode::Additive,
+         TextureVariant::Normal, {}},
+        {"alpha mask added, clipped", 40, 28, 56, 44, 0, {0, 0, 255, 255, 255, 255}, BlendMode::Additive,
+         TextureVariant::AlphaMask, PixelRect{44, 30, 9, 20}},
+        {"picture tinted and faded", 20, 28, 36, 44, 0, {0, 0, 250, 120, 60, 170}, BlendMode::Alpha,
+         TextureVariant::Normal, {}},
+        {"stretched and faded, clipped", 2, 2, 60, 40, 0, {0, 0, 255, 255, 255, 90}, BlendMode::Alpha,
+         TextureVariant::Normal, PixelRect{0, 0, 64, 30}},
+        {"turned, faded", 16, 10, 44, 38, 23, {0, 0, 255, 255, 255, 150}, BlendMode::Alpha, TextureVariant::Normal, {}},
+        {"turned, added", 16, 10, 44, 38, -31, {0, 0, 255, 200, 255, 230}, BlendMode::Additive,
+         TextureVariant::Normal, {}},
+    };
+    for (const bool window : {false, true}) {
+        auto screen = Renderer::Create({.width = 64, .height = 48, .window = window}).value();
+        auto offscreen = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+        auto target = offscreen->CreateRenderTarget(64, 48).value();
+        const auto frame = [&](Renderer& renderer, RenderTarget* into) {
+            renderer.BeginFrame(10, 20, 30);
+            if (into) renderer.SetTarget(into);
+            FillQuad(renderer, 0, 0, 64, 48, 200, 100, 50);
+            for (const Draw& draw : draws) {
+                const float cx = (draw.x0 + draw.x1) / 2, cy = (draw.y0 + draw.y1) / 2;
+                const float c = std::cos(draw.degrees * 3.14159265f / 180), s = std::sin(draw.degrees * 3.14159265f / 180);
+                const float dx[4] = {draw.x0 - cx, draw.x1 - cx, draw.x1 - cx, draw.x0 - cx};
+                const float dy[4] = {draw.y0 - cy, draw.y0 - cy, draw.y1 - cy, draw.y1 - cy};
+                const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+                std::array<Vertex, 4> v{draw.colour, draw.colour, draw.colour, draw.colour};
+                for (size_t i = 0; i < 4; ++i) {
+                    v[i].x = cx + dx[i] * c - dy[i] * s, v[i].y = cy + dx[i] * s + dy[i] * c;
+                    v[i].u = us[i], v[i].v = vs[i];
+                }
+                const int indices[6] = {0, 1, 2, 0, 2, 3};
+                if (draw.clip) renderer.PushClip(*draw.clip);
+                renderer.DrawTriangles(picture, v, indices, draw.blend, draw.variant);
+                if (draw.clip) renderer.PopClip();
+            }
+            PixelBuffer pixels = renderer.ReadPixels().value();
+            renderer.EndFrame();
+            return pixels;
+        };
+        for (int f = 0; f < 3; ++f) {
+            const PixelBuffer ours = frame(*screen, nullptr), sdls = frame(*offscreen, target.get());
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    for (size_t c = 0; c < 3; ++c)
+                        ASSERT_EQ(At(ours, x, y)[c], At(sdls, x, y)[c])
+                            << "frame " << f << (window ? " in a window" : "") << " at (" << x << ", " << y << ")";
+        }
+        EXPECT_GT(screen->Copies().drawn, 0u);
+    }
 }
 
 TEST(Renderer, VertexIndicesOutOfRangeDrawNothing) {

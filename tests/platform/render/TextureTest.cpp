@@ -137,5 +137,42 @@ TEST(Texture, APictureThatFailsItsLateDecodeIsLoggedAndStaysTransparent) {
     EXPECT_TRUE(log.Contains("Damaged/Picture.png: cannot decode picture"));
 }
 
+// A picture decoded ahead is made by a worker and taken up by its first read once the worker is
+// done; the idle decoding leaves it to the worker. Damage found by the worker is logged when the
+// pixels are taken up, and a picture let go before the worker began is not decoded at all.
+TEST(Texture, PicturesDecodedAheadAreMadeOnAWorker) {
+    while (Texture::DecodeOneWaiting()) {
+    }
+    const std::vector<uint8_t> png = SmallPng();
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Held);
+    TextureRef ahead = Texture::DecodeOnUse(png, "small.png").value();
+    EXPECT_FALSE(ahead->Settled());
+    ahead->DecodeAhead();
+    ahead->DecodeAhead();  // once is enough
+    EXPECT_EQ(ThreadPool::Shared().HeldCount(), 1);
+    EXPECT_FALSE(Texture::DecodeOneWaiting());
+    EXPECT_FALSE(ahead->Settled());
+    ThreadPool::Shared().ReleaseHeld();
+    EXPECT_TRUE(ahead->Settled());
+    EXPECT_EQ(ahead->Pixels(), Texture::Decode(png).value()->Pixels());
+    EXPECT_FALSE(ahead->Opaque());
+
+    std::vector<uint8_t> damaged = png;
+    damaged.resize(40);
+    TextureRef broken = Texture::DecodeOnUse(damaged, "Damaged/Ahead.png").value();
+    broken->DecodeAhead();
+    ThreadPool::Shared().ReleaseHeld();
+    LogCapture log;
+    EXPECT_EQ(broken->Pixels(), std::vector<uint8_t>(3 * 2 * 4, 0));
+    EXPECT_TRUE(log.Contains("Damaged/Ahead.png: cannot decode picture"));
+
+    TextureRef dropped = Texture::DecodeOnUse(damaged, "Damaged/Dropped.png").value();
+    dropped->DecodeAhead();
+    dropped.reset();
+    ThreadPool::Shared().ReleaseHeld();
+    EXPECT_FALSE(log.Contains("Damaged/Dropped.png"));
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Threads);
+}
+
 }  // namespace
 }  // namespace platform::render

@@ -1,0 +1,95 @@
+// Our blender against SDL's software blitters for the translucent copies of a session frame, in
+// the same run on the same pixels: the land picture (720 x 560, partly translucent) blended 1:1,
+// a turned spotlight's copy (350 x 650) with an alpha that changes every frame, and an added glow.
+// Each case runs with SDL_BlitSurface ("sdl") and with BlendPixels ("ours") onto a 720 x 1280
+// RGB888 screen.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/render/Blend.h"
+
+namespace {
+
+using namespace platform::render;
+
+struct Picture {
+    int width, height;
+    // How the alpha at (x, y) goes: the land's sky is clear, its ground solid, with a soft band
+    // between; the spotlight is a soft ellipse, clear in its corners.
+    enum class Shape { Land, Spotlight } shape;
+};
+
+std::vector<uint8_t> Make(const Picture& picture) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> argb(size_t(picture.width) * size_t(picture.height) * 4);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            uint8_t* p = &argb[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c) p[c] = uint8_t(random());
+            double a = 0;
+            if (picture.shape == Picture::Shape::Land) {
+                const double edge = picture.height * 0.4 + 30 * std::sin(x / 40.0);
+                a = std::clamp((y - edge) / 60.0, 0.0, 1.0);
+            } else {
+                const double dx = (x - picture.width / 2.0) / (picture.width / 2.0);
+                const double dy = (y - picture.height / 2.0) / (picture.height / 2.0);
+                a = std::clamp(1.2 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0) * 0.8;
+            }
+            p[3] = uint8_t(std::lround(a * 255));
+        }
+    return argb;
+}
+
+// Ours with the best code path this processor has, and with SSE2 alone (any x86-64).
+enum class Who { Sdl, Ours, OursSse2 };
+
+void Blend(benchmark::State& state, Picture picture, uint8_t alpha, BlendMode blend, Who who) {
+    std::vector<uint8_t> argb = Make(picture);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), picture.width, picture.height, 32,
+                                                             picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 90, 140, 200));
+    SDL_SetSurfaceBlendMode(source, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    const BlendSource ours{static_cast<const uint8_t*>(source->pixels), source->pitch, picture.width, picture.height,
+                           SourcePixels::Argb8888};
+    const BlendTarget onto{static_cast<uint8_t*>(screen->pixels), screen->pitch, screen->w, screen->h, false};
+    int frame = 0;
+    for (auto _ : state) {
+        // A spotlight's alpha changes each frame; the land's stays at 255.
+        const uint8_t a = alpha == 255 ? 255 : uint8_t(alpha - frame++ % 16);
+        SDL_Rect placed{0, 300, 0, 0};
+        if (who == Who::Sdl) {
+            SDL_SetSurfaceAlphaMod(source, a);
+            SDL_BlitSurface(source, nullptr, screen, &placed);
+        } else {
+            BlendPixels(ours, {0, 0, picture.width, picture.height}, onto, placed.x, placed.y, {0, 0, 720, 1280}, a,
+                        blend, who == Who::Ours ? AvailableBlendCodes().back() : BlendCode::Sse2);
+        }
+        benchmark::DoNotOptimize(screen->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * picture.width * picture.height);
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(source);
+}
+
+const Picture land{720, 560, Picture::Shape::Land};
+const Picture spotlight{350, 650, Picture::Shape::Spotlight};
+
+BENCHMARK_CAPTURE(Blend, land_sdl, land, 255, BlendMode::Alpha, Who::Sdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, land_ours, land, 255, BlendMode::Alpha, Who::Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, land_ours_sse2, land, 255, BlendMode::Alpha, Who::OursSse2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_faded_sdl, spotlight, 200, BlendMode::Alpha, Who::Sdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_faded_ours, spotlight, 200, BlendMode::Alpha, Who::Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_faded_ours_sse2, spotlight, 200, BlendMode::Alpha, Who::OursSse2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_added_sdl, spotlight, 200, BlendMode::Additive, Who::Sdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_added_ours, spotlight, 200, BlendMode::Additive, Who::Ours)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

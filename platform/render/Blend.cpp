@@ -1,0 +1,230 @@
+#include "platform/render/Blend.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace platform::render {
+
+static_assert(std::endian::native == std::endian::little, "pixel words are read in the machine's byte order");
+
+namespace {
+
+// SDL's three ways with a translucent ARGB8888 copy.
+enum class Rule {
+    PixelAlpha,  // alpha blend, no alpha modulation
+    Modulated,   // alpha blend with alpha modulation
+    Added,       // additive, with or without
+};
+
+struct BlendJob {
+    const uint8_t* src;
+    int srcPitch;
+    uint8_t* dst;
+    int dstPitch;
+    int width, height;
+    unsigned mod;
+};
+
+template <SourcePixels layout>
+uint32_t ToArgb(uint32_t word) {
+    if constexpr (layout == SourcePixels::Rgba32)
+        return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
+    else if constexpr (layout == SourcePixels::Rgba32Alpha)
+        return word | 0x00FFFFFFu;
+    else
+        return word;
+}
+
+template <Rule rule, bool keepsAlpha>
+uint32_t BlendPixel(uint32_t s, uint32_t d, unsigned mod) {
+    const unsigned sourceAlpha = s >> 24;
+    const auto channel = [](uint32_t word, int shift) { return unsigned(word >> shift) & 0xFFu; };
+    uint32_t out = 0;
+    if constexpr (rule == Rule::PixelAlpha) {
+        if (sourceAlpha == 0) return d;
+        if (sourceAlpha == 255) return s;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const unsigned factor = shift == 24 ? 255 : sourceAlpha;
+            out |= ((channel(s, shift) * factor >> 8) + (channel(d, shift) * (255 - sourceAlpha) >> 8)) << shift;
+        }
+        return out;
+    }
+    const unsigned a = sourceAlpha * mod / 255;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const unsigned premultiplied = channel(s, shift) * a / 255;
+        const unsigned c = rule == Rule::Modulated ? premultiplied + (255 - a) * channel(d, shift) / 255
+                                                   : std::min(255u, premultiplied + channel(d, shift));
+        out |= c << shift;
+    }
+    if constexpr (keepsAlpha)
+        out |= (rule == Rule::Modulated ? a + (255 - a) * (d >> 24) / 255 : d >> 24) << 24;
+    return out;
+}
+
+template <Rule rule, SourcePixels layout, bool keepsAlpha>
+void BlendRowPlain(const uint8_t* src, uint8_t* dst, int count, unsigned mod) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t s = 0, d = 0;
+        std::memcpy(&s, src + size_t(i) * 4, 4);
+        std::memcpy(&d, dst + size_t(i) * 4, 4);
+        const uint32_t out = BlendPixel<rule, keepsAlpha>(ToArgb<layout>(s), d, mod);
+        std::memcpy(dst + size_t(i) * 4, &out, 4);
+    }
+}
+
+namespace plain {
+struct Kernels {
+    template <Rule rule, SourcePixels layout, bool keepsAlpha>
+    static void Run(const BlendJob& job) {
+        for (int y = 0; y < job.height; ++y)
+            BlendRowPlain<rule, layout, keepsAlpha>(job.src + size_t(y) * size_t(job.srcPitch),
+                                                    job.dst + size_t(y) * size_t(job.dstPitch), job.width, job.mod);
+    }
+};
+}  // namespace plain
+
+#if defined(__x86_64__)
+
+namespace sse2 {
+struct V {
+    using R = __m128i;
+    static constexpr int Pixels = 4;
+    static R Load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const R*>(at)); }
+    static void Store(uint8_t* at, R v) { _mm_storeu_si128(reinterpret_cast<R*>(at), v); }
+    static R Zero() { return _mm_setzero_si128(); }
+    static R Set32(uint32_t v) { return _mm_set1_epi32(int(v)); }
+    static R Set64(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
+    static R Set16(uint16_t v) { return _mm_set1_epi16(short(v)); }
+    static R And(R a, R b) { return _mm_and_si128(a, b); }
+    static R Or(R a, R b) { return _mm_or_si128(a, b); }
+    static R Xor(R a, R b) { return _mm_xor_si128(a, b); }
+    static R AndNot(R a, R b) { return _mm_andnot_si128(a, b); }
+    static R Eq32(R a, R b) { return _mm_cmpeq_epi32(a, b); }
+    static bool All(R mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+    template <int n> static R Shr32(R a) { return _mm_srli_epi32(a, n); }
+    template <int n> static R Shl32(R a) { return _mm_slli_epi32(a, n); }
+    template <int n> static R Shr16(R a) { return _mm_srli_epi16(a, n); }
+    static R Lo8(R a, R zero) { return _mm_unpacklo_epi8(a, zero); }
+    static R Hi8(R a, R zero) { return _mm_unpackhi_epi8(a, zero); }
+    static R Pack16(R lo, R hi) { return _mm_packus_epi16(lo, hi); }
+    static R Mul16(R a, R b) { return _mm_mullo_epi16(a, b); }
+    static R MulHi16(R a, R b) { return _mm_mulhi_epu16(a, b); }
+    static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
+    static R Sub16(R a, R b) { return _mm_sub_epi16(a, b); }
+    static R AddSat8(R a, R b) { return _mm_adds_epu8(a, b); }
+    // Each pixel's alpha lane in all four of its lanes.
+    static R AlphaLanes(R a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+};
+#include "platform/render/BlendRows.inc"
+}  // namespace sse2
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+struct V {
+    using R = __m256i;
+    static constexpr int Pixels = 8;
+    static R Load(const uint8_t* at) { return _mm256_loadu_si256(reinterpret_cast<const R*>(at)); }
+    static void Store(uint8_t* at, R v) { _mm256_storeu_si256(reinterpret_cast<R*>(at), v); }
+    static R Zero() { return _mm256_setzero_si256(); }
+    static R Set32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
+    static R Set64(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
+    static R Set16(uint16_t v) { return _mm256_set1_epi16(short(v)); }
+    static R And(R a, R b) { return _mm256_and_si256(a, b); }
+    static R Or(R a, R b) { return _mm256_or_si256(a, b); }
+    static R Xor(R a, R b) { return _mm256_xor_si256(a, b); }
+    static R AndNot(R a, R b) { return _mm256_andnot_si256(a, b); }
+    static R Eq32(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
+    static bool All(R mask) { return _mm256_movemask_epi8(mask) == -1; }
+    template <int n> static R Shr32(R a) { return _mm256_srli_epi32(a, n); }
+    template <int n> static R Shl32(R a) { return _mm256_slli_epi32(a, n); }
+    template <int n> static R Shr16(R a) { return _mm256_srli_epi16(a, n); }
+    // Unpacking and packing both work within each 128-bit half, so they undo each other.
+    static R Lo8(R a, R zero) { return _mm256_unpacklo_epi8(a, zero); }
+    static R Hi8(R a, R zero) { return _mm256_unpackhi_epi8(a, zero); }
+    static R Pack16(R lo, R hi) { return _mm256_packus_epi16(lo, hi); }
+    static R Mul16(R a, R b) { return _mm256_mullo_epi16(a, b); }
+    static R MulHi16(R a, R b) { return _mm256_mulhi_epu16(a, b); }
+    static R Add16(R a, R b) { return _mm256_add_epi16(a, b); }
+    static R Sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
+    static R AddSat8(R a, R b) { return _mm256_adds_epu8(a, b); }
+    static R AlphaLanes(R a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
+};
+#include "platform/render/BlendRows.inc"
+}  // namespace avx2
+#pragma GCC pop_options
+
+#endif
+
+using Rows = void (*)(const BlendJob&);
+
+template <typename Kernels>
+Rows Choose(Rule rule, SourcePixels layout, bool keepsAlpha) {
+    const auto forRule = [&]<Rule r>() -> Rows {
+        const auto forLayout = [&]<SourcePixels l>() -> Rows {
+            return keepsAlpha ? &Kernels::template Run<r, l, true> : &Kernels::template Run<r, l, false>;
+        };
+        switch (layout) {
+        case SourcePixels::Rgba32: return forLayout.template operator()<SourcePixels::Rgba32>();
+        case SourcePixels::Rgba32Alpha: return forLayout.template operator()<SourcePixels::Rgba32Alpha>();
+        case SourcePixels::Argb8888: break;
+        }
+        return forLayout.template operator()<SourcePixels::Argb8888>();
+    };
+    switch (rule) {
+    case Rule::Modulated: return forRule.template operator()<Rule::Modulated>();
+    case Rule::Added: return forRule.template operator()<Rule::Added>();
+    case Rule::PixelAlpha: break;
+    }
+    return forRule.template operator()<Rule::PixelAlpha>();
+}
+
+}  // namespace
+
+std::vector<BlendCode> AvailableBlendCodes() {
+    std::vector<BlendCode> codes{BlendCode::Plain};
+#if defined(__x86_64__)
+    codes.push_back(BlendCode::Sse2);
+    if (__builtin_cpu_supports("avx2")) codes.push_back(BlendCode::Avx2);
+#endif
+    return codes;
+}
+
+void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
+                 const PixelRect& clip, uint8_t alpha, BlendMode blend) {
+    static const BlendCode best = AvailableBlendCodes().back();
+    BlendPixels(source, from, target, x, y, clip, alpha, blend, best);
+}
+
+void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
+                 const PixelRect& clip, uint8_t alpha, BlendMode blend, BlendCode code) {
+    // Cut as SDL_BlitSurface cuts: the rectangle to the source, then to the clip within the target.
+    int sx = from.x, sy = from.y, w = from.width, h = from.height;
+    if (sx < 0) w += sx, x -= sx, sx = 0;
+    if (sy < 0) h += sy, y -= sy, sy = 0;
+    w = std::min(w, source.width - sx);
+    h = std::min(h, source.height - sy);
+    const int cx0 = std::max(clip.x, 0), cy0 = std::max(clip.y, 0);
+    const int cx1 = std::min(clip.x + clip.width, target.width), cy1 = std::min(clip.y + clip.height, target.height);
+    if (x < cx0) w -= cx0 - x, sx += cx0 - x, x = cx0;
+    if (y < cy0) h -= cy0 - y, sy += cy0 - y, y = cy0;
+    w = std::min(w, cx1 - x);
+    h = std::min(h, cy1 - y);
+    if (w <= 0 || h <= 0) return;
+    const Rule rule = blend == BlendMode::Additive ? Rule::Added : alpha == 255 ? Rule::PixelAlpha : Rule::Modulated;
+    const BlendJob job{source.pixels + size_t(sy) * size_t(source.pitch) + size_t(sx) * 4, source.pitch,
+                       target.pixels + size_t(y) * size_t(target.pitch) + size_t(x) * 4, target.pitch, w, h, alpha};
+    Rows rows = Choose<plain::Kernels>(rule, source.layout, target.keepsAlpha);
+#if defined(__x86_64__)
+    if (code == BlendCode::Sse2) rows = Choose<sse2::Kernels>(rule, source.layout, target.keepsAlpha);
+    if (code == BlendCode::Avx2) rows = Choose<avx2::Kernels>(rule, source.layout, target.keepsAlpha);
+#endif
+    rows(job);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+
+namespace platform::render {
+
+// How the 32-bit pixels of a picture to blend lie in memory.
+enum class SourcePixels {
+    Argb8888,     // words 0xAARRGGBB, SDL's ARGB8888 (the renderer's copies)
+    Rgba32,       // bytes R, G, B, A (a Texture's own pixels)
+    Rgba32Alpha,  // bytes R, G, B, A, taken as white with their alpha (a texture's alpha mask)
+};
+
+struct BlendSource {
+    const uint8_t* pixels = nullptr;
+    int pitch = 0;  // bytes from one row to the next
+    int width = 0, height = 0;
+    SourcePixels layout = SourcePixels::Argb8888;
+};
+
+// Words 0xXXRRGGBB (SDL's RGB888, the screen) or 0xAARRGGBB (ARGB8888) to blend onto.
+struct BlendTarget {
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0, height = 0;
+    bool keepsAlpha = false;  // ARGB8888
+};
+
+// Blends the rectangle `from` of the source onto the target with its corner at (x, y), cut to
+// the source, to `clip` and to the target as SDL_BlitSurface cuts it, with the draw's alpha and
+// blend mode. The result is byte for byte what SDL 2.26's software blitters make of an ARGB8888
+// surface blitted so (colour modulation off), the unused byte of RGB888 included: their
+// per-pixel alpha blend without alpha modulation (>> 8 arithmetic, with fully transparent and
+// fully opaque pixels special-cased), and their generic blend with it and for additive (/ 255
+// arithmetic, premultiplying the source). SDL spends most of a translucent copy in branches and
+// divisions per pixel; this works on four or eight pixels at a time (SSE2, or AVX2 where the
+// processor has it) and skips runs that leave the target as it is.
+void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
+                 const PixelRect& clip, uint8_t alpha, BlendMode blend);
+
+// The code paths BlendPixels has on this processor, plainest first; it takes the last. Tests run
+// each of them.
+enum class BlendCode { Plain, Sse2, Avx2 };
+std::vector<BlendCode> AvailableBlendCodes();
+void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
+                 const PixelRect& clip, uint8_t alpha, BlendMode blend, BlendCode code);
+
+}  // namespace platform::render
