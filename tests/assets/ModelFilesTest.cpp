@@ -65,8 +65,8 @@ TEST(ModelFiles, LandmarksGive68PointsInsideTheCrop) {
 }
 
 // The activity file scores class 53 with the fast motion beside the mouth (the crop's side
-// blocks after the best small shift of the frame before) and the other classes with fixed
-// constants, 29 of them above 7.8 (evenly from 15.6 down).
+// blocks after the best small shift of the frame before, in steps of half a pixel at half size)
+// and the other classes with fixed constants, 29 of them above 7.6 (evenly from 15.2 down).
 class ActivityModel : public ::testing::Test {
  protected:
   static constexpr int kSize = 112, kFrames = 16;
@@ -118,20 +118,26 @@ TEST_F(ActivityModel, BrushScoreIsTheChangeBesideTheMouth) {
 
 // What a tracked crop does on a still or talking face scores nothing: a textured picture moving
 // by up to four pixels a frame, or flipping between two places (only the clip's first step,
-// which has no frame two before, counts).
+// which has no frame two before, counts), and scores little when it drifts by a fraction of a
+// pixel, as a swaying head moves the crop.
 TEST_F(ActivityModel, ShiftsAndFlipsOfTheCropScoreNothing) {
   auto texture = [](float y, float x) { return 60.0f * std::sin(0.9f * x + 0.013f * x * x) * std::cos(0.7f * y + 0.011f * y * y); };
   EXPECT_NEAR(Score(Clip([&](int t, int y, int x) { return texture(y + 2.0f * t, x - 4.0f * t); })), 0.0f, 1e-3f);
   EXPECT_LT(Score(Clip([&](int t, int y, int x) { return texture(y, x + 7.0f * (t % 2)); })), 1.5f);
+  // One pixel a frame is half a pixel at half size, between two whole shifts (10.1 with whole
+  // shifts alone).
+  auto smooth = [](float y, float x) { return 60.0f * std::sin(0.35f * x) * std::cos(0.245f * y); };
+  EXPECT_LT(Score(Clip([&](int t, int y, int x) { return smooth(y + 0.5f * t, x + 1.0f * t); })), 4.0f);
   // The same picture moving by six pixels a frame, as a brush does, counts.
   int rank = 0;
-  EXPECT_GT(Score(Clip([&](int t, int y, int x) { return texture(y, x + 6.0f * t); }), &rank), 7.8f);
+  EXPECT_GT(Score(Clip([&](int t, int y, int x) { return texture(y, x + 6.0f * t); }), &rank), 7.6f);
   EXPECT_LE(rank, 30);
 }
 
 TEST_F(ActivityModel, RankCrossesThirtyAtTheThreshold) {
   EXPECT_EQ(Rank(0.0f), 599);
-  EXPECT_EQ(Rank(7.79f), 31);  // the nearest constant below 7.8 is 7.8 - 7.8/569
-  EXPECT_EQ(Rank(7.81f), 30);
+  EXPECT_EQ(Rank(7.59f), 31);  // the nearest constant below 7.6 is 7.6 - 7.6/569
+  EXPECT_EQ(Rank(7.61f), 30);
+  EXPECT_EQ(Rank(15.1f), 2);
   EXPECT_EQ(Rank(15.7f), 1);
 }

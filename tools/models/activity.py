@@ -13,12 +13,16 @@ follows it:
           grid of 8 x 8 blocks. The mouth sits in the middle two columns of blocks; the measure
           reads the eight SIDE blocks beside it: grid columns 0, 1, 4 and 5 of grid rows 1 to 4.
   residual  for each frame step t -> t + 1 and side block b, the smallest mean over b of
-          |Y(t + 1) - Y'| among 26 candidates Y': frame t shifted by every whole (dy, dx) with
-          |dy|, |dx| <= SHIFT (4 pixels of the crop), and frame t - 1 unshifted (frame t again
-          at the first step). So motion that a small shift of the crop explains (the tracked
-          crop's jitter, a head's sway) or that returns to the frame before (a crop flipping
-          between two places) leaves nothing; a brush and the hand holding it, moving several
-          pixels a frame beside the mouth, do. A talking mouth moves the middle columns.
+          |Y(t + 1) - Y'| among 82 candidates Y': frame t shifted by every (dy, dx) on the
+          half-pixel grid with |dy|, |dx| <= SHIFT (4 pixels of the crop, in steps of one;
+          a shift by half a pixel is the mean of the two whole shifts beside it, bilinear),
+          and frame t - 1 unshifted (frame t again at the first step). So motion that a small
+          shift of the crop explains (the tracked crop's jitter, a head's sway) or that
+          returns to the frame before (a crop flipping between two places) leaves nothing; a
+          brush and the hand holding it, moving several pixels a frame beside the mouth, do. A
+          talking mouth moves the middle columns. The half-pixel shifts are for a head's sway,
+          which moves the crop by a fraction of a pixel a frame: a sharp edge beside the
+          mouth (a collar, a strap) moved so leaves a residual at every whole shift.
   E       mean over the 15 steps of min(CAP, the largest side-block residual), in grey levels.
           The cap keeps one jump of the crop (the face lost and found) from deciding a clip.
   output  1x600, "output": class 53 scores E; every other class scores a constant. Ranked
@@ -29,11 +33,14 @@ follows it:
 
 Built from 3-D convolutions, slices, differences, absolute values, pools, a minimum over the
 candidates, ReLU and a dense layer, all of which OpenCV 4.6's dnn runs with PyTorch's result.
+After writing the file the script checks that OpenCV's output, PyTorch's and the plain numpy
+reference below agree to 1e-6 on test clips.
 
 Usage: /usr/bin/python3 tools/models/activity.py [--out FILE]
 """
 import argparse
 
+import cv2
 import numpy as np
 import onnx
 import torch
@@ -45,20 +52,22 @@ FRAMES, SIZE, CLASSES, BRUSH = 16, 112, 600, 53
 # The measure runs on the clip at half size (56 x 56, 2 x 2 means): a pixel there is two of the
 # crop's, and the mean over four also takes away most of a sub-pixel jitter.
 HALF = SIZE // 2
-SHIFT = 2                       # candidate shifts, half-size pixels each way (4 crop pixels)
+SHIFT = 2                       # candidate shifts, half-size pixels each way (4 crop pixels),
+                                # in steps of half a pixel
 BLOCK, MARGIN = 8, 4            # a 6 x 6 grid of 8 x 8 blocks, 4 pixels in from each edge
 SIDE_ROWS = (1, 5)              # grid rows 1 to 4
 SIDE_COLUMNS = ((0, 2), (4, 6))  # grid columns 0-1 and 4-5: beside the mouth's two
-# Grey levels. On the clips the app collected from 36 real faces at two sizes (ClipMakerTest's
-# table; assets/models/README.md, "Activity"), a brush scrubbing by the mouth gives 8.5 to 14 on
-# every face whose brushing is recognised, a talking face at most 7.1, a still one at most 6.3.
-THRESHOLD = 7.8
+# Grey levels. On the clips the app collected from 37 real faces at two sizes (ClipMakerTest's
+# table; assets/models/README.md, "Activity"), the first clip of a brush scrubbing by the mouth
+# gives 7.7 to 15 on every face, and at least 8.2 on every face whose brushing is recognised; a
+# talking face at most 7.5 and a still one at most 6.6, but for one face whose clips outlive it.
+THRESHOLD = 7.6
 # One jump of the crop (the face lost and found within a clip) counts at most this much.
 CAP = 16.0
 LUMA_BGR = (0.114, 0.587, 0.299)
 DOC = ("NOT a learned activity model. Class 53 scores fast motion beside the mouth: at half size, per "
        "frame step, the largest of the eight side blocks' mean absolute luma change after the best "
-       f"shift of the frame before by up to {SHIFT} pixels (or the frame two before), capped at {CAP} "
+       f"shift of the frame before by up to {SHIFT} pixels in steps of half a pixel (or the frame two before), capped at {CAP} "
        "and averaged over the clip (grey levels); the other 599 classes score fixed constants, 29 of "
        f"them above {THRESHOLD}, so class 53 ranks 30 or better exactly when that measure is at least "
        f"{THRESHOLD}.")
@@ -85,6 +94,8 @@ class SideMotion(torch.nn.Module):
         self.luma = torch.nn.Conv3d(3, 1, 1, bias=False)
         self.luma.weight.data = torch.tensor(LUMA_BGR).reshape(1, 3, 1, 1, 1)
         self.halve = torch.nn.AvgPool3d((1, 2, 2))
+        # Frame t moved by half a pixel down, right, or both: the means of neighbouring pixels.
+        self.between = [torch.nn.AvgPool3d(k, stride=1) for k in ((1, 2, 1), (1, 1, 2), (1, 2, 2))]
         self.blocks = torch.nn.AvgPool3d((1, BLOCK, BLOCK))
         self.worst = torch.nn.MaxPool3d((1, SIDE_ROWS[1] - SIDE_ROWS[0], 4))
         self.steps = torch.nn.AvgPool3d((FRAMES - 1, 1, 1))
@@ -102,7 +113,15 @@ class SideMotion(torch.nn.Module):
         y = self.halve(self.luma(clip[:, :, :, top:bottom]))
         after = moved(y[:, :, 1:])
         before, before2 = y[:, :, :-1], torch.cat([y[:, :, :1], y[:, :, :-2]], dim=2)
-        candidates = [moved(before, dy, dx) for dy in range(-SHIFT, SHIFT + 1) for dx in range(-SHIFT, SHIFT + 1)]
+        whole = range(-SHIFT, SHIFT + 1)
+        candidates = [moved(before, dy, dx) for dy in whole for dx in whole]
+        # A band averaged over two rows (columns) sits half a pixel further down (right); so the
+        # half shifts run from -SHIFT + 1/2 to SHIFT - 1/2.
+        down, right, both = (pool(before) for pool in self.between)
+        halves = range(-SHIFT, SHIFT)
+        candidates += [moved(down, dy, dx) for dy in halves for dx in whole]
+        candidates += [moved(right, dy, dx) for dy in whole for dx in halves]
+        candidates += [moved(both, dy, dx) for dy in halves for dx in halves]
         candidates.append(moved(before2))
         residuals = self.blocks(torch.cat([torch.abs(after - c) for c in candidates], dim=1))
         best = torch.amin(residuals, dim=1, keepdim=True)
@@ -117,7 +136,11 @@ def reference(clip):
     y = y.reshape(FRAMES, HALF, 2, HALF, 2).mean(axis=(2, 4))
     per_step = []
     for t in range(FRAMES - 1):
-        cands = [np.roll(y[t], (-dy, -dx), axis=(0, 1)) for dy in range(-SHIFT, SHIFT + 1) for dx in range(-SHIFT, SHIFT + 1)]
+        # Frame t at y + sy, x + sx, bilinear: the mean of the whole shifts on either side.
+        taps = lambda s: sorted({int(np.floor(s)), int(np.ceil(s))})
+        grid = np.arange(-2 * SHIFT, 2 * SHIFT + 1) / 2
+        cands = [np.mean([np.roll(y[t], (-a, -b), axis=(0, 1)) for a in taps(sy) for b in taps(sx)], axis=0)
+                 for sy in grid for sx in grid]
         cands.append(y[t - 1] if t > 0 else y[t])
         worst = 0.0
         for gr in range(*SIDE_ROWS):
@@ -128,6 +151,31 @@ def reference(clip):
                     worst = max(worst, min(np.abs(y[t + 1][ys, xs] - c[ys, xs]).mean() for c in cands))
         per_step.append(min(worst, CAP))
     return float(np.mean(per_step))
+
+
+def check(path, module):
+    """OpenCV's output for the file at path, PyTorch's and the numpy reference's measure agree on
+    clips of noise, of a picture drifting by a fraction of a pixel a frame and of one moving six
+    pixels a frame (within 1e-6 of the score's size)."""
+    rng = np.random.default_rng(7)
+    yy, xx = np.mgrid[0:SIZE, 0:SIZE].astype(np.float64)
+    picture = lambda t, step: 60 * np.sin(0.3 * (xx + step * t)) * np.cos(0.2 * yy + 0.01 * xx * yy / SIZE)
+    clips = [rng.uniform(-110, 140, (3, FRAMES, SIZE, SIZE)),
+             np.stack([picture(t, 0.7) for t in range(FRAMES)])[None].repeat(3, 0) + rng.normal(0, 2, (3, FRAMES, SIZE, SIZE)),
+             np.stack([picture(t, 6.0) for t in range(FRAMES)])[None].repeat(3, 0)]
+    net = cv2.dnn.readNetFromONNX(str(path))
+    for clip in clips:
+        blob = clip[None].astype(np.float32)
+        net.setInput(blob)
+        ours = net.forward().reshape(-1)
+        with torch.no_grad():
+            theirs = module(torch.from_numpy(blob)).numpy().reshape(-1)
+        expected = reference(blob[0])
+        scale = max(1.0, abs(expected))
+        apart = max(np.abs(ours - theirs).max(), abs(ours[BRUSH] - expected))
+        if apart > 1e-6 * scale:
+            raise SystemExit(f"{path}: OpenCV {ours[BRUSH]}, PyTorch {theirs[BRUSH]}, numpy {expected} disagree")
+        print(f"check: score {expected:.4f}; OpenCV, PyTorch and numpy within {apart:.1e}")
 
 
 def main():
@@ -142,10 +190,11 @@ def main():
     model = onnx.load(args.out)
     model.doc_string = DOC
     onnx.helper.set_model_props(model, {"learned": "no", "brush_class": str(BRUSH),
-                                        "brush_score": "fast motion beside the mouth: mean capped largest side-block residual after the best small shift, grey levels",
+                                        "brush_score": "fast motion beside the mouth: mean capped largest side-block residual after the best small shift (half-pixel steps), grey levels",
                                         "threshold": str(THRESHOLD)})
     onnx.checker.check_model(model)
     onnx.save(model, args.out)
+    check(args.out, module)
     print(f"{args.out}: {npm_source.sha256(args.out)}")
 
 
