@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <memory>
 
 #include "BareFrame.h"
@@ -94,65 +96,54 @@ void BM_AlbumPageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AlbumPageFrame)->Unit(benchmark::kMillisecond);
 
-// A turn every 0.25 s, each frame stepped and drawn as the app does: the frame of the turn itself
-// (the page filled, the slide's first step and its first draw) apart from the rest of the slide.
+// Each iteration does `act` (a turn, a tap) and then steps and draws `frames` frames as the app
+// does, timing the frame of the act itself (what it builds, the first step and the first draw)
+// apart from the rest of the slide; counters are named `<name>_frame_...` and `after_<name>_...`.
+void TimeActAndSlide(benchmark::State& state, AlbumScene& scene, const char* name, int frames,
+                     const std::function<void()>& act) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    bench::FrameTimes acts, slides;
+    for (auto _ : state) {
+        auto began = Clock::now();
+        act();
+        scene.engine.Step(1.0f / 60);
+        scene.Draw();
+        acts.ms.push_back(ms(Clock::now() - began));
+        for (int frame = 1; frame < frames; ++frame) {
+            began = Clock::now();
+            scene.engine.Step(1.0f / 60);
+            scene.Draw();
+            slides.ms.push_back(ms(Clock::now() - began));
+        }
+    }
+    const std::string prefix = name;
+    state.counters[prefix + "_frame_median_ms"] = acts.Percentile(0.5);
+    state.counters[prefix + "_frame_max_ms"] = acts.Percentile(1.0);
+    state.counters[prefix + "_over_16_7ms"] = acts.OverBudget();
+    state.counters["after_" + prefix + "_max_ms"] = slides.Percentile(1.0);
+    state.counters["after_" + prefix + "_over_16_7ms"] = slides.OverBudget();
+}
+
+// A turn every 0.25 s.
 void BM_AlbumPageTurn(benchmark::State& state) {
     AlbumScene scene;
     if (!scene.Open(state)) return;
-    using Clock = std::chrono::steady_clock;
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    bench::FrameTimes turns, slides;
-    for (auto _ : state) {
-        auto began = Clock::now();
-        scene.album->ScrollRight();
-        scene.engine.Step(1.0f / 60);
-        scene.Draw();
-        turns.ms.push_back(ms(Clock::now() - began));
-        for (int frame = 1; frame < 15; ++frame) {
-            began = Clock::now();
-            scene.engine.Step(1.0f / 60);
-            scene.Draw();
-            slides.ms.push_back(ms(Clock::now() - began));
-        }
-    }
-    state.counters["turn_frame_median_ms"] = turns.Percentile(0.5);
-    state.counters["turn_frame_max_ms"] = turns.Percentile(1.0);
-    state.counters["turn_over_16_7ms"] = turns.OverBudget();
-    state.counters["after_turn_max_ms"] = slides.Percentile(1.0);
-    state.counters["after_turn_over_16_7ms"] = slides.OverBudget();
+    TimeActAndSlide(state, scene, "turn", 15, [&] { scene.album->ScrollRight(); });
 }
 BENCHMARK(BM_AlbumPageTurn)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// A tap on a land icon that is not beside the shown page, every 0.5 s, each frame stepped and
-// drawn: the tap's frame and the slide after it, as for a turn.
+// A tap on a land icon that is not beside the shown page, every 0.5 s.
 void BM_AlbumLandJump(benchmark::State& state) {
     AlbumScene scene;
     if (!scene.Open(state)) return;
-    using Clock = std::chrono::steady_clock;
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     const std::vector<collection::LandIcon*>& icons = scene.album->LandIcons();
-    bench::FrameTimes taps, slides;
     size_t land = 0;
-    for (auto _ : state) {
+    TimeActAndSlide(state, scene, "tap", 30, [&] {
         // Three lands on each time: never a neighbour of the page shown, with seven lands.
         land = (land + 3) % icons.size();
-        auto began = Clock::now();
         scene.album->SelectLand(*icons[land]);
-        scene.engine.Step(1.0f / 60);
-        scene.Draw();
-        taps.ms.push_back(ms(Clock::now() - began));
-        for (int frame = 1; frame < 30; ++frame) {
-            began = Clock::now();
-            scene.engine.Step(1.0f / 60);
-            scene.Draw();
-            slides.ms.push_back(ms(Clock::now() - began));
-        }
-    }
-    state.counters["tap_frame_median_ms"] = taps.Percentile(0.5);
-    state.counters["tap_frame_max_ms"] = taps.Percentile(1.0);
-    state.counters["tap_over_16_7ms"] = taps.OverBudget();
-    state.counters["after_tap_max_ms"] = slides.Percentile(1.0);
-    state.counters["after_tap_over_16_7ms"] = slides.OverBudget();
+    });
 }
 BENCHMARK(BM_AlbumLandJump)->Unit(benchmark::kMillisecond)->Iterations(21);
 
