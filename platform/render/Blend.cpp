@@ -123,8 +123,13 @@ struct V {
 #include "platform/render/BlendRows.inc"
 }  // namespace sse2
 
+// The AVX2 kernels are compiled for AVX2 alone and only called where the CPU has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 struct V {
     using R = __m256i;
@@ -157,7 +162,11 @@ struct V {
 };
 #include "platform/render/BlendRows.inc"
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif
 
