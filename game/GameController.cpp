@@ -1006,10 +1006,7 @@ void GameController::Escape() {
 
 void GameController::GamePause() {
     // Only a running session pauses (a second tap on the button, a late focus event: nothing).
-    if (status != State::TUTORIAL && status != State::COUNTDOWN && status != State::GAMEPLAY) return;
-    prevStatus = status;
-    status = State::GAMEPAUSE;
-    platform::scene::Time::timeScale = 0;
+    if (!Hold()) return;
     SetMusicLevel(MusicLevelLow);
     const uint64_t session = sessionGeneration_;
     host_->ShowMessage("Play", "Play_Stop", 2, [this, session] {
@@ -1017,6 +1014,14 @@ void GameController::GamePause() {
     }, [this, session] {
         if (session == sessionGeneration_ && status == State::GAMEPAUSE) GameResume();
     });
+}
+
+bool GameController::Hold() {
+    if (status != State::TUTORIAL && status != State::COUNTDOWN && status != State::GAMEPLAY) return false;
+    prevStatus = status;
+    status = State::GAMEPAUSE;
+    platform::scene::Time::timeScale = 0;
+    return true;
 }
 
 void GameController::GameResume() {
@@ -1088,7 +1093,9 @@ void GameController::CameraStart(std::function<void()> action, bool isCostumePre
 void GameController::CameraFailed(const BrushDetection::CameraFailure& failure) {
     using Kind = BrushDetection::CameraFailure::Kind;
     if (host_ == nullptr) return;
-    // Nothing goes on behind the message: no time-up, so no play is recorded.
+    // Nothing goes on behind the message or on the way home: the session holds as in a pause, so
+    // no time-up records a play and no face-lost freeze stops the clock the way home runs on.
+    Hold();
     platform::scene::Time::timeScale = 0;
     const char* label = failure.kind == Kind::NO_CAMERA     ? CameraNotFoundLabel
                         : failure.kind == Kind::CANNOT_OPEN ? CameraOpenFailedLabel

@@ -205,6 +205,9 @@ private:
     void SetPlayerCrittersActive(bool on, float speedRatio);
     void TimesUp();
     void ResetSession();
+    // A running session (tutorial, countdown or play) stops where it is, its clock too; false
+    // when none runs.
+    bool Hold();
     void GameResume();
     void GameEscape();
     // Out of the session (or the costume preview) for home, the clock running again.

@@ -31,12 +31,12 @@ enum class Screen { GAME, COSTUMES };
 
 class CameraFailure : public CameraAppFixture {
 protected:
-    // A camera of `frames` still frames of a plain room, then a picture that does not decode: it
-    // fails when it reaches that one.
-    std::filesystem::path Frames(int frames) {
-        const std::filesystem::path folder = PlainRoomFrames(frames);
-        std::ofstream(folder / "frame9999.png") << "not a picture";
-        return folder;
+    // The camera's recording loops, so it stops when its frames no longer decode. The test does
+    // that once play is on screen: the camera then fails at its next frame, however far the
+    // camera thread of a loaded machine has got by then.
+    static void SpoilFrames(const std::filesystem::path& folder) {
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+            std::ofstream(entry.path(), std::ios::trunc) << "not a picture";
     }
     std::string Message() {
         shell::MainController& app = Controller();
@@ -76,8 +76,7 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         // Without a camera nothing grants one; a camera that is there was allowed before.
         Permissions::Shared().SetGranted(Permission::CAMERA, true);
         Permissions::Shared().SetGranted(Permission::CAMERA, c.camera != Camera::NONE);
-        // Stopping in play: past the settle and the countdown (a frame an app frame, 15 a second).
-        const std::filesystem::path frames = c.camera == Camera::NONE ? std::filesystem::path() : Frames(c.camera == Camera::STOPS ? 120 : 1);
+        const std::filesystem::path frames = c.camera == Camera::NONE ? std::filesystem::path() : PlainRoomFrames(2);
         ASSERT_EQ(Play((c.camera == Camera::NONE ? std::string() : "camera " + frames.string() + "\n") + app_scripts::EnterHome), 0);
         // The player as the app keeps it at home (filled out to the tables on the way in).
         const core::PlayerData before = Stored();
@@ -91,7 +90,9 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         bool played = false;
         for (int i = 0; i < 30 * 15 && Message().empty(); ++i) {
             host->Step(1.0f / 15.0f);
-            played = played || game.status == GameState::GAMEPLAY || game.status == GameState::COSTUME_PREVIEW;
+            if (played || (game.status != GameState::GAMEPLAY && game.status != GameState::COSTUME_PREVIEW)) continue;
+            played = true;
+            if (c.camera == Camera::STOPS) SpoilFrames(frames);
         }
         std::string expected = Util::GetLocalizeText("Play", c.label);
         expected = Util::GetReplaceText(expected, "Camera", frames.string());
