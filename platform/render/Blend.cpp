@@ -229,9 +229,7 @@ void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTa
     w = std::min(w, cx1 - x);
     h = std::min(h, cy1 - y);
     if (w <= 0 || h <= 0) return;
-    const Rule rule = blend == BlendMode::Additive             ? Rule::Added
-                      : alpha == 255 && !source.tinted ? Rule::PixelAlpha
-                                                       : Rule::Modulated;
+    const Rule rule = blend == BlendMode::Additive ? Rule::Added : alpha == 255 ? Rule::PixelAlpha : Rule::Modulated;
     const BlendJob job{source.pixels + size_t(sy) * size_t(source.pitch) + size_t(sx) * 4, source.pitch,
                        target.pixels + size_t(y) * size_t(target.pitch) + size_t(x) * 4, target.pitch, w, h, alpha};
     Rows rows = Choose<plain::Kernels>(rule, source.layout, target.keepsAlpha);

@@ -19,9 +19,6 @@ struct BlendSource {
     int pitch = 0;  // bytes from one row to the next
     int width = 0, height = 0;
     SourcePixels layout = SourcePixels::Argb8888;
-    // The pixels stand for a picture SDL blits with colour modulation, already tinted as that
-    // modulation tints them: SDL then blends with its generic blitter even at full alpha.
-    bool tinted = false;
 };
 
 // Words 0xXXRRGGBB (SDL's RGB888, the screen) or 0xAARRGGBB (ARGB8888) to blend onto.
@@ -35,10 +32,10 @@ struct BlendTarget {
 // Blends the rectangle `from` of the source onto the target with its corner at (x, y), cut to
 // the source, to `clip` and to the target as SDL_BlitSurface cuts it, with the draw's alpha and
 // blend mode. The result is byte for byte what SDL 2.26's software blitters make of an ARGB8888
-// surface blitted so (colour modulation off, or folded into a tinted source), the unused byte of
-// RGB888 included: their per-pixel alpha blend without alpha modulation (>> 8 arithmetic, with
-// fully transparent and fully opaque pixels special-cased), and their generic blend with it, with
-// colour modulation and for additive (/ 255 arithmetic, premultiplying the source). SDL spends most of a translucent copy in branches and
+// surface blitted so (colour modulation off), the unused byte of RGB888 included: their
+// per-pixel alpha blend without alpha modulation (>> 8 arithmetic, with fully transparent and
+// fully opaque pixels special-cased), and their generic blend with it and for additive (/ 255
+// arithmetic, premultiplying the source). SDL spends most of a translucent copy in branches and
 // divisions per pixel; this works on four or eight pixels at a time (SSE2, or AVX2 where the
 // processor has it) and skips runs that leave the target as it is.
 void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,

@@ -699,24 +699,8 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     if (seen == nullptr || seen->texture) return seen;
     if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
     Baked& copy = *seen;
-    if (SDL_Surface* to = Stretched(texture, variant, source, width, height, tint)) {
-        copy.pieces = CopyPieces<CopyPiece>(*to);
-        // Opaque all over, it is kept in the screen's format, which SDL copies row by row as it is.
-        const bool opaque = copy.pieces.size() == 1 && copy.pieces[0].opaque && copy.pieces[0].width == width &&
-                            copy.pieces[0].height == height;
-        SDL_Texture* made = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat,
-                                              opaque ? SDL_TEXTUREACCESS_STATIC : CopyAccess(software_), width, height);
-        if (made) SDL_UpdateTexture(made, nullptr, to->pixels, to->pitch);
-        KeepCopy(copy, made, width, height);
-        SDL_FreeSurface(to);
-    }
-    return copy.texture ? &copy : nullptr;
-}
-
-SDL_Surface* Renderer::Stretched(const Texture& texture, TextureVariant variant, const SDL_Rect& source, int width,
-                                 int height, const Vertex& tint) {
     // SDL stretches a blended or tinted copy into a picture of the target's size and then copies
-    // that; the first half alone gives the very same pixels.
+    // that; doing the first half once gives the very same pixels.
     ToPictureFormat(texture, variant, source, scratch_);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), source.w, source.h, 32, source.w * 4,
                                                            PictureFormat);
@@ -728,37 +712,29 @@ SDL_Surface* Renderer::Stretched(const Texture& texture, TextureVariant variant,
     } else if (made) {
         made = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
     }
-    if (from) SDL_FreeSurface(from);
-    if (!made) {
-        if (to) SDL_FreeSurface(to);
-        return nullptr;
-    }
-    // Tinted as SDL's colour modulation would at each copy.
-    if (tint.r != 255 || tint.g != 255 || tint.b != 255)
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch));
-            for (int x = 0; x < width; ++x) {
-                const Uint32 p = row[x];
-                row[x] = (p & 0xFF000000u) | Uint32(Modulate(uint8_t(p >> 16), tint.r)) << 16 |
-                         Uint32(Modulate(uint8_t(p >> 8), tint.g)) << 8 | Modulate(uint8_t(p), tint.b);
+    if (made) {
+        // Tinted as SDL's colour modulation would at each copy.
+        if (tint.r != 255 || tint.g != 255 || tint.b != 255)
+            for (int y = 0; y < height; ++y) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch));
+                for (int x = 0; x < width; ++x) {
+                    const Uint32 p = row[x];
+                    row[x] = (p & 0xFF000000u) | Uint32(Modulate(uint8_t(p >> 16), tint.r)) << 16 |
+                             Uint32(Modulate(uint8_t(p >> 8), tint.g)) << 8 | Modulate(uint8_t(p), tint.b);
+                }
             }
-        }
-    return to;
-}
-
-bool Renderer::StretchOnto(const Texture& texture, TextureVariant variant, const SDL_Rect& source,
-                           const SDL_Rect& target, const Vertex& colour, BlendMode blend) {
-    if (int64_t(target.w) * int64_t(target.h) > MostBakedPixels) return false;
-    const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr);
-    if (!onto) return false;
-    SDL_Surface* stretched = Stretched(texture, variant, source, target.w, target.h, colour);
-    if (!stretched) return false;
-    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
-    BlendPixels({static_cast<const uint8_t*>(stretched->pixels), stretched->pitch, target.w, target.h,
-                 SourcePixels::Argb8888, tinted},
-                {0, 0, target.w, target.h}, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()), colour.a, blend);
-    SDL_FreeSurface(stretched);
-    return true;
+        copy.pieces = CopyPieces<CopyPiece>(*to);
+        // Opaque all over, it is kept in the screen's format, which SDL copies row by row as it is.
+        const bool opaque = copy.pieces.size() == 1 && copy.pieces[0].opaque && copy.pieces[0].width == width &&
+                            copy.pieces[0].height == height;
+        SDL_Texture* made = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat,
+                                              opaque ? SDL_TEXTUREACCESS_STATIC : CopyAccess(software_), width, height);
+        if (made) SDL_UpdateTexture(made, nullptr, to->pixels, to->pitch);
+        KeepCopy(copy, made, width, height);
+    }
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    return copy.texture ? &copy : nullptr;
 }
 
 void Renderer::DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque) {
@@ -945,27 +921,20 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     if (scaled ? picture->linearFilter : tinted) {
         // Where SDL stretches only the part the clip keeps, the copy is of that part.
         SDL_Rect from = source, to = target;
-        const bool cut = scaled && !StretchedWhole(target);
-        if (cut && !CutToClip(*picture, source, target, from, to)) return true;
-        SDL_Rect copied = to;
-        if (!cut && source.w > target.w && source.h > target.h) {
+        if (scaled && !StretchedWhole(target)) {
+            if (!CutToClip(*picture, source, target, from, to)) return true;
+        } else if (source.w > target.w && source.h > target.h) {
             // Drawn smaller than stored (a creature's frame as it walks and breathes): the copy
             // is made at the rectangle's own size rounded, not at the distance of its whole-pixel
             // edges, which changes by a pixel as the rectangle moves, so that one copy serves it
             // wherever it stands.
-            copied.w = std::max(1, int(std::lround(rect.x1 - rect.x0)));
-            copied.h = std::max(1, int(std::lround(rect.y1 - rect.y0)));
+            to.w = std::max(1, int(std::lround(rect.x1 - rect.x0)));
+            to.h = std::max(1, int(std::lround(rect.y1 - rect.y0)));
         }
-        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, from, copied.w, copied.h, colour)) {
-            DrawBaked(*copy, copied, colour.a, blend, opaque);
+        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, from, to.w, to.h, colour)) {
+            DrawBaked(*copy, to, colour.a, blend, opaque);
             return true;
         }
-        // Not copied (a size seen for the first time, as a growing spark's every frame): stretched
-        // as SDL stretches it and blended by ours, which SDL's colour-modulating blitters are
-        // slowest at.
-        if (scaled && !(opaque && colour.a == 255 && blend == BlendMode::Alpha) &&
-            StretchOnto(*picture, variant, from, to, colour, blend))
-            return true;
     }
     const SDL_BlendMode mode = SdlBlend(blend, opaque && colour.a == 255);
     // A picture made in the upload format (a camera picture a worker stretched) is read as it is.

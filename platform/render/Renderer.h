@@ -230,14 +230,6 @@ private:
     const Baked* BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant, const SDL_Rect& source,
                            int width, int height, const Vertex& tint);
     void DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque);
-    // The region stretched smoothly to `width` x `height` and tinted, as SDL stretches it before
-    // it blends it: a new ARGB8888 surface for the caller to free, or null.
-    SDL_Surface* Stretched(const Texture& texture, TextureVariant variant, const SDL_Rect& source, int width,
-                           int height, const Vertex& tint);
-    // Stretches the region onto `target` of the screen and blends it there with our blender, as
-    // SDL would draw it; false (nothing drawn) where the blender cannot reach the screen.
-    bool StretchOnto(const Texture& texture, TextureVariant variant, const SDL_Rect& source, const SDL_Rect& target,
-                     const Vertex& colour, BlendMode blend);
     // The two triangles of one turned picture (one quadrilateral of one colour) drawn untinted
     // in alpha once it is drawn so a third time, and where its corner goes on the target. A costume
     // that follows a head keeps each pose for two frames (a camera frame): a copy made at the

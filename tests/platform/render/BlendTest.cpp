@@ -35,8 +35,6 @@ struct BlendCase {
     SourcePixels layout;
     Uint32 targetFormat;
     BlendMode blend;
-    // SDL modulates the copy's colour; ours is handed it tinted already.
-    bool tinted = false;
 };
 
 std::string Describe(const BlendCase& c, BlendCode code, int alpha) {
@@ -48,8 +46,8 @@ void PrintTo(const BlendCase& c, std::ostream* out) { *out << c.name; }
 
 class BlendMatchesSdl : public ::testing::TestWithParam<BlendCase> {};
 
-// Random pictures, rectangles, clips and tints, blended by SDL_BlitSurface and by BlendPixels with
-// each code path: every byte of the target alike, the unused byte of RGB888 included. Sizes up to a few
+// Random pictures, rectangles and clips, blended by SDL_BlitSurface and by BlendPixels with each
+// code path: every byte of the target alike, the unused byte of RGB888 included. Sizes up to a few
 // dozen pixels give odd widths and tails; pieces start at odd offsets, reach past the source,
 // off the target's edges and across the clip.
 TEST_P(BlendMatchesSdl, EveryByteAsSdlBlitsIt) {
@@ -86,19 +84,12 @@ TEST_P(BlendMatchesSdl, EveryByteAsSdlBlitsIt) {
 
                 SDL_SetSurfaceBlendMode(source.surface, c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
                 SDL_SetSurfaceAlphaMod(source.surface, uint8_t(alpha));
-                const uint8_t tint[3] = {uint8_t(random()), uint8_t(random()), uint8_t(random())};
-                if (c.tinted) {
-                    SDL_SetSurfaceColorMod(source.surface, tint[0], tint[1], tint[2]);
-                    // Words 0xAARRGGBB: bytes B, G, R, A.
-                    for (size_t i = 0; i < pixels.size(); i += 4)
-                        for (size_t k = 0; k < 3; ++k) pixels[i + k] = uint8_t(unsigned(pixels[i + k]) * tint[2 - k] / 255u);
-                }
                 SDL_SetClipRect(bySdl.surface, &clip);
                 SDL_Rect placed{x, y, 0, 0};
                 SDL_Rect cut = from;
                 ASSERT_EQ(SDL_BlitSurface(source.surface, &cut, bySdl.surface, &placed), 0) << SDL_GetError();
 
-                const BlendSource ours{pixels.data(), sw * 4, sw, sh, c.layout, c.tinted};
+                const BlendSource ours{pixels.data(), sw * 4, sw, sh, c.layout};
                 const BlendTarget onto{byUs.Row(0), byUs.surface->pitch, tw, th, c.targetFormat == SDL_PIXELFORMAT_ARGB8888};
                 BlendPixels(ours, {from.x, from.y, from.w, from.h}, onto, x, y, {clip.x, clip.y, clip.w, clip.h},
                             uint8_t(alpha), c.blend, code);
@@ -122,9 +113,6 @@ const BlendCase blendCases[] = {
     {"texture added onto a picture with alpha", SourcePixels::Rgba32, SDL_PIXELFORMAT_ARGB8888, BlendMode::Additive},
     {"alpha mask onto the screen", SourcePixels::Rgba32Alpha, SDL_PIXELFORMAT_RGB888, BlendMode::Alpha},
     {"alpha mask added onto the screen", SourcePixels::Rgba32Alpha, SDL_PIXELFORMAT_RGB888, BlendMode::Additive},
-    {"tinted copy onto the screen", SourcePixels::Argb8888, SDL_PIXELFORMAT_RGB888, BlendMode::Alpha, true},
-    {"tinted copy onto a picture with alpha", SourcePixels::Argb8888, SDL_PIXELFORMAT_ARGB8888, BlendMode::Alpha, true},
-    {"tinted copy added onto the screen", SourcePixels::Argb8888, SDL_PIXELFORMAT_RGB888, BlendMode::Additive, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlendMatchesSdl, ::testing::ValuesIn(blendCases),

@@ -768,8 +768,7 @@ TEST(Renderer, PicturesKnowTheSizeTheyAreDrawnAt) {
 // blender; into a render target, whose pixels it cannot reach, SDL blends them. Both give the
 // same colours to the byte, in every frame (the first draws the picture, the later ones its
 // copies), in a window and without one, with the draw's alpha, added, as alpha masks, clipped
-// and off the target's edges; stretched to a new size in every frame (a growing spark), tinted,
-// faded and added, at full alpha too.
+// and off the target's edges.
 TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
     constexpr int Size = 16;
     std::vector<uint8_t> rgba(Size * Size * 4);
@@ -786,8 +785,6 @@ TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
         BlendMode blend;
         TextureVariant variant;
         std::optional<PixelRect> clip;
-        // Pixels wider and taller in each frame than in the one before.
-        float grows = 0;
     };
     const Draw draws[] = {
         {"picture", 5, 7, 21, 23, 0, {0, 0, 255, 255, 255, 255}, BlendMode::Alpha, TextureVariant::Normal, {}},
@@ -803,30 +800,20 @@ TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
         {"turned, faded", 16, 10, 44, 38, 23, {0, 0, 255, 255, 255, 150}, BlendMode::Alpha, TextureVariant::Normal, {}},
         {"turned, added", 16, 10, 44, 38, -31, {0, 0, 255, 200, 255, 230}, BlendMode::Additive,
          TextureVariant::Normal, {}},
-        {"growing", 40, 2, 52, 14, 0, {0, 0, 255, 255, 255, 255}, BlendMode::Alpha, TextureVariant::Normal, {}, 3},
-        {"growing, tinted", 3, 20, 14, 31, 0, {0, 0, 90, 230, 140, 255}, BlendMode::Alpha, TextureVariant::Normal, {},
-         2.5f},
-        {"growing, tinted and faded, off the edge", 50, 30, 70, 52, 0, {0, 0, 240, 180, 30, 120}, BlendMode::Alpha,
-         TextureVariant::Normal, {}, 1.5f},
-        {"growing, tinted and added, clipped", 24, 12, 40, 28, 0, {0, 0, 200, 160, 255, 255}, BlendMode::Additive,
-         TextureVariant::Normal, PixelRect{20, 14, 20, 12}, 2},
-        {"growing alpha mask, tinted and added", 8, 34, 20, 44, 0, {0, 0, 30, 250, 90, 200}, BlendMode::Additive,
-         TextureVariant::AlphaMask, {}, 2},
     };
     for (const bool window : {false, true}) {
         auto screen = Renderer::Create({.width = 64, .height = 48, .window = window}).value();
         auto offscreen = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
         auto target = offscreen->CreateRenderTarget(64, 48).value();
-        const auto frame = [&](Renderer& renderer, RenderTarget* into, int f) {
+        const auto frame = [&](Renderer& renderer, RenderTarget* into) {
             renderer.BeginFrame(10, 20, 30);
             if (into) renderer.SetTarget(into);
             FillQuad(renderer, 0, 0, 64, 48, 200, 100, 50);
             for (const Draw& draw : draws) {
-                const float x1 = draw.x1 + draw.grows * float(f), y1 = draw.y1 + draw.grows * float(f);
-                const float cx = (draw.x0 + x1) / 2, cy = (draw.y0 + y1) / 2;
+                const float cx = (draw.x0 + draw.x1) / 2, cy = (draw.y0 + draw.y1) / 2;
                 const float c = std::cos(draw.degrees * 3.14159265f / 180), s = std::sin(draw.degrees * 3.14159265f / 180);
-                const float dx[4] = {draw.x0 - cx, x1 - cx, x1 - cx, draw.x0 - cx};
-                const float dy[4] = {draw.y0 - cy, draw.y0 - cy, y1 - cy, y1 - cy};
+                const float dx[4] = {draw.x0 - cx, draw.x1 - cx, draw.x1 - cx, draw.x0 - cx};
+                const float dy[4] = {draw.y0 - cy, draw.y0 - cy, draw.y1 - cy, draw.y1 - cy};
                 const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
                 std::array<Vertex, 4> v{draw.colour, draw.colour, draw.colour, draw.colour};
                 for (size_t i = 0; i < 4; ++i) {
@@ -843,7 +830,7 @@ TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
             return pixels;
         };
         for (int f = 0; f < 3; ++f) {
-            const PixelBuffer ours = frame(*screen, nullptr, f), sdls = frame(*offscreen, target.get(), f);
+            const PixelBuffer ours = frame(*screen, nullptr), sdls = frame(*offscreen, target.get());
             for (int y = 0; y < 48; ++y)
                 for (int x = 0; x < 64; ++x)
                     for (size_t c = 0; c < 3; ++c)
