@@ -241,7 +241,17 @@ void CopyRows(const BlendJob& job) {
         if constexpr (layout == SourcePixels::Argb8888 && keepsAlpha) {
             std::memcpy(dst, src, size_t(job.width) * 4);
         } else {
-            for (int x = 0; x < job.width; ++x) {
+            int x = 0;
+#if defined(__x86_64__)
+            // A camera picture onto the screen: its colour, four pixels at a time.
+            if constexpr (layout == SourcePixels::Argb8888) {
+                const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+                for (; x + 4 <= job.width; x += 4)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(x) * 4),
+                                     _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(x) * 4)), colour));
+            }
+#endif
+            for (; x < job.width; ++x) {
                 uint32_t word;
                 std::memcpy(&word, src + size_t(x) * 4, 4);
                 word = ToArgb<layout>(word);
