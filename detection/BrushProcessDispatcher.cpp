@@ -165,40 +165,23 @@ void BrushProcessDispatcher::Reset() {
     if (auto* activity = c.models.ActivityDetector()) activity->SetBrushRank(DnnActivityDetector::WorstRank);
 }
 
-namespace {
-
-// The rectangle of the frame (frame coordinates), black where it reaches outside: a picture of
-// its own, as if cut from the frame padded with zeros, without padding the whole frame.
-cv::Mat CutPadded(const cv::Mat& frame, const cv::Rect& rect) {
-    cv::Mat crop(rect.size(), frame.type(), cv::Scalar::all(0));
-    const cv::Rect inside = rect & cv::Rect(0, 0, frame.cols, frame.rows);
-    if (!inside.empty()) frame(inside).copyTo(crop(inside - rect.tl()));
-    return crop;
-}
-
-bool FitsIn(const cv::Rect& rect, cv::Size size) {
-    return rect.width > 0 && rect.height > 0 && rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= size.width &&
-           rect.y + rect.height <= size.height;
-}
-
-}  // namespace
-
 BrushProcessDispatcher::Crops BrushProcessDispatcher::CutCrops(const cv::Mat& frame, const cv::Rect& r) {
     const int W = frame.cols, H = frame.rows;
     Crops crops;
-    // The hand and mouth crops lie in the frame padded on the right and at the bottom to reach R.
-    const cv::Size padded(W + std::max(0, r.x + r.width - W), H + std::max(0, r.y + r.height - H));
-    const cv::Rect hand = BrushUtil::RoundRectToSize(padded, r);
+    cv::Mat padded;
+    cv::copyMakeBorder(frame, padded, 0, std::max(0, r.y + r.height - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    const cv::Rect hand = BrushUtil::RoundRectToSize(padded.size(), r);
     const cv::Rect mouth = BrushUtil::RoundRectToSize(
-        padded, cv::Rect(static_cast<int>(r.x + 0.25 * r.width), r.y, static_cast<int>(0.5 * r.width), static_cast<int>(0.6 * r.height)));
-    if (FitsIn(hand, padded)) crops.hand = CutPadded(frame, hand);
-    if (FitsIn(mouth, padded)) crops.mouth = CutPadded(frame, mouth);
-    // The head crop lies in the frame padded with s rows on top (and to reach R moved up by s).
+        padded.size(), cv::Rect(static_cast<int>(r.x + 0.25 * r.width), r.y, static_cast<int>(0.5 * r.width), static_cast<int>(0.6 * r.height)));
+    if (BrushUtil::FitsIn(hand, padded)) crops.hand = padded(hand);
+    if (BrushUtil::FitsIn(mouth, padded)) crops.mouth = padded(mouth);
     const int s = static_cast<int>(1.5 * r.height) + 1;
-    const cv::Size headPadded(W + std::max(0, r.x + r.width - W), s + H + std::max(0, r.y + r.height - s - H));
+    cv::Mat headPadded;
+    cv::copyMakeBorder(frame, headPadded, s, std::max(0, r.y + r.height - s - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT,
+                       cv::Scalar::all(0));
     // In the padded image the head crop (y - s in frame coordinates) starts at row y.
-    const cv::Rect head = BrushUtil::RoundRectToSize(headPadded, cv::Rect(r.x, r.y, r.width, r.height));
-    if (FitsIn(head, headPadded)) crops.head = CutPadded(frame, head - cv::Point(0, s));
+    const cv::Rect head = BrushUtil::RoundRectToSize(headPadded.size(), cv::Rect(r.x, r.y, r.width, r.height));
+    if (BrushUtil::FitsIn(head, headPadded)) crops.head = headPadded(head);
     return crops;
 }
 
@@ -207,12 +190,13 @@ cv::Mat BrushProcessDispatcher::CutClipCrop(const cv::Mat& frame, const cv::Rect
     const int x = r.x, y = r.y, w = r.width, h = r.height;
     const int left = std::max(w / 2 - x, 0), right = std::max(w + w / 2 + x - W, 0);
     const int top = std::max(h / 2 - y, 0), bottom = std::max(h + h / 2 + y - H, 0);
-    const cv::Size padded(W + left + right, H + top + bottom);
-    const cv::Rect clip = BrushUtil::RoundRectToSize(
-        padded, cv::Rect(std::max(x - w / 2, 0), static_cast<int>(std::max(static_cast<float>(top + y) - static_cast<float>(h) / 1.5f, 0.0f)),
-                         2 * w, static_cast<int>(2.5 * h)));
-    if (!FitsIn(clip, padded)) return {};
-    return CutPadded(frame, clip - cv::Point(left, top));
+    cv::Mat padded;
+    cv::copyMakeBorder(frame, padded, top, bottom, left, right, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    cv::Rect clip(std::max(x - w / 2, 0), static_cast<int>(std::max(static_cast<float>(top + y) - static_cast<float>(h) / 1.5f, 0.0f)), 2 * w,
+                  static_cast<int>(2.5 * h));
+    BrushUtil::RoundRectToMat(padded, clip);
+    if (!BrushUtil::FitsIn(clip, padded)) return {};
+    return padded(clip);
 }
 
 void BrushProcessDispatcher::Dispatch(const cv::Mat& rgbFrame, float deltaTime) {

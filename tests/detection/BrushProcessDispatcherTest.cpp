@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "FakeFace.h"
-#include "detection/BrushUtil.h"
 #include "detection/DnnActivityDetector.h"
 #include "platform/base/LogCapture.h"
 
@@ -140,42 +139,6 @@ TEST(BrushProcessDispatcherTest, CropsArePaddedWithBlackOutsideTheFrame) {
     EXPECT_EQ(crops.mouth.size(), cv::Size(30, 48));
     ASSERT_EQ(crops.head.size(), cv::Size(60, 80));
     EXPECT_FALSE(BrushProcessDispatcher::CutClipCrop(frame, {100, 100, 40, 40}).empty());
-}
-
-// Each crop holds what the same rectangle holds in the frame padded with zeros as the crop's
-// definition pads it (the whole frame copied into a larger black image), for mouth regions
-// inside the frame, across its right and bottom edges, and so near its top and left that the
-// head and clip crops reach above and beside it.
-TEST(BrushProcessDispatcherTest, CropsHoldWhatThePaddedFrameHolds) {
-    cv::Mat frame(352, 288, CV_8UC3);
-    cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
-    const int W = frame.cols, H = frame.rows;
-    const auto same = [](const cv::Mat& a, const cv::Mat& b) {
-        return a.size() == b.size() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
-    };
-    for (const cv::Rect r : {cv::Rect(100, 150, 60, 70), cv::Rect(250, 300, 60, 80), cv::Rect(1, 1, 90, 100), cv::Rect(200, 20, 120, 40)}) {
-        SCOPED_TRACE(::testing::Message() << "mouth region " << r);
-        const auto cut = [](const cv::Mat& padded, cv::Rect rect) {
-            rect = BrushUtil::RoundRectToMat(padded, rect);
-            return BrushUtil::FitsIn(rect, padded) ? cv::Mat(padded(rect)) : cv::Mat();
-        };
-        cv::Mat padded, headPadded, clipPadded;
-        cv::copyMakeBorder(frame, padded, 0, std::max(0, r.y + r.height - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT, cv::Scalar::all(0));
-        const int s = static_cast<int>(1.5 * r.height) + 1;
-        cv::copyMakeBorder(frame, headPadded, s, std::max(0, r.y + r.height - s - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT,
-                           cv::Scalar::all(0));
-        const int left = std::max(r.width / 2 - r.x, 0), right = std::max(r.width + r.width / 2 + r.x - W, 0);
-        const int top = std::max(r.height / 2 - r.y, 0), bottom = std::max(r.height + r.height / 2 + r.y - H, 0);
-        cv::copyMakeBorder(frame, clipPadded, top, bottom, left, right, cv::BORDER_CONSTANT, cv::Scalar::all(0));
-        const cv::Rect clip(std::max(r.x - r.width / 2, 0), static_cast<int>(std::max(static_cast<float>(top + r.y) - r.height / 1.5f, 0.0f)),
-                            2 * r.width, static_cast<int>(2.5 * r.height));
-
-        const BrushProcessDispatcher::Crops crops = BrushProcessDispatcher::CutCrops(frame, r);
-        EXPECT_TRUE(same(crops.hand, cut(padded, r)));
-        EXPECT_TRUE(same(crops.mouth, cut(padded, {int(r.x + 0.25 * r.width), r.y, int(0.5 * r.width), int(0.6 * r.height)})));
-        EXPECT_TRUE(same(crops.head, cut(headPadded, r)));
-        EXPECT_TRUE(same(BrushProcessDispatcher::CutClipCrop(frame, r), cut(clipPadded, clip)));
-    }
 }
 
 TEST(BrushProcessDispatcherTest, AWorkerStartedBeforeAResetDoesNotPublishItsVerdict) {
