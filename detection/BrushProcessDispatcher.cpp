@@ -287,9 +287,9 @@ bool BrushProcessDispatcher::Core::DetectBrushMoveWhenDnnActive(const Crops& cro
         handSpeedDetector.Reset();
         speedAnalyserGeneration = gen;
     }
-    FlowAnalyser* const detectors[] = {&headSpeedDetector, &handSpeedDetector, &mouthSpeedDetector};
-    const cv::Mat* const detected[] = {&crops.head, &crops.hand, &crops.mouth};
-    FlowAnalyser::DetectEach(detectors, detected, false);
+    headSpeedDetector.Detect(crops.head, false);
+    handSpeedDetector.Detect(crops.hand, false);
+    mouthSpeedDetector.Detect(crops.mouth, false);
     const float H = headSpeedDetector.DistanceAverage(), A = handSpeedDetector.DistanceAverage(), M = mouthSpeedDetector.DistanceAverage();
     {
         std::lock_guard lock(stateMutex);

@@ -1,8 +1,5 @@
 #include "detection/FlowAnalyser.h"
 
-#include <algorithm>
-
-#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace BrushDetection {
@@ -42,18 +39,6 @@ void FlowAnalyser::Detect(const cv::Mat& rgbCrop, bool skip) {
     }
     _distanceAverage.store(static_cast<float>(QueueMean()), std::memory_order_relaxed);
     _grayMouthMat.copyTo(_vMatBuffer);
-}
-
-void FlowAnalyser::DetectEach(std::span<FlowAnalyser* const> analysers, std::span<const cv::Mat* const> rgbCrops, bool skip) {
-    const int count = static_cast<int>(std::min(analysers.size(), rgbCrops.size()));
-    // A loop of one stripe runs its body on this thread, and OpenCV runs the loops inside it
-    // serially.
-    cv::parallel_for_(
-        cv::Range(0, count),
-        [&](const cv::Range& range) {
-            for (int i = range.start; i < range.end; ++i) analysers[size_t(i)]->Detect(*rgbCrops[size_t(i)], skip);
-        },
-        1);
 }
 
 double FlowAnalyser::QueueMean() const {

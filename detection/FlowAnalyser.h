@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <span>
 
 #include <opencv2/core.hpp>
 #include <opencv2/video/tracking.hpp>
@@ -24,10 +23,6 @@ public:
     // One analysis step. A skipped step (or the first after a reset) counts as no motion but
     // still becomes the previous crop. An empty crop counts as a skipped one.
     void Detect(const cv::Mat& rgbCrop, bool skip);
-    // Detect of each analyser on its own crop, one after another on this thread, with OpenCV's
-    // own threads left out: the flow of a crop this small costs less than handing its parts to
-    // them and waking them does. The averages are those each Detect gives.
-    static void DetectEach(std::span<FlowAnalyser* const> analysers, std::span<const cv::Mat* const> rgbCrops, bool skip);
     void Reset();
     void Dispose();
 
