@@ -18,6 +18,7 @@
 #include "app/AppHost.h"
 #include "app/Reminders.h"
 #include "app/Script.h"
+#include "detection/OpenCvThreads.h"
 #include "platform/device/Paths.h"
 #include "platform/base/Log.h"
 
@@ -32,6 +33,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    BrushDetection::RunOpenCvLoopsOnCallingThread();
     std::optional<app::AppOptions> options = app::AppOptions::Parse(argc, argv);
     if (!options) return 2;
     if (options->notify > 0 || options->waitReminders) {

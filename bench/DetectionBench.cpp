@@ -21,11 +21,18 @@
 #include "detection/DnnNetwork.h"
 #include "detection/FaceDetector.h"
 #include "detection/FaceModelManager.h"
+#include "detection/OpenCvThreads.h"
 
 namespace {
 
 using namespace BrushDetection;
 using Clock = std::chrono::steady_clock;
+
+// As the app sets OpenCV up in main, before any benchmark runs.
+const bool kOpenCvAsInTheApp = [] {
+    RunOpenCvLoopsOnCallingThread();
+    return true;
+}();
 
 const std::filesystem::path kModels = std::filesystem::path(BB_SOURCE_DIR) / "assets/models";
 

@@ -46,6 +46,7 @@
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "detection/FaceAngleSolver.h"
+#include "detection/OpenCvThreads.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "game/SessionHost.h"
@@ -63,6 +64,12 @@
 namespace {
 
 using namespace platform;
+
+// As the app sets OpenCV up in main, before any benchmark runs.
+const bool kOpenCvAsInTheApp = [] {
+    BrushDetection::RunOpenCvLoopsOnCallingThread();
+    return true;
+}();
 
 // The head pose of a child facing the camera, as the face solver settles on it: the head
 // model's six pose points seen from 450 units away, through the solver's own camera.

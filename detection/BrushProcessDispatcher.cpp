@@ -165,23 +165,39 @@ void BrushProcessDispatcher::Reset() {
     if (auto* activity = c.models.ActivityDetector()) activity->SetBrushRank(DnnActivityDetector::WorstRank);
 }
 
+namespace {
+
+// Rectangle `rect` of the frame padded with zeros (`origin`: where the frame's top-left corner
+// lies in the padded image, `padded`: its size), cut to the padded image as a view into it would
+// be; empty when nothing of it is left. The result is a copy of that rectangle alone, black where
+// it lies outside the frame, so the whole padded frame is never built.
+cv::Mat PaddedCut(const cv::Mat& frame, cv::Point origin, cv::Size padded, cv::Rect rect) {
+    rect = BrushUtil::RoundRectToSize(padded, rect);
+    if (rect.width <= 0 || rect.height <= 0 || rect.x + rect.width > padded.width || rect.y + rect.height > padded.height) return {};
+    rect -= origin;
+    cv::Mat out(rect.size(), frame.type(), cv::Scalar::all(0));
+    const cv::Rect inside = rect & cv::Rect(0, 0, frame.cols, frame.rows);
+    if (!inside.empty()) frame(inside).copyTo(out(inside - rect.tl()));
+    return out;
+}
+
+}  // namespace
+
 BrushProcessDispatcher::Crops BrushProcessDispatcher::CutCrops(const cv::Mat& frame, const cv::Rect& r) {
     const int W = frame.cols, H = frame.rows;
+    const int right = std::max(0, r.x + r.width - W);
+    // Hand and mouth come from the frame padded on the right and at the bottom; each crop is its
+    // own copy, which the worker may keep.
+    const cv::Size padded(W + right, H + std::max(0, r.y + r.height - H));
     Crops crops;
-    cv::Mat padded;
-    cv::copyMakeBorder(frame, padded, 0, std::max(0, r.y + r.height - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT, cv::Scalar::all(0));
-    const cv::Rect hand = BrushUtil::RoundRectToSize(padded.size(), r);
-    const cv::Rect mouth = BrushUtil::RoundRectToSize(
-        padded.size(), cv::Rect(static_cast<int>(r.x + 0.25 * r.width), r.y, static_cast<int>(0.5 * r.width), static_cast<int>(0.6 * r.height)));
-    if (BrushUtil::FitsIn(hand, padded)) crops.hand = padded(hand);
-    if (BrushUtil::FitsIn(mouth, padded)) crops.mouth = padded(mouth);
+    crops.hand = PaddedCut(frame, {0, 0}, padded, r);
+    crops.mouth = PaddedCut(frame, {0, 0}, padded,
+                            cv::Rect(static_cast<int>(r.x + 0.25 * r.width), r.y, static_cast<int>(0.5 * r.width), static_cast<int>(0.6 * r.height)));
+    // The head from the frame padded on top by s as well: in that image the head crop (y - s in
+    // frame coordinates) starts at row y.
     const int s = static_cast<int>(1.5 * r.height) + 1;
-    cv::Mat headPadded;
-    cv::copyMakeBorder(frame, headPadded, s, std::max(0, r.y + r.height - s - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT,
-                       cv::Scalar::all(0));
-    // In the padded image the head crop (y - s in frame coordinates) starts at row y.
-    const cv::Rect head = BrushUtil::RoundRectToSize(headPadded.size(), cv::Rect(r.x, r.y, r.width, r.height));
-    if (BrushUtil::FitsIn(head, headPadded)) crops.head = headPadded(head);
+    const cv::Size headPadded(W + right, s + H + std::max(0, r.y + r.height - s - H));
+    crops.head = PaddedCut(frame, {0, s}, headPadded, r);
     return crops;
 }
 
@@ -190,13 +206,9 @@ cv::Mat BrushProcessDispatcher::CutClipCrop(const cv::Mat& frame, const cv::Rect
     const int x = r.x, y = r.y, w = r.width, h = r.height;
     const int left = std::max(w / 2 - x, 0), right = std::max(w + w / 2 + x - W, 0);
     const int top = std::max(h / 2 - y, 0), bottom = std::max(h + h / 2 + y - H, 0);
-    cv::Mat padded;
-    cv::copyMakeBorder(frame, padded, top, bottom, left, right, cv::BORDER_CONSTANT, cv::Scalar::all(0));
-    cv::Rect clip(std::max(x - w / 2, 0), static_cast<int>(std::max(static_cast<float>(top + y) - static_cast<float>(h) / 1.5f, 0.0f)), 2 * w,
-                  static_cast<int>(2.5 * h));
-    BrushUtil::RoundRectToMat(padded, clip);
-    if (!BrushUtil::FitsIn(clip, padded)) return {};
-    return padded(clip);
+    const cv::Rect clip(std::max(x - w / 2, 0), static_cast<int>(std::max(static_cast<float>(top + y) - static_cast<float>(h) / 1.5f, 0.0f)), 2 * w,
+                        static_cast<int>(2.5 * h));
+    return PaddedCut(frame, {left, top}, cv::Size(W + left + right, H + top + bottom), clip);
 }
 
 void BrushProcessDispatcher::Dispatch(const cv::Mat& rgbFrame, float deltaTime) {

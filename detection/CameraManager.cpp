@@ -9,6 +9,26 @@ namespace BrushDetection {
 
 using platform::camera::CameraTexture;
 
+namespace {
+
+// The camera frame turned upright by its rotation angle (clockwise degrees) and mirrored, left
+// to right or, for a camera that reports its frames upside down, top to bottom, into `dst`. A
+// quarter turn and the mirror together are one transpose, flipped both ways where the two do
+// not cancel: a single pass over the frame. `src` and `dst` may be one image unless it turns.
+void Upright(const cv::Mat& src, int angle, bool verticallyMirrored, cv::Mat& dst) {
+    if (angle == 90 || angle == 270) {
+        cv::transpose(src, dst);
+        // Clockwise is a transpose flipped left to right, counter-clockwise top to bottom.
+        if ((angle == 90) == verticallyMirrored) cv::flip(dst, dst, -1);
+        return;
+    }
+    if (angle == 180) cv::rotate(src, dst, cv::ROTATE_180);
+    else src.copyTo(dst);
+    cv::flip(dst, dst, verticallyMirrored ? 0 : 1);
+}
+
+}  // namespace
+
 CameraManager::CameraManager(FaceModels& models, platform::camera::CameraRegistry& registry, cv::Size screenSize,
                              BrushProcessDispatcher::Executor executor)
     : _models(models), _registry(registry), _screenSize(screenSize), _executor(std::move(executor)) {}
@@ -198,21 +218,19 @@ void CameraManager::OnWebCamFrame(CameraTexture& texture) {
     // The frame header shares the immutable camera frame; the working images are our own.
     _cameraMat = rgba;
     const int angle = texture.videoRotationAngle();
-    auto rotate = [angle](const cv::Mat& src, cv::Mat& dst) {
-        if (angle == 270) cv::rotate(src, dst, cv::ROTATE_90_COUNTERCLOCKWISE);
-        else if (angle == 180) cv::rotate(src, dst, cv::ROTATE_180);
-        else if (angle == 90) cv::rotate(src, dst, cv::ROTATE_90_CLOCKWISE);
-        else src.copyTo(dst);
-    };
+    const bool mirrored = texture.videoVerticallyMirrored();
+    cv::Mat source = _cameraMat;
     if (_isNeedResizeMat) {
-        cv::Mat resized;
-        cv::resize(_cameraMat, resized, cv::Size(Resolution.width, Resolution.height), 0, 0, cv::INTER_LINEAR);
-        rotate(resized, _rgbaMat);
-    } else {
-        rotate(_cameraMat, _rgbaMat);
+        cv::resize(_cameraMat, _rgbaMat, cv::Size(Resolution.width, Resolution.height), 0, 0, cv::INTER_LINEAR);
+        source = _rgbaMat;
     }
-    cv::flip(_rgbaMat, _rgbaMat, texture.videoVerticallyMirrored() ? 0 : 1);
-    if (_rgbaMat.size() != _texture.size()) {
+    // A quarter turn makes the portrait picture: it is made in the display image itself.
+    const bool quarterTurn = angle == 90 || angle == 270;
+    const cv::Size uprightSize = quarterTurn ? cv::Size(source.rows, source.cols) : source.size();
+    cv::Mat& upright = uprightSize == _texture.size() ? _texture : _rgbaMat;
+    if (upright.data == source.data && quarterTurn) source = source.clone();
+    Upright(source, angle, mirrored, upright);
+    if (&upright != &_texture) {
         // A camera that reports its frames upright (angle 0, as desktop webcams do) gives a
         // landscape picture: show and analyse its centre at the portrait size instead.
         const double aspect = static_cast<double>(_texture.cols) / _texture.rows;
@@ -224,14 +242,11 @@ void CameraManager::OnWebCamFrame(CameraTexture& texture) {
             centre.height = static_cast<int>(_rgbaMat.cols / aspect);
             centre.y = (_rgbaMat.rows - centre.height) / 2;
         }
-        cv::Mat fitted;
-        cv::resize(_rgbaMat(centre), fitted, _texture.size(), 0, 0, cv::INTER_LINEAR);
-        _rgbaMat = fitted;
+        cv::resize(_rgbaMat(centre), _texture, _texture.size(), 0, 0, cv::INTER_LINEAR);
     }
-    _rgbaMat.copyTo(_texture);
     ++_pictureCount;
     if (_pictureAction) _pictureAction(_texture, _pictureCount);
-    cv::cvtColor(_rgbaMat, _rgbMat, cv::COLOR_RGBA2RGB);
+    cv::cvtColor(_texture, _rgbMat, cv::COLOR_RGBA2RGB);
     if (!_isGameOver && _dispatcher) _dispatcher->Dispatch(_rgbMat, _deltaTime);
 }
 

@@ -214,9 +214,13 @@ void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTa
     BlendPixels(source, from, target, x, y, clip, alpha, blend, best);
 }
 
-void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
-                 const PixelRect& clip, uint8_t alpha, BlendMode blend, BlendCode code) {
-    // Cut as SDL_BlitSurface cuts: the rectangle to the source, then to the clip within the target.
+namespace {
+
+// The part of `from` that a blit with its corner at (x, y) reaches, cut as SDL_BlitSurface
+// cuts: the rectangle to the source, then to the clip within the target. The job's size is 0
+// when nothing shows.
+BlendJob Cut(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
+             const PixelRect& clip, uint8_t alpha) {
     int sx = from.x, sy = from.y, w = from.width, h = from.height;
     if (sx < 0) w += sx, x -= sx, sx = 0;
     if (sy < 0) h += sy, y -= sy, sy = 0;
@@ -228,16 +232,69 @@ void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTa
     if (y < cy0) h -= cy0 - y, sy += cy0 - y, y = cy0;
     w = std::min(w, cx1 - x);
     h = std::min(h, cy1 - y);
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return BlendJob{nullptr, 0, nullptr, 0, 0, 0, alpha};
+    return BlendJob{source.pixels + size_t(sy) * size_t(source.pitch) + size_t(sx) * 4, source.pitch,
+                    target.pixels + size_t(y) * size_t(target.pitch) + size_t(x) * 4, target.pitch, w, h, alpha};
+}
+
+template <SourcePixels layout, bool keepsAlpha>
+void CopyRows(const BlendJob& job) {
+    for (int row = 0; row < job.height; ++row) {
+        const uint8_t* src = job.src + size_t(row) * size_t(job.srcPitch);
+        uint8_t* dst = job.dst + size_t(row) * size_t(job.dstPitch);
+        if constexpr (layout == SourcePixels::Argb8888 && keepsAlpha) {
+            std::memcpy(dst, src, size_t(job.width) * 4);
+        } else {
+            int x = 0;
+#if defined(__x86_64__)
+            // A camera picture onto the screen: its colour, four pixels at a time.
+            if constexpr (layout == SourcePixels::Argb8888) {
+                const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+                for (; x + 4 <= job.width; x += 4)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(x) * 4),
+                                     _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(x) * 4)), colour));
+            }
+#endif
+            for (; x < job.width; ++x) {
+                uint32_t word;
+                std::memcpy(&word, src + size_t(x) * 4, 4);
+                word = ToArgb<layout>(word);
+                if constexpr (!keepsAlpha) word &= 0x00FFFFFFu;
+                std::memcpy(dst + size_t(x) * 4, &word, 4);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
+                 const PixelRect& clip, uint8_t alpha, BlendMode blend, BlendCode code) {
+    const BlendJob job = Cut(source, from, target, x, y, clip, alpha);
+    if (job.width <= 0 || job.height <= 0) return;
     const Rule rule = blend == BlendMode::Additive ? Rule::Added : alpha == 255 ? Rule::PixelAlpha : Rule::Modulated;
-    const BlendJob job{source.pixels + size_t(sy) * size_t(source.pitch) + size_t(sx) * 4, source.pitch,
-                       target.pixels + size_t(y) * size_t(target.pitch) + size_t(x) * 4, target.pitch, w, h, alpha};
     Rows rows = Choose<plain::Kernels>(rule, source.layout, target.keepsAlpha);
 #if defined(__x86_64__)
     if (code == BlendCode::Sse2) rows = Choose<sse2::Kernels>(rule, source.layout, target.keepsAlpha);
     if (code == BlendCode::Avx2) rows = Choose<avx2::Kernels>(rule, source.layout, target.keepsAlpha);
 #endif
     rows(job);
+}
+
+void CopyPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
+                const PixelRect& clip) {
+    const BlendJob job = Cut(source, from, target, x, y, clip, 255);
+    if (job.width <= 0 || job.height <= 0) return;
+    const auto copy = [&]<SourcePixels layout>() {
+        if (target.keepsAlpha) CopyRows<layout, true>(job);
+        else CopyRows<layout, false>(job);
+    };
+    switch (source.layout) {
+    case SourcePixels::Rgba32: copy.template operator()<SourcePixels::Rgba32>(); return;
+    case SourcePixels::Rgba32Alpha: copy.template operator()<SourcePixels::Rgba32Alpha>(); return;
+    case SourcePixels::Argb8888: break;
+    }
+    copy.template operator()<SourcePixels::Argb8888>();
 }
 
 }  // namespace platform::render

@@ -41,6 +41,12 @@ struct BlendTarget {
 void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
                  const PixelRect& clip, uint8_t alpha, BlendMode blend);
 
+// Copies the rectangle `from` of the source onto the target without blending, cut as
+// BlendPixels cuts: byte for byte what SDL's blit of an ARGB8888 surface without blending makes,
+// the colour alone onto RGB888 (its unused byte 0) and every byte onto ARGB8888.
+void CopyPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
+                const PixelRect& clip);
+
 // The code paths BlendPixels has on this processor, plainest first; it takes the last. Tests run
 // each of them.
 enum class BlendCode { Plain, Sse2, Avx2 };

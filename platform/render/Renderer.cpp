@@ -457,7 +457,7 @@ void Renderer::UploadAsked() {
             decoding.push_back(next);
             continue;
         }
-        Upload(texture, next.variant);
+        if (Uploaded* made = Upload(texture, next.variant)) Current(*made, *texture, next.variant);
         uploaded = true;
     }
     asked.insert(asked.begin(), decoding.begin(), decoding.end());
@@ -574,8 +574,6 @@ Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant v
         entry.normal.Release(copyStats_);
         entry.mask.Release(copyStats_);
     }
-    // Pixels made in the upload format (a camera picture a worker stretched) go up as they are.
-    const std::vector<uint8_t>* made = wantMask ? nullptr : texture->UploadPixels();
     if (!uploaded.texture) {
         uploaded.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!uploaded.texture) {
@@ -585,16 +583,25 @@ Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant v
         SDL_SetTextureBlendMode(uploaded.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_SetTextureScaleMode(uploaded.texture, texture->linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    if (made) {
-        SDL_UpdateTexture(uploaded.texture, nullptr, made->data(), w * 4);
-    } else {
-        ToPictureFormat(*texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
-        SDL_UpdateTexture(uploaded.texture, nullptr, scratch_.data(), w * 4);
-    }
+    uploaded.stale = true;
     entry.width = w;
     entry.height = h;
     uploaded.version = texture->Version();
     return &uploaded;
+}
+
+SDL_Texture* Renderer::Current(Uploaded& uploaded, const Texture& texture, TextureVariant variant) {
+    if (!uploaded.stale) return uploaded.texture;
+    uploaded.stale = false;
+    const int w = texture.Width(), h = texture.Height();
+    // Pixels made in the upload format (a camera picture a worker stretched) go up as they are.
+    if (const std::vector<uint8_t>* made = variant == TextureVariant::Normal ? texture.UploadPixels() : nullptr) {
+        SDL_UpdateTexture(uploaded.texture, nullptr, made->data(), w * 4);
+    } else {
+        ToPictureFormat(texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
+        SDL_UpdateTexture(uploaded.texture, nullptr, scratch_.data(), w * 4);
+    }
+    return uploaded.texture;
 }
 
 const Renderer::RegionFacts& Renderer::Facts(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source) {
@@ -940,20 +947,25 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     // A picture made in the upload format (a camera picture a worker stretched) is read as it is.
     const std::vector<uint8_t>* made = variant == TextureVariant::Normal ? picture->UploadPixels() : nullptr;
     const auto held = [&]() -> const std::vector<uint8_t>& { return made ? *made : picture->Pixels(); };
-    if (!scaled && !tinted && mode != SDL_BLENDMODE_NONE && held().size() == size_t(w) * size_t(h) * 4)
+    // An opaque picture drawn 1:1 is copied from its own pixels as well, so that one replaced
+    // in every other frame never goes up to SDL.
+    const bool copied = mode == SDL_BLENDMODE_NONE && variant == TextureVariant::Normal;
+    if (!scaled && !tinted && (mode != SDL_BLENDMODE_NONE || copied) && held().size() == size_t(w) * size_t(h) * 4)
         if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
             const BlendSource texels{held().data(), w * 4, w, h,
                                      made                                ? SourcePixels::Argb8888
                                      : variant == TextureVariant::Normal ? SourcePixels::Rgba32
                                                                          : SourcePixels::Rgba32Alpha};
-            BlendPixels(texels, {source.x, source.y, source.w, source.h}, *onto, target.x, target.y,
-                        ClipOn(*onto, CurrentClip()), colour.a, blend);
+            const PixelRect from{source.x, source.y, source.w, source.h};
+            if (copied) CopyPixels(texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()));
+            else BlendPixels(texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()), colour.a, blend);
             return true;
         }
-    SDL_SetTextureColorMod(uploaded->texture, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(uploaded->texture, colour.a);
-    SDL_SetTextureBlendMode(uploaded->texture, mode);
-    SDL_RenderCopy(renderer_, uploaded->texture, &source, &target);
+    SDL_Texture* drawn = Current(*uploaded, *picture, variant);
+    SDL_SetTextureColorMod(drawn, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(drawn, colour.a);
+    SDL_SetTextureBlendMode(drawn, mode);
+    SDL_RenderCopy(renderer_, drawn, &source, &target);
     return true;
 }
 
@@ -971,7 +983,10 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
         uploaded = Upload(texture, variant);
         if (!uploaded) return;
     }
-    SDL_Texture* sdlTexture = uploaded ? uploaded->texture : nullptr;
+    // Triangles are drawn from the SDL texture: its pixels go up before the first of them.
+    const auto drawn = [&]() -> SDL_Texture* {
+        return uploaded && !pending_.empty() ? Current(*uploaded, *texture, variant) : nullptr;
+    };
     // An alpha mask is translucent wherever its picture is; it is only ever added anyway.
     const bool opaquePicture = !texture || (variant == TextureVariant::Normal && texture->Opaque());
     const size_t count = indices.empty() ? vertices.size() : indices.size();
@@ -990,7 +1005,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
                                       blend == BlendMode::Alpha && opaquePicture && corners[0]->a == 255))
                     clearPending_ = false;
                 ClearIfPending();
-                DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
+                DrawGeometry(renderer_, drawn(), vertices, pending_, blend, opaquePicture);
                 pending_.clear();
                 if (DrawScreenRect(uploaded, texture.get(), variant, *rect, *corners[0], blend, opaquePicture)) {
                     t += 6;
@@ -999,7 +1014,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
             } else if (int atX = 0, atY = 0; uploaded && OneQuad(corners)) {
                 if (const Baked* copy = TurnedCopy(*uploaded, *texture, variant, corners, atX, atY)) {
                     ClearIfPending();
-                    DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
+                    DrawGeometry(renderer_, drawn(), vertices, pending_, blend, opaquePicture);
                     pending_.clear();
                     DrawBaked(*copy, SDL_Rect{atX, atY, copy->width, copy->height}, corners[0]->a, blend, false);
                     t += 6;
@@ -1011,7 +1026,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
         t += 3;
     }
     if (!pending_.empty()) ClearIfPending();
-    DrawGeometry(renderer_, sdlTexture, vertices, pending_, blend, opaquePicture);
+    DrawGeometry(renderer_, drawn(), vertices, pending_, blend, opaquePicture);
 }
 
 void Renderer::PushClip(const PixelRect& rect) {

@@ -201,6 +201,10 @@ private:
     struct Uploaded {
         SDL_Texture* texture = nullptr;
         uint32_t version = 0;
+        // The SDL texture still holds older pixels than the picture: they go up when SDL first
+        // draws from it, so a picture our own blitter copies in every frame (a camera's, replaced
+        // in every other) is never uploaded.
+        bool stale = false;
         std::unordered_map<uint64_t, RegionFacts> regions;
         std::map<std::array<uint64_t, 3>, Baked> baked;
         // Turned pictures drawn again and again the same way, drawn once into a copy of the
@@ -224,6 +228,8 @@ private:
 
     Renderer() = default;
     Uploaded* Upload(const TextureRef& texture, TextureVariant variant);
+    // The SDL texture of an upload with the picture's current pixels, for SDL to draw from.
+    SDL_Texture* Current(Uploaded& uploaded, const Texture& texture, TextureVariant variant);
     void UploadAsked();
     const RegionFacts& Facts(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source);
     // The region stretched to `width` x `height` and tinted, once it is drawn so a second time.

@@ -141,6 +141,36 @@ TEST(BrushProcessDispatcherTest, CropsArePaddedWithBlackOutsideTheFrame) {
     EXPECT_FALSE(BrushProcessDispatcher::CutClipCrop(frame, {100, 100, 40, 40}).empty());
 }
 
+TEST(BrushProcessDispatcherTest, CropsHoldThePixelsOfTheZeroPaddedFrame) {
+    cv::Mat frame(352, 288, CV_8UC3);
+    cv::randu(frame, 0, 256);
+    auto same = [](const cv::Mat& a, const cv::Mat& b) { return a.size() == b.size() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0); };
+    // Inside, past the right and bottom edges, a head above the top, a clip past every edge.
+    for (const cv::Rect r : {cv::Rect(100, 180, 60, 50), cv::Rect(250, 300, 60, 80), cv::Rect(1, 1, 40, 30), cv::Rect(200, 20, 120, 90),
+                             cv::Rect(5, 330, 287, 60)}) {
+        SCOPED_TRACE(testing::Message() << r);
+        const int W = frame.cols, H = frame.rows;
+        cv::Mat padded, headPadded, clipPadded;
+        cv::copyMakeBorder(frame, padded, 0, std::max(0, r.y + r.height - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        const int s = static_cast<int>(1.5 * r.height) + 1;
+        cv::copyMakeBorder(frame, headPadded, s, std::max(0, r.y + r.height - s - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT,
+                           cv::Scalar::all(0));
+        const auto crops = BrushProcessDispatcher::CutCrops(frame, r);
+        const cv::Rect mouth(static_cast<int>(r.x + 0.25 * r.width), r.y, static_cast<int>(0.5 * r.width), static_cast<int>(0.6 * r.height));
+        EXPECT_TRUE(same(crops.hand, padded(r)));
+        EXPECT_TRUE(same(crops.mouth, padded(mouth)));
+        EXPECT_TRUE(same(crops.head, headPadded(r)));
+
+        const int left = std::max(r.width / 2 - r.x, 0), top = std::max(r.height / 2 - r.y, 0);
+        cv::copyMakeBorder(frame, clipPadded, top, std::max(r.height + r.height / 2 + r.y - H, 0), left, std::max(r.width + r.width / 2 + r.x - W, 0),
+                           cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        cv::Rect clip(std::max(r.x - r.width / 2, 0), static_cast<int>(std::max(static_cast<float>(top + r.y) - static_cast<float>(r.height) / 1.5f, 0.0f)),
+                      2 * r.width, static_cast<int>(2.5 * r.height));
+        clip &= cv::Rect(0, 0, clipPadded.cols, clipPadded.rows);
+        EXPECT_TRUE(same(BrushProcessDispatcher::CutClipCrop(frame, r), clipPadded(clip)));
+    }
+}
+
 TEST(BrushProcessDispatcherTest, AWorkerStartedBeforeAResetDoesNotPublishItsVerdict) {
     Rig rig;
     rig.models.activity = std::make_unique<DnnActivityDetector>(

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include <utility>
 #include <vector>
 
@@ -110,24 +112,63 @@ namespace {
 struct PushedCamera {
     platform::camera::CameraRegistry registry;
     platform::camera::PushedFrameSource* source = nullptr;
-    PushedCamera() {
+    explicit PushedCamera(int rotationAngle = 90, bool verticallyMirrored = false) {
         platform::camera::CameraDevice device;
         device.name = "pushed";
         device.availableResolutions = {{352, 288}};
         EXPECT_TRUE(registry
                         .Add(device,
-                             [this] {
+                             [this, rotationAngle, verticallyMirrored] {
                                  platform::camera::SourceOptions options;
-                                 options.rotationAngle = 90;
+                                 options.rotationAngle = rotationAngle;
+                                 options.verticallyMirrored = verticallyMirrored;
                                  auto made = std::make_unique<platform::camera::PushedFrameSource>(options);
                                  source = made.get();
                                  return made;
                              })
                         .ok());
     }
-    void Push(double t) { ASSERT_TRUE(source->Push(cv::Mat(288, 352, CV_8UC4, cv::Scalar(10, 20, 30, 255)), t).ok()); }
+    void Push(double t) { Push(cv::Mat(288, 352, CV_8UC4, cv::Scalar(10, 20, 30, 255)), t); }
+    void Push(const cv::Mat& frame, double t) { ASSERT_TRUE(source->Push(frame, t).ok()); }
 };
 }  // namespace
+
+// Every rotation the camera may report, mirrored either way, gives the picture that turning the
+// frame, then mirroring it (left to right, or top to bottom for a camera that reports itself
+// upside down) gives. A frame that is not turned a quarter stays landscape: its centre is shown
+// at the portrait size.
+TEST(CameraManagerTest, FramesAreTurnedUprightAndMirrored) {
+    cv::Mat frame(288, 352, CV_8UC4);
+    cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
+    struct Case {
+        int angle;
+        bool mirrored;
+    };
+    for (const Case c : {Case{90, false}, Case{90, true}, Case{270, false}, Case{270, true}, Case{180, false}, Case{0, true}}) {
+        SCOPED_TRACE("angle " + std::to_string(c.angle) + (c.mirrored ? ", mirrored" : ""));
+        cv::Mat expected;
+        if (c.angle == 90) cv::rotate(frame, expected, cv::ROTATE_90_CLOCKWISE);
+        else if (c.angle == 270) cv::rotate(frame, expected, cv::ROTATE_90_COUNTERCLOCKWISE);
+        else if (c.angle == 180) cv::rotate(frame, expected, cv::ROTATE_180);
+        else expected = frame.clone();
+        cv::flip(expected, expected, c.mirrored ? 0 : 1);
+        if (expected.size() != cv::Size(288, 352)) {
+            const int width = static_cast<int>(expected.rows * 288.0 / 352.0);
+            cv::resize(expected(cv::Rect((expected.cols - width) / 2, 0, width, expected.rows)), expected, {288, 352}, 0, 0, cv::INTER_LINEAR);
+        }
+        fakes::FakeFaceModels models;
+        models.configured = false;
+        PushedCamera camera(c.angle, c.mirrored);
+        CameraManager manager(models, camera.registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+        manager.WaitCameraActive({}, false, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            camera.Push(frame, 0.033 * i);
+            ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+        }
+        ASSERT_EQ(manager.DisplayImage().size(), cv::Size(288, 352));
+        EXPECT_EQ(cv::norm(manager.DisplayImage(), expected, cv::NORM_INF), 0.0);
+    }
+}
 
 TEST(CameraManagerTest, AFirstFrameConfiguresAndAStopWhileStartingCancelsTheStart) {
     fakes::FakeFaceModels models;

@@ -35,6 +35,8 @@ struct BlendCase {
     SourcePixels layout;
     Uint32 targetFormat;
     BlendMode blend;
+    // Copied without blending (CopyPixels), as the renderer copies opaque pictures: at full alpha.
+    bool unblended = false;
 };
 
 std::string Describe(const BlendCase& c, BlendCode code, int alpha) {
@@ -54,7 +56,7 @@ TEST_P(BlendMatchesSdl, EveryByteAsSdlBlitsIt) {
     const BlendCase& c = GetParam();
     std::mt19937 random(1234);
     const auto between = [&](int lo, int hi) { return lo + int(random() % unsigned(hi - lo + 1)); };
-    for (int alpha = 0; alpha <= 255; ++alpha)
+    for (int alpha = c.unblended ? 255 : 0; alpha <= 255; ++alpha)
         for (BlendCode code : AvailableBlendCodes())
             for (int trial = 0; trial < 3; ++trial) {
                 const int sw = between(1, 45), sh = between(1, 20), tw = between(1, 50), th = between(1, 24);
@@ -82,7 +84,9 @@ TEST_P(BlendMatchesSdl, EveryByteAsSdlBlitsIt) {
                 const SDL_Rect clip{between(-5, tw), between(-5, th), between(0, tw + 6), between(0, th + 6)};
                 const int x = between(-8, tw + 2), y = between(-8, th + 2);
 
-                SDL_SetSurfaceBlendMode(source.surface, c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                SDL_SetSurfaceBlendMode(source.surface, c.unblended                     ? SDL_BLENDMODE_NONE
+                                                        : c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                                                                         : SDL_BLENDMODE_BLEND);
                 SDL_SetSurfaceAlphaMod(source.surface, uint8_t(alpha));
                 SDL_SetClipRect(bySdl.surface, &clip);
                 SDL_Rect placed{x, y, 0, 0};
@@ -91,8 +95,11 @@ TEST_P(BlendMatchesSdl, EveryByteAsSdlBlitsIt) {
 
                 const BlendSource ours{pixels.data(), sw * 4, sw, sh, c.layout};
                 const BlendTarget onto{byUs.Row(0), byUs.surface->pitch, tw, th, c.targetFormat == SDL_PIXELFORMAT_ARGB8888};
-                BlendPixels(ours, {from.x, from.y, from.w, from.h}, onto, x, y, {clip.x, clip.y, clip.w, clip.h},
-                            uint8_t(alpha), c.blend, code);
+                if (c.unblended)
+                    CopyPixels(ours, {from.x, from.y, from.w, from.h}, onto, x, y, {clip.x, clip.y, clip.w, clip.h});
+                else
+                    BlendPixels(ours, {from.x, from.y, from.w, from.h}, onto, x, y, {clip.x, clip.y, clip.w, clip.h},
+                                uint8_t(alpha), c.blend, code);
 
                 for (int row = 0; row < th; ++row)
                     if (std::memcmp(bySdl.Row(row), byUs.Row(row), size_t(tw) * 4) != 0) {
@@ -113,6 +120,10 @@ const BlendCase blendCases[] = {
     {"texture added onto a picture with alpha", SourcePixels::Rgba32, SDL_PIXELFORMAT_ARGB8888, BlendMode::Additive},
     {"alpha mask onto the screen", SourcePixels::Rgba32Alpha, SDL_PIXELFORMAT_RGB888, BlendMode::Alpha},
     {"alpha mask added onto the screen", SourcePixels::Rgba32Alpha, SDL_PIXELFORMAT_RGB888, BlendMode::Additive},
+    {"copy unblended onto the screen", SourcePixels::Argb8888, SDL_PIXELFORMAT_RGB888, BlendMode::Alpha, true},
+    {"copy unblended onto a picture with alpha", SourcePixels::Argb8888, SDL_PIXELFORMAT_ARGB8888, BlendMode::Alpha, true},
+    {"texture unblended onto the screen", SourcePixels::Rgba32, SDL_PIXELFORMAT_RGB888, BlendMode::Alpha, true},
+    {"texture unblended onto a picture with alpha", SourcePixels::Rgba32, SDL_PIXELFORMAT_ARGB8888, BlendMode::Alpha, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlendMatchesSdl, ::testing::ValuesIn(blendCases),

@@ -841,6 +841,53 @@ TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
     }
 }
 
+// An opaque picture drawn 1:1 on the screen is copied from its own pixels, and goes up to SDL
+// only where SDL draws it (stretched here): a picture replaced between frames, drawn 1:1 (across
+// the clip and off the edge) and stretched in turns, looks in every frame as SDL draws its
+// newest pixels in a render target.
+TEST(Renderer, OpaquePicturesReplacedBetweenFramesLookAsSdlDrawsThem) {
+    constexpr int Size = 16;
+    const auto pixels = [](int seed) {
+        std::vector<uint8_t> rgba(Size * Size * 4, 255);
+        for (int i = 0; i < Size * Size; ++i)
+            for (int c = 0; c < 3; ++c) rgba[size_t(i) * 4 + size_t(c)] = uint8_t(i * (7 + c * 13) + seed * 51);
+        return rgba;
+    };
+    const TextureRef picture = Texture::Create(Size, Size, pixels(0)).value();
+    const auto quad = [&](Renderer& renderer, float x0, float y0, float x1, float y1) {
+        Vertex v[4];
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        for (int i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        renderer.DrawTriangles(picture, v, indices);
+    };
+    auto screen = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+    auto offscreen = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+    auto target = offscreen->CreateRenderTarget(64, 48).value();
+    for (int f = 0; f < 4; ++f) {
+        if (f > 0) ASSERT_TRUE(picture->Replace(Size, Size, pixels(f)).ok());
+        const auto frame = [&](Renderer& renderer, RenderTarget* into) {
+            renderer.BeginFrame(10, 20, 30);
+            if (into) renderer.SetTarget(into);
+            FillQuad(renderer, 0, 0, 64, 48, 200, 100, 50);
+            quad(renderer, 3, 5, 3 + Size, 5 + Size);
+            renderer.PushClip({30, 4, 10, 12});
+            quad(renderer, 27, 2, 27 + Size, 2 + Size);
+            renderer.PopClip();
+            quad(renderer, 56, 40, 56 + Size, 40 + Size);
+            if (f % 2 == 1) quad(renderer, 8, 24, 40, 46);
+            PixelBuffer read = renderer.ReadPixels().value();
+            renderer.EndFrame();
+            return read;
+        };
+        const PixelBuffer ours = frame(*screen, nullptr), sdls = frame(*offscreen, target.get());
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    ASSERT_EQ(At(ours, x, y)[c], At(sdls, x, y)[c]) << "frame " << f << " at (" << x << ", " << y << ")";
+    }
+}
+
 TEST(Renderer, VertexIndicesOutOfRangeDrawNothing) {
     LogCapture logged;
     auto renderer = Renderer::Create({.width = 8, .height = 8, .window = false}).value();
