@@ -110,6 +110,8 @@ struct V {
     template <int n> static R Shl32(R a) { return _mm_slli_epi32(a, n); }
     template <int n> static R Shr16(R a) { return _mm_srli_epi16(a, n); }
     static R Lo8(R a, R zero) { return _mm_unpacklo_epi8(a, zero); }
+    static R Lo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
+    static R Hi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
     static R Hi8(R a, R zero) { return _mm_unpackhi_epi8(a, zero); }
     static R Pack16(R lo, R hi) { return _mm_packus_epi16(lo, hi); }
     static R Mul16(R a, R b) { return _mm_mullo_epi16(a, b); }
@@ -151,6 +153,8 @@ struct V {
     template <int n> static R Shr16(R a) { return _mm256_srli_epi16(a, n); }
     // Unpacking and packing both work within each 128-bit half, so they undo each other.
     static R Lo8(R a, R zero) { return _mm256_unpacklo_epi8(a, zero); }
+    static R Lo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
+    static R Hi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
     static R Hi8(R a, R zero) { return _mm256_unpackhi_epi8(a, zero); }
     static R Pack16(R lo, R hi) { return _mm256_packus_epi16(lo, hi); }
     static R Mul16(R a, R b) { return _mm256_mullo_epi16(a, b); }
