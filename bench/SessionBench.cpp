@@ -317,7 +317,8 @@ BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Den
 // the result. A one-minute player, whose session is stepped without drawing up to a second
 // before the boss and before time-up. Each phase reports <phase>_median_ms, _p99_ms, _max_ms,
 // _over_16_7ms and _to_bare (its last frame replayed as bare SDL calls), and writes its last
-// frame to session_<phase>_land<N>.png. About 2 s a land:
+// frame to session_<phase>_land<N>.png. About 8 s a land on a quiet machine (any land:
+// --benchmark_filter='AfterPlay' runs 1, 4 and 7):
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/dev/bench/bench_Session \
 //     --benchmark_filter='AfterPlay' --benchmark_counters_tabular=true
 void BM_SessionAfterPlay(benchmark::State& state) {
@@ -374,7 +375,7 @@ void BM_SessionAfterPlay(benchmark::State& state) {
         screen.Play(false);
         const float bossAt = float(game.GB().BossAppearSec[0]);
         skipUntil([&] { return playSeconds - game.Time() >= bossAt - 1.0f; });
-        phase("boss", 4 * 60, [] { return false; });
+        phase("boss", 3 * 60, [] { return false; });
         state.counters["boss_appeared"] = game.IsBossAppeared();
         skipUntil([&] { return game.Time() <= 1.0f; });
         phase("cover", 10 * 60, [&] { return game.status == State::GAMEOVER && !cover.GetNode().ActiveSelf(); });
@@ -389,7 +390,8 @@ void BM_SessionAfterPlay(benchmark::State& state) {
     state.counters["land"] = game.LandId();
     state.counters["copies_mib"] = double(screen.renderer->Copies().bytes) / double(1 << 20);
 }
-BENCHMARK(BM_SessionAfterPlay)->Unit(benchmark::kMillisecond)->Iterations(1)->DenseRange(1, 7);
+// Lands 1, 4 and 7: the heaviest land, a middle one and the lightest, in about 30 s.
+BENCHMARK(BM_SessionAfterPlay)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1)->Arg(4)->Arg(7);
 
 // The app's camera with what the bench reads of it: whether the last frame took a camera picture,
 // whether the face was tracked when it did (the detection's tracked step then ran on this

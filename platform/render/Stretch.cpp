@@ -69,10 +69,25 @@ void StretchLinear(const StretchSource& source, int toWidth, int toHeight, const
         const uint8_t* top = source.pixels + size_t(row.index) * size_t(source.pitch);
         const uint8_t* bottom = row.pair ? top + source.pitch : top;
         const int lower = row.weight, upper = One - row.weight;
-        for (int x = first; x <= last; ++x)
-            for (int c = 0; c < 4; ++c)
-                blended[size_t(x - first) * 4 + size_t(c)] =
-                    uint16_t(top[size_t(x) * 4 + size_t(c)] * upper + bottom[size_t(x) * 4 + size_t(c)] * lower);
+        const size_t bytes = size_t(last - first + 1) * 4;
+        const uint8_t* above = top + size_t(first) * 4;
+        const uint8_t* below = bottom + size_t(first) * 4;
+        size_t i = 0;
+#if defined(__x86_64__)
+        // Four pixels at a time.
+        const __m128i zero = _mm_setzero_si128(), up = _mm_set1_epi16(int16_t(upper)), down = _mm_set1_epi16(int16_t(lower));
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + i));
+            const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), up),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), down));
+            const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), up),
+                                               _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), down));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&blended[i]), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&blended[i + 8]), high);
+        }
+#endif
+        for (; i < bytes; ++i) blended[i] = uint16_t(above[i] * upper + below[i] * lower);
         uint8_t* to = out + size_t(y) * size_t(outPitch);
 #if defined(__x86_64__)
         for (const Tap& column : columns) {
