@@ -114,7 +114,8 @@ public:
         running_ = false;
         if (onStopped) onStopped();
     }
-    void GameOver() override {}
+    // The costume goes at the end of play, as the app's camera's does.
+    void GameOver() override { costume_ = false; }
     void Update(float dt) override {
         // A phone camera's 30 frames a second under the app's 60: a new picture every other
         // frame, where a moving ellipse stands in for the face.
@@ -143,7 +144,7 @@ public:
     const cv::Mat& DisplayImage() const override { return picture_; }
     uint64_t PictureCount() const override { return pictures_; }
     std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return pose_; }
-    bool IsCostumeActive() const override { return true; }
+    bool IsCostumeActive() const override { return costume_; }
 
 private:
     BrushDetection::StrokeSink* sink_ = nullptr;
@@ -152,6 +153,7 @@ private:
     int frame_ = 0;
     uint64_t pictures_ = 0;
     bool running_ = true;
+    bool costume_ = true;
     // Starts due, so the first frame has a picture.
     float clock_ = 1.0f / 30.0f;
     float timer_ = 0;
@@ -317,8 +319,7 @@ BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Den
 // the result. A one-minute player, whose session is stepped without drawing up to a second
 // before the boss and before time-up. Each phase reports <phase>_median_ms, _p99_ms, _max_ms,
 // _over_16_7ms and _to_bare (its last frame replayed as bare SDL calls), and writes its last
-// frame to session_<phase>_land<N>.png. About 8 s a land on a quiet machine (any land:
-// --benchmark_filter='AfterPlay' runs 1, 4 and 7):
+// frame to session_<phase>_land<N>.png. Lands 1, 4 and 7, about 8 s each on a quiet machine:
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/dev/bench/bench_Session \
 //     --benchmark_filter='AfterPlay' --benchmark_counters_tabular=true
 void BM_SessionAfterPlay(benchmark::State& state) {
