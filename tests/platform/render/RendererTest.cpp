@@ -337,8 +337,10 @@ const QuadCase quadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenAlignedQuad, ::testing::Combine(::testing::ValuesIn(quadCases), ::testing::Bool()));
 
 // A picture stretched smoothly is stretched once and then copied unscaled: the frames after the
-// first look just as the first, which SDL stretched itself, also where SDL stretches only the part
-// the clip keeps.
+// first look just as the first (which SDL stretched, or untinted the renderer's own stretch, the
+// same bytes as SDL's: ZoomingPicturesLookAsSdlStretchesThem), also where SDL stretches only the
+// part the clip keeps, and where the copy holds only what shows of a picture zoomed past the
+// target's edges in a clip.
 TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
     auto renderer = Renderer::Create({.width = 96, .height = 64, .window = false}).value();
     constexpr int Size = 16;
