@@ -989,23 +989,23 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
             else BlendPixels(texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()), colour.a, blend);
             return true;
         }
-    // A picture stretched with linear filtering and no copy (zooming, or drawn once): SDL would
-    // stretch all of it for this draw, also what the screen's edges or the clip cut off; only
-    // what shows is stretched, by our own code with SDL's arithmetic, and blended by ours.
-    if (scaled && picture->linearFilter && !tinted && held().size() == size_t(w) * size_t(h) * 4)
+    // A picture stretched with linear filtering past the target's edges, with no copy (a land
+    // zooming in): SDL would stretch all of it for this draw, also what the edges and the clip
+    // cut off; only what shows is stretched, by our own code with SDL's arithmetic, and blended
+    // by ours. Inside the target SDL stretches no more than shows, as fast as we would.
+    if (scaled && picture->linearFilter && !tinted && !Unclipped(target) && StretchedWhole(target) &&
+        held().size() == size_t(w) * size_t(h) * 4)
         if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
-            SDL_Rect from = source, to = target;
-            if (!StretchedWhole(target) && !CutToClip(*picture, source, target, from, to)) return true;
-            if (CanStretchLinear(from.w, from.h, to.w, to.h)) {
-                const std::optional<PixelRect> part = ShownPart(to);
+            if (CanStretchLinear(source.w, source.h, target.w, target.h)) {
+                const std::optional<PixelRect> part = ShownPart(target);
                 if (!part) return true;
                 const PixelRect& shown = *part;
                 const PixelRect clip = ClipOn(*onto, CurrentClip());
-                const int x0 = to.x + shown.x, y0 = to.y + shown.y;
+                const int x0 = target.x + shown.x, y0 = target.y + shown.y;
                 scratch_.resize(size_t(shown.width) * size_t(shown.height) * 4);
-                const StretchSource region{held().data() + size_t(from.y) * size_t(w) * 4 + size_t(from.x) * 4, w * 4,
-                                           from.w, from.h};
-                StretchLinear(region, to.w, to.h, shown, scratch_.data(), shown.width * 4);
+                const StretchSource region{held().data() + size_t(source.y) * size_t(w) * 4 + size_t(source.x) * 4, w * 4,
+                                           source.w, source.h};
+                StretchLinear(region, target.w, target.h, shown, scratch_.data(), shown.width * 4);
                 const BlendSource texels{scratch_.data(), shown.width * 4, shown.width, shown.height, layout};
                 const PixelRect all{0, 0, shown.width, shown.height};
                 if (mode == SDL_BLENDMODE_NONE) CopyPixels(texels, all, *onto, x0, y0, clip);

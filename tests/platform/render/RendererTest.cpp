@@ -25,6 +25,18 @@ std::array<int, 4> At(const PixelBuffer& frame, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
+// A square picture of colours and alphas that change from texel to texel: clear, opaque and
+// everything between.
+std::vector<uint8_t> Mottled(int size) {
+    std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4);
+    for (int i = 0; i < size * size; ++i) {
+        uint8_t* p = &rgba[size_t(i) * 4];
+        p[0] = uint8_t(i * 37), p[1] = uint8_t(i * 11 + 90), p[2] = uint8_t(255 - i);
+        p[3] = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 29);
+    }
+    return rgba;
+}
+
 void FillQuad(Renderer& renderer, float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b,
               uint8_t a = 255) {
     const Vertex v[4] = {{x0, y0, r, g, b, a}, {x1, y0, r, g, b, a}, {x1, y1, r, g, b, a}, {x0, y1, r, g, b, a}};
@@ -775,13 +787,7 @@ TEST(Renderer, PicturesKnowTheSizeTheyAreDrawnAt) {
 // and off the target's edges.
 TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
     constexpr int Size = 16;
-    std::vector<uint8_t> rgba(Size * Size * 4);
-    for (int i = 0; i < Size * Size; ++i) {
-        uint8_t* p = &rgba[size_t(i) * 4];
-        p[0] = uint8_t(i * 37), p[1] = uint8_t(i * 11 + 90), p[2] = uint8_t(255 - i);
-        p[3] = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 29);
-    }
-    const TextureRef picture = Texture::Create(Size, Size, rgba).value();
+    const TextureRef picture = Texture::Create(Size, Size, Mottled(Size)).value();
     struct Draw {
         const char* name;
         float x0, y0, x1, y1, degrees;
@@ -845,19 +851,17 @@ TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
     }
 }
 
-// A picture zooming in, a new size in every frame (so never a copy), is stretched by the
-// renderer's own code, only where it shows, and blended by its own blender; held at its last
-// size, it is copied, the copy holding only what shows. Every frame gives the colours SDL gives
-// drawing the picture itself, to the byte: opaque, with transparent texels, faded, added, as an
-// alpha mask; inside the target, across the clip and past the target's edges (where SDL
-// stretches all of it), growing and shrinking.
+// A picture zooming in past the target's edges, a new size in every frame (so never a copy), is
+// stretched by the renderer's own code, only where it shows, and blended by its own blender; held
+// at its last size, it is copied (past its clip and larger than the target, the copy holds only
+// what shows). Every frame gives the colours SDL gives drawing the picture itself, to the byte:
+// opaque, with transparent texels, faded, added, as an alpha mask, growing and shrinking; and
+// beside them pictures inside the target and across the clip, which SDL stretches itself.
 TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
     constexpr int Size = 24, Width = 64, Height = 48;
-    std::vector<uint8_t> rgba(Size * Size * 4), solid(Size * Size * 4), mask(Size * Size * 4);
+    std::vector<uint8_t> rgba = Mottled(Size), solid(Size * Size * 4), mask(Size * Size * 4);
     for (int i = 0; i < Size * Size; ++i) {
-        uint8_t* p = &rgba[size_t(i) * 4];
-        p[0] = uint8_t(i * 37), p[1] = uint8_t(i * 11 + 90), p[2] = uint8_t(255 - i);
-        p[3] = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 29);
+        const uint8_t* p = &rgba[size_t(i) * 4];
         std::memcpy(&solid[size_t(i) * 4], p, 3);
         solid[size_t(i) * 4 + 3] = 255;
         std::memset(&mask[size_t(i) * 4], 255, 3);
