@@ -119,6 +119,28 @@ struct FrameTimes {
     }
 };
 
+// Milliseconds of the bare SDL calls for one frame of `renderer`: the draws `draw` asks for,
+// replayed 15 times (the median).
+inline double BareMs(platform::render::Renderer& renderer, const std::function<void()>& draw) {
+    BareFrame bare(renderer.Width(), renderer.Height());
+    bare.Record(renderer);
+    draw();
+    bare.Stop(renderer);
+    FrameTimes replays;
+    for (int i = 0; i < 15; ++i) replays.ms.push_back(bare.Replay());
+    return replays.Percentile(0.5);
+}
+
+// Frames reported apart as `name`: <name>_median_ms, <name>_p99_ms, <name>_max_ms,
+// <name>_over_16_7ms and <name>_to_bare (the median over `bareMs`).
+inline void ReportFrames(benchmark::State& state, const std::string& name, FrameTimes& frames, double bareMs) {
+    state.counters[name + "_median_ms"] = frames.Percentile(0.5);
+    state.counters[name + "_p99_ms"] = frames.Percentile(0.99);
+    state.counters[name + "_max_ms"] = frames.Percentile(1.0);
+    state.counters[name + "_over_16_7ms"] = frames.OverBudget();
+    state.counters[name + "_to_bare"] = bareMs > 0 ? frames.Percentile(0.5) / bareMs : 0;
+}
+
 // How MeasureFrames runs the frames, and which of them it also reports apart.
 struct FramePlan {
     // Wall time from one frame's start to the next's, as a 60 Hz display paces the app, for
@@ -135,9 +157,8 @@ struct FramePlan {
 // reports per frame: frame_median_ms, frame_p99_ms, frame_max_ms, over_16_7ms (the share over a
 // 60 Hz frame), draw_median_ms, and bare_ms, draw_to_bare and frame_to_bare: the last frame's
 // draws replayed as bare SDL calls (median of 15 replays) and the draw's and the whole frame's
-// ratio to them. The plan's subset gets <subset>_share (of all frames), <subset>_median_ms,
-// <subset>_p99_ms, <subset>_over_16_7ms, <subset>_draw_median_ms and <subset>_to_bare, and the
-// other frames rest_median_ms and rest_draw_median_ms.
+// ratio to them. The plan's subset gets <subset>_share (of all frames), ReportFrames' figures and
+// <subset>_draw_median_ms, and the other frames rest_median_ms and rest_draw_median_ms.
 inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& renderer,
                           const std::function<void()>& step, const std::function<void()>& draw, const FramePlan& plan = {}) {
     using Clock = std::chrono::steady_clock;
@@ -161,13 +182,7 @@ inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& r
         (in ? subsetFrames : restFrames).ms.push_back(frames.ms.back());
         (in ? subsetDraws : restDraws).ms.push_back(draws.ms.back());
     }
-    BareFrame bare(renderer.Width(), renderer.Height());
-    bare.Record(renderer);
-    draw();
-    bare.Stop(renderer);
-    FrameTimes replays;
-    for (int i = 0; i < 15; ++i) replays.ms.push_back(bare.Replay());
-    const double bareMs = replays.Percentile(0.5);
+    const double bareMs = BareMs(renderer, draw);
     const auto ratio = [bareMs](double t) { return bareMs > 0 ? t / bareMs : 0; };
     state.counters["frame_median_ms"] = frames.Percentile(0.5);
     state.counters["frame_p99_ms"] = frames.Percentile(0.99);
@@ -180,11 +195,8 @@ inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& r
     if (!plan.inSubset) return;
     const std::string& s = plan.subset;
     state.counters[s + "_share"] = frames.ms.empty() ? 0 : double(subsetFrames.ms.size()) / double(frames.ms.size());
-    state.counters[s + "_median_ms"] = subsetFrames.Percentile(0.5);
-    state.counters[s + "_p99_ms"] = subsetFrames.Percentile(0.99);
-    state.counters[s + "_over_16_7ms"] = subsetFrames.OverBudget();
+    ReportFrames(state, s, subsetFrames, bareMs);
     state.counters[s + "_draw_median_ms"] = subsetDraws.Percentile(0.5);
-    state.counters[s + "_to_bare"] = ratio(subsetFrames.Percentile(0.5));
     state.counters["rest_median_ms"] = restFrames.Percentile(0.5);
     state.counters["rest_draw_median_ms"] = restDraws.Percentile(0.5);
 }

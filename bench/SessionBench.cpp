@@ -43,6 +43,7 @@
 #include "BrushingClip.h"
 #include "app/CameraChoice.h"
 #include "core/Catalogue.h"
+#include "core/Cover.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "detection/FaceAngleSolver.h"
@@ -51,6 +52,7 @@
 #include "game/SessionCamera.h"
 #include "game/SessionHost.h"
 #include "game/VideoSessionCamera.h"
+#include "game/Critter.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Random.h"
 #include "platform/camera/CameraRegistry.h"
@@ -60,6 +62,7 @@
 #include "platform/tween/ScopedTweenManager.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
+#include "shell/ResultSuccess.h"
 
 namespace {
 
@@ -103,17 +106,21 @@ public:
 
     void Init(BrushDetection::StrokeSink* sink) override { sink_ = sink; }
     void StartPreview(bool, std::function<void()> onComplete, BrushDetection::CameraFailureAction) override {
+        running_ = true;
         if (onComplete) onComplete();
     }
+    // Stopped at the end of play, as the app's camera: the last picture stays.
     void StopPreview(const std::function<void()>& onStopped) override {
+        running_ = false;
         if (onStopped) onStopped();
     }
-    void GameOver() override {}
+    // The costume goes at the end of play, as the app's camera's does.
+    void GameOver() override { costume_ = false; }
     void Update(float dt) override {
         // A phone camera's 30 frames a second under the app's 60: a new picture every other
         // frame, where a moving ellipse stands in for the face.
         clock_ += dt;
-        if (clock_ + 1e-4f < 1.0f / 30.0f) return;
+        if (!running_ || clock_ + 1e-4f < 1.0f / 30.0f) return;
         clock_ = 0;
         ++frame_;
         ++pictures_;
@@ -127,7 +134,7 @@ public:
             sink_->ShootPower();
         }
     }
-    bool IsRunning() const override { return true; }
+    bool IsRunning() const override { return running_; }
     bool IsFaceTracking() const override { return true; }
     float GetFaceSize() const override { return 0.4f; }
     float GetBrushSpeed() override { return 10; }
@@ -137,7 +144,7 @@ public:
     const cv::Mat& DisplayImage() const override { return picture_; }
     uint64_t PictureCount() const override { return pictures_; }
     std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return pose_; }
-    bool IsCostumeActive() const override { return true; }
+    bool IsCostumeActive() const override { return costume_; }
 
 private:
     BrushDetection::StrokeSink* sink_ = nullptr;
@@ -145,6 +152,8 @@ private:
     std::shared_ptr<BrushDetection::ARConfig> pose_;
     int frame_ = 0;
     uint64_t pictures_ = 0;
+    bool running_ = true;
+    bool costume_ = true;
     // Starts due, so the first frame has a picture.
     float clock_ = 1.0f / 30.0f;
     float timer_ = 0;
@@ -162,8 +171,12 @@ struct BenchHost : game::SessionHost {
     void ShowMessage(std::string_view, std::string_view, int, std::function<void()>, std::function<void()>) override {}
     void ShowMessageText(std::string, int, std::string, std::function<void()>) override {}
     std::string GetLocalizeText(std::string_view, std::string_view label) override { return std::string(label); }
-    void GameOver() override {}
-    void ShowResultSuccess(game::Critter*, scene::Node*) override {}
+    void GameOver() override {
+        if (onGameOver) onGameOver();
+    }
+    void ShowResultSuccess(game::Critter* boss, scene::Node*) override {
+        if (onCaught) onCaught(*boss);
+    }
     void ShowResultFailed(game::Critter*) override {}
     void BackToHome() override {}
     void GoodBrushCostumeAcquired(const core::CostumeData&) override {}
@@ -172,6 +185,9 @@ struct BenchHost : game::SessionHost {
     game::SessionSwitches Switches() const override { return switches; }
 
     game::SessionSwitches switches;
+    // The app's answers to the end of play, where a bench plays on after it.
+    std::function<void()> onGameOver;
+    std::function<void(game::Critter&)> onCaught;
 };
 
 // The session screen of the app at 720 x 1280 on the shipped pack, for a returning 3-minute
@@ -270,6 +286,11 @@ struct SessionScreen {
         state.counters["enemies"] = game->GetActiveDarkCritterNum();
         state.counters["land"] = game->LandId();
         state.counters["copies_mib"] = double(renderer->Copies().bytes) / double(1 << 20);
+        Shot(state, name);
+    }
+
+    // The screen as it stands to <name>_land<N>.png in the build folder.
+    void Shot(benchmark::State& state, const std::string& name) {
         renderer->BeginFrame(0, 0, 0);
         canvas->Render(*renderer);
         if (auto pixels = renderer->ReadPixels(); pixels.ok())
@@ -289,6 +310,89 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     screen.Finish(state, "session_frame");
 }
 BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->DenseRange(1, 7);
+
+// The session after play on the scripted camera, phase by phase: the boss's arrival, time-up
+// (the cover closes over play, turns and opens on the land), the capture ball's rise and juggle,
+// the throw to the catch (the ball flies, swallows the boss, drops and shakes three times on the
+// land zooming in) and the success result. The end of play is handed on as the app's controller
+// does it, with the app's own cover and result dialog; the catch is forced, so every land ends in
+// the result. A one-minute player, whose session is stepped without drawing up to a second
+// before the boss and before time-up. Each phase reports <phase>_median_ms, _p99_ms, _max_ms,
+// _over_16_7ms and _to_bare (its last frame replayed as bare SDL calls), and writes its last
+// frame to session_<phase>_land<N>.png. Lands 1, 4 and 7, about 8 s each on a quiet machine:
+//   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/dev/bench/bench_Session \
+//     --benchmark_filter='AfterPlay' --benchmark_counters_tabular=true
+void BM_SessionAfterPlay(benchmark::State& state) {
+    SessionScreen screen;
+    if (!screen.Open(state)) return;
+    screen.host.player.playMin = 1;
+    screen.host.switches.forceRatio = 100;
+    screen.Standby(std::make_unique<BenchCamera>(), {});
+    Cover& cover = Cover::Create(screen.engine.GetScene().Root());
+    shell::ResultSuccess* result = nullptr;
+    bool caught = false;
+    screen.host.onGameOver = [&] {
+        screen.game->HideCostume();
+        cover.Close([&] {
+            screen.game->SetLandscapeActive(true);
+            cover.Rotate(-180.0f, [&] {
+                screen.game->HideLandTop(0.3f);
+                cover.Open([&] { screen.game->GameOver(); }, 0.6f);
+            }, 0.5f);
+        }, 0.5f);
+    };
+    screen.host.onCaught = [&](game::Critter& boss) {
+        if (!result) result = &shell::ResultSuccess::Create(screen.engine.GetScene().Root());
+        result->Reset(*boss.GetCritterData(), boss.GetSprites());
+        result->Show({});
+        caught = true;
+    };
+    using State = game::GameController::State;
+    game::GameController& game = *screen.game;
+    const float playSeconds = game.Time();
+    // Steps without drawing until `ahead` (the screen then drawn for a second, untimed, so that
+    // what play showed is drawn and kept as the app would have it).
+    const auto skipUntil = [&](const std::function<bool()>& ahead) {
+        for (int frame = 0; frame < 60 * 120 && !ahead(); ++frame) screen.Step();
+        for (int frame = 0; frame < 60; ++frame) {
+            screen.Step();
+            screen.Draw();
+        }
+    };
+    // Timed frames until `done` or `most` frames, reported as `name`.
+    const auto phase = [&](const std::string& name, int most, const std::function<bool()>& done) {
+        bench::FrameTimes frames;
+        for (int frame = 0; frame < most && !done(); ++frame) {
+            const auto began = std::chrono::steady_clock::now();
+            screen.Step();
+            screen.Draw();
+            frames.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        }
+        bench::ReportFrames(state, name, frames, bench::BareMs(*screen.renderer, [&] { screen.Draw(); }));
+        state.counters[name + "_frames"] = double(frames.ms.size());
+        screen.Shot(state, "session_" + name);
+    };
+    for (auto _ : state) {
+        screen.Play(false);
+        const float bossAt = float(game.GB().BossAppearSec[0]);
+        skipUntil([&] { return playSeconds - game.Time() >= bossAt - 1.0f; });
+        phase("boss", 3 * 60, [] { return false; });
+        state.counters["boss_appeared"] = game.IsBossAppeared();
+        skipUntil([&] { return game.Time() <= 1.0f; });
+        phase("cover", 10 * 60, [&] { return game.status == State::GAMEOVER && !cover.GetNode().ActiveSelf(); });
+        // The ball rises and juggles twice; the tap.
+        int juggled = 0;
+        phase("ball", 10 * 60, [&] { return game.status == State::CRITBALL && ++juggled > 120; });
+        game.Escape();
+        phase("throw", 20 * 60, [&] { return caught; });
+        phase("result", 3 * 60, [] { return false; });
+        state.counters["caught"] = caught;
+    }
+    state.counters["land"] = game.LandId();
+    state.counters["copies_mib"] = double(screen.renderer->Copies().bytes) / double(1 << 20);
+}
+// Lands 1, 4 and 7: the heaviest land, a middle one and the lightest, in about 30 s.
+BENCHMARK(BM_SessionAfterPlay)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1)->Arg(4)->Arg(7);
 
 // The app's camera with what the bench reads of it: whether the last frame took a camera picture,
 // whether the face was tracked when it did (the detection's tracked step then ran on this

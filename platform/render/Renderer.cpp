@@ -15,6 +15,7 @@
 #include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/render/Blend.h"
+#include "platform/render/Stretch.h"
 
 namespace platform::render {
 
@@ -698,27 +699,37 @@ std::vector<Piece> CopyPieces(const SDL_Surface& copy) {
 }  // namespace
 
 const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
-                                           const SDL_Rect& source, int width, int height, const Vertex& tint) {
-    if (int64_t(width) * int64_t(height) > MostBakedPixels) return nullptr;
-    const std::array<uint64_t, 3> key{RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
-                                      uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b};
+                                           const SDL_Rect& source, int width, int height, const Vertex& tint,
+                                           const PixelRect* part) {
+    if (part && !CanStretchLinear(source.w, source.h, width, height)) return nullptr;
+    const PixelRect kept = part ? *part : PixelRect{0, 0, width, height};
+    if (int64_t(kept.width) * int64_t(kept.height) > MostBakedPixels) return nullptr;
+    const std::array<uint64_t, 4> key{
+        RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
+        uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b,
+        part ? RegionKey(SDL_Rect{kept.x, kept.y, kept.width, kept.height}) : 0};
     Baked* seen = SeenBefore(uploaded.baked, key, 1);
     if (seen == nullptr || seen->texture) return seen;
-    if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
+    if (!MakeRoom(size_t(kept.width) * size_t(kept.height) * 4)) return nullptr;
     Baked& copy = *seen;
     // SDL stretches a blended or tinted copy into a picture of the target's size and then copies
-    // that; doing the first half once gives the very same pixels.
+    // that; doing the first half once gives the very same pixels. Our own stretch gives them for
+    // the part alone.
     ToPictureFormat(texture, variant, source, scratch_);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), source.w, source.h, 32, source.w * 4,
                                                            PictureFormat);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, kept.width, kept.height, 32, PictureFormat);
     bool made = from && to;
-    if (made && source.w == width && source.h == height) {
+    if (made && part) {
+        StretchLinear({scratch_.data(), source.w * 4, source.w, source.h}, width, height, kept,
+                      static_cast<uint8_t*>(to->pixels), to->pitch);
+    } else if (made && source.w == width && source.h == height) {
         SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
         made = SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
     } else if (made) {
         made = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
     }
+    width = kept.width, height = kept.height;
     if (made) {
         // Tinted as SDL's colour modulation would at each copy.
         if (tint.r != 255 || tint.g != 255 || tint.b != 255)
@@ -850,6 +861,15 @@ bool Renderer::Unclipped(const SDL_Rect& rect) const {
     return inside(0, 0, Width(), Height());
 }
 
+std::optional<PixelRect> Renderer::ShownPart(const SDL_Rect& rect) const {
+    const PixelRect* clip = CurrentClip();
+    const int x0 = std::max({rect.x, clip ? clip->x : 0, 0}), y0 = std::max({rect.y, clip ? clip->y : 0, 0});
+    const int x1 = std::min({rect.x + rect.w, clip ? clip->x + clip->width : rect.x + rect.w, Width()});
+    const int y1 = std::min({rect.y + rect.h, clip ? clip->y + clip->height : rect.y + rect.h, Height()});
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return PixelRect{x0 - rect.x, y0 - rect.y, x1 - x0, y1 - y0};
+}
+
 bool Renderer::StretchedWhole(const SDL_Rect& rect) const {
     const bool acrossEdges = rect.x < 0 || rect.y < 0 || rect.x + rect.w > Width() || rect.y + rect.h > Height();
     return acrossEdges || Unclipped(rect);
@@ -928,8 +948,15 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     if (scaled ? picture->linearFilter : tinted) {
         // Where SDL stretches only the part the clip keeps, the copy is of that part.
         SDL_Rect from = source, to = target;
+        std::optional<PixelRect> part;
         if (scaled && !StretchedWhole(target)) {
             if (!CutToClip(*picture, source, target, from, to)) return true;
+        } else if (scaled && Clipped() && !Unclipped(target) && int64_t(target.w) * target.h > int64_t(Width()) * Height()) {
+            // Stretched whole past the target's edges, cut by a clip and larger than the target (a
+            // land zoomed far into its band): the copy holds only what shows. Any other is
+            // copied whole, which serves it wherever it moves (the time-up cover sliding in).
+            part = ShownPart(target);
+            if (!part) return true;
         } else if (source.w > target.w && source.h > target.h) {
             // Drawn smaller than stored (a creature's frame as it walks and breathes): the copy
             // is made at the rectangle's own size rounded, not at the distance of its whole-pixel
@@ -938,8 +965,9 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
             to.w = std::max(1, int(std::lround(rect.x1 - rect.x0)));
             to.h = std::max(1, int(std::lround(rect.y1 - rect.y0)));
         }
-        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, from, to.w, to.h, colour)) {
-            DrawBaked(*copy, to, colour.a, blend, opaque);
+        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, from, to.w, to.h, colour, part ? &*part : nullptr)) {
+            DrawBaked(*copy, part ? SDL_Rect{to.x + part->x, to.y + part->y, part->width, part->height} : to, colour.a,
+                      blend, opaque);
             return true;
         }
     }
@@ -950,16 +978,40 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     // An opaque picture drawn 1:1 is copied from its own pixels as well, so that one replaced
     // in every other frame never goes up to SDL.
     const bool copied = mode == SDL_BLENDMODE_NONE && variant == TextureVariant::Normal;
+    const SourcePixels layout = made                                ? SourcePixels::Argb8888
+                                : variant == TextureVariant::Normal ? SourcePixels::Rgba32
+                                                                    : SourcePixels::Rgba32Alpha;
     if (!scaled && !tinted && (mode != SDL_BLENDMODE_NONE || copied) && held().size() == size_t(w) * size_t(h) * 4)
         if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
-            const BlendSource texels{held().data(), w * 4, w, h,
-                                     made                                ? SourcePixels::Argb8888
-                                     : variant == TextureVariant::Normal ? SourcePixels::Rgba32
-                                                                         : SourcePixels::Rgba32Alpha};
+            const BlendSource texels{held().data(), w * 4, w, h, layout};
             const PixelRect from{source.x, source.y, source.w, source.h};
             if (copied) CopyPixels(texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()));
             else BlendPixels(texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()), colour.a, blend);
             return true;
+        }
+    // A picture stretched with linear filtering past the target's edges, with no copy (a land
+    // zooming in): SDL would stretch all of it for this draw, also what the edges and the clip
+    // cut off; only what shows is stretched, by our own code with SDL's arithmetic, and blended
+    // by ours. Inside the target SDL stretches no more than shows, as fast as we would.
+    if (scaled && picture->linearFilter && !tinted && !Unclipped(target) && StretchedWhole(target) &&
+        held().size() == size_t(w) * size_t(h) * 4)
+        if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
+            if (CanStretchLinear(source.w, source.h, target.w, target.h)) {
+                const std::optional<PixelRect> part = ShownPart(target);
+                if (!part) return true;
+                const PixelRect& shown = *part;
+                const PixelRect clip = ClipOn(*onto, CurrentClip());
+                const int x0 = target.x + shown.x, y0 = target.y + shown.y;
+                scratch_.resize(size_t(shown.width) * size_t(shown.height) * 4);
+                const StretchSource region{held().data() + size_t(source.y) * size_t(w) * 4 + size_t(source.x) * 4, w * 4,
+                                           source.w, source.h};
+                StretchLinear(region, target.w, target.h, shown, scratch_.data(), shown.width * 4);
+                const BlendSource texels{scratch_.data(), shown.width * 4, shown.width, shown.height, layout};
+                const PixelRect all{0, 0, shown.width, shown.height};
+                if (mode == SDL_BLENDMODE_NONE) CopyPixels(texels, all, *onto, x0, y0, clip);
+                else BlendPixels(texels, all, *onto, x0, y0, clip, colour.a, blend);
+                return true;
+            }
         }
     SDL_Texture* drawn = Current(*uploaded, *picture, variant);
     SDL_SetTextureColorMod(drawn, colour.r, colour.g, colour.b);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,7 +76,11 @@ struct RendererConfig {
 // rasterised once at that size, tint and angle, with SDL's own scaler and rasteriser, and copied unscaled
 // after (a turned one whatever its alpha, a stretched one its opaque rows or columns
 // unblended), which SDL's blitters do many times faster: the copies look as SDL draws the
-// picture itself. They share one byte budget; the least recently drawn go first.
+// picture itself. They share one byte budget; the least recently drawn go first. SDL stretches
+// a picture that reaches past the target's edges whole, however little of it shows: such a
+// picture with linear filtering (a land zooming in) is stretched where it shows by our own code,
+// to SDL's very bytes (Stretch.h), and one larger than the target and cut by a clip is copied as
+// only what shows.
 // Onto the screen (the windowless surface or the window's), translucent copies and pictures
 // drawn 1:1 are blended by our own blender (Blend.h), which gives SDL's blitters' very bytes many
 // times faster; into a render target, whose pixels SDL keeps to itself, SDL blends them.
@@ -206,7 +211,7 @@ private:
         // in every other) is never uploaded.
         bool stale = false;
         std::unordered_map<uint64_t, RegionFacts> regions;
-        std::map<std::array<uint64_t, 3>, Baked> baked;
+        std::map<std::array<uint64_t, 4>, Baked> baked;
         // Turned pictures drawn again and again the same way, drawn once into a copy of the
         // rectangle around them (transparent outside the picture).
         std::map<TurnedKey, Baked> turned;
@@ -232,9 +237,14 @@ private:
     SDL_Texture* Current(Uploaded& uploaded, const Texture& texture, TextureVariant variant);
     void UploadAsked();
     const RegionFacts& Facts(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source);
-    // The region stretched to `width` x `height` and tinted, once it is drawn so a second time.
+    // The region stretched to `width` x `height` and tinted, once it is drawn so a second time;
+    // with `part`, only that rectangle of the stretch (what shows of it), for a stretch with
+    // linear filtering.
     const Baked* BakedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant, const SDL_Rect& source,
-                           int width, int height, const Vertex& tint);
+                           int width, int height, const Vertex& tint, const PixelRect* part = nullptr);
+    // The part of a rectangle of target pixels inside the clip and the target, from the
+    // rectangle's corner; none when nothing of it shows.
+    std::optional<PixelRect> ShownPart(const SDL_Rect& rect) const;
     void DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque);
     // The two triangles of one turned picture (one quadrilateral of one colour) drawn untinted
     // in alpha once it is drawn so a third time, and where its corner goes on the target. A costume

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -21,6 +23,18 @@ namespace {
 std::array<int, 4> At(const PixelBuffer& frame, int x, int y) {
     const uint8_t* p = &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+// A square picture of colours and alphas that change from texel to texel: clear, opaque and
+// everything between.
+std::vector<uint8_t> Mottled(int size) {
+    std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4);
+    for (int i = 0; i < size * size; ++i) {
+        uint8_t* p = &rgba[size_t(i) * 4];
+        p[0] = uint8_t(i * 37), p[1] = uint8_t(i * 11 + 90), p[2] = uint8_t(255 - i);
+        p[3] = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 29);
+    }
+    return rgba;
 }
 
 void FillQuad(Renderer& renderer, float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b,
@@ -335,8 +349,10 @@ const QuadCase quadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenAlignedQuad, ::testing::Combine(::testing::ValuesIn(quadCases), ::testing::Bool()));
 
 // A picture stretched smoothly is stretched once and then copied unscaled: the frames after the
-// first look just as the first, which SDL stretched itself, also where SDL stretches only the part
-// the clip keeps.
+// first look just as the first (which SDL stretched, or untinted the renderer's own stretch, the
+// same bytes as SDL's: ZoomingPicturesLookAsSdlStretchesThem), also where SDL stretches only the
+// part the clip keeps, and where the copy holds only what shows of a picture zoomed past the
+// target's edges in a clip.
 TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
     auto renderer = Renderer::Create({.width = 96, .height = 64, .window = false}).value();
     constexpr int Size = 16;
@@ -771,13 +787,7 @@ TEST(Renderer, PicturesKnowTheSizeTheyAreDrawnAt) {
 // and off the target's edges.
 TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
     constexpr int Size = 16;
-    std::vector<uint8_t> rgba(Size * Size * 4);
-    for (int i = 0; i < Size * Size; ++i) {
-        uint8_t* p = &rgba[size_t(i) * 4];
-        p[0] = uint8_t(i * 37), p[1] = uint8_t(i * 11 + 90), p[2] = uint8_t(255 - i);
-        p[3] = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 29);
-    }
-    const TextureRef picture = Texture::Create(Size, Size, rgba).value();
+    const TextureRef picture = Texture::Create(Size, Size, Mottled(Size)).value();
     struct Draw {
         const char* name;
         float x0, y0, x1, y1, degrees;
@@ -839,6 +849,121 @@ TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
         }
         EXPECT_GT(screen->Copies().drawn, 0u);
     }
+}
+
+// A picture zooming in past the target's edges, a new size in every frame (so never a copy), is
+// stretched by the renderer's own code, only where it shows, and blended by its own blender; held
+// at its last size, it is copied (past its clip and larger than the target, the copy holds only
+// what shows). Every frame gives the colours SDL gives drawing the picture itself, to the byte:
+// opaque, with transparent texels, faded, added, as an alpha mask, growing and shrinking; and
+// beside them pictures inside the target and across the clip, which SDL stretches itself.
+TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
+    constexpr int Size = 24, Width = 64, Height = 48;
+    std::vector<uint8_t> rgba = Mottled(Size), solid(Size * Size * 4), mask(Size * Size * 4);
+    for (int i = 0; i < Size * Size; ++i) {
+        const uint8_t* p = &rgba[size_t(i) * 4];
+        std::memcpy(&solid[size_t(i) * 4], p, 3);
+        solid[size_t(i) * 4 + 3] = 255;
+        std::memset(&mask[size_t(i) * 4], 255, 3);
+        mask[size_t(i) * 4 + 3] = p[3];
+    }
+    const TextureRef translucent = Texture::Create(Size, Size, rgba).value();
+    const TextureRef opaque = Texture::Create(Size, Size, solid).value();
+    struct Zoom {
+        const char* name;
+        bool solid;
+        float x0, y0, x1, y1, grow;
+        uint8_t alpha;
+        BlendMode blend;
+        TextureVariant variant;
+        std::optional<PixelRect> clip;
+    };
+    const Zoom zooms[] = {
+        {"opaque, inside", true, 4, 4, 30, 22, 0.8f, 255, BlendMode::Alpha, TextureVariant::Normal, {}},
+        {"opaque land past both sides, in a band", true, -10, 8, 80, 40, 1.7f, 255, BlendMode::Alpha,
+         TextureVariant::Normal, PixelRect{0, 10, 64, 24}},
+        {"translucent, across the clip", false, 10, 6, 40, 36, 1.1f, 255, BlendMode::Alpha, TextureVariant::Normal,
+         PixelRect{14, 12, 46, 30}},
+        {"translucent, shrinking past the top", false, 20, -12, 62, 30, -1.3f, 255, BlendMode::Alpha,
+         TextureVariant::Normal, {}},
+        {"faded, past the left", false, -14, 20, 30, 47, 0.9f, 120, BlendMode::Alpha, TextureVariant::Normal, {}},
+        {"added, past the bottom right", false, 40, 30, 75, 60, 1.2f, 120, BlendMode::Additive, TextureVariant::Normal, {}},
+        {"alpha mask added, clipped", false, 30, 2, 58, 26, 1.1f, 255, BlendMode::Additive, TextureVariant::AlphaMask,
+         PixelRect{33, 4, 30, 40}},
+    };
+    // SDL itself: a software renderer on a screen of the renderer's format, the pictures in the
+    // renderer's upload format stretched onto it with SDL_RenderCopy.
+    SDL_Surface* bareScreen = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* bare = SDL_CreateSoftwareRenderer(bareScreen);
+    ASSERT_NE(bare, nullptr) << SDL_GetError();
+    const auto upload = [&](std::vector<uint8_t>& pixels) {
+        std::vector<uint8_t> argb(pixels.size());
+        SDL_ConvertPixels(Size, Size, SDL_PIXELFORMAT_RGBA32, pixels.data(), Size * 4, SDL_PIXELFORMAT_ARGB8888,
+                          argb.data(), Size * 4);
+        SDL_Texture* texture = SDL_CreateTexture(bare, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, Size, Size);
+        SDL_UpdateTexture(texture, nullptr, argb.data(), Size * 4);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        return texture;
+    };
+    SDL_Texture* bareTranslucent = upload(rgba);
+    SDL_Texture* bareOpaque = upload(solid);
+    SDL_Texture* bareMask = upload(mask);
+    auto screen = Renderer::Create({.width = Width, .height = Height, .window = false}).value();
+    // The corners at `step`: growing for five frames, then held.
+    const auto corners = [](const Zoom& zoom, int step) {
+        const float by = zoom.grow * float(std::min(step, 5));
+        return std::array<float, 4>{zoom.x0 - by, zoom.y0 - by, zoom.x1 + by, zoom.y1 + by};
+    };
+    for (int f = 0; f < 9; ++f) {
+        screen->BeginFrame(10, 20, 30);
+        FillQuad(*screen, 0, 0, Width, Height, 200, 100, 50);
+        SDL_RenderSetClipRect(bare, nullptr);
+        SDL_SetRenderDrawColor(bare, 200, 100, 50, 255);
+        SDL_RenderClear(bare);
+        for (const Zoom& zoom : zooms) {
+            const auto [x0, y0, x1, y1] = corners(zoom, f);
+            const Vertex colour{0, 0, 255, 255, 255, zoom.alpha};
+            std::array<Vertex, 4> v{colour, colour, colour, colour};
+            const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+            const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+            for (size_t i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            if (zoom.clip) screen->PushClip(*zoom.clip);
+            screen->DrawTriangles(zoom.solid ? opaque : translucent, v, indices, zoom.blend, zoom.variant);
+            if (zoom.clip) screen->PopClip();
+
+            SDL_Texture* picture = zoom.variant == TextureVariant::AlphaMask ? bareMask : zoom.solid ? bareOpaque : bareTranslucent;
+            const SDL_Rect clip = zoom.clip ? SDL_Rect{zoom.clip->x, zoom.clip->y, zoom.clip->width, zoom.clip->height} : SDL_Rect{};
+            SDL_RenderSetClipRect(bare, zoom.clip ? &clip : nullptr);
+            SDL_SetTextureBlendMode(picture, zoom.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                             : zoom.solid                      ? SDL_BLENDMODE_NONE
+                                                                               : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(picture, zoom.alpha);
+            // The software rasteriser's whole pixels: corners cut toward zero.
+            const SDL_Rect to{int(x0), int(y0), int(x1) - int(x0), int(y1) - int(y0)};
+            SDL_RenderCopy(bare, picture, nullptr, &to);
+        }
+        const PixelBuffer ours = screen->ReadPixels().value();
+        screen->EndFrame();
+        std::vector<uint8_t> sdls(size_t(Width) * Height * 4);
+        SDL_RenderSetClipRect(bare, nullptr);
+        ASSERT_EQ(SDL_RenderReadPixels(bare, nullptr, SDL_PIXELFORMAT_RGBA32, sdls.data(), Width * 4), 0);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    ASSERT_EQ(At(ours, x, y)[c], int(sdls[(size_t(y) * Width + size_t(x)) * 4 + c]))
+                        << "frame " << f << " at (" << x << ", " << y << ")";
+        // No copy while zooming; once held, every picture is copied (the second frame at that size)
+        // and drawn from its copy.
+        if (f < 5) EXPECT_EQ(screen->Copies().made, 0u) << "frame " << f;
+    }
+    EXPECT_EQ(screen->Copies().made, std::size(zooms));
+    EXPECT_GT(screen->Copies().drawn, 0u);
+    // The copies of what shows: the land past both sides is held at its band's 64 x 24.
+    EXPECT_LT(screen->Copies().bytes, size_t(Width) * Height * 4 * std::size(zooms));
+    for (SDL_Texture* texture : {bareTranslucent, bareOpaque, bareMask}) SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(bare);
+    SDL_FreeSurface(bareScreen);
 }
 
 // An opaque picture drawn 1:1 on the screen is copied from its own pixels, and goes up to SDL
