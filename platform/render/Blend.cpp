@@ -281,6 +281,24 @@ void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTa
     rows(job);
 }
 
+BlendRowFunction GenericBlendRow(BlendMode blend, bool keepsAlpha) {
+    static const BlendCode best = AvailableBlendCodes().back();
+    const auto forRule = [&]<Rule rule>() -> BlendRowFunction {
+#if defined(__x86_64__)
+        if (best == BlendCode::Avx2)
+            return keepsAlpha ? &avx2::BlendRow<rule, SourcePixels::Argb8888, true>
+                              : &avx2::BlendRow<rule, SourcePixels::Argb8888, false>;
+        return keepsAlpha ? &sse2::BlendRow<rule, SourcePixels::Argb8888, true>
+                          : &sse2::BlendRow<rule, SourcePixels::Argb8888, false>;
+#else
+        return keepsAlpha ? &BlendRowPlain<rule, SourcePixels::Argb8888, true>
+                          : &BlendRowPlain<rule, SourcePixels::Argb8888, false>;
+#endif
+    };
+    if (blend == BlendMode::Additive) return forRule.template operator()<Rule::Added>();
+    return forRule.template operator()<Rule::Modulated>();
+}
+
 void CopyPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
                 const PixelRect& clip) {
     const BlendJob job = Cut(source, from, target, x, y, clip, 255);

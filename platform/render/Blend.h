@@ -47,6 +47,12 @@ void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTa
 void CopyPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
                 const PixelRect& clip);
 
+// Blends `count` ARGB8888 words onto one row of the target with SDL's generic arithmetic, as
+// BlendPixels does with alpha below 255: the / 255 blend or add of each word with its alpha
+// times `alpha` / 255. SDL's triangle rasteriser blends every pixel so, whatever the alpha.
+using BlendRowFunction = void (*)(const uint8_t* src, uint8_t* dst, int count, unsigned alpha);
+BlendRowFunction GenericBlendRow(BlendMode blend, bool keepsAlpha);
+
 // The code paths BlendPixels has on this processor, plainest first; it takes the last. Tests run
 // each of them.
 enum class BlendCode { Plain, Sse2, Avx2 };

@@ -15,6 +15,7 @@
 #include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/render/Blend.h"
+#include "platform/render/Rasterise.h"
 
 namespace platform::render {
 
@@ -228,12 +229,30 @@ bool OneQuad(const Vertex* const (&corners)[6]) {
 // Tint channel times texel channel, rounded as SDL's colour modulation does.
 uint8_t Modulate(uint8_t texel, uint8_t tint) { return uint8_t(unsigned(texel) * tint / 255u); }
 
+// Whether triangles of an opaque picture (or flat ones) come out opaque: every corner in full alpha.
+bool OpaqueCorners(std::span<const Vertex> vertices, std::span<const int> indices, bool opaquePicture) {
+    bool opaque = opaquePicture;
+    for (size_t i = 0; opaque && i < indices.size(); ++i) opaque = vertices[size_t(indices[i])].a == 255;
+    return opaque;
+}
+
+// The picture's own pixels as the blender reads them, when it holds them all: those made in the
+// upload format (a camera picture a worker stretched), or its RGBA texels.
+std::optional<BlendSource> OwnPixels(const Texture& picture, TextureVariant variant) {
+    const std::vector<uint8_t>* made = variant == TextureVariant::Normal ? picture.UploadPixels() : nullptr;
+    const std::vector<uint8_t>& held = made ? *made : picture.Pixels();
+    const int w = picture.Width(), h = picture.Height();
+    if (held.size() != size_t(w) * size_t(h) * 4) return std::nullopt;
+    return BlendSource{held.data(), w * 4, w, h,
+                       made                                ? SourcePixels::Argb8888
+                       : variant == TextureVariant::Normal ? SourcePixels::Rgba32
+                                                           : SourcePixels::Rgba32Alpha};
+}
+
 void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const Vertex> vertices,
                   std::span<const int> indices, BlendMode blend, bool opaquePicture) {
     if (indices.empty()) return;
-    bool opaque = opaquePicture;
-    for (size_t i = 0; opaque && i < indices.size(); ++i) opaque = vertices[size_t(indices[i])].a == 255;
-    const SDL_BlendMode mode = SdlBlend(blend, opaque);
+    const SDL_BlendMode mode = SdlBlend(blend, OpaqueCorners(vertices, indices, opaquePicture));
     if (texture) {
         // Triangles take their colour from the vertices alone.
         SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -944,29 +963,41 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         }
     }
     const SDL_BlendMode mode = SdlBlend(blend, opaque && colour.a == 255);
-    // A picture made in the upload format (a camera picture a worker stretched) is read as it is.
-    const std::vector<uint8_t>* made = variant == TextureVariant::Normal ? picture->UploadPixels() : nullptr;
-    const auto held = [&]() -> const std::vector<uint8_t>& { return made ? *made : picture->Pixels(); };
     // An opaque picture drawn 1:1 is copied from its own pixels as well, so that one replaced
     // in every other frame never goes up to SDL.
     const bool copied = mode == SDL_BLENDMODE_NONE && variant == TextureVariant::Normal;
-    if (!scaled && !tinted && (mode != SDL_BLENDMODE_NONE || copied) && held().size() == size_t(w) * size_t(h) * 4)
-        if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
-            const BlendSource texels{held().data(), w * 4, w, h,
-                                     made                                ? SourcePixels::Argb8888
-                                     : variant == TextureVariant::Normal ? SourcePixels::Rgba32
-                                                                         : SourcePixels::Rgba32Alpha};
-            const PixelRect from{source.x, source.y, source.w, source.h};
-            if (copied) CopyPixels(texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()));
-            else BlendPixels(texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()), colour.a, blend);
-            return true;
-        }
+    if (!scaled && !tinted && (mode != SDL_BLENDMODE_NONE || copied))
+        if (const std::optional<BlendSource> texels = OwnPixels(*picture, variant))
+            if (const std::optional<BlendTarget> onto =
+                    ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
+                const PixelRect from{source.x, source.y, source.w, source.h};
+                if (copied) CopyPixels(*texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()));
+                else BlendPixels(*texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()), colour.a, blend);
+                return true;
+            }
     SDL_Texture* drawn = Current(*uploaded, *picture, variant);
     SDL_SetTextureColorMod(drawn, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(drawn, colour.a);
     SDL_SetTextureBlendMode(drawn, mode);
     SDL_RenderCopy(renderer_, drawn, &source, &target);
     return true;
+}
+
+void Renderer::DrawPending(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
+                           std::span<const Vertex> vertices, BlendMode blend, bool opaquePicture) {
+    if (pending_.empty()) return;
+    // Onto the screen, textured triangles are rasterised from the picture's own pixels, as SDL
+    // would rasterise them; what that cannot draw as SDL does goes to SDL, from the SDL texture,
+    // whose pixels go up before the first of them.
+    if (uploaded)
+        if (const std::optional<BlendSource> texels = OwnPixels(*picture, variant))
+            if (const std::optional<BlendTarget> onto =
+                    ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr))
+                if (RasteriseTriangles(*texels, vertices, pending_, *onto, ClipOn(*onto, CurrentClip()), blend,
+                                       OpaqueCorners(vertices, pending_, opaquePicture)))
+                    return;
+    DrawGeometry(renderer_, uploaded ? Current(*uploaded, *picture, variant) : nullptr, vertices, pending_, blend,
+                 opaquePicture);
 }
 
 void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices,
@@ -983,10 +1014,6 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
         uploaded = Upload(texture, variant);
         if (!uploaded) return;
     }
-    // Triangles are drawn from the SDL texture: its pixels go up before the first of them.
-    const auto drawn = [&]() -> SDL_Texture* {
-        return uploaded && !pending_.empty() ? Current(*uploaded, *texture, variant) : nullptr;
-    };
     // An alpha mask is translucent wherever its picture is; it is only ever added anyway.
     const bool opaquePicture = !texture || (variant == TextureVariant::Normal && texture->Opaque());
     const size_t count = indices.empty() ? vertices.size() : indices.size();
@@ -1005,7 +1032,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
                                       blend == BlendMode::Alpha && opaquePicture && corners[0]->a == 255))
                     clearPending_ = false;
                 ClearIfPending();
-                DrawGeometry(renderer_, drawn(), vertices, pending_, blend, opaquePicture);
+                DrawPending(uploaded, texture.get(), variant, vertices, blend, opaquePicture);
                 pending_.clear();
                 if (DrawScreenRect(uploaded, texture.get(), variant, *rect, *corners[0], blend, opaquePicture)) {
                     t += 6;
@@ -1014,7 +1041,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
             } else if (int atX = 0, atY = 0; uploaded && OneQuad(corners)) {
                 if (const Baked* copy = TurnedCopy(*uploaded, *texture, variant, corners, atX, atY)) {
                     ClearIfPending();
-                    DrawGeometry(renderer_, drawn(), vertices, pending_, blend, opaquePicture);
+                    DrawPending(uploaded, texture.get(), variant, vertices, blend, opaquePicture);
                     pending_.clear();
                     DrawBaked(*copy, SDL_Rect{atX, atY, copy->width, copy->height}, corners[0]->a, blend, false);
                     t += 6;
@@ -1026,7 +1053,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
         t += 3;
     }
     if (!pending_.empty()) ClearIfPending();
-    DrawGeometry(renderer_, drawn(), vertices, pending_, blend, opaquePicture);
+    DrawPending(uploaded, texture.get(), variant, vertices, blend, opaquePicture);
 }
 
 void Renderer::PushClip(const PixelRect& rect) {
