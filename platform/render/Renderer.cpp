@@ -829,16 +829,9 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
     // The same triangles through the same rasteriser, on a transparent picture of their
     // rectangle, unblended and in full alpha: each covered pixel holds the tinted texel the
     // target would blend, and the copy blends it there with the draw's alpha.
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat);
-    SDL_Renderer* painter = canvas ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
-    const int w = texture.Width(), h = texture.Height();
-    SDL_Texture* picture =
-        painter ? SDL_CreateTexture(painter, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
-    if (picture) {
-        ToPictureFormat(texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
-        SDL_UpdateTexture(picture, nullptr, scratch_.data(), w * 4);
-        SDL_SetTextureScaleMode(picture, texture.linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    const std::optional<BlendSource> texels = OwnPixels(texture, variant);
+    SDL_Surface* canvas = texels ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat) : nullptr;
+    if (canvas) {
         std::array<Vertex, 6> placed;
         for (size_t k = 0; k < 6; ++k) {
             placed[k] = *corners[k];
@@ -846,17 +839,16 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
             placed[k].y = float(PixelEdge(placed[k].y) - atY);
             placed[k].a = 255;
         }
-        const auto* geometry = reinterpret_cast<const SDL_Vertex*>(placed.data());
-        if (SDL_RenderGeometry(painter, picture, geometry, 6, nullptr, 0) == 0 && SDL_RenderFlush(painter) == 0) {
+        constexpr int InOrder[6] = {0, 1, 2, 3, 4, 5};
+        const BlendTarget onto{static_cast<uint8_t*>(canvas->pixels), canvas->pitch, width, height, true};
+        if (RasteriseTriangles(*texels, placed, InOrder, onto, {0, 0, width, height}, BlendMode::Alpha, true)) {
             SDL_Texture* made = SDL_CreateTexture(renderer_, PictureFormat, CopyAccess(software_), width, height);
             if (made) SDL_UpdateTexture(made, nullptr, canvas->pixels, canvas->pitch);
             copy.pieces = CopyPieces<CopyPiece>(*canvas);
             KeepCopy(copy, made, width, height);
         }
+        SDL_FreeSurface(canvas);
     }
-    if (picture) SDL_DestroyTexture(picture);
-    if (painter) SDL_DestroyRenderer(painter);
-    if (canvas) SDL_FreeSurface(canvas);
     return copy.texture ? &copy : nullptr;
 }
 
