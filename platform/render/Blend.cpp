@@ -30,16 +30,6 @@ struct BlendJob {
     unsigned mod;
 };
 
-template <SourcePixels layout>
-uint32_t ToArgb(uint32_t word) {
-    if constexpr (layout == SourcePixels::Rgba32)
-        return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
-    else if constexpr (layout == SourcePixels::Rgba32Alpha)
-        return word | 0x00FFFFFFu;
-    else
-        return word;
-}
-
 template <Rule rule, bool keepsAlpha>
 uint32_t BlendPixel(uint32_t s, uint32_t d, unsigned mod) {
     const unsigned sourceAlpha = s >> 24;

@@ -14,6 +14,17 @@ enum class SourcePixels {
     Rgba32Alpha,  // bytes R, G, B, A, taken as white with their alpha (a texture's alpha mask)
 };
 
+// A pixel word (read in the machine's byte order) of the layout as an ARGB8888 word.
+template <SourcePixels layout>
+uint32_t ToArgb(uint32_t word) {
+    if constexpr (layout == SourcePixels::Rgba32)
+        return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
+    else if constexpr (layout == SourcePixels::Rgba32Alpha)
+        return word | 0x00FFFFFFu;
+    else
+        return word;
+}
+
 struct BlendSource {
     const uint8_t* pixels = nullptr;
     int pitch = 0;  // bytes from one row to the next

@@ -7,6 +7,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform::render {
 
 namespace {
@@ -114,12 +118,7 @@ template <SourcePixels layout>
 uint32_t Texel(const uint8_t* row, int x) {
     uint32_t word;
     std::memcpy(&word, row + size_t(x) * 4, 4);
-    if constexpr (layout == SourcePixels::Rgba32)
-        return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
-    else if constexpr (layout == SourcePixels::Rgba32Alpha)
-        return word | 0x00FFFFFFu;
-    else
-        return word;
+    return ToArgb<layout>(word);
 }
 
 // x / 255 for x up to 255 * 255.
@@ -144,6 +143,94 @@ struct Stepper {
 
 enum class Write { Copy, CopyColour, Blend };
 
+#if defined(__x86_64__)
+
+// Eight texels at a time keep their whole parts and remainders in 32-bit lanes, which holds for
+// triangles of less area than this (every one on a screen).
+constexpr int64_t AreaForLanes = int64_t(1) << 30;
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+// Fetches the run's texels eight at a time, each lane eight pixels on from the one before, as
+// ARGB8888 words tinted by `tint` (16-bit lanes B, G, R, 255); returns how many it fetched, with
+// `u` and `v` moved on that far.
+template <SourcePixels layout, bool tinted>
+int GatherAvx2(const BlendSource& texture, Stepper& u, Stepper& v, int count, uint64_t tint, uint32_t* out) {
+    if (count < 8) return 0;
+    alignas(32) int32_t wholeU[8], restU[8], wholeV[8], restV[8];
+    Stepper lane[2] = {u, v};
+    for (int j = 0; j < 8; ++j, lane[0].Next(), lane[1].Next()) {
+        wholeU[j] = int32_t(lane[0].whole), restU[j] = int32_t(lane[0].rest);
+        wholeV[j] = int32_t(lane[1].whole), restV[j] = int32_t(lane[1].rest);
+    }
+    // Eight steps at once, as a whole part and a remainder of the area.
+    const auto eight = [](const Stepper& s, int32_t& whole, int32_t& rest) {
+        const int64_t step = (s.stepWhole * s.area + s.stepRest) * 8;
+        whole = int32_t(FloorDiv(step, s.area));
+        rest = int32_t(step - int64_t(whole) * s.area);
+    };
+    int32_t eightWholeU, eightRestU, eightWholeV, eightRestV;
+    eight(u, eightWholeU, eightRestU);
+    eight(v, eightWholeV, eightRestV);
+    __m256i qu = _mm256_load_si256(reinterpret_cast<const __m256i*>(wholeU));
+    __m256i ru = _mm256_load_si256(reinterpret_cast<const __m256i*>(restU));
+    __m256i qv = _mm256_load_si256(reinterpret_cast<const __m256i*>(wholeV));
+    __m256i rv = _mm256_load_si256(reinterpret_cast<const __m256i*>(restV));
+    const __m256i area = _mm256_set1_epi32(int32_t(u.area)), lastRest = _mm256_set1_epi32(int32_t(u.area - 1));
+    const __m256i dqu = _mm256_set1_epi32(eightWholeU), dru = _mm256_set1_epi32(eightRestU);
+    const __m256i dqv = _mm256_set1_epi32(eightWholeV), drv = _mm256_set1_epi32(eightRestV);
+    const __m256i wordsPerRow = _mm256_set1_epi32(texture.pitch / 4);
+    const __m256i zero = _mm256_setzero_si256(), tints = _mm256_set1_epi64x(int64_t(tint));
+    const __m256i divide = _mm256_set1_epi16(short(0x8081));
+    const auto* base = reinterpret_cast<const int*>(texture.pixels);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(qv, wordsPerRow), qu);
+        __m256i word = _mm256_i32gather_epi32(base, at, 4);
+        if constexpr (layout == SourcePixels::Rgba32) {
+            const __m256i redBlue = _mm256_and_si256(word, _mm256_set1_epi32(0x00FF00FF));
+            word = _mm256_or_si256(_mm256_and_si256(word, _mm256_set1_epi32(int32_t(0xFF00FF00u))),
+                                   _mm256_or_si256(_mm256_srli_epi32(redBlue, 16), _mm256_slli_epi32(redBlue, 16)));
+        } else if constexpr (layout == SourcePixels::Rgba32Alpha) {
+            word = _mm256_or_si256(word, _mm256_set1_epi32(0x00FFFFFF));
+        }
+        if constexpr (tinted) {
+            // channel * tint / 255, the alpha lane times 255 / 255.
+            const auto modulate = [&](__m256i lanes) {
+                return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(lanes, tints), divide), 7);
+            };
+            word = _mm256_packus_epi16(modulate(_mm256_unpacklo_epi8(word, zero)),
+                                       modulate(_mm256_unpackhi_epi8(word, zero)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), word);
+        ru = _mm256_add_epi32(ru, dru);
+        const __m256i carryU = _mm256_cmpgt_epi32(ru, lastRest);
+        ru = _mm256_sub_epi32(ru, _mm256_and_si256(carryU, area));
+        qu = _mm256_sub_epi32(_mm256_add_epi32(qu, dqu), carryU);
+        rv = _mm256_add_epi32(rv, drv);
+        const __m256i carryV = _mm256_cmpgt_epi32(rv, lastRest);
+        rv = _mm256_sub_epi32(rv, _mm256_and_si256(carryV, area));
+        qv = _mm256_sub_epi32(_mm256_add_epi32(qv, dqv), carryV);
+    }
+    // The first lane has reached pixel i.
+    u.whole = _mm256_extract_epi32(qu, 0), u.rest = _mm256_extract_epi32(ru, 0);
+    v.whole = _mm256_extract_epi32(qv, 0), v.rest = _mm256_extract_epi32(rv, 0);
+    return i;
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif
+
 template <SourcePixels layout, bool tinted, Write write>
 void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& target, const PixelRect& box,
           BlendRowFunction blendRow, std::vector<uint32_t>& row) {
@@ -163,6 +250,10 @@ void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& targ
     const int64_t stepU = step[0] * (s0.x - s2.x) + step[1] * (s1.x - s2.x);
     const int64_t stepV = step[0] * (s0.y - s2.y) + step[1] * (s1.y - s2.y);
     const unsigned r = t.colour->r, g = t.colour->g, b = t.colour->b, a = t.colour->a;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const uint64_t tint = uint64_t(255) << 48 | uint64_t(r) << 32 | uint64_t(g) << 16 | b;
+#endif
     row.resize(size_t(box.width));
     for (int y = 0; y < box.height; ++y, weight[0] += rowStep[0], weight[1] += rowStep[1], weight[2] += rowStep[2]) {
         int64_t lo = 0, hi = box.width - 1;
@@ -180,20 +271,30 @@ void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& targ
         Stepper u, v;
         u.Start(w0 * (s0.x - s2.x) + w1 * (s1.x - s2.x) + int64_t(s2.x) * area, stepU, area);
         v.Start(w0 * (s0.y - s2.y) + w1 * (s1.y - s2.y) + int64_t(s2.y) * area, stepV, area);
-        uint8_t* out = target.pixels + size_t(box.y + y) * size_t(target.pitch) + size_t(box.x + lo) * 4;
-        uint32_t* words = write == Write::Blend ? row.data() : reinterpret_cast<uint32_t*>(out);
-        for (int i = 0; i < count; ++i, u.Next(), v.Next()) {
+        uint32_t* words = row.data();
+        int i = 0;
+#if defined(__x86_64__)
+        if (avx2 && area < AreaForLanes) i = GatherAvx2<layout, tinted>(texture, u, v, count, tint, words);
+#endif
+        for (; i < count; ++i, u.Next(), v.Next()) {
             uint32_t word =
                 Texel<layout>(texture.pixels + size_t(v.whole) * size_t(texture.pitch), int(u.whole));
             if constexpr (tinted)
                 word = (word & 0xFF000000u) | Div255((word >> 16 & 0xFFu) * r) << 16 |
                        Div255((word >> 8 & 0xFFu) * g) << 8 | Div255((word & 0xFFu) * b);
-            if constexpr (write == Write::CopyColour) word &= 0x00FFFFFFu;
-            else if constexpr (write == Write::Copy) word = (word & 0x00FFFFFFu) | Div255((word >> 24) * a) << 24;
-            if constexpr (write == Write::Blend) words[i] = word;
-            else std::memcpy(out + size_t(i) * 4, &word, 4);
+            words[i] = word;
         }
-        if constexpr (write == Write::Blend) blendRow(reinterpret_cast<const uint8_t*>(words), out, count, a);
+        uint8_t* out = target.pixels + size_t(box.y + y) * size_t(target.pitch) + size_t(box.x + lo) * 4;
+        if constexpr (write == Write::Blend) {
+            blendRow(reinterpret_cast<const uint8_t*>(words), out, count, a);
+        } else {
+            for (int k = 0; k < count; ++k) {
+                uint32_t word = words[k];
+                if constexpr (write == Write::CopyColour) word &= 0x00FFFFFFu;
+                else word = (word & 0x00FFFFFFu) | Div255((word >> 24) * a) << 24;
+                std::memcpy(out + size_t(k) * 4, &word, 4);
+            }
+        }
     }
 }
 
