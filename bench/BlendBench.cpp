@@ -2,7 +2,7 @@
 // the same run on the same pixels: the land picture (720 x 560, partly translucent) blended 1:1,
 // a turned spotlight's copy (350 x 650) with an alpha that changes every frame, and an added glow.
 // Each case runs with SDL_BlitSurface ("sdl") and with BlendPixels ("ours") onto a 720 x 1280
-// RGB888 screen. And a costume (256 x 256, a soft ellipse) turned with the head and drawn at
+// RGB888 screen. And a costume (256 x 256, a solid disc with a soft rim) turned with the head and drawn at
 // 310 x 310, its angle a little different each frame: SDL_RenderGeometry on SDL's software
 // renderer ("sdl") against RasteriseTriangles ("ours").
 #include <benchmark/benchmark.h>
@@ -25,8 +25,9 @@ using namespace platform::render;
 struct Picture {
     int width, height;
     // How the alpha at (x, y) goes: the land's sky is clear, its ground solid, with a soft band
-    // between; the spotlight is a soft ellipse, clear in its corners.
-    enum class Shape { Land, Spotlight } shape;
+    // between; the spotlight is a soft ellipse, clear in its corners; a costume is a solid disc
+    // with a soft rim.
+    enum class Shape { Land, Spotlight, Costume } shape;
 };
 
 std::vector<uint8_t> Make(const Picture& picture) {
@@ -43,7 +44,9 @@ std::vector<uint8_t> Make(const Picture& picture) {
             } else {
                 const double dx = (x - picture.width / 2.0) / (picture.width / 2.0);
                 const double dy = (y - picture.height / 2.0) / (picture.height / 2.0);
-                a = std::clamp(1.2 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0) * 0.8;
+                const double r = std::sqrt(dx * dx + dy * dy);
+                a = picture.shape == Picture::Shape::Costume ? std::clamp((1 - r) * 8, 0.0, 1.0)
+                                                             : std::clamp(1.2 - r, 0.0, 1.0) * 0.8;
             }
             p[3] = uint8_t(std::lround(a * 255));
         }
@@ -120,7 +123,7 @@ void Turned(benchmark::State& state, Picture picture, uint8_t alpha, Who who) {
 
 const Picture land{720, 560, Picture::Shape::Land};
 const Picture spotlight{350, 650, Picture::Shape::Spotlight};
-const Picture costume{256, 256, Picture::Shape::Spotlight};
+const Picture costume{256, 256, Picture::Shape::Costume};
 
 BENCHMARK_CAPTURE(Blend, land_sdl, land, 255, BlendMode::Alpha, Who::Sdl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Blend, land_ours, land, 255, BlendMode::Alpha, Who::Ours)->Unit(benchmark::kMicrosecond);
