@@ -13,18 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/render/TestSurface.h"
+
 namespace platform::render {
 namespace {
 
-struct Surface {
-    explicit Surface(int w, int h, Uint32 format) : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)) {}
-    ~Surface() { SDL_FreeSurface(surface); }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    uint8_t* Row(int y) const { return static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch); }
-    size_t Bytes() const { return size_t(surface->pitch) * size_t(surface->h); }
-    SDL_Surface* surface;
-};
+using Surface = TestSurface;
 
 // A picture as the blender reads it, with its ARGB8888 words for SDL's texture.
 struct Picture {
@@ -40,9 +34,8 @@ Picture RandomPicture(std::mt19937& random, int width, int height, SourcePixels 
     picture.argb.resize(size_t(width) * size_t(height));
     for (size_t i = 0; i < picture.argb.size(); ++i) {
         uint8_t* p = &picture.pixels[i * 4];
-        for (size_t k = 0; k < 4; ++k) p[k] = uint8_t(random());
-        // Wholly transparent and opaque runs beside every value between, as pictures have them.
-        if (random() % 3 == 0) p[3] = random() % 2 ? 0 : 255;
+        for (size_t k = 0; k < 3; ++k) p[k] = uint8_t(random());
+        p[3] = PickAlpha(random);
         uint32_t word = 0;
         if (layout == SourcePixels::Argb8888) std::memcpy(&word, p, 4);
         else if (layout == SourcePixels::Rgba32) word = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
