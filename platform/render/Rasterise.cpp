@@ -88,7 +88,7 @@ struct Triangle {
 };
 
 // False when SDL's own arithmetic would overflow on it.
-bool SetUp(const Vertex& v0, const Vertex& v1, const Vertex& v2, int textureWidth, int textureHeight,
+bool SetUp(const Vertex& v0, const Vertex& v1, const Vertex& v2, bool textured, int textureWidth, int textureHeight,
            Triangle& t) {
     const Vertex* corners[3] = {&v0, &v1, &v2};
     for (int i = 0; i < 3; ++i) {
@@ -99,6 +99,7 @@ bool SetUp(const Vertex& v0, const Vertex& v1, const Vertex& v2, int textureWidt
     }
     t.colour = &v0;
     t.area = int(Cross(t.d[0], t.d[1], t.d[2].x, t.d[2].y));
+    if (!textured) return true;
     // The weights reach the texels of the far edges themselves, one past the last SDL samples.
     const auto pullIn = [&](int Point::*axis, int size) {
         const int lo = std::min({t.s[0].*axis, t.s[1].*axis, t.s[2].*axis});
@@ -231,11 +232,11 @@ int GatherAvx2(const BlendSource& texture, Stepper& u, Stepper& v, int count, ui
 
 #endif
 
-template <SourcePixels layout, bool tinted, Write write>
-void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& target, const PixelRect& box,
-          BlendRowFunction blendRow, std::vector<uint32_t>& row) {
+// Calls `run(y, first, count, w0, w1)` for each row of `box` with the run of pixels the triangle
+// covers there: its first pixel and how many, and the first pixel's weights of corners 0 and 1.
+template <typename Run>
+void ForEachRun(const Triangle& t, const PixelRect& box, Run run) {
     const bool clockwise = t.area > 0;
-    const int64_t area = std::abs(t.area);
     const int64_t sign = clockwise ? 1 : -1;
     const Point d0 = t.d[0], d1 = t.d[1], d2 = t.d[2];
     // Each weight moves by `step` from one pixel to the next and by `rowStep` from one row to the
@@ -246,15 +247,6 @@ void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& targ
     int64_t weight[3] = {sign * Cross(d1, d2, px, py), sign * Cross(d2, d0, px, py), sign * Cross(d0, d1, px, py)};
     const int64_t bias[3] = {TopLeft(d1, d2, clockwise) ? 0 : -1, TopLeft(d2, d0, clockwise) ? 0 : -1,
                              TopLeft(d0, d1, clockwise) ? 0 : -1};
-    const Point s0 = t.s[0], s1 = t.s[1], s2 = t.s[2];
-    const int64_t stepU = step[0] * (s0.x - s2.x) + step[1] * (s1.x - s2.x);
-    const int64_t stepV = step[0] * (s0.y - s2.y) + step[1] * (s1.y - s2.y);
-    const unsigned r = t.colour->r, g = t.colour->g, b = t.colour->b, a = t.colour->a;
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    const uint64_t tint = uint64_t(255) << 48 | uint64_t(r) << 32 | uint64_t(g) << 16 | b;
-#endif
-    row.resize(size_t(box.width));
     for (int y = 0; y < box.height; ++y, weight[0] += rowStep[0], weight[1] += rowStep[1], weight[2] += rowStep[2]) {
         int64_t lo = 0, hi = box.width - 1;
         for (int k = 0; k < 3; ++k) {
@@ -263,11 +255,28 @@ void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& targ
             else if (step[k] < 0) hi = std::min(hi, FloorDiv(at, -step[k]));
             else if (at < 0) hi = -1;
         }
-        if (lo > hi) continue;
-        const int count = int(hi - lo + 1);
+        if (lo <= hi) run(y, int(lo), int(hi - lo + 1), weight[0] + lo * step[0], weight[1] + lo * step[1]);
+    }
+}
+
+template <SourcePixels layout, bool tinted, Write write>
+void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& target, const PixelRect& box,
+          BlendRowFunction blendRow, std::vector<uint32_t>& row) {
+    const int64_t area = std::abs(t.area);
+    const int64_t sign = t.area > 0 ? 1 : -1;
+    const Point s0 = t.s[0], s1 = t.s[1], s2 = t.s[2];
+    const int64_t step0 = sign * 2 * (t.d[1].y - t.d[2].y), step1 = sign * 2 * (t.d[2].y - t.d[0].y);
+    const int64_t stepU = step0 * (s0.x - s2.x) + step1 * (s1.x - s2.x);
+    const int64_t stepV = step0 * (s0.y - s2.y) + step1 * (s1.y - s2.y);
+    const unsigned r = t.colour->r, g = t.colour->g, b = t.colour->b, a = t.colour->a;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const uint64_t tint = uint64_t(255) << 48 | uint64_t(r) << 32 | uint64_t(g) << 16 | b;
+#endif
+    row.resize(size_t(box.width));
+    ForEachRun(t, box, [&](int y, int lo, int count, int64_t w0, int64_t w1) {
         // The texel is the weighted sum of the corners' texels over the area, rounded down; the
         // sum is never negative inside the triangle.
-        const int64_t w0 = weight[0] + lo * step[0], w1 = weight[1] + lo * step[1];
         Stepper u, v;
         u.Start(w0 * (s0.x - s2.x) + w1 * (s1.x - s2.x) + int64_t(s2.x) * area, stepU, area);
         v.Start(w0 * (s0.y - s2.y) + w1 * (s1.y - s2.y) + int64_t(s2.y) * area, stepV, area);
@@ -295,7 +304,32 @@ void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& targ
                 std::memcpy(out + size_t(k) * 4, &word, 4);
             }
         }
+    });
+}
+
+// A flat triangle as SDL fills one: its colour written onto the target where it is drawn without
+// blending; otherwise written into a transparent picture of its rectangle, which is then blitted
+// onto the target with the blend mode (BlendPixels gives that blit's very bytes).
+void Fill(const Triangle& t, const BlendTarget& target, const PixelRect& box, const PixelRect& clip,
+          BlendMode blend, bool copied, std::vector<uint32_t>& picture) {
+    const Vertex& c = *t.colour;
+    uint32_t colour = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    if (copied) {
+        if (!target.keepsAlpha) colour &= 0x00FFFFFFu;
+        ForEachRun(t, box, [&](int y, int lo, int count, int64_t, int64_t) {
+            auto* out = reinterpret_cast<uint32_t*>(target.pixels + size_t(box.y + y) * size_t(target.pitch)) + box.x + lo;
+            std::fill(out, out + count, colour);
+        });
+        return;
     }
+    picture.assign(size_t(box.width) * size_t(box.height), 0);
+    ForEachRun(t, box, [&](int y, int lo, int count, int64_t, int64_t) {
+        uint32_t* out = picture.data() + size_t(y) * size_t(box.width) + size_t(lo);
+        std::fill(out, out + count, colour);
+    });
+    const BlendSource source{reinterpret_cast<const uint8_t*>(picture.data()), box.width * 4, box.width, box.height,
+                             SourcePixels::Argb8888};
+    BlendPixels(source, {0, 0, box.width, box.height}, target, box.x, box.y, clip, 255, blend);
 }
 
 using DrawFunction = void (*)(const Triangle&, const BlendSource&, const BlendTarget&, const PixelRect&,
@@ -327,9 +361,10 @@ DrawFunction Choose(SourcePixels layout, bool tinted, Write write) {
 
 bool RasteriseTriangles(const BlendSource& texture, std::span<const Vertex> vertices, std::span<const int> indices,
                         const BlendTarget& target, const PixelRect& clip, BlendMode blend, bool unblended) {
-    if (!texture.pixels || texture.width <= 0 || texture.height <= 0) return false;
+    const bool flat = texture.pixels == nullptr;
+    if (!flat && (texture.width <= 0 || texture.height <= 0)) return false;
     for (const Vertex& v : vertices)
-        if (!(v.u >= 0 && v.v >= 0 && v.u <= 1 && v.v <= 1)) return false;
+        if (!flat && !(v.u >= 0 && v.v >= 0 && v.u <= 1 && v.v <= 1)) return false;
     for (int index : indices)
         if (index < 0 || size_t(index) >= vertices.size()) return false;
     if (SdlSeesRectangle(vertices, indices)) return false;
@@ -339,7 +374,7 @@ bool RasteriseTriangles(const BlendSource& texture, std::span<const Vertex> vert
         const Vertex &v0 = vertices[size_t(indices[i * 3])], &v1 = vertices[size_t(indices[i * 3 + 1])],
                      &v2 = vertices[size_t(indices[i * 3 + 2])];
         if (!SameColour(v0, v1) || !SameColour(v0, v2)) return false;
-        if (!SetUp(v0, v1, v2, texture.width, texture.height, triangles[i])) return false;
+        if (!SetUp(v0, v1, v2, !flat, texture.width, texture.height, triangles[i])) return false;
     }
 
     // The clip as SDL holds it on the target's surface.
@@ -359,6 +394,10 @@ bool RasteriseTriangles(const BlendSource& texture, std::span<const Vertex> vert
         const int left = std::max(bx, cx0), top = std::max(by, cy0);
         const PixelRect cut{left, top, std::min(bx + bw, cx1) - left, std::min(by + bh, cy1) - top};
         if (cut.width <= 0 || cut.height <= 0) continue;
+        if (flat) {
+            Fill(t, target, cut, {cx0, cy0, cx1 - cx0, cy1 - cy0}, blend, copied, row);
+            continue;
+        }
         const Vertex& c = *t.colour;
         const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
         Choose(texture.layout, tinted, write)(t, texture, target, cut, blendRow, row);

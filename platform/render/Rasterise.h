@@ -13,7 +13,8 @@ namespace platform::render {
 // colour modulating the texel, and its generic / 255 blend, add or plain copy (`unblended`, an
 // alpha blend drawn with SDL_BLENDMODE_NONE). SDL tests every pixel of a triangle's bounding box
 // and divides twice for each one it covers; this walks each row's covered run with whole-number
-// steps and blends it with BlendRows' row blender.
+// steps and blends it with BlendRows' row blender. A source without pixels draws flat triangles
+// of their corners' colour, as SDL fills them without a texture.
 //
 // Returns false, having drawn nothing, for what it does not draw as SDL does: a batch in which
 // SDL's renderer sees rectangles (it copies those instead), corners of more than one colour,

@@ -978,16 +978,15 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
 void Renderer::DrawPending(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
                            std::span<const Vertex> vertices, BlendMode blend, bool opaquePicture) {
     if (pending_.empty()) return;
-    // Onto the screen, textured triangles are rasterised from the picture's own pixels, as SDL
-    // would rasterise them; what that cannot draw as SDL does goes to SDL, from the SDL texture,
-    // whose pixels go up before the first of them.
-    if (uploaded)
-        if (const std::optional<BlendSource> texels = OwnPixels(*picture, variant))
-            if (const std::optional<BlendTarget> onto =
-                    ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr))
-                if (RasteriseTriangles(*texels, vertices, pending_, *onto, ClipOn(*onto, CurrentClip()), blend,
-                                       OpaqueCorners(vertices, pending_, opaquePicture)))
-                    return;
+    // Onto the screen, triangles are rasterised (from the picture's own pixels) as SDL would
+    // rasterise them; what that cannot draw as SDL does goes to SDL, from the SDL texture, whose
+    // pixels go up before the first of them.
+    if (const std::optional<BlendSource> texels = uploaded ? OwnPixels(*picture, variant) : BlendSource{})
+        if (const std::optional<BlendTarget> onto =
+                ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr))
+            if (RasteriseTriangles(*texels, vertices, pending_, *onto, ClipOn(*onto, CurrentClip()), blend,
+                                   OpaqueCorners(vertices, pending_, opaquePicture)))
+                return;
     DrawGeometry(renderer_, uploaded ? Current(*uploaded, *picture, variant) : nullptr, vertices, pending_, blend,
                  opaquePicture);
 }

@@ -74,27 +74,32 @@ constexpr int TargetWidth = 96, TargetHeight = 72;
 
 // The same batch through SDL_RenderGeometry on a software renderer onto `bySdl` and through
 // RasteriseTriangles onto `byUs`, both holding the same pixels before.
-void DrawBoth(const Way& way, const Picture& picture, const Batch& batch, Surface& bySdl, Surface& byUs,
+void DrawBoth(const Way& way, const Picture* picture, const Batch& batch, Surface& bySdl, Surface& byUs,
               bool& drawn) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl.surface);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                             picture.width, picture.height);
-    ASSERT_NE(texture, nullptr) << SDL_GetError();
-    SDL_UpdateTexture(texture, nullptr, picture.argb.data(), picture.width * 4);
-    SDL_SetTextureBlendMode(texture, SdlMode(way));
+    SDL_Texture* texture = nullptr;
+    if (picture) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture->width,
+                                    picture->height);
+        ASSERT_NE(texture, nullptr) << SDL_GetError();
+        SDL_UpdateTexture(texture, nullptr, picture->argb.data(), picture->width * 4);
+        SDL_SetTextureBlendMode(texture, SdlMode(way));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SdlMode(way));
+    }
     if (batch.clipped) SDL_RenderSetClipRect(renderer, &batch.clip);
     SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
                        int(batch.vertices.size()), batch.indices.data(), int(batch.indices.size()));
     SDL_RenderFlush(renderer);
-    SDL_DestroyTexture(texture);
+    if (texture) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     const BlendTarget target{byUs.Row(0), byUs.surface->pitch, TargetWidth, TargetHeight,
                              way.targetFormat == SDL_PIXELFORMAT_ARGB8888};
     const PixelRect clip = batch.clipped ? PixelRect{batch.clip.x, batch.clip.y, batch.clip.w, batch.clip.h}
                                          : PixelRect{0, 0, TargetWidth, TargetHeight};
-    drawn = RasteriseTriangles(picture.Source(), batch.vertices, batch.indices, target, clip, way.blend,
-                               way.unblended);
+    drawn = RasteriseTriangles(picture ? picture->Source() : BlendSource{}, batch.vertices, batch.indices, target,
+                               clip, way.blend, way.unblended);
 }
 
 Vertex Corner(float x, float y, float u, float v, const std::array<uint8_t, 4>& colour) {
@@ -132,7 +137,8 @@ Batch Fan(std::string name, float cx, float cy, float radius, int points, float 
 
 class RasteriseMatchesSdl : public ::testing::TestWithParam<Way> {};
 
-void ExpectSame(const Way& way, const Picture& picture, const Batch& batch, std::mt19937& random) {
+// `picture` null: flat triangles of the corners' colour.
+void ExpectSame(const Way& way, const Picture* picture, const Batch& batch, std::mt19937& random) {
     Surface bySdl(TargetWidth, TargetHeight, way.targetFormat), byUs(TargetWidth, TargetHeight, way.targetFormat);
     // Whatever lies there, the unused byte of RGB888 included.
     for (size_t i = 0; i < bySdl.Bytes(); ++i) bySdl.Row(0)[i] = uint8_t(random());
@@ -151,8 +157,8 @@ void ExpectSame(const Way& way, const Picture& picture, const Batch& batch, std:
 }
 
 // Turned pictures at many angles and sizes, at sub-pixel positions, off the target's edges and
-// across the clip, wound both ways; fans; tiny, thin, flat and random triangles: every byte of
-// the target as SDL draws it.
+// across the clip, wound both ways; fans; tiny, thin, flat and random triangles, textured and of
+// their corners' colour alone: every byte of the target as SDL draws it.
 TEST_P(RasteriseMatchesSdl, EveryByteAsSdlDrawsIt) {
     const Way& way = GetParam();
     std::mt19937 random(77);
@@ -202,21 +208,24 @@ TEST_P(RasteriseMatchesSdl, EveryByteAsSdlDrawsIt) {
                 batch.clipped = true;
                 batch.clip = {int(between(-10, 60)), int(between(-10, 50)), int(between(0, 70)), int(between(0, 50))};
             }
-            ExpectSame(way, picture, batch, random);
+            ExpectSame(way, &picture, batch, random);
+            // The same corners without a texture, as a wipe's polygon is drawn.
+            if (trial % 5 == 0) ExpectSame(way, nullptr, batch, random);
             if (HasFatalFailure()) return;
         }
     }
 }
 
-// One turned picture faded by every alpha, tinted or not.
+// One turned picture faded by every alpha, tinted or not, and a flat one.
 TEST_P(RasteriseMatchesSdl, EveryAlpha) {
     const Way& way = GetParam();
     std::mt19937 random(5);
     const Picture picture = RandomPicture(random, 24, 24, way.layout);
     for (int alpha = 0; alpha <= 255; ++alpha) {
         const std::array<uint8_t, 4> white{255, 255, 255, uint8_t(alpha)}, tinted{200, 90, 255, uint8_t(alpha)};
-        ExpectSame(way, picture, TurnedQuad("faded", 47.3f, 35.8f, 26, 20, 31, white, false), random);
-        ExpectSame(way, picture, TurnedQuad("tinted", 47.3f, 35.8f, 26, 20, -57, tinted, true), random);
+        ExpectSame(way, &picture, TurnedQuad("faded", 47.3f, 35.8f, 26, 20, 31, white, false), random);
+        ExpectSame(way, &picture, TurnedQuad("tinted", 47.3f, 35.8f, 26, 20, -57, tinted, true), random);
+        ExpectSame(way, nullptr, TurnedQuad("flat", 47.3f, 35.8f, 26, 20, 12, tinted, false), random);
         if (HasFatalFailure()) return;
     }
 }
