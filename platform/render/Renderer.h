@@ -78,8 +78,8 @@ struct RendererConfig {
 // picture itself. They share one byte budget; the least recently drawn go first.
 // Onto the screen (the windowless surface or the window's), translucent copies and pictures
 // drawn 1:1 are blended by our own blender (Blend.h), which gives SDL's blitters' very bytes many
-// times faster, and textured triangles (turned pictures, particles, fans) are rasterised by our
-// own (Rasterise.h) from the picture's own pixels, SDL's very bytes again; into a render target,
+// times faster, and triangles (turned pictures, particles, fans, wipes) are rasterised by our
+// own (Rasterise.h), from the picture's own pixels, SDL's very bytes again; into a render target,
 // whose pixels SDL keeps to itself, SDL draws them.
 // Pictures are kept as ARGB8888 and the screen as RGB888, the formats SDL's blitters are
 // fastest at. Textures are uploaded on first use and kept while their Texture lives; the cache
