@@ -6,6 +6,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "platform/render/Avx2.h"
 #endif
 
 namespace platform::render {
@@ -116,12 +118,7 @@ struct V {
 }  // namespace sse2
 
 // The AVX2 kernels are compiled for AVX2 alone and only called where the CPU has it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+BB_AVX2_BEGIN
 namespace avx2 {
 struct V {
     using R = __m256i;
@@ -156,11 +153,7 @@ struct V {
 };
 #include "platform/render/BlendRows.inc"
 }  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+BB_AVX2_END
 
 #endif
 

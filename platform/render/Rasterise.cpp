@@ -9,6 +9,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "platform/render/Avx2.h"
 #endif
 
 namespace platform::render {
@@ -150,12 +152,7 @@ enum class Write { Copy, CopyColour, Blend };
 // triangles of less area than this (every one on a screen).
 constexpr int64_t AreaForLanes = int64_t(1) << 30;
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+BB_AVX2_BEGIN
 
 // Fetches the run's texels eight at a time, each lane eight pixels on from the one before, as
 // ARGB8888 words tinted by `tint` (16-bit lanes B, G, R, 255); returns how many it fetched, with
@@ -224,11 +221,7 @@ int GatherAvx2(const BlendSource& texture, Stepper& u, Stepper& v, int count, ui
     return i;
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+BB_AVX2_END
 
 #endif
 
