@@ -23,14 +23,20 @@ DnnNetwork::DnnNetwork(cv::dnn::Net net) : _net(std::move(net)) {
 }
 
 platform::Result<std::vector<cv::Mat>> DnnNetwork::Forward(const cv::Mat& input, const std::vector<std::string>& names) {
+    std::vector<cv::Mat> outputs;
+    if (auto run = Forward(input, names, outputs); !run) return platform::Error{run.error()};
+    return outputs;
+}
+
+platform::Status DnnNetwork::Forward(const cv::Mat& input, const std::vector<std::string>& names, std::vector<cv::Mat>& outputs) {
     std::lock_guard lock(_forwardMutex);
     try {
         _net.setInput(input);
-        std::vector<cv::Mat> outputs;
-        _net.forward(outputs, names.empty() ? _outBlobNames : names);
+        _net.forward(_netOutputs, names.empty() ? _outBlobNames : names);
         // The network reuses its output buffers on the next run; callers keep their own copies.
-        for (auto& out : outputs) out = out.clone();
-        return outputs;
+        outputs.resize(_netOutputs.size());
+        for (size_t i = 0; i < _netOutputs.size(); ++i) _netOutputs[i].copyTo(outputs[i]);
+        return {};
     } catch (const cv::Exception& e) {
         return platform::Error{std::string("network run failed: ") + e.what()};
     }

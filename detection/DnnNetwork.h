@@ -25,6 +25,9 @@ public:
     // Sets the input and runs to the named outputs (all unconnected outputs when empty). An
     // OpenCV failure becomes an error; no exception leaves.
     platform::Result<std::vector<cv::Mat>> Forward(const cv::Mat& input, const std::vector<std::string>& names = {});
+    // The same run with the outputs copied into `outputs`, whose buffers a caller that keeps them
+    // gets back filled in place, without allocating, while the shapes stay.
+    platform::Status Forward(const cv::Mat& input, const std::vector<std::string>& names, std::vector<cv::Mat>& outputs);
 
 private:
     explicit DnnNetwork(cv::dnn::Net net);
@@ -32,6 +35,7 @@ private:
     cv::dnn::Net _net;
     std::vector<std::string> _outBlobNames;
     std::mutex _forwardMutex;
+    std::vector<cv::Mat> _netOutputs;
 };
 
 }  // namespace BrushDetection

@@ -12,6 +12,7 @@ namespace BrushDetection {
 
 namespace {
 constexpr const char* kLandmarkOutput = "output";
+const std::vector<std::string> kLandmarkOutputs{kLandmarkOutput};
 constexpr int kLandmarkValues = FaceModels::LandmarkCount * 2;
 }  // namespace
 
@@ -24,7 +25,7 @@ platform::Status FaceModelManager::Init(const ModelFiles& files) {
 
     if (auto net = DnnNetwork::Load(files.landmarks)) {
         const cv::Mat blank(FaceLandmarkNetSize, CV_8UC3, cv::Scalar::all(0));
-        auto out = (*net)->Forward(LandmarkInput(blank), {kLandmarkOutput});
+        auto out = (*net)->Forward(LandmarkInput(blank), kLandmarkOutputs);
         if (out && out->size() == 1 && (*out)[0].total() >= static_cast<size_t>(kLandmarkValues) && (*out)[0].depth() == CV_32F)
             _faceLandmarkNet = std::move(*net);
         else
@@ -55,13 +56,18 @@ std::vector<cv::Rect> FaceModelManager::DetectFace(const cv::Mat& rgbFrame) {
     return _faceDetector->Detect(rgbFrame);
 }
 
-cv::Mat FaceModelManager::LandmarkInput(const cv::Mat& rgbCrop) {
-    cv::Mat resized;
-    cv::resize(rgbCrop, resized, FaceLandmarkNetSize, 0, 0, cv::INTER_LINEAR);
-    cv::cvtColor(resized, resized, cv::COLOR_RGB2BGR);
-    cv::Mat normalised;
-    resized.convertTo(normalised, CV_32F, 1.0 / 127, -1.0);
-    return cv::dnn::blobFromImage(normalised);
+const cv::Mat& FaceModelManager::LandmarkInput(const cv::Mat& rgbCrop, LandmarkBuffers& buffers) {
+    cv::resize(rgbCrop, buffers.resized, FaceLandmarkNetSize, 0, 0, cv::INTER_LINEAR);
+    buffers.resized.convertTo(buffers.normalised, CV_32F, 1.0 / 127, -1.0);
+    // Each channel straight into its plane of the blob, blue first: the channel swap and the
+    // planar layout in one copy.
+    const int w = FaceLandmarkNetSize.width, h = FaceLandmarkNetSize.height;
+    const int shape[] = {1, 3, h, w};
+    buffers.blob.create(4, shape, CV_32F);
+    cv::Mat planes[3];
+    for (int c = 0; c < 3; ++c) planes[2 - c] = cv::Mat(h, w, CV_32F, buffers.blob.ptr<float>(0, c));
+    cv::split(buffers.normalised, planes);
+    return buffers.blob;
 }
 
 std::vector<cv::Point2f> FaceModelManager::MapLandmarks(const cv::Mat& output, const cv::Rect& face) {
@@ -81,9 +87,11 @@ std::vector<cv::Point2f> FaceModelManager::MapLandmarks(const cv::Mat& output, c
 
 std::vector<cv::Point2f> FaceModelManager::CreateRawLandmarks(const cv::Mat& rgbFrame, const cv::Rect& face) {
     if (!_faceLandmarkNet || !BrushUtil::FitsIn(face, rgbFrame)) return {};
-    auto out = _faceLandmarkNet->Forward(LandmarkInput(rgbFrame(face)), {kLandmarkOutput});
-    if (!out || out->size() != 1) return {};
-    return MapLandmarks((*out)[0], face);
+    LandmarkRun& run = *_landmarkRun;
+    std::lock_guard lock(run.mutex);
+    const cv::Mat& input = LandmarkInput(rgbFrame(face), run.buffers);
+    if (!_faceLandmarkNet->Forward(input, kLandmarkOutputs, run.outputs) || run.outputs.size() != 1) return {};
+    return MapLandmarks(run.outputs[0], face);
 }
 
 }  // namespace BrushDetection

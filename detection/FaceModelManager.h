@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "detection/DnnActivityDetector.h"
@@ -39,14 +40,31 @@ public:
     std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat& rgbFrame, const cv::Rect& face) override;
     DnnActivityDetector* ActivityDetector() override { return _activityDetector.get(); }
 
-    // The landmark input for a crop: BGR, (v - 127) / 127, 1 x 3 x 56 x 56.
-    static cv::Mat LandmarkInput(const cv::Mat& rgbCrop);
+    // The working images of the landmark input, kept from crop to crop.
+    struct LandmarkBuffers {
+        cv::Mat resized, normalised, blob;
+    };
+    // The landmark input for a crop: BGR, (v - 127) / 127, 1 x 3 x 56 x 56, made in `buffers`
+    // and returned from there.
+    static const cv::Mat& LandmarkInput(const cv::Mat& rgbCrop, LandmarkBuffers& buffers);
+    static cv::Mat LandmarkInput(const cv::Mat& rgbCrop) {
+        LandmarkBuffers buffers;
+        return LandmarkInput(rgbCrop, buffers);
+    }
     // 68 points from the network's first 136 values, normalised to the face rectangle; none when
     // there are too few values or one is not finite.
     static std::vector<cv::Point2f> MapLandmarks(const cv::Mat& output, const cv::Rect& face);
 
 private:
     std::unique_ptr<DnnNetwork> _faceLandmarkNet;
+    // The landmark run's working images, taken under its lock: tracking (main thread) and a late
+    // search (worker) may both want landmarks.
+    struct LandmarkRun {
+        std::mutex mutex;
+        LandmarkBuffers buffers;
+        std::vector<cv::Mat> outputs;
+    };
+    std::unique_ptr<LandmarkRun> _landmarkRun = std::make_unique<LandmarkRun>();
     std::unique_ptr<DnnObjectDetector> _faceDetector;
     std::unique_ptr<DnnActivityDetector> _activityDetector;
 };

@@ -1,5 +1,7 @@
 #include "detection/FlowAnalyser.h"
 
+#include <utility>
+
 #include <opencv2/imgproc.hpp>
 
 namespace BrushDetection {
@@ -12,6 +14,7 @@ FlowAnalyser::FlowAnalyser(int disPreset)
 void FlowAnalyser::Detect(const cv::Mat& rgbCrop, bool skip) {
     if (rgbCrop.empty() || rgbCrop.channels() != 3) {
         skip = true;
+        _grayMouthMat.create(MouthSize, MouthSize, CV_8UC1);
         _grayMouthMat.setTo(0);
     } else {
         cv::resize(rgbCrop, _resizedMouthMat, cv::Size(MouthSize, MouthSize), 0, 0, cv::INTER_LINEAR);
@@ -25,20 +28,19 @@ void FlowAnalyser::Detect(const cv::Mat& rgbCrop, bool skip) {
         // rather than from whatever the buffer holds.
         _flow.setTo(cv::Scalar::all(0));
         _opticalFlow->calc(_vMatBuffer, _grayMouthMat, _flow);
-        cv::split(_flow, _flows);
         float peak = 0;
         for (int r = 0; r < MouthSize; ++r) {
-            const float* fx = _flows[0].ptr<float>(r);
-            const float* fy = _flows[1].ptr<float>(r);
+            const cv::Vec2f* f = _flow.ptr<cv::Vec2f>(r);
             for (int c = 0; c < MouthSize; ++c) {
-                const float d = fx[c] * fx[c] + fy[c] * fy[c];
+                const float d = f[c][0] * f[c][0] + f[c][1] * f[c][1];
                 if (d > peak) peak = d;
             }
         }
         _distanceQueue.Enqueue(peak);
     }
     _distanceAverage.store(static_cast<float>(QueueMean()), std::memory_order_relaxed);
-    _grayMouthMat.copyTo(_vMatBuffer);
+    // This crop becomes the previous one; the old previous buffer takes the next crop.
+    std::swap(_grayMouthMat, _vMatBuffer);
 }
 
 double FlowAnalyser::QueueMean() const {
@@ -56,8 +58,6 @@ void FlowAnalyser::Reset() {
 void FlowAnalyser::Dispose() {
     Reset();
     _flow.release();
-    _flows[0].release();
-    _flows[1].release();
     _resizedMouthMat.release();
     _grayMouthMat.release();
     _grayMouthMat.create(MouthSize, MouthSize, CV_8UC1);

@@ -34,7 +34,6 @@ public:
 private:
     cv::Ptr<cv::DISOpticalFlow> _opticalFlow;
     cv::Mat _flow;
-    cv::Mat _flows[2];
     cv::Mat _resizedMouthMat;
     cv::Mat _grayMouthMat;
     cv::Mat _vMatBuffer;

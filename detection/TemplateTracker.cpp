@@ -12,9 +12,9 @@ float TemplateTracker::FullSearch(const cv::Mat& image, const cv::Mat& patch) {
     double maxScore = 0;
     cv::minMaxLoc(_matchingResultMat, nullptr, &maxScore);
     if (!std::isfinite(maxScore)) return -1;
-    cv::Mat normalised;
-    cv::normalize(_matchingResultMat, normalised, 0, 255, cv::NORM_MINMAX);
-    normalised.convertTo(normalised, CV_8U);
+    cv::normalize(_matchingResultMat, _normalisedMat, 0, 255, cv::NORM_MINMAX);
+    _normalisedMat.convertTo(_byteMat, CV_8U);
+    const cv::Mat& normalised = _byteMat;
     cv::Point best(0, 0);
     uint8_t bestValue = 0;
     bool found = false;

@@ -19,6 +19,9 @@ public:
 private:
     cv::Mat _template;
     cv::Mat _matchingResultMat;
+    // The score map scaled to 0..255, then in bytes; kept from frame to frame.
+    cv::Mat _normalisedMat;
+    cv::Mat _byteMat;
     cv::Rect _trackRect;
 };
 

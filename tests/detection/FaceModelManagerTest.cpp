@@ -1,10 +1,16 @@
 #include "detection/FaceModelManager.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
 
+#include "RealFaces.h"
+#include "detection/BrushUtil.h"
+#include "detection/DnnNetwork.h"
 #include "platform/base/LogCapture.h"
 
 using namespace BrushDetection;
@@ -48,4 +54,51 @@ TEST(FaceModelManagerTest, NonFiniteLandmarksAndMissingFilesAreRefused) {
     EXPECT_FALSE(models.Init(files).ok());
     EXPECT_FALSE(models.IsConfigured());
     EXPECT_TRUE(log.Contains("missing.onnx"));
+}
+
+// The landmark input is made in reused buffers, the channel swap and the planar copy in one
+// pass; on real faces, crop after crop of different sizes, it must equal the plain OpenCV
+// sequence (swap, scale, blob) byte for byte, and the shipped network's points read from it must
+// equal those read from that sequence's blob.
+TEST(FaceModelManagerTest, TheLandmarkInputEqualsThePlainSequenceOnRealFaces) {
+    FaceModelManager* models = realfaces::Models();
+    if (!models || !std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "needs opencv-doc and the shipped models";
+    auto net = DnnNetwork::Load(std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::LandmarkFile);
+    ASSERT_TRUE(net.ok()) << net.error();
+    FaceModelManager::LandmarkBuffers buffers;
+    int compared = 0;
+    for (const auto& photo : realfaces::Photos()) {
+        const cv::Mat rgb = realfaces::LoadRgb(photo);
+        ASSERT_FALSE(rgb.empty()) << photo.file;
+        for (const auto& place : realfaces::Placements()) {
+            const cv::Mat frame = realfaces::StillFrame(rgb, photo.face, place.share, place.offset);
+            const auto faces = models->DetectFace(frame);
+            if (faces.empty()) continue;
+            const cv::Rect crop = BrushUtil::ScaleRect(faces.front(), 1.2f, cv::Rect(0, 0, frame.cols, frame.rows));
+
+            cv::Mat resized, normalised;
+            cv::resize(frame(crop), resized, FaceModelManager::FaceLandmarkNetSize, 0, 0, cv::INTER_LINEAR);
+            cv::cvtColor(resized, resized, cv::COLOR_RGB2BGR);
+            resized.convertTo(normalised, CV_32F, 1.0 / 127, -1.0);
+            const cv::Mat expected = cv::dnn::blobFromImage(normalised);
+
+            const cv::Mat& input = FaceModelManager::LandmarkInput(frame(crop), buffers);
+            ASSERT_EQ(input.size, expected.size);
+            ASSERT_EQ(input.type(), expected.type());
+            EXPECT_EQ(std::memcmp(input.ptr(), expected.ptr(), expected.total() * expected.elemSize()), 0) << photo.file;
+
+            auto out = (*net)->Forward(expected, {"output"});
+            ASSERT_TRUE(out.ok()) << out.error();
+            const auto reference = FaceModelManager::MapLandmarks((*out)[0], crop);
+            const auto points = models->CreateRawLandmarks(frame, crop);
+            ASSERT_EQ(points.size(), 68u);
+            ASSERT_EQ(reference.size(), 68u);
+            for (size_t i = 0; i < points.size(); ++i) {
+                EXPECT_EQ(points[i].x, reference[i].x) << photo.file << " point " << i;
+                EXPECT_EQ(points[i].y, reference[i].y) << photo.file << " point " << i;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 20);
 }
