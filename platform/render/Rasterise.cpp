@@ -22,7 +22,8 @@ struct Point {
     int x = 0, y = 0;
 };
 
-// Corners further off than this would overflow SDL's 32-bit edge arithmetic; SDL draws them.
+// Corners this near keep SDL's 32-bit edge arithmetic clear of overflow; further ones are left
+// to SDL.
 constexpr float FarthestCorner = 4096;
 
 int64_t Cross(Point a, Point b, int64_t cx, int64_t cy) {
