@@ -2,7 +2,9 @@
 // the same run on the same pixels: the land picture (720 x 560, partly translucent) blended 1:1,
 // a turned spotlight's copy (350 x 650) with an alpha that changes every frame, and an added glow.
 // Each case runs with SDL_BlitSurface ("sdl") and with BlendPixels ("ours") onto a 720 x 1280
-// RGB888 screen.
+// RGB888 screen. And a costume (256 x 256, a solid disc with a soft rim) turned with the head and drawn at
+// 310 x 310, its angle a little different each frame: SDL_RenderGeometry on SDL's software
+// renderer ("sdl") against RasteriseTriangles ("ours").
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/render/Blend.h"
+#include "platform/render/Rasterise.h"
 
 namespace {
 
@@ -22,8 +25,9 @@ using namespace platform::render;
 struct Picture {
     int width, height;
     // How the alpha at (x, y) goes: the land's sky is clear, its ground solid, with a soft band
-    // between; the spotlight is a soft ellipse, clear in its corners.
-    enum class Shape { Land, Spotlight } shape;
+    // between; the spotlight is a soft ellipse, clear in its corners; a costume is a solid disc
+    // with a soft rim.
+    enum class Shape { Land, Spotlight, Costume } shape;
 };
 
 std::vector<uint8_t> Make(const Picture& picture) {
@@ -40,7 +44,9 @@ std::vector<uint8_t> Make(const Picture& picture) {
             } else {
                 const double dx = (x - picture.width / 2.0) / (picture.width / 2.0);
                 const double dy = (y - picture.height / 2.0) / (picture.height / 2.0);
-                a = std::clamp(1.2 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0) * 0.8;
+                const double r = std::sqrt(dx * dx + dy * dy);
+                a = picture.shape == Picture::Shape::Costume ? std::clamp((1 - r) * 8, 0.0, 1.0)
+                                                             : std::clamp(1.2 - r, 0.0, 1.0) * 0.8;
             }
             p[3] = uint8_t(std::lround(a * 255));
         }
@@ -80,8 +86,44 @@ void Blend(benchmark::State& state, Picture picture, uint8_t alpha, BlendMode bl
     SDL_FreeSurface(source);
 }
 
+void Turned(benchmark::State& state, Picture picture, uint8_t alpha, Who who) {
+    std::vector<uint8_t> argb = Make(picture);
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 90, 140, 200));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             picture.width, picture.height);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), picture.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const BlendSource ours{argb.data(), picture.width * 4, picture.width, picture.height, SourcePixels::Argb8888};
+    const BlendTarget onto{static_cast<uint8_t*>(screen->pixels), screen->pitch, screen->w, screen->h, false};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    int frame = 0;
+    for (auto _ : state) {
+        const float turn = float(12 + frame++ % 16) * 3.14159265f / 180, c = std::cos(turn), s = std::sin(turn);
+        const float dx[4] = {-155, 155, 155, -155}, dy[4] = {-155, -155, 155, 155};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        Vertex corners[4];
+        for (int i = 0; i < 4; ++i)
+            corners[i] = {360.3f + dx[i] * c - dy[i] * s, 500.6f + dx[i] * s + dy[i] * c, 255, 255, 255, alpha, us[i], vs[i]};
+        if (who == Who::Sdl) {
+            SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(corners), 4, indices, 6);
+            SDL_RenderFlush(renderer);
+        } else {
+            RasteriseTriangles(ours, corners, indices, onto, {0, 0, 720, 1280}, BlendMode::Alpha, false);
+        }
+        benchmark::DoNotOptimize(screen->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 310 * 310);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screen);
+}
+
 const Picture land{720, 560, Picture::Shape::Land};
 const Picture spotlight{350, 650, Picture::Shape::Spotlight};
+const Picture costume{256, 256, Picture::Shape::Costume};
 
 BENCHMARK_CAPTURE(Blend, land_sdl, land, 255, BlendMode::Alpha, Who::Sdl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Blend, land_ours, land, 255, BlendMode::Alpha, Who::Ours)->Unit(benchmark::kMicrosecond);
@@ -91,5 +133,9 @@ BENCHMARK_CAPTURE(Blend, spotlight_faded_ours, spotlight, 200, BlendMode::Alpha,
 BENCHMARK_CAPTURE(Blend, spotlight_faded_ours_sse2, spotlight, 200, BlendMode::Alpha, Who::OursSse2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Blend, spotlight_added_sdl, spotlight, 200, BlendMode::Additive, Who::Sdl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Blend, spotlight_added_ours, spotlight, 200, BlendMode::Additive, Who::Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Turned, costume_sdl, costume, 255, Who::Sdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Turned, costume_ours, costume, 255, Who::Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Turned, costume_faded_sdl, costume, 180, Who::Sdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Turned, costume_faded_ours, costume, 180, Who::Ours)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

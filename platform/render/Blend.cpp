@@ -6,6 +6,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "platform/render/Avx2.h"
 #endif
 
 namespace platform::render {
@@ -29,16 +31,6 @@ struct BlendJob {
     int width, height;
     unsigned mod;
 };
-
-template <SourcePixels layout>
-uint32_t ToArgb(uint32_t word) {
-    if constexpr (layout == SourcePixels::Rgba32)
-        return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
-    else if constexpr (layout == SourcePixels::Rgba32Alpha)
-        return word | 0x00FFFFFFu;
-    else
-        return word;
-}
 
 template <Rule rule, bool keepsAlpha>
 uint32_t BlendPixel(uint32_t s, uint32_t d, unsigned mod) {
@@ -126,12 +118,7 @@ struct V {
 }  // namespace sse2
 
 // The AVX2 kernels are compiled for AVX2 alone and only called where the CPU has it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+BB_AVX2_BEGIN
 namespace avx2 {
 struct V {
     using R = __m256i;
@@ -166,11 +153,7 @@ struct V {
 };
 #include "platform/render/BlendRows.inc"
 }  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+BB_AVX2_END
 
 #endif
 
@@ -279,6 +262,24 @@ void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTa
     if (code == BlendCode::Avx2) rows = Choose<avx2::Kernels>(rule, source.layout, target.keepsAlpha);
 #endif
     rows(job);
+}
+
+BlendRowFunction GenericBlendRow(BlendMode blend, bool keepsAlpha) {
+    static const BlendCode best = AvailableBlendCodes().back();
+    const auto forRule = [&]<Rule rule>() -> BlendRowFunction {
+#if defined(__x86_64__)
+        if (best == BlendCode::Avx2)
+            return keepsAlpha ? &avx2::BlendRow<rule, SourcePixels::Argb8888, true>
+                              : &avx2::BlendRow<rule, SourcePixels::Argb8888, false>;
+        return keepsAlpha ? &sse2::BlendRow<rule, SourcePixels::Argb8888, true>
+                          : &sse2::BlendRow<rule, SourcePixels::Argb8888, false>;
+#else
+        return keepsAlpha ? &BlendRowPlain<rule, SourcePixels::Argb8888, true>
+                          : &BlendRowPlain<rule, SourcePixels::Argb8888, false>;
+#endif
+    };
+    if (blend == BlendMode::Additive) return forRule.template operator()<Rule::Added>();
+    return forRule.template operator()<Rule::Modulated>();
 }
 
 void CopyPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,

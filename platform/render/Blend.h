@@ -14,6 +14,17 @@ enum class SourcePixels {
     Rgba32Alpha,  // bytes R, G, B, A, taken as white with their alpha (a texture's alpha mask)
 };
 
+// A pixel word (read in the machine's byte order) of the layout as an ARGB8888 word.
+template <SourcePixels layout>
+uint32_t ToArgb(uint32_t word) {
+    if constexpr (layout == SourcePixels::Rgba32)
+        return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
+    else if constexpr (layout == SourcePixels::Rgba32Alpha)
+        return word | 0x00FFFFFFu;
+    else
+        return word;
+}
+
 struct BlendSource {
     const uint8_t* pixels = nullptr;
     int pitch = 0;  // bytes from one row to the next
@@ -46,6 +57,12 @@ void BlendPixels(const BlendSource& source, const PixelRect& from, const BlendTa
 // the colour alone onto RGB888 (its unused byte 0) and every byte onto ARGB8888.
 void CopyPixels(const BlendSource& source, const PixelRect& from, const BlendTarget& target, int x, int y,
                 const PixelRect& clip);
+
+// Blends `count` ARGB8888 words onto one row of the target with SDL's generic arithmetic, as
+// BlendPixels does with alpha below 255: the / 255 blend or add of each word with its alpha
+// times `alpha` / 255. SDL's triangle rasteriser blends every pixel so, whatever the alpha.
+using BlendRowFunction = void (*)(const uint8_t* src, uint8_t* dst, int count, unsigned alpha);
+BlendRowFunction GenericBlendRow(BlendMode blend, bool keepsAlpha);
 
 // The code paths BlendPixels has on this processor, plainest first; it takes the last. Tests run
 // each of them.

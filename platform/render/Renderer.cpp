@@ -15,6 +15,7 @@
 #include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/render/Blend.h"
+#include "platform/render/Rasterise.h"
 #include "platform/render/Stretch.h"
 
 namespace platform::render {
@@ -229,12 +230,30 @@ bool OneQuad(const Vertex* const (&corners)[6]) {
 // Tint channel times texel channel, rounded as SDL's colour modulation does.
 uint8_t Modulate(uint8_t texel, uint8_t tint) { return uint8_t(unsigned(texel) * tint / 255u); }
 
+// Whether triangles of an opaque picture (or flat ones) come out opaque: every corner in full alpha.
+bool OpaqueCorners(std::span<const Vertex> vertices, std::span<const int> indices, bool opaquePicture) {
+    bool opaque = opaquePicture;
+    for (size_t i = 0; opaque && i < indices.size(); ++i) opaque = vertices[size_t(indices[i])].a == 255;
+    return opaque;
+}
+
+// The picture's own pixels as the blender reads them, when it holds them all: those made in the
+// upload format (a camera picture a worker stretched), or its RGBA texels.
+std::optional<BlendSource> OwnPixels(const Texture& picture, TextureVariant variant) {
+    const std::vector<uint8_t>* made = variant == TextureVariant::Normal ? picture.UploadPixels() : nullptr;
+    const std::vector<uint8_t>& held = made ? *made : picture.Pixels();
+    const int w = picture.Width(), h = picture.Height();
+    if (held.size() != size_t(w) * size_t(h) * 4) return std::nullopt;
+    return BlendSource{held.data(), w * 4, w, h,
+                       made                                ? SourcePixels::Argb8888
+                       : variant == TextureVariant::Normal ? SourcePixels::Rgba32
+                                                           : SourcePixels::Rgba32Alpha};
+}
+
 void DrawGeometry(SDL_Renderer* renderer, SDL_Texture* texture, std::span<const Vertex> vertices,
                   std::span<const int> indices, BlendMode blend, bool opaquePicture) {
     if (indices.empty()) return;
-    bool opaque = opaquePicture;
-    for (size_t i = 0; opaque && i < indices.size(); ++i) opaque = vertices[size_t(indices[i])].a == 255;
-    const SDL_BlendMode mode = SdlBlend(blend, opaque);
+    const SDL_BlendMode mode = SdlBlend(blend, OpaqueCorners(vertices, indices, opaquePicture));
     if (texture) {
         // Triangles take their colour from the vertices alone.
         SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -821,16 +840,9 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
     // The same triangles through the same rasteriser, on a transparent picture of their
     // rectangle, unblended and in full alpha: each covered pixel holds the tinted texel the
     // target would blend, and the copy blends it there with the draw's alpha.
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat);
-    SDL_Renderer* painter = canvas ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
-    const int w = texture.Width(), h = texture.Height();
-    SDL_Texture* picture =
-        painter ? SDL_CreateTexture(painter, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
-    if (picture) {
-        ToPictureFormat(texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
-        SDL_UpdateTexture(picture, nullptr, scratch_.data(), w * 4);
-        SDL_SetTextureScaleMode(picture, texture.linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    const std::optional<BlendSource> texels = OwnPixels(texture, variant);
+    SDL_Surface* canvas = texels ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat) : nullptr;
+    if (canvas) {
         std::array<Vertex, 6> placed;
         for (size_t k = 0; k < 6; ++k) {
             placed[k] = *corners[k];
@@ -838,17 +850,16 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
             placed[k].y = float(PixelEdge(placed[k].y) - atY);
             placed[k].a = 255;
         }
-        const auto* geometry = reinterpret_cast<const SDL_Vertex*>(placed.data());
-        if (SDL_RenderGeometry(painter, picture, geometry, 6, nullptr, 0) == 0 && SDL_RenderFlush(painter) == 0) {
+        constexpr int InOrder[6] = {0, 1, 2, 3, 4, 5};
+        const BlendTarget onto{static_cast<uint8_t*>(canvas->pixels), canvas->pitch, width, height, true};
+        if (RasteriseTriangles(*texels, placed, InOrder, onto, {0, 0, width, height}, BlendMode::Alpha, true)) {
             SDL_Texture* made = SDL_CreateTexture(renderer_, PictureFormat, CopyAccess(software_), width, height);
             if (made) SDL_UpdateTexture(made, nullptr, canvas->pixels, canvas->pitch);
             copy.pieces = CopyPieces<CopyPiece>(*canvas);
             KeepCopy(copy, made, width, height);
         }
+        SDL_FreeSurface(canvas);
     }
-    if (picture) SDL_DestroyTexture(picture);
-    if (painter) SDL_DestroyRenderer(painter);
-    if (canvas) SDL_FreeSurface(canvas);
     return copy.texture ? &copy : nullptr;
 }
 
@@ -972,53 +983,64 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         }
     }
     const SDL_BlendMode mode = SdlBlend(blend, opaque && colour.a == 255);
-    // A picture made in the upload format (a camera picture a worker stretched) is read as it is.
-    const std::vector<uint8_t>* made = variant == TextureVariant::Normal ? picture->UploadPixels() : nullptr;
-    const auto held = [&]() -> const std::vector<uint8_t>& { return made ? *made : picture->Pixels(); };
     // An opaque picture drawn 1:1 is copied from its own pixels as well, so that one replaced
     // in every other frame never goes up to SDL.
     const bool copied = mode == SDL_BLENDMODE_NONE && variant == TextureVariant::Normal;
-    const SourcePixels layout = made                                ? SourcePixels::Argb8888
-                                : variant == TextureVariant::Normal ? SourcePixels::Rgba32
-                                                                    : SourcePixels::Rgba32Alpha;
-    if (!scaled && !tinted && (mode != SDL_BLENDMODE_NONE || copied) && held().size() == size_t(w) * size_t(h) * 4)
-        if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
-            const BlendSource texels{held().data(), w * 4, w, h, layout};
-            const PixelRect from{source.x, source.y, source.w, source.h};
-            if (copied) CopyPixels(texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()));
-            else BlendPixels(texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()), colour.a, blend);
-            return true;
-        }
+    if (!scaled && !tinted && (mode != SDL_BLENDMODE_NONE || copied))
+        if (const std::optional<BlendSource> texels = OwnPixels(*picture, variant))
+            if (const std::optional<BlendTarget> onto =
+                    ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
+                const PixelRect from{source.x, source.y, source.w, source.h};
+                if (copied) CopyPixels(*texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()));
+                else BlendPixels(*texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()), colour.a, blend);
+                return true;
+            }
     // A picture stretched with linear filtering past the target's edges, with no copy (a land
     // zooming in): SDL would stretch all of it for this draw, also what the edges and the clip
     // cut off; only what shows is stretched, by our own code with SDL's arithmetic, and blended
     // by ours. Inside the target SDL stretches no more than shows, as fast as we would.
     if (scaled && picture->linearFilter && !tinted && !Unclipped(target) && StretchedWhole(target) &&
-        held().size() == size_t(w) * size_t(h) * 4)
-        if (const std::optional<BlendTarget> onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
-            if (CanStretchLinear(source.w, source.h, target.w, target.h)) {
+        CanStretchLinear(source.w, source.h, target.w, target.h))
+        if (const std::optional<BlendSource> texels = OwnPixels(*picture, variant))
+            if (const std::optional<BlendTarget> onto =
+                    ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
                 const std::optional<PixelRect> part = ShownPart(target);
                 if (!part) return true;
                 const PixelRect& shown = *part;
                 const PixelRect clip = ClipOn(*onto, CurrentClip());
                 const int x0 = target.x + shown.x, y0 = target.y + shown.y;
                 scratch_.resize(size_t(shown.width) * size_t(shown.height) * 4);
-                const StretchSource region{held().data() + size_t(source.y) * size_t(w) * 4 + size_t(source.x) * 4, w * 4,
-                                           source.w, source.h};
+                const StretchSource region{texels->pixels + size_t(source.y) * size_t(texels->pitch) + size_t(source.x) * 4,
+                                           texels->pitch, source.w, source.h};
                 StretchLinear(region, target.w, target.h, shown, scratch_.data(), shown.width * 4);
-                const BlendSource texels{scratch_.data(), shown.width * 4, shown.width, shown.height, layout};
+                const BlendSource stretched{scratch_.data(), shown.width * 4, shown.width, shown.height, texels->layout};
                 const PixelRect all{0, 0, shown.width, shown.height};
-                if (mode == SDL_BLENDMODE_NONE) CopyPixels(texels, all, *onto, x0, y0, clip);
-                else BlendPixels(texels, all, *onto, x0, y0, clip, colour.a, blend);
+                if (mode == SDL_BLENDMODE_NONE) CopyPixels(stretched, all, *onto, x0, y0, clip);
+                else BlendPixels(stretched, all, *onto, x0, y0, clip, colour.a, blend);
                 return true;
             }
-        }
     SDL_Texture* drawn = Current(*uploaded, *picture, variant);
     SDL_SetTextureColorMod(drawn, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(drawn, colour.a);
     SDL_SetTextureBlendMode(drawn, mode);
     SDL_RenderCopy(renderer_, drawn, &source, &target);
     return true;
+}
+
+void Renderer::DrawPending(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
+                           std::span<const Vertex> vertices, BlendMode blend, bool opaquePicture) {
+    if (pending_.empty()) return;
+    // Onto the screen, triangles are rasterised (from the picture's own pixels) as SDL would
+    // rasterise them; what that cannot draw as SDL does goes to SDL, from the SDL texture, whose
+    // pixels go up before the first of them.
+    if (const std::optional<BlendSource> texels = uploaded ? OwnPixels(*picture, variant) : BlendSource{})
+        if (const std::optional<BlendTarget> onto =
+                ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr))
+            if (RasteriseTriangles(*texels, vertices, pending_, *onto, ClipOn(*onto, CurrentClip()), blend,
+                                   OpaqueCorners(vertices, pending_, opaquePicture)))
+                return;
+    DrawGeometry(renderer_, uploaded ? Current(*uploaded, *picture, variant) : nullptr, vertices, pending_, blend,
+                 opaquePicture);
 }
 
 void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices,
@@ -1035,10 +1057,6 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
         uploaded = Upload(texture, variant);
         if (!uploaded) return;
     }
-    // Triangles are drawn from the SDL texture: its pixels go up before the first of them.
-    const auto drawn = [&]() -> SDL_Texture* {
-        return uploaded && !pending_.empty() ? Current(*uploaded, *texture, variant) : nullptr;
-    };
     // An alpha mask is translucent wherever its picture is; it is only ever added anyway.
     const bool opaquePicture = !texture || (variant == TextureVariant::Normal && texture->Opaque());
     const size_t count = indices.empty() ? vertices.size() : indices.size();
@@ -1057,7 +1075,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
                                       blend == BlendMode::Alpha && opaquePicture && corners[0]->a == 255))
                     clearPending_ = false;
                 ClearIfPending();
-                DrawGeometry(renderer_, drawn(), vertices, pending_, blend, opaquePicture);
+                DrawPending(uploaded, texture.get(), variant, vertices, blend, opaquePicture);
                 pending_.clear();
                 if (DrawScreenRect(uploaded, texture.get(), variant, *rect, *corners[0], blend, opaquePicture)) {
                     t += 6;
@@ -1066,7 +1084,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
             } else if (int atX = 0, atY = 0; uploaded && OneQuad(corners)) {
                 if (const Baked* copy = TurnedCopy(*uploaded, *texture, variant, corners, atX, atY)) {
                     ClearIfPending();
-                    DrawGeometry(renderer_, drawn(), vertices, pending_, blend, opaquePicture);
+                    DrawPending(uploaded, texture.get(), variant, vertices, blend, opaquePicture);
                     pending_.clear();
                     DrawBaked(*copy, SDL_Rect{atX, atY, copy->width, copy->height}, corners[0]->a, blend, false);
                     t += 6;
@@ -1078,7 +1096,7 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
         t += 3;
     }
     if (!pending_.empty()) ClearIfPending();
-    DrawGeometry(renderer_, drawn(), vertices, pending_, blend, opaquePicture);
+    DrawPending(uploaded, texture.get(), variant, vertices, blend, opaquePicture);
 }
 
 void Renderer::PushClip(const PixelRect& rect) {

@@ -83,7 +83,9 @@ struct RendererConfig {
 // only what shows.
 // Onto the screen (the windowless surface or the window's), translucent copies and pictures
 // drawn 1:1 are blended by our own blender (Blend.h), which gives SDL's blitters' very bytes many
-// times faster; into a render target, whose pixels SDL keeps to itself, SDL blends them.
+// times faster, and triangles (turned pictures, particles, fans, wipes) are rasterised by our
+// own (Rasterise.h), from the picture's own pixels, SDL's very bytes again; into a render target,
+// whose pixels SDL keeps to itself, SDL draws them.
 // Pictures are kept as ARGB8888 and the screen as RGB888, the formats SDL's blitters are
 // fastest at. Textures are uploaded on first use and kept while their Texture lives; the cache
 // is purged of dead textures at the end of each frame.
@@ -275,6 +277,9 @@ private:
     bool MakeRoom(size_t bytes);
     // Counts a new copy in; false (and nothing made) when SDL could not make it.
     bool KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height);
+    // Draws the triangles waiting in `pending_`.
+    void DrawPending(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
+                     std::span<const Vertex> vertices, BlendMode blend, bool opaquePicture);
     void ClearIfPending();
     // Whether an opaque draw of that rectangle (target pixels) covers all of a pending clear.
     bool HidesPendingClear(float x0, float y0, float x1, float y1, bool opaque) const;

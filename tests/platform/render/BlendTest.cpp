@@ -9,26 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/render/TestSurface.h"
+
 namespace platform::render {
 namespace {
 
-struct Surface {
-    explicit Surface(int w, int h, Uint32 format) : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)) {}
-    ~Surface() { SDL_FreeSurface(surface); }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    uint8_t* Row(int y) const { return static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch); }
-    SDL_Surface* surface;
-};
-
-// Alpha as pictures have it: wholly transparent or opaque runs beside every value between.
-uint8_t PickAlpha(std::mt19937& random) {
-    switch (random() % 4) {
-    case 0: return 0;
-    case 1: return 255;
-    default: return uint8_t(random());
-    }
-}
+using Surface = TestSurface;
 
 struct BlendCase {
     const char* name;

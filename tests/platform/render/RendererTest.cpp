@@ -1013,6 +1013,90 @@ TEST(Renderer, OpaquePicturesReplacedBetweenFramesLookAsSdlDrawsThem) {
     }
 }
 
+// Textured triangles on the screen are rasterised by the renderer's own code, in a render target
+// by SDL: whole frames of turned pictures (moving each frame, as a costume does with the head,
+// and standing still, so that copies come in), turned particles in one batch, a radial fill's
+// fan, an opaque picture turned, a mirrored picture and a clip look alike in both, frame after
+// frame, in the windowless surface and in a window.
+TEST(Renderer, TexturedTrianglesOnTheScreenLookAsSdlDrawsThemInARenderTarget) {
+    constexpr int Size = 24;
+    std::vector<uint8_t> rgba(Size * Size * 4), solid(Size * Size * 4, 255);
+    for (int i = 0; i < Size * Size; ++i) {
+        uint8_t* p = &rgba[size_t(i) * 4];
+        p[0] = uint8_t(i * 37), p[1] = uint8_t(i * 11 + 90), p[2] = uint8_t(255 - i);
+        p[3] = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : uint8_t(i * 29);
+        for (size_t c = 0; c < 3; ++c) solid[size_t(i) * 4 + c] = uint8_t(i * (5 + c * 9));
+    }
+    const TextureRef picture = Texture::Create(Size, Size, rgba).value();
+    const TextureRef opaque = Texture::Create(Size, Size, solid).value();
+    const auto turned = [](float cx, float cy, float hw, float hh, float degrees, Vertex colour, bool mirrored,
+                           std::vector<Vertex>& out, std::vector<int>& indices) {
+        const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
+        const float dx[4] = {-hw, hw, hw, -hw}, dy[4] = {-hh, -hh, hh, hh};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        const int base = int(out.size());
+        for (size_t i = 0; i < 4; ++i) {
+            Vertex v = colour;
+            v.x = cx + dx[i] * c - dy[i] * s, v.y = cy + dx[i] * s + dy[i] * c;
+            v.u = mirrored ? 1 - us[i] : us[i], v.v = vs[i];
+            out.push_back(v);
+        }
+        for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+    };
+    for (const bool window : {false, true}) {
+        auto screen = Renderer::Create({.width = 64, .height = 48, .window = window}).value();
+        auto offscreen = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+        auto target = offscreen->CreateRenderTarget(64, 48).value();
+        const auto frame = [&](Renderer& renderer, RenderTarget* into, int f) {
+            renderer.BeginFrame(10, 20, 30);
+            if (into) renderer.SetTarget(into);
+            FillQuad(renderer, 0, 0, 64, 48, 200, 100, 50);
+            std::vector<Vertex> v;
+            std::vector<int> indices;
+            // A costume turned with the head, and a picture standing still.
+            turned(30.4f + float(f), 22.7f, 20, 17, 17.0f + 3.0f * float(f), {0, 0, 255, 255, 255, 255}, false, v, indices);
+            turned(12.5f, 36.2f, 10, 9, -38, {0, 0, 255, 230, 200, 200}, false, v, indices);
+            renderer.DrawTriangles(picture, v, indices);
+            // Particles, each of its own colour, added in one batch.
+            v.clear(), indices.clear();
+            for (int k = 0; k < 6; ++k)
+                turned(8.0f + 9.3f * float(k), 40.0f - 5.1f * float(k), 4.5f, 4.5f, 30.0f * float(k + f),
+                       {0, 0, uint8_t(255 - 30 * k), uint8_t(120 + 20 * k), 255, uint8_t(250 - 35 * k)}, false, v,
+                       indices);
+            renderer.DrawTriangles(picture, v, indices, BlendMode::Additive);
+            // A fan, as a radial fill draws one, across the clip.
+            v.clear(), indices.clear();
+            v.push_back({44, 14, 255, 255, 255, 220, 0.5f, 0.5f});
+            for (int k = 0; k < 6; ++k) {
+                const float a = float(k) * 1.1f + 0.2f * float(f);
+                v.push_back({44 + 16 * std::cos(a), 14 + 16 * std::sin(a), 255, 255, 255, 220,
+                             0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+                if (k > 0) indices.insert(indices.end(), {0, k, k + 1});
+            }
+            renderer.PushClip({36, 4, 20, 30});
+            renderer.DrawTriangles(picture, v, indices);
+            renderer.PopClip();
+            // An opaque picture turned, drawn without blending, and a mirrored one upright.
+            v.clear(), indices.clear();
+            turned(52.2f, 38.9f, 9, 8, 24.0f - float(f), {0, 0, 255, 255, 255, 255}, false, v, indices);
+            turned(6.0f, 6.0f, 5, 5, 0, {0, 0, 255, 255, 255, 255}, true, v, indices);
+            renderer.DrawTriangles(opaque, v, indices);
+            PixelBuffer pixels = renderer.ReadPixels().value();
+            renderer.EndFrame();
+            return pixels;
+        };
+        for (int f = 0; f < 4; ++f) {
+            const PixelBuffer ours = frame(*screen, nullptr, f % 2 == 0 ? f : f - 1);
+            const PixelBuffer sdls = frame(*offscreen, target.get(), f % 2 == 0 ? f : f - 1);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    for (size_t c = 0; c < 3; ++c)
+                        ASSERT_EQ(At(ours, x, y)[c], At(sdls, x, y)[c])
+                            << "frame " << f << (window ? " in a window" : "") << " at (" << x << ", " << y << ")";
+        }
+    }
+}
+
 TEST(Renderer, VertexIndicesOutOfRangeDrawNothing) {
     LogCapture logged;
     auto renderer = Renderer::Create({.width = 8, .height = 8, .window = false}).value();
