@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -90,7 +89,7 @@ struct Triangle {
     int area = 0;  // twice the signed area in half pixels; 0: flat, nothing drawn
 };
 
-// False when SDL's own arithmetic would overflow on it.
+// False when a corner lies too far off for SDL's edge arithmetic, or a texel outside the picture.
 bool SetUp(const Vertex& v0, const Vertex& v1, const Vertex& v2, bool textured, int textureWidth, int textureHeight,
            Triangle& t) {
     const Vertex* corners[3] = {&v0, &v1, &v2};
@@ -112,10 +111,10 @@ bool SetUp(const Vertex& v0, const Vertex& v1, const Vertex& v2, bool textured, 
                 if (s.*axis == hi) --(s.*axis);
         return std::max({t.s[0].*axis, t.s[1].*axis, t.s[2].*axis}) < size;
     };
-    if (!pullIn(&Point::x, textureWidth) || !pullIn(&Point::y, textureHeight)) return false;
-    // SDL keeps the third texel times the area in 32 bits.
-    const int64_t most = std::numeric_limits<int32_t>::max();
-    return int64_t(t.s[2].x) * std::abs(t.area) <= most && int64_t(t.s[2].y) * std::abs(t.area) <= most;
+    // SDL keeps the third texel times the area in 32 bits, which a triangle larger than the screen
+    // on a wide picture overflows (a turning cover's panel): SDL then samples outside the picture.
+    // The weights here are 64-bit, so such a triangle gets the texels it covers.
+    return pullIn(&Point::x, textureWidth) && pullIn(&Point::y, textureHeight);
 }
 
 template <SourcePixels layout>

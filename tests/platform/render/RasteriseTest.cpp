@@ -246,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// What SDL does not rasterise as triangles, or would draw past its own arithmetic, is left to it.
+// What SDL does not rasterise as triangles, or where a corner lies past its edge arithmetic, is left
+// to it.
 TEST(RasteriseTriangles, LeavesToSdlWhatItDrawsOtherwise) {
     std::mt19937 random(9);
     const Picture picture = RandomPicture(random, 8, 8, SourcePixels::Argb8888);
@@ -277,6 +278,31 @@ TEST(RasteriseTriangles, LeavesToSdlWhatItDrawsOtherwise) {
                                         {0, 0, TargetWidth, TargetHeight}, BlendMode::Alpha, false))
             << c.name;
         EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 7), std::ptrdiff_t(pixels.size())) << c.name;
+    }
+}
+
+// A panel larger than the screen, turning (the capture ball's cover): SDL's 32-bit texel
+// arithmetic overflows on its triangles and samples outside the picture. Ours draws the texels
+// they cover; on a picture of one colour that is SDL's flat fill of the same corners.
+TEST(RasteriseTriangles, TrianglesTooLargeForSdlsTexelArithmeticTakeTheTexelsTheyCover) {
+    const std::array<uint8_t, 4> white{255, 255, 255, 255};
+    Picture picture{std::vector<uint8_t>(256 * 4 * 4), std::vector<uint32_t>(256 * 4, 0xFF3A7BD5u), 256, 4,
+                    SourcePixels::Argb8888};
+    for (size_t i = 0; i < picture.argb.size(); ++i) std::memcpy(&picture.pixels[i * 4], &picture.argb[i], 4);
+    const Way way{"unblended onto RGB888", BlendMode::Alpha, true, SDL_PIXELFORMAT_RGB888, SourcePixels::Argb8888};
+    for (float degrees : {0.5f, 17.0f, 63.0f, 151.0f}) {
+        const Batch panel = TurnedQuad("panel", 48, 36, 1280, 640, degrees, white, false);
+        Surface bySdl(TargetWidth, TargetHeight, way.targetFormat), byUs(TargetWidth, TargetHeight, way.targetFormat);
+        Batch flat = panel;
+        for (Vertex& v : flat.vertices) v.r = 0x3A, v.g = 0x7B, v.b = 0xD5;
+        bool drawn = false;
+        DrawBoth(way, nullptr, flat, bySdl, byUs, drawn);
+        ASSERT_TRUE(drawn);
+        std::memset(byUs.Row(0), 0, byUs.Bytes());
+        const BlendTarget target{byUs.Row(0), byUs.surface->pitch, TargetWidth, TargetHeight, false};
+        ASSERT_TRUE(RasteriseTriangles(picture.Source(), panel.vertices, panel.indices, target,
+                                       {0, 0, TargetWidth, TargetHeight}, way.blend, way.unblended));
+        EXPECT_EQ(std::memcmp(bySdl.Row(0), byUs.Row(0), bySdl.Bytes()), 0) << degrees;
     }
 }
 
