@@ -230,6 +230,18 @@ bool OneQuad(const Vertex* const (&corners)[6]) {
 // Tint channel times texel channel, rounded as SDL's colour modulation does.
 uint8_t Modulate(uint8_t texel, uint8_t tint) { return uint8_t(unsigned(texel) * tint / 255u); }
 
+// Pixels tinted in place as SDL's colour modulation tints each texel; ARGB8888 words or RGBA bytes.
+void Tint(uint8_t* pixels, size_t pitch, int width, int height, SourcePixels layout, const Vertex& tint) {
+    const bool argb = layout == SourcePixels::Argb8888;
+    const uint8_t first = argb ? tint.b : tint.r, third = argb ? tint.r : tint.b;
+    for (int y = 0; y < height; ++y)
+        for (uint8_t *p = pixels + size_t(y) * pitch, *end = p + size_t(width) * 4; p < end; p += 4) {
+            p[0] = Modulate(p[0], first);
+            p[1] = Modulate(p[1], tint.g);
+            p[2] = Modulate(p[2], third);
+        }
+}
+
 // Whether triangles of an opaque picture (or flat ones) come out opaque: every corner in full alpha.
 bool OpaqueCorners(std::span<const Vertex> vertices, std::span<const int> indices, bool opaquePicture) {
     bool opaque = opaquePicture;
@@ -752,14 +764,7 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     if (made) {
         // Tinted as SDL's colour modulation would at each copy.
         if (tint.r != 255 || tint.g != 255 || tint.b != 255)
-            for (int y = 0; y < height; ++y) {
-                auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch));
-                for (int x = 0; x < width; ++x) {
-                    const Uint32 p = row[x];
-                    row[x] = (p & 0xFF000000u) | Uint32(Modulate(uint8_t(p >> 16), tint.r)) << 16 |
-                             Uint32(Modulate(uint8_t(p >> 8), tint.g)) << 8 | Modulate(uint8_t(p), tint.b);
-                }
-            }
+            Tint(static_cast<uint8_t*>(to->pixels), size_t(to->pitch), width, height, SourcePixels::Argb8888, tint);
         copy.pieces = CopyPieces<CopyPiece>(*to);
         // Opaque all over, it is kept in the screen's format, which SDL copies row by row as it is.
         const bool opaque = copy.pieces.size() == 1 && copy.pieces[0].opaque && copy.pieces[0].width == width &&
@@ -956,7 +961,15 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     // A stretched copy is only baked where SDL stretches the picture whole too.
     const bool scaled = source.w != target.w || source.h != target.h;
     const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
-    if (scaled ? picture->linearFilter : tinted) {
+    // A picture stretched past the target's edges, larger than the target and in no clip (the
+    // time-up cover's panels): a copy of all of it would be made in the frame it first shows, at
+    // several times the screen's pixels, and again whenever it changes size by a pixel as it
+    // shakes; it is stretched where it shows in each frame instead (below).
+    const bool ownStretch = scaled && picture->linearFilter && !Unclipped(target) && StretchedWhole(target) &&
+                            CanStretchLinear(source.w, source.h, target.w, target.h) &&
+                            !(tinted && variant != TextureVariant::Normal);
+    const bool huge = ownStretch && !Clipped() && int64_t(target.w) * target.h > int64_t(Width()) * Height();
+    if ((scaled ? picture->linearFilter : tinted) && !(huge && software_)) {
         // Where SDL stretches only the part the clip keeps, the copy is of that part.
         SDL_Rect from = source, to = target;
         std::optional<PixelRect> part;
@@ -997,10 +1010,10 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
             }
     // A picture stretched with linear filtering past the target's edges, with no copy (a land
     // zooming in): SDL would stretch all of it for this draw, also what the edges and the clip
-    // cut off; only what shows is stretched, by our own code with SDL's arithmetic, and blended
-    // by ours. Inside the target SDL stretches no more than shows, as fast as we would.
-    if (scaled && picture->linearFilter && !tinted && !Unclipped(target) && StretchedWhole(target) &&
-        CanStretchLinear(source.w, source.h, target.w, target.h))
+    // cut off; only what shows is stretched, by our own code with SDL's arithmetic, tinted as a
+    // copy is, and blended by ours. Inside the target SDL stretches no more than shows, as fast as
+    // we would.
+    if (ownStretch && (!tinted || huge))
         if (const std::optional<BlendSource> texels = OwnPixels(*picture, variant))
             if (const std::optional<BlendTarget> onto =
                     ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
@@ -1013,6 +1026,7 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
                 const StretchSource region{texels->pixels + size_t(source.y) * size_t(texels->pitch) + size_t(source.x) * 4,
                                            texels->pitch, source.w, source.h};
                 StretchLinear(region, target.w, target.h, shown, scratch_.data(), shown.width * 4);
+                if (tinted) Tint(scratch_.data(), size_t(shown.width) * 4, shown.width, shown.height, texels->layout, colour);
                 const BlendSource stretched{scratch_.data(), shown.width * 4, shown.width, shown.height, texels->layout};
                 const PixelRect all{0, 0, shown.width, shown.height};
                 if (mode == SDL_BLENDMODE_NONE) CopyPixels(stretched, all, *onto, x0, y0, clip);

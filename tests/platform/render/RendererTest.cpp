@@ -851,6 +851,62 @@ TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
     }
 }
 
+// Panels larger than the screen slid and shaken across it (the time-up cover): no copy of them
+// is made, which would cost several screens of pixels in the frame each first shows and again at
+// each size a shake gives them; they are stretched where they show, untinted to SDL's very
+// bytes and tinted within the 3 levels a tinted copy keeps.
+TEST(Renderer, PanelsLargerThanTheScreenAreStretchedWhereTheyShowWithoutCopies) {
+    constexpr int Size = 24, Width = 64, Height = 48;
+    const TextureRef panel = Texture::Create(Size, Size, Mottled(Size)).value();
+    SDL_Surface* bareScreen = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* bare = SDL_CreateSoftwareRenderer(bareScreen);
+    ASSERT_NE(bare, nullptr) << SDL_GetError();
+    std::vector<uint8_t> rgba = Mottled(Size), argb(rgba.size());
+    SDL_ConvertPixels(Size, Size, SDL_PIXELFORMAT_RGBA32, rgba.data(), Size * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                      Size * 4);
+    SDL_Texture* barePanel = SDL_CreateTexture(bare, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, Size, Size);
+    SDL_UpdateTexture(barePanel, nullptr, argb.data(), Size * 4);
+    SDL_SetTextureScaleMode(barePanel, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(barePanel, SDL_BLENDMODE_BLEND);
+    auto screen = Renderer::Create({.width = Width, .height = Height, .window = false}).value();
+    for (const Vertex tint : {Vertex{0, 0, 255, 255, 255, 255}, Vertex{0, 0, 255, 123, 107, 255}}) {
+        const int tolerance = tint.g == 255 ? 0 : 3;
+        const uint64_t madeBefore = screen->Copies().made;
+        for (int f = 0; f < 8; ++f) {
+            // Sliding down, then shaking by fractions of a pixel, which changes its whole-pixel size.
+            const float y0 = f < 4 ? -60.0f + 9.0f * float(f) : -24.0f + (f % 2 ? 0.6f : -0.4f);
+            const float x0 = -70.0f + (f >= 4 && f % 2 ? 0.5f : 0.0f), x1 = 140.0f, y1 = y0 + 60.0f;
+            screen->BeginFrame(10, 20, 30);
+            FillQuad(*screen, 0, 0, Width, Height, 200, 100, 50);
+            std::array<Vertex, 4> v{tint, tint, tint, tint};
+            const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+            const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+            for (size_t i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            screen->DrawTriangles(panel, v, indices);
+            const PixelBuffer ours = screen->ReadPixels().value();
+            screen->EndFrame();
+
+            SDL_SetRenderDrawColor(bare, 200, 100, 50, 255);
+            SDL_RenderClear(bare);
+            SDL_SetTextureColorMod(barePanel, tint.r, tint.g, tint.b);
+            const SDL_Rect to{int(x0), int(y0), int(x1) - int(x0), int(y1) - int(y0)};
+            SDL_RenderCopy(bare, barePanel, nullptr, &to);
+            std::vector<uint8_t> sdls(size_t(Width) * Height * 4);
+            ASSERT_EQ(SDL_RenderReadPixels(bare, nullptr, SDL_PIXELFORMAT_RGBA32, sdls.data(), Width * 4), 0);
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x)
+                    for (size_t c = 0; c < 3; ++c)
+                        ASSERT_NEAR(At(ours, x, y)[c], int(sdls[(size_t(y) * Width + size_t(x)) * 4 + c]), tolerance)
+                            << "tint " << int(tint.g) << ", frame " << f << " at (" << x << ", " << y << ")";
+        }
+        EXPECT_EQ(screen->Copies().made, madeBefore) << "tint " << int(tint.g);
+    }
+    SDL_DestroyTexture(barePanel);
+    SDL_DestroyRenderer(bare);
+    SDL_FreeSurface(bareScreen);
+}
+
 // A picture zooming in past the target's edges, a new size in every frame (so never a copy), is
 // stretched by the renderer's own code, only where it shows, and blended by its own blender; held
 // at its last size, it is copied (past its clip and larger than the target, the copy holds only
