@@ -52,6 +52,9 @@ public:
     // The costume as the camera frame sees it, for photos: RGBA at `pixelScale` times the frame's
     // size, transparent around the costume's picture; empty while it is hidden or not yet placed.
     cv::Mat ARLayer(int pixelScale) const;
+    // `picture` warped by `m` onto a clear layer of `size`, as cv::warpAffine draws it with
+    // linear filtering; only the rectangle the picture lands on is worked out.
+    static cv::Mat WarpLayer(const cv::Mat& picture, const cv::Matx23f& m, cv::Size size);
 
     // Shown while a face is tracked (the detection side decides).
     void SetShown(bool on);
