@@ -277,10 +277,7 @@ void CameraManager::FixedUpdate(float fixedDeltaTime) {
     if (_brush.SmoothedSpeed() != 0 && _brush.IsAttackable() && _gameController) _gameController->ShootPower();
 }
 
-cv::Mat CameraManager::ReadARLayer() const {
-    cv::Mat layer = _arLayerSource ? _arLayerSource() : cv::Mat();
-    return layer.empty() ? cv::Mat() : layer.clone();
-}
+cv::Mat CameraManager::ReadARLayer() const { return _arLayerSource ? _arLayerSource() : cv::Mat(); }
 
 Photo CameraManager::Blend(const cv::Mat& camera, const cv::Mat& arLayer) const {
     const cv::Size size = (camera.empty() ? cv::Size(288, 352) : camera.size()) * PhotoScale;

@@ -46,7 +46,7 @@ public:
     static constexpr int PhotoScale = 3;
 
     // The AR layer read back from its render target: RGBA at photo size (3 x the portrait
-    // frame), or empty when there is no AR layer.
+    // frame), made anew for each call, for the photo keeps it; empty when there is no AR layer.
     using ARLayerSource = std::function<cv::Mat()>;
     // Told of each new picture (DisplayImage, PictureCount) as soon as it is made, before the
     // detection's step on this thread: the screen starts preparing it meanwhile.
