@@ -7,6 +7,9 @@
 
 namespace platform::render {
 
+// A channel times a tint or an alpha over 255, rounded down: SDL's colour and alpha modulation.
+constexpr uint32_t Modulate(uint32_t channel, uint32_t tint) { return channel * tint / 255u; }
+
 // How the 32-bit pixels of a picture to blend lie in memory.
 enum class SourcePixels {
     Argb8888,     // words 0xAARRGGBB, SDL's ARGB8888 (the renderer's copies)

@@ -124,8 +124,6 @@ uint32_t Texel(const uint8_t* row, int x) {
     return ToArgb<layout>(word);
 }
 
-// x / 255 for x up to 255 * 255.
-uint32_t Div255(uint32_t x) { return x * 0x8081u >> 23; }
 
 // A value a / area stepped along a row: whole part and remainder, moved by whole-number steps.
 struct Stepper {
@@ -282,8 +280,8 @@ void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& targ
             uint32_t word =
                 Texel<layout>(texture.pixels + size_t(v.whole) * size_t(texture.pitch), int(u.whole));
             if constexpr (tinted)
-                word = (word & 0xFF000000u) | Div255((word >> 16 & 0xFFu) * r) << 16 |
-                       Div255((word >> 8 & 0xFFu) * g) << 8 | Div255((word & 0xFFu) * b);
+                word = (word & 0xFF000000u) | Modulate(word >> 16 & 0xFFu, r) << 16 |
+                       Modulate(word >> 8 & 0xFFu, g) << 8 | Modulate(word & 0xFFu, b);
             words[i] = word;
         }
         uint8_t* out = target.pixels + size_t(box.y + y) * size_t(target.pitch) + size_t(box.x + lo) * 4;
@@ -293,7 +291,7 @@ void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& targ
             for (int k = 0; k < count; ++k) {
                 uint32_t word = words[k];
                 if constexpr (write == Write::CopyColour) word &= 0x00FFFFFFu;
-                else word = (word & 0x00FFFFFFu) | Div255((word >> 24) * a) << 24;
+                else word = (word & 0x00FFFFFFu) | Modulate(word >> 24, a) << 24;
                 std::memcpy(out + size_t(k) * 4, &word, 4);
             }
         }

@@ -227,18 +227,15 @@ bool OneQuad(const Vertex* const (&corners)[6]) {
     return side(apart[0]) * side(apart[1]) < 0;
 }
 
-// Tint channel times texel channel, rounded as SDL's colour modulation does.
-uint8_t Modulate(uint8_t texel, uint8_t tint) { return uint8_t(unsigned(texel) * tint / 255u); }
-
 // Pixels tinted in place as SDL's colour modulation tints each texel; ARGB8888 words or RGBA bytes.
 void Tint(uint8_t* pixels, size_t pitch, int width, int height, SourcePixels layout, const Vertex& tint) {
     const bool argb = layout == SourcePixels::Argb8888;
     const uint8_t first = argb ? tint.b : tint.r, third = argb ? tint.r : tint.b;
     for (int y = 0; y < height; ++y)
         for (uint8_t *p = pixels + size_t(y) * pitch, *end = p + size_t(width) * 4; p < end; p += 4) {
-            p[0] = Modulate(p[0], first);
-            p[1] = Modulate(p[1], tint.g);
-            p[2] = Modulate(p[2], third);
+            p[0] = uint8_t(Modulate(p[0], first));
+            p[1] = uint8_t(Modulate(p[1], tint.g));
+            p[2] = uint8_t(Modulate(p[2], third));
         }
 }
 
@@ -949,10 +946,10 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         const RegionFacts& facts = Facts(*uploaded, *picture, source);
         // One flat colour however it is stretched: white pieces tinted are the common case.
         if (facts.uniform && blend == BlendMode::Alpha) {
-            const uint8_t a = Modulate(facts.rgba[3], colour.a);
+            const uint8_t a = uint8_t(Modulate(facts.rgba[3], colour.a));
             if (a > 0)
-                fill(Modulate(facts.rgba[0], colour.r), Modulate(facts.rgba[1], colour.g),
-                     Modulate(facts.rgba[2], colour.b), a);
+                fill(uint8_t(Modulate(facts.rgba[0], colour.r)), uint8_t(Modulate(facts.rgba[1], colour.g)),
+                     uint8_t(Modulate(facts.rgba[2], colour.b)), a);
             return true;
         }
         // The middle and edges of a rounded panel are opaque though its corners are not.
