@@ -995,10 +995,11 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         std::optional<PixelRect> part;
         if (scaled && !StretchedWhole(target)) {
             if (!CutToClip(*picture, source, target, from, to)) return true;
-        } else if (scaled && Clipped() && !Unclipped(target) && int64_t(target.w) * target.h > int64_t(Width()) * Height()) {
-            // Stretched whole past the target's edges, cut by a clip and larger than the target (a
-            // land zoomed far into its band): the copy holds only what shows. Any other is
-            // copied whole, which serves it wherever it moves (the time-up cover sliding in).
+        } else if (scaled && Clipped() && !Unclipped(target) &&
+                   int64_t(target.w) * target.h > int64_t(CurrentClip()->width) * CurrentClip()->height) {
+            // Stretched whole past the target's edges, cut by a clip and larger than the clip (a
+            // land zoomed into its band): the copy holds only what shows. Any other is copied
+            // whole, which serves it wherever it moves (the time-up cover sliding in).
             part = ShownPart(target);
             if (!part) return true;
         } else if (source.w > target.w && source.h > target.h) {

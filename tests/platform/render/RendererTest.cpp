@@ -999,7 +999,7 @@ TEST(Renderer, PanelsLargerThanTheScreenAreStretchedWhereTheyShowWithoutCopies) 
 
 // A picture zooming in past the target's edges, a new size in every frame (so never a copy), is
 // stretched by the renderer's own code, only where it shows, and blended by its own blender; held
-// at its last size, it is copied (past its clip and larger than the target, the copy holds only
+// at its last size, it is copied (past its clip and larger than the clip, the copy holds only
 // what shows). Every frame gives the colours SDL gives drawing the picture itself, to the byte:
 // opaque, with transparent texels, faded, added, as an alpha mask, growing and shrinking; and
 // beside them pictures inside the target and across the clip, which SDL stretches itself.
@@ -1028,6 +1028,8 @@ TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
         {"opaque, inside", true, 4, 4, 30, 22, 0.8f, 255, BlendMode::Alpha, TextureVariant::Normal, {}},
         {"opaque land past both sides, in a band", true, -10, 8, 80, 40, 1.7f, 255, BlendMode::Alpha,
          TextureVariant::Normal, PixelRect{0, 10, 64, 24}},
+        {"translucent layer past the left, larger than its band", false, -4, 11, 50, 33, 1.2f, 255, BlendMode::Alpha,
+         TextureVariant::Normal, PixelRect{0, 12, 64, 20}},
         {"translucent, across the clip", false, 10, 6, 40, 36, 1.1f, 255, BlendMode::Alpha, TextureVariant::Normal,
          PixelRect{14, 12, 46, 30}},
         {"translucent, shrinking past the top", false, 20, -12, 62, 30, -1.3f, 255, BlendMode::Alpha,
@@ -1110,6 +1112,27 @@ TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
     for (SDL_Texture* texture : {bareTranslucent, bareOpaque, bareMask}) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(bare);
     SDL_FreeSurface(bareScreen);
+}
+
+// A picture stretched past the screen's edges and larger than its clip, though not than the
+// screen (a land's layer zoomed in its band), is copied as only what shows in the clip.
+TEST(Renderer, PicturesLargerThanTheirClipAreCopiedWhereTheyShow) {
+    auto screen = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+    const TextureRef picture = Texture::Create(24, 24, Mottled(24)).value();
+    const Vertex colour{0, 0, 255, 255, 255, 255};
+    std::array<Vertex, 4> v{colour, colour, colour, colour};
+    const float xs[4] = {-6, 70, 70, -6}, ys[4] = {8, 8, 40, 40}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (size_t i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (int f = 0; f < 3; ++f) {
+        screen->BeginFrame(10, 20, 30);
+        screen->PushClip({0, 10, 64, 24});
+        screen->DrawTriangles(picture, v, indices);
+        screen->PopClip();
+        screen->EndFrame();
+    }
+    EXPECT_EQ(screen->Copies().made, 1u);
+    EXPECT_EQ(screen->Copies().bytes, size_t(64) * 24 * 4);
 }
 
 // An opaque picture drawn 1:1 on the screen is copied from its own pixels, and goes up to SDL
