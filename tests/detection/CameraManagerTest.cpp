@@ -302,7 +302,7 @@ struct ShotCamera {
     fakes::FakeFaceModels models;
     PushedCamera camera;
     CameraManager manager{models, camera.registry, {1080, 1920}, [](std::function<void()> t) { t(); }};
-    cv::Mat costume{240, 256, CV_8UC4};
+    cv::Mat costume = cv::Mat(240, 256, CV_8UC4);
     std::vector<ARLayer> layers;
     double clock = 0;
 
@@ -388,6 +388,9 @@ TEST(CameraManagerTest, CandidatePhotosAreTheirShotsPicturesUnderTheirLayers) {
         shots.manager.CaptureCandidatePhoto();
     }
     ASSERT_EQ(pictures.size(), 6u);
+    ASSERT_TRUE(shots.layers[3].Empty());
+    ASSERT_FALSE(shots.layers[5].Empty());
+    ASSERT_TRUE(shots.layers[5].Reach().empty());
     const std::vector<Photo> photos = shots.manager.GetPhotoList();
     ASSERT_EQ(photos.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
