@@ -308,7 +308,10 @@ Photo CameraManager::Blend(const cv::Mat& camera, const ARLayer& arLayer) const 
         return photo;
     }
     // Clear outside its reach, the layer only makes the photo opaque there.
-    photo->forEach<cv::Vec4b>([](cv::Vec4b& pixel, const int*) { pixel[3] = 255; });
+    for (int r = 0; r < photo->rows; ++r) {
+        cv::Vec4b* row = photo->ptr<cv::Vec4b>(r);
+        for (int c = 0; c < photo->cols; ++c) row[c][3] = 255;
+    }
     if (const cv::Rect reach = arLayer.Reach(); !reach.empty()) {
         cv::Mat under = (*photo)(reach);
         LayOver(arLayer.DrawReach(), under);
