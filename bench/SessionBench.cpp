@@ -534,6 +534,12 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     state.counters["cam_update_p99_ms"] = camera.UpdateTimes().Percentile(0.99);
     state.counters["strokes"] = camera.Strokes();
     state.counters["strokes_per_s"] = frames > 0 ? camera.Strokes() / (frames / 60) : 0;
+    // The photo choice blends the shots' last four candidates in the frame it opens in.
+    const auto photosBegan = std::chrono::steady_clock::now();
+    const std::vector<BrushDetection::Photo> photos = camera.GetPhotoList();
+    state.counters["photo_list_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - photosBegan).count();
+    state.counters["photos"] = double(std::count_if(photos.begin(), photos.end(), [](const auto& p) { return p != nullptr; }));
     screen.Finish(state, "session_camera");
 }
 BENCHMARK(BM_SessionRealCameraFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->DenseRange(1, 7);

@@ -1,5 +1,8 @@
 #include "detection/CameraManager.h"
 
+#include <bit>
+#include <cstdint>
+
 #include <opencv2/imgproc.hpp>
 
 #include "platform/base/Log.h"
@@ -298,8 +301,10 @@ void LayOver(const cv::Mat& layer, cv::Mat& photo) {
 
 Photo CameraManager::Blend(const cv::Mat& camera, const ARLayer& arLayer) const {
     const cv::Size size = (camera.empty() ? cv::Size(288, 352) : camera.size()) * PhotoScale;
-    auto photo = std::make_shared<cv::Mat>(size, CV_8UC4, cv::Scalar(0, 0, 0, 255));
-    if (!camera.empty()) cv::resize(camera, *photo, size, 0, 0, cv::INTER_LINEAR);
+    // The camera picture stretched to photo size writes every pixel: black only without one.
+    auto photo = std::make_shared<cv::Mat>();
+    if (camera.empty()) *photo = cv::Mat(size, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+    else cv::resize(camera, *photo, size, 0, 0, cv::INTER_LINEAR);
     if (arLayer.Empty()) return photo;
     if (arLayer.size != size) {
         cv::Mat layer;
@@ -307,10 +312,12 @@ Photo CameraManager::Blend(const cv::Mat& camera, const ARLayer& arLayer) const 
         LayOver(layer, *photo);
         return photo;
     }
-    // Clear outside its reach, the layer only makes the photo opaque there.
+    // Clear outside its reach, the layer only makes the photo opaque there. The alpha bytes are set
+    // in whole words, so that the loop runs as vector instructions.
+    constexpr uint32_t Alpha = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
     for (int r = 0; r < photo->rows; ++r) {
-        cv::Vec4b* row = photo->ptr<cv::Vec4b>(r);
-        for (int c = 0; c < photo->cols; ++c) row[c][3] = 255;
+        uint32_t* row = photo->ptr<uint32_t>(r);
+        for (int c = 0; c < photo->cols; ++c) row[c] |= Alpha;
     }
     if (const cv::Rect reach = arLayer.Reach(); !reach.empty()) {
         cv::Mat under = (*photo)(reach);
