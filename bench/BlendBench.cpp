@@ -86,7 +86,9 @@ void Blend(benchmark::State& state, Picture picture, uint8_t alpha, BlendMode bl
     SDL_FreeSurface(source);
 }
 
-void Turned(benchmark::State& state, Picture picture, uint8_t alpha, Who who) {
+// In a frame the rest of the screen's pictures push a turned picture out of the cache before it is
+// drawn; `cold` does the same between draws, outside the timing.
+void Turned(benchmark::State& state, Picture picture, uint8_t alpha, Who who, bool cold = false) {
     std::vector<uint8_t> argb = Make(picture);
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGB888);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 90, 140, 200));
@@ -99,7 +101,14 @@ void Turned(benchmark::State& state, Picture picture, uint8_t alpha, Who who) {
     const BlendTarget onto{static_cast<uint8_t*>(screen->pixels), screen->pitch, screen->w, screen->h, false};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     int frame = 0;
+    std::vector<uint8_t> sweep(cold ? size_t(48) << 20 : 0);
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (size_t i = 0; i < sweep.size(); i += 64) ++sweep[i];
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+        }
         const float turn = float(12 + frame++ % 16) * 3.14159265f / 180, c = std::cos(turn), s = std::sin(turn);
         const float dx[4] = {-155, 155, 155, -155}, dy[4] = {-155, -155, 155, 155};
         const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
@@ -137,5 +146,7 @@ BENCHMARK_CAPTURE(Turned, costume_sdl, costume, 255, Who::Sdl)->Unit(benchmark::
 BENCHMARK_CAPTURE(Turned, costume_ours, costume, 255, Who::Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Turned, costume_faded_sdl, costume, 180, Who::Sdl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Turned, costume_faded_ours, costume, 180, Who::Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Turned, costume_cold_sdl, costume, 255, Who::Sdl, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Turned, costume_cold_ours, costume, 255, Who::Ours, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

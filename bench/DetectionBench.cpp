@@ -1,12 +1,14 @@
 // Per-frame cost of the brushing detection at the 288 x 352 camera frame, next to the bare
 // forward times of its three networks in the same run. The frames are a brushing clip made from
 // OpenCV's sample face photo (opencv-doc). Each benchmark reports the median per frame as
-// "median_ms"; run a release build:
+// "median_ms" and the median CPU time the whole process spent in it, all threads, as
+// "cpu_median_ms"; run a release build:
 //   build/rel/bench/bench_Detection --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -67,10 +69,18 @@ std::shared_ptr<ARConfig> Config() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Report(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty()) return;
+// CPU time of the whole process, every thread's.
+double ProcessCpuMs() { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC; }
+
+double Median(std::vector<double>& ms) {
     std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
+    return ms[ms.size() / 2];
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& cpu) {
+    if (ms.empty()) return;
+    state.counters["median_ms"] = Median(ms);
+    state.counters["cpu_median_ms"] = Median(cpu);
 }
 
 bool Ready(benchmark::State& state) {
@@ -101,28 +111,35 @@ void RunTracked(benchmark::State& state, bool timeWorker, FaceModels& models) {
     BrushProcessDispatcher dispatcher(Config(), models, [](bool) {}, [](bool) {}, [&](std::function<void()> t) { tasks.push_back(std::move(t)); });
     const auto& frames = Frames();
     size_t i = 0;
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         const cv::Mat& frame = frames[i++ % frames.size()];
         const bool tracking = dispatcher.IsFaceTracking();
+        const double cpuStart = ProcessCpuMs();
         const auto start = Clock::now();
         dispatcher.Dispatch(frame, 1.0f / 30);
         dispatcher.GetBrushSpeed();
         const auto mainDone = Clock::now();
-        double workerMs = 0;
+        const double mainCpu = ProcessCpuMs() - cpuStart;
+        double workerMs = 0, workerCpu = 0;
         while (!tasks.empty()) {
             auto task = std::move(tasks.front());
             tasks.pop_front();
+            const double c0 = ProcessCpuMs();
             const auto t0 = Clock::now();
             task();
             workerMs += Ms(Clock::now() - t0);
+            workerCpu += ProcessCpuMs() - c0;
         }
         const double mainMs = Ms(mainDone - start);
         // Only tracked frames count: searching frames are the face-search worker's.
-        if (tracking) ms.push_back(timeWorker ? workerMs : mainMs);
+        if (tracking) {
+            ms.push_back(timeWorker ? workerMs : mainMs);
+            cpu.push_back(timeWorker ? workerCpu : mainCpu);
+        }
         state.SetIterationTime((timeWorker ? workerMs : mainMs) / 1000);
     }
-    Report(state, ms);
+    Report(state, ms, cpu);
     state.counters["tracked_share"] = static_cast<double>(ms.size()) / static_cast<double>(state.iterations());
 }
 
@@ -141,11 +158,13 @@ void BM_FaceSearchStep(benchmark::State& state) {
     FaceDetector detector(*config, Models());
     const auto& frames = Frames();
     size_t i = 0;
-    std::vector<double> ms, full;
+    std::vector<double> ms, cpu, full;
     for (auto _ : state) {
+        const double cpuStart = ProcessCpuMs();
         const auto start = Clock::now();
         detector.Detect(frames[i++ % frames.size()]);
         const double t = Ms(Clock::now() - start);
+        cpu.push_back(ProcessCpuMs() - cpuStart);
         ms.push_back(t);
         state.SetIterationTime(t / 1000);
         if (detector.IsFaceTracking()) {
@@ -153,11 +172,8 @@ void BM_FaceSearchStep(benchmark::State& state) {
             detector.Reset();
         }
     }
-    Report(state, ms);
-    if (!full.empty()) {
-        std::nth_element(full.begin(), full.begin() + full.size() / 2, full.end());
-        state.counters["full_ms"] = full[full.size() / 2];
-    }
+    Report(state, ms, cpu);
+    if (!full.empty()) state.counters["full_ms"] = Median(full);
 }
 
 // Bare forward passes of the three networks on inputs prepared as the detection prepares them.
@@ -167,16 +183,18 @@ void Forward(benchmark::State& state, const char* file, const cv::Mat& input) {
         state.SkipWithError(net.error().c_str());
         return;
     }
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
+        const double cpuStart = ProcessCpuMs();
         const auto start = Clock::now();
         auto out = (*net)->Forward(input);
         benchmark::DoNotOptimize(out);
         const double t = Ms(Clock::now() - start);
+        cpu.push_back(ProcessCpuMs() - cpuStart);
         ms.push_back(t);
         state.SetIterationTime(t / 1000);
     }
-    Report(state, ms);
+    Report(state, ms, cpu);
 }
 
 void BM_FaceDetectorForward(benchmark::State& state) {

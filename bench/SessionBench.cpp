@@ -18,7 +18,8 @@
 // the scene by 1/60 s; what is measured is each frame's own time on the main thread. The frames
 // that took a camera frame are reported apart (cam_*; the others rest_*), with the share of them
 // the detection's tracked step ran on, the camera's own update on them (cam_update_median_ms: intake, picture
-// and the tracked step) and the strokes it recognised. The clip is made from opencv-doc's sample
+// and the tracked step), the CPU time of the whole process, every thread's, per camera frame
+// (cpu_per_cam_frame_ms) and the strokes it recognised. The clip is made from opencv-doc's sample
 // face in bench_clips/ of the build folder, or is the folder BB_SESSION_CLIP names (a clip
 // `brushclip` made). 600 frames a land, about 15 s; one land side by side with the scripted
 // camera:
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -512,14 +514,19 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     }
     camera.ResetCounts();
     int trackedFrames = 0;
+    const std::clock_t cpuStart = std::clock();
+    std::clock_t cpuEnd = cpuStart;
     bench::MeasureFrames(state, *screen.renderer, [&] { screen.Step(); }, [&] { screen.Draw(); },
                          {.period = kFrame,
                           .inSubset =
                               [&] {
                                   trackedFrames += camera.IsFaceTracking();
+                                  cpuEnd = std::clock();
                                   return camera.TookPicture();
                               },
                           .subset = "cam"});
+    state.counters["cpu_per_cam_frame_ms"] =
+        camera.Pictures() > 0 ? 1000.0 * double(cpuEnd - cpuStart) / CLOCKS_PER_SEC / camera.Pictures() : 0;
     const double frames = double(state.iterations());
     state.counters["tracking_share"] = frames > 0 ? trackedFrames / frames : 0;
     state.counters["cam_tracked_share"] = camera.Pictures() > 0 ? double(camera.TrackedPictures()) / camera.Pictures() : 0;
@@ -527,6 +534,12 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     state.counters["cam_update_p99_ms"] = camera.UpdateTimes().Percentile(0.99);
     state.counters["strokes"] = camera.Strokes();
     state.counters["strokes_per_s"] = frames > 0 ? camera.Strokes() / (frames / 60) : 0;
+    // The photo choice blends the shots' last four candidates in the frame it opens in.
+    const auto photosBegan = std::chrono::steady_clock::now();
+    const std::vector<BrushDetection::Photo> photos = camera.GetPhotoList();
+    state.counters["photo_list_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - photosBegan).count();
+    state.counters["photos"] = double(std::count_if(photos.begin(), photos.end(), [](const auto& p) { return p != nullptr; }));
     screen.Finish(state, "session_camera");
 }
 BENCHMARK(BM_SessionRealCameraFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->DenseRange(1, 7);

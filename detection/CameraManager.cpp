@@ -1,5 +1,8 @@
 #include "detection/CameraManager.h"
 
+#include <bit>
+#include <cstdint>
+
 #include <opencv2/imgproc.hpp>
 
 #include "platform/base/Log.h"
@@ -277,25 +280,48 @@ void CameraManager::FixedUpdate(float fixedDeltaTime) {
     if (_brush.SmoothedSpeed() != 0 && _brush.IsAttackable() && _gameController) _gameController->ShootPower();
 }
 
-cv::Mat CameraManager::ReadARLayer() const { return _arLayerSource ? _arLayerSource() : cv::Mat(); }
+ARLayer CameraManager::ReadARLayer() const { return _arLayerSource ? _arLayerSource() : ARLayer(); }
 
-Photo CameraManager::Blend(const cv::Mat& camera, const cv::Mat& arLayer) const {
-    const cv::Size size = (camera.empty() ? cv::Size(288, 352) : camera.size()) * PhotoScale;
-    auto photo = std::make_shared<cv::Mat>(size, CV_8UC4, cv::Scalar(0, 0, 0, 255));
-    if (!camera.empty()) cv::resize(camera, *photo, size, 0, 0, cv::INTER_LINEAR);
-    if (!arLayer.empty() && arLayer.type() == CV_8UC4) {
-        cv::Mat layer;
-        cv::resize(arLayer, layer, size, 0, 0, cv::INTER_LINEAR);
-        // The AR layer's alpha lays it over the camera picture.
-        for (int r = 0; r < size.height; ++r) {
-            cv::Vec4b* dst = photo->ptr<cv::Vec4b>(r);
-            const cv::Vec4b* src = layer.ptr<cv::Vec4b>(r);
-            for (int c = 0; c < size.width; ++c) {
-                const int alpha = src[c][3];
-                for (int k = 0; k < 3; ++k) dst[c][k] = static_cast<uchar>((src[c][k] * alpha + dst[c][k] * (255 - alpha)) / 255);
-                dst[c][3] = 255;
-            }
+namespace {
+
+// `layer`'s alpha lays it over `photo`, which it leaves opaque.
+void LayOver(const cv::Mat& layer, cv::Mat& photo) {
+    for (int r = 0; r < photo.rows; ++r) {
+        cv::Vec4b* dst = photo.ptr<cv::Vec4b>(r);
+        const cv::Vec4b* src = layer.ptr<cv::Vec4b>(r);
+        for (int c = 0; c < photo.cols; ++c) {
+            const int alpha = src[c][3];
+            for (int k = 0; k < 3; ++k) dst[c][k] = static_cast<uchar>((src[c][k] * alpha + dst[c][k] * (255 - alpha)) / 255);
+            dst[c][3] = 255;
         }
+    }
+}
+
+}  // namespace
+
+Photo CameraManager::Blend(const cv::Mat& camera, const ARLayer& arLayer) const {
+    const cv::Size size = (camera.empty() ? cv::Size(288, 352) : camera.size()) * PhotoScale;
+    // The camera picture stretched to photo size writes every pixel: black only without one.
+    auto photo = std::make_shared<cv::Mat>();
+    if (camera.empty()) *photo = cv::Mat(size, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+    else cv::resize(camera, *photo, size, 0, 0, cv::INTER_LINEAR);
+    if (arLayer.Empty()) return photo;
+    if (arLayer.size != size) {
+        cv::Mat layer;
+        cv::resize(arLayer.Draw(), layer, size, 0, 0, cv::INTER_LINEAR);
+        LayOver(layer, *photo);
+        return photo;
+    }
+    // Clear outside its reach, the layer only makes the photo opaque there. The alpha bytes are set
+    // in whole words, so that the loop runs as vector instructions.
+    constexpr uint32_t Alpha = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
+    for (int r = 0; r < photo->rows; ++r) {
+        uint32_t* row = photo->ptr<uint32_t>(r);
+        for (int c = 0; c < photo->cols; ++c) row[c] |= Alpha;
+    }
+    if (const cv::Rect reach = arLayer.Reach(); !reach.empty()) {
+        cv::Mat under = (*photo)(reach);
+        LayOver(arLayer.DrawReach(), under);
     }
     return photo;
 }
@@ -305,8 +331,16 @@ void CameraManager::CapturePhoto(const std::function<void(Photo)>& callback) {
 }
 
 void CameraManager::CaptureCandidatePhoto() {
-    _candidateARQueue.Enqueue(std::make_shared<const cv::Mat>(ReadARLayer()));
-    _candidateCameraQueue.Enqueue(std::make_shared<const cv::Mat>(_texture.clone()));
+    // A full queue drops its oldest pair; that copy's buffer takes the new one, so that a shot
+    // past the fourth allocates nothing.
+    cv::Mat camera;
+    if (_candidateCameraQueue.Count() == CandidatePhotoQueueSize) {
+        camera = _candidateCameraQueue.Dequeue();
+        _candidateARQueue.Dequeue();
+    }
+    _texture.copyTo(camera);
+    _candidateCameraQueue.Enqueue(std::move(camera));
+    _candidateARQueue.Enqueue(ReadARLayer());
 }
 
 std::vector<Photo> CameraManager::GetPhotoList() {
@@ -315,9 +349,9 @@ std::vector<Photo> CameraManager::GetPhotoList() {
     const int n = _candidateCameraQueue.Count();
     for (int i = 0; i < CandidatePhotoQueueSize; ++i) {
         if (i < n) {
-            const Photo camera = _candidateCameraQueue.Dequeue();
-            const Photo ar = _candidateARQueue.Dequeue();
-            photos.push_back(Blend(*camera, *ar));
+            const cv::Mat camera = _candidateCameraQueue.Dequeue();
+            const ARLayer ar = _candidateARQueue.Dequeue();
+            photos.push_back(Blend(camera, ar));
         } else {
             photos.push_back(photos.empty() ? nullptr : photos.back());
         }

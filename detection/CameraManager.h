@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 
 #include "detection/ARConfig.h"
+#include "detection/ARLayer.h"
 #include "detection/Brush.h"
 #include "detection/BrushProcessDispatcher.h"
 #include "detection/CameraPermissionFlow.h"
@@ -45,9 +46,9 @@ public:
     static constexpr int CandidatePhotoQueueSize = 4;
     static constexpr int PhotoScale = 3;
 
-    // The AR layer read back from its render target: RGBA at photo size (3 x the portrait
-    // frame), made anew for each call, for the photo keeps it; empty when there is no AR layer.
-    using ARLayerSource = std::function<cv::Mat()>;
+    // The AR layer as it stands, at photo size (3 x the portrait frame); empty when there is
+    // none. A candidate keeps what it returns until its photo is blended.
+    using ARLayerSource = std::function<ARLayer()>;
     // Told of each new picture (DisplayImage, PictureCount) as soon as it is made, before the
     // detection's step on this thread: the screen starts preparing it meanwhile.
     using PictureAction = std::function<void(const cv::Mat& picture, uint64_t count)>;
@@ -115,8 +116,8 @@ private:
     void OnWebCamFrame(platform::camera::CameraTexture& texture);
     void ToggleCostumeActive(bool faceDetected);
     void UpdateBrush(bool brushing) { _isBrushing = brushing; }
-    Photo Blend(const cv::Mat& camera, const cv::Mat& arLayer) const;
-    cv::Mat ReadARLayer() const;
+    Photo Blend(const cv::Mat& camera, const ARLayer& arLayer) const;
+    ARLayer ReadARLayer() const;
 
     FaceModels& _models;
     platform::camera::CameraRegistry& _registry;
@@ -147,8 +148,10 @@ private:
     float _deltaTime = 0;
     float _verticalOffset = 0;
     ARLayerSource _arLayerSource;
-    FixedSizeQueue<Photo> _candidateCameraQueue{CandidatePhotoQueueSize};
-    FixedSizeQueue<Photo> _candidateARQueue{CandidatePhotoQueueSize};
+    // Copies of the display image and the AR layers taken with them, oldest first; only
+    // GetPhotoList reads them.
+    FixedSizeQueue<cv::Mat> _candidateCameraQueue{CandidatePhotoQueueSize};
+    FixedSizeQueue<ARLayer> _candidateARQueue{CandidatePhotoQueueSize};
     // Posted face events check it, so none runs after the manager is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

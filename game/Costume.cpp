@@ -1,9 +1,7 @@
 #include "game/Costume.h"
 
 #include <cmath>
-#include <vector>
 
-#include <opencv2/imgproc.hpp>
 
 #include "core/SoundManager.h"
 #include "game/CostumeEffect.h"
@@ -134,7 +132,7 @@ void Costume::Follow(const BrushDetection::ARConfig::Pose& pose, const ARProject
     rect.localRotationZ = at.rotation;
 }
 
-cv::Mat Costume::ARLayer(int pixelScale) const {
+BrushDetection::ARLayer Costume::ARLayer(int pixelScale) const {
     const platform::render::SpriteRef& sprite = image_->GetSprite();
     if (!IsShown() || !onFrame_.visible || !sprite || image_->GetAlpha() <= 0 || pixelScale <= 0) return {};
     const auto& texture = sprite->GetTexture();
@@ -157,27 +155,8 @@ cv::Mat Costume::ARLayer(int pixelScale) const {
     cv::Matx23f m(size * c, size * s, 0, -size * s, size * c, 0);
     m(0, 2) = at.x - (m(0, 0) * area.width * 0.5f + m(0, 1) * area.height * 0.5f);
     m(1, 2) = at.y - (m(1, 0) * area.width * 0.5f + m(1, 1) * area.height * 0.5f);
-    return WarpLayer(picture(area), m, cv::Size(int(frameSize_.width * k), int(frameSize_.height * k)));
-}
-
-cv::Mat Costume::WarpLayer(const cv::Mat& picture, const cv::Matx23f& m, cv::Size size) {
-    cv::Mat layer(size, CV_8UC4, cv::Scalar::all(0));
-    // The picture's corners on the layer, widened by one source texel each way for the linear
-    // filter's reach: outside that every pixel is clear, and warping the whole photo-sized layer
-    // took a camera frame's worth of the main thread at each shot.
-    const float w = float(picture.cols), h = float(picture.rows);
-    std::vector<cv::Point2f> corners{{-1, -1}, {w + 1, -1}, {w + 1, h + 1}, {-1, h + 1}};
-    cv::transform(corners, corners, m);
-    cv::Rect box = cv::boundingRect(corners);
-    box.x -= 1, box.y -= 1, box.width += 2, box.height += 2;
-    box &= cv::Rect({0, 0}, size);
-    if (box.empty()) return layer;
-    cv::Matx23f local = m;
-    local(0, 2) -= float(box.x);
-    local(1, 2) -= float(box.y);
-    cv::Mat part = layer(box);
-    cv::warpAffine(picture, part, local, box.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
-    return layer;
+    // The sprite keeps its texture, whose pixels never change, for as long as the layer is kept.
+    return {picture(area), sprite, m, cv::Size(int(frameSize_.width * k), int(frameSize_.height * k))};
 }
 
 void Costume::SetShown(bool on) {

@@ -6,6 +6,7 @@
 
 #include "core/CostumeData.h"
 #include "core/UtilAssets.h"
+#include "detection/ARLayer.h"
 #include "game/ARProjection.h"
 #include "platform/scene/Component.h"
 
@@ -49,12 +50,9 @@ public:
     // with the head; nothing moves while there is no pose.
     void Follow(const BrushDetection::ARConfig::Pose& pose, const ARProjection& projection,
                 const ARProjection::FrameOnCanvas& frame);
-    // The costume as the camera frame sees it, for photos: RGBA at `pixelScale` times the frame's
-    // size, transparent around the costume's picture; empty while it is hidden or not yet placed.
-    cv::Mat ARLayer(int pixelScale) const;
-    // `picture` warped by `m` onto a clear layer of `size`, as cv::warpAffine draws it with
-    // linear filtering; only the rectangle the picture lands on is worked out.
-    static cv::Mat WarpLayer(const cv::Mat& picture, const cv::Matx23f& m, cv::Size size);
+    // The costume as the camera frame sees it, for photos: its picture placed on a layer of
+    // `pixelScale` times the frame's size; empty while it is hidden or not yet placed.
+    BrushDetection::ARLayer ARLayer(int pixelScale) const;
 
     // Shown while a face is tracked (the detection side decides).
     void SetShown(bool on);

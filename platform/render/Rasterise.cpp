@@ -323,6 +323,37 @@ void Fill(const Triangle& t, const BlendTarget& target, const PixelRect& box, co
     BlendPixels(source, {0, 0, box.width, box.height}, target, box.x, box.y, clip, 255, blend);
 }
 
+// Texels the triangles read, brought into the cache in one sweep of their rows first. Read along
+// the triangles' slanted rows, a picture the rest of the frame has pushed out of the cache costs a
+// miss per fetched texel, which the gathers wait on one by one: a costume drawn turned after the
+// camera picture took two and a half times as long. Loads, not prefetches: a burst of prefetches
+// outruns the core's miss buffers and most are dropped. The sweep is left out where it would
+// outgrow a core's cache, or read many more cache lines than the triangles cover pixels (a
+// picture drawn much smaller than stored).
+constexpr size_t MostWarmedBytes = size_t(512) << 10;
+
+void Warm(const BlendSource& texture, std::span<const Triangle> triangles) {
+    constexpr size_t Line = 64;
+    int x0 = texture.width, x1 = -1, y0 = texture.height, y1 = -1;
+    int64_t covered = 0;  // in eighths of a pixel
+    for (const Triangle& t : triangles) {
+        covered += std::abs(int64_t(t.area));
+        for (const Point& s : t.s) {
+            x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+            y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+        }
+    }
+    if (x1 < x0 || y1 < y0) return;
+    const size_t rowBytes = size_t(x1 - x0 + 1) * 4, bytes = rowBytes * size_t(y1 - y0 + 1);
+    if (bytes > MostWarmedBytes || int64_t(bytes / Line) * 2 * 8 > covered) return;
+    uint8_t sum = 0;
+    for (int y = y0; y <= y1; ++y) {
+        const volatile uint8_t* row = texture.pixels + size_t(y) * size_t(texture.pitch) + size_t(x0) * 4;
+        for (size_t at = 0; at < rowBytes; at += Line) sum += row[at];
+        sum += row[rowBytes - 1];
+    }
+}
+
 using DrawFunction = void (*)(const Triangle&, const BlendSource&, const BlendTarget&, const PixelRect&,
                               BlendRowFunction, std::vector<uint32_t>&);
 
@@ -374,6 +405,7 @@ bool RasteriseTriangles(const BlendSource& texture, std::span<const Vertex> vert
     const BlendRowFunction blendRow = GenericBlendRow(blend, target.keepsAlpha);
     const bool copied = unblended && blend == BlendMode::Alpha;
     const Write write = !copied ? Write::Blend : target.keepsAlpha ? Write::Copy : Write::CopyColour;
+    if (!flat) Warm(texture, triangles);
     std::vector<uint32_t> row;
     for (const Triangle& t : triangles) {
         if (t.area == 0) continue;

@@ -4,10 +4,12 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "FakeFace.h"
+#include "RealFaces.h"
 #include "detection/CameraPermissionFlow.h"
 #include "platform/camera/CaptureSource.h"
 #include "platform/camera/PushedFrameSource.h"
@@ -291,4 +293,127 @@ TEST(CameraManagerTest, ARunningCameraThatFailsReportsThatItStopped) {
         EXPECT_EQ(failures[0].kind, CameraFailure::Kind::STOPPED);
         EXPECT_EQ(failures[0].deviceName, "pushed");
     }
+}
+
+namespace {
+// A camera manager on a pushed camera whose AR layer is a picture of a costume's size placed a
+// new way at each shot; it remembers the layers it gave.
+struct ShotCamera {
+    fakes::FakeFaceModels models;
+    PushedCamera camera;
+    CameraManager manager{models, camera.registry, {1080, 1920}, [](std::function<void()> t) { t(); }};
+    cv::Mat costume = cv::Mat(240, 256, CV_8UC4);
+    std::vector<ARLayer> layers;
+    double clock = 0;
+
+    ShotCamera() {
+        models.configured = false;
+        cv::randu(costume, cv::Scalar::all(0), cv::Scalar::all(256));
+        manager.WaitCameraActive({}, false, nullptr);
+        manager.SetARLayerSource([this] {
+            const int shot = int(layers.size());
+            const float turn = float(shot * 23 - 40) * float(CV_PI) / 180.0f, scale = 0.9f + 0.25f * float(shot % 4);
+            const float x = shot == 5 ? 2000.0f : float(90 + 70 * shot), y = float(120 + 40 * shot);
+            const cv::Matx23f m(scale * std::cos(turn), scale * std::sin(turn), x, -scale * std::sin(turn), scale * std::cos(turn), y);
+            // Turned, sized and placed anew at each shot; hidden at the fourth, off the photo at the sixth.
+            layers.push_back(shot == 3 ? ARLayer{} : ARLayer{costume, nullptr, m, {864, 1056}});
+            return layers.back();
+        });
+    }
+    // The next camera frame, taken up.
+    void Show(const cv::Mat& frame) {
+        camera.Push(frame, clock);
+        clock += 0.033;
+        ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    }
+};
+
+// The photo of a camera picture and its AR layer as a whole photo-sized layer makes it: both
+// stretched to the photo's size, the layer's alpha laying it over the picture, all opaque.
+cv::Mat WholeLayerPhoto(const cv::Mat& picture, const ARLayer& arLayer) {
+    cv::Mat photo;
+    cv::resize(picture, photo, picture.size() * CameraManager::PhotoScale, 0, 0, cv::INTER_LINEAR);
+    if (arLayer.Empty()) return photo;
+    cv::Mat layer;
+    cv::resize(arLayer.Draw(), layer, photo.size(), 0, 0, cv::INTER_LINEAR);
+    for (int r = 0; r < photo.rows; ++r)
+        for (int c = 0; c < photo.cols; ++c) {
+            const cv::Vec4b a = layer.at<cv::Vec4b>(r, c);
+            cv::Vec4b& d = photo.at<cv::Vec4b>(r, c);
+            for (int k = 0; k < 3; ++k) d[k] = uchar((a[k] * a[3] + d[k] * (255 - a[3])) / 255);
+            d[3] = 255;
+        }
+    return photo;
+}
+
+// Counts the bytes of the pictures made while it is OpenCV's default allocator.
+class CountingAllocator final : public cv::MatAllocator {
+public:
+    CountingAllocator() : before_(cv::Mat::getDefaultAllocator()) { cv::Mat::setDefaultAllocator(this); }
+    ~CountingAllocator() override { cv::Mat::setDefaultAllocator(before_); }
+    size_t bytes = 0;
+
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usage) const override {
+        if (data == nullptr) {
+            size_t total = CV_ELEM_SIZE(type);
+            for (int i = 0; i < dims; ++i) total *= size_t(sizes[i]);
+            const_cast<CountingAllocator*>(this)->bytes += total;
+        }
+        return before_->allocate(dims, sizes, type, data, step, flags, usage);
+    }
+    bool allocate(cv::UMatData* data, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override {
+        return before_->allocate(data, flags, usage);
+    }
+    void deallocate(cv::UMatData* data) const override { before_->deallocate(data); }
+
+private:
+    cv::MatAllocator* before_;
+};
+}  // namespace
+
+// Candidate photos of real faces: each is the camera picture of its shot under the AR layer of
+// that moment, as a whole photo-sized layer laid over it gives, pixel for pixel; the four newest
+// shots, oldest first, one taken with the layer hidden and one with it off the photo.
+TEST(CameraManagerTest, CandidatePhotosAreTheirShotsPicturesUnderTheirLayers) {
+    if (realfaces::LoadRgb(realfaces::Photos()[0]).empty()) GTEST_SKIP() << "opencv-doc is not installed";
+    ShotCamera shots;
+    std::vector<cv::Mat> pictures;
+    for (const realfaces::Photo& face : realfaces::Photos()) {
+        cv::Mat rgba;
+        cv::cvtColor(realfaces::LoadRgb(face), rgba, cv::COLOR_RGB2RGBA);
+        cv::resize(rgba, rgba, {352, 288}, 0, 0, cv::INTER_AREA);
+        shots.Show(rgba);
+        pictures.push_back(shots.manager.DisplayImage().clone());
+        shots.manager.CaptureCandidatePhoto();
+    }
+    ASSERT_EQ(pictures.size(), 6u);
+    ASSERT_TRUE(shots.layers[3].Empty());
+    ASSERT_FALSE(shots.layers[5].Empty());
+    ASSERT_TRUE(shots.layers[5].Reach().empty());
+    const std::vector<Photo> photos = shots.manager.GetPhotoList();
+    ASSERT_EQ(photos.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("photo " + std::to_string(i));
+        ASSERT_NE(photos[i], nullptr);
+        const cv::Mat expected = WholeLayerPhoto(pictures[i + 2], shots.layers[i + 2]);
+        ASSERT_EQ(photos[i]->size(), expected.size());
+        EXPECT_EQ(cv::norm(*photos[i], expected, cv::NORM_INF), 0.0);
+    }
+}
+
+// A shot copies the camera picture and keeps the AR layer's picture and placement, not a
+// photo-sized layer; past the fourth it takes up the dropped shot's copy and allocates nothing.
+TEST(CameraManagerTest, AShotAllocatesAtMostTheCameraPicture) {
+    ShotCamera shots;
+    shots.Show(cv::Mat(288, 352, CV_8UC4, cv::Scalar(10, 20, 30, 255)));
+    const size_t picture = shots.manager.DisplayImage().total() * 4;
+    for (int shot = 0; shot < 8; ++shot) {
+        SCOPED_TRACE("shot " + std::to_string(shot));
+        shots.Show(cv::Mat(288, 352, CV_8UC4, cv::Scalar(10 * shot, 20, 30, 255)));
+        CountingAllocator counted;
+        shots.manager.CaptureCandidatePhoto();
+        EXPECT_EQ(counted.bytes, shot < CameraManager::CandidatePhotoQueueSize ? picture : 0u);
+    }
+    EXPECT_EQ(shots.manager.CandidateCount(), 4);
 }

@@ -132,36 +132,6 @@ protected:
     std::vector<std::string> sounds;
 };
 
-// The photo's costume layer is worked out only where the picture lands, and comes out as the
-// whole layer warped, within the filter's rounding: turned, grown and shrunk, half off the layer
-// and wholly off it.
-TEST(Costume, WarpLayerDrawsAsTheWholeLayerWarped) {
-    cv::Mat picture(37, 29, CV_8UC4);
-    cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(256));
-    const cv::Size size(864, 1056);
-    struct Pose {
-        float degrees, scale, x, y;
-    };
-    for (const Pose pose : {Pose{0, 1, 400, 500}, Pose{17, 3.7f, 430, 260}, Pose{-48, 0.6f, 12.5f, 1040}, Pose{171, 8, -30, 300},
-                            Pose{90, 2, 2000, 300}}) {
-        const float turn = pose.degrees * float(CV_PI) / 180.0f, c = std::cos(turn), s = std::sin(turn);
-        const cv::Matx23f m(pose.scale * c, pose.scale * s, pose.x, -pose.scale * s, pose.scale * c, pose.y);
-        cv::Mat whole;
-        cv::warpAffine(picture, whole, m, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0, 0));
-        const cv::Mat layer = Costume::WarpLayer(picture, m, size);
-        ASSERT_EQ(layer.size(), size);
-        cv::Mat difference;
-        cv::absdiff(layer, whole, difference);
-        double most = 0;
-        cv::minMaxLoc(difference.reshape(1), nullptr, &most);
-        // OpenCV rounds each pixel's source position to 1/32 of a texel from the row's start, which
-        // moves with the rectangle: a rare pixel lands one such step over, at most 255 / 32 levels
-        // off on this noise picture.
-        EXPECT_LE(most, 8) << pose.degrees << " degrees at " << pose.scale;
-        EXPECT_LT(cv::countNonZero(difference.reshape(1)), int(difference.total()) / 100) << pose.degrees << " degrees at " << pose.scale;
-    }
-}
-
 TEST_F(CostumeTest, DressingPlacesTheOverlayAndSmokesOnlyWhenShown) {
     costume->Reset(Row(3, 120, 50), true);
     EXPECT_TRUE(sounds.empty()) << "hidden: no smoke";
@@ -281,7 +251,7 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
     Run(0.8f);
     Screenshot("game_costume_good.png");
     // The photo of the moment: the costume laid over the camera frame as the picture shows it.
-    const cv::Mat layer = costume->ARLayer(3);
+    const cv::Mat layer = costume->ARLayer(3).Draw();
     ASSERT_EQ(layer.size(), cv::Size(Frame.width * 3, Frame.height * 3));
     ASSERT_EQ(layer.type(), CV_8UC4);
     cv::Mat shot;
@@ -302,7 +272,7 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
     EXPECT_TRUE(platform::render::PngWriter::Save(saved, std::filesystem::path(BB_BINARY_DIR) / "screenshots" /
                                                            "game_costume_photo.png", true).ok());
     costume->SetShown(false);
-    EXPECT_TRUE(costume->ARLayer(3).empty()) << "no costume in the photo while hidden";
+    EXPECT_TRUE(costume->ARLayer(3).Empty()) << "no costume in the photo while hidden";
     costume->SetShown(true);
 
     // A completed charge in the costume preview: the clean sparkle.
