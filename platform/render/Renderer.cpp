@@ -443,6 +443,7 @@ void Renderer::EndFrame() {
     if (window_) SDL_RenderPresent(renderer_);
     PurgeUnusedTextures();
     ++frame_;
+    madeThisFrame_ = 0;
     UploadAsked();
 }
 
@@ -553,24 +554,28 @@ typename Drawings::mapped_type* Renderer::SeenBefore(Drawings& copies, const Key
 
 bool Renderer::MakeRoom(size_t bytes) {
     if (bytes > copyBudget_) return false;
-    while (copyStats_.bytes + bytes > copyBudget_) {
-        Baked* oldest = nullptr;
-        const auto consider = [&](auto& copies) {
-            for (auto& [key, copy] : copies)
-                if (copy.texture && copy.lastDrawn < frame_ && (!oldest || copy.lastDrawn < oldest->lastDrawn))
-                    oldest = &copy;
-        };
-        for (auto& [id, entry] : cache_)
-            for (Uploaded* uploaded : {&entry.normal, &entry.mask}) {
-                consider(uploaded->baked);
-                consider(uploaded->turned);
-            }
-        // What this frame drew stays: dropping it would make it again in the next.
-        if (!oldest) return false;
-        // Left as a note, dropped with the notes at the end of the frame.
-        DestroyCopy(*oldest, copyStats_);
-    }
-    return true;
+    if (copyStats_.bytes + bytes <= copyBudget_) return true;
+    // The copies drawn before this frame go, least recently drawn first, until the new one fits;
+    // what this frame drew stays: dropping it would make it again in the next.
+    std::vector<Baked*> older;
+    const auto consider = [&](auto& copies) {
+        for (auto& [key, copy] : copies)
+            if (copy.texture && copy.lastDrawn < frame_) older.push_back(&copy);
+    };
+    for (auto& [id, entry] : cache_)
+        for (Uploaded* uploaded : {&entry.normal, &entry.mask}) {
+            consider(uploaded->baked);
+            consider(uploaded->turned);
+        }
+    std::stable_sort(older.begin(), older.end(), [](const Baked* a, const Baked* b) { return a->lastDrawn < b->lastDrawn; });
+    // Each is left as a note, dropped with the notes at the end of the frame.
+    for (auto oldest = older.begin(); oldest != older.end() && copyStats_.bytes + bytes > copyBudget_; ++oldest)
+        DestroyCopy(**oldest, copyStats_);
+    return copyStats_.bytes + bytes <= copyBudget_;
+}
+
+bool Renderer::MayMakeNow(size_t bytes) const {
+    return madeThisFrame_ == 0 || madeThisFrame_ + bytes <= CopiesMadePerFrame;
 }
 
 bool Renderer::KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height) {
@@ -579,6 +584,7 @@ bool Renderer::KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height
     copy.width = width;
     copy.height = height;
     copyStats_.bytes += size_t(width) * size_t(height) * 4;
+    madeThisFrame_ += size_t(width) * size_t(height) * 4;
     ++copyStats_.count;
     ++copyStats_.made;
     return true;
@@ -738,7 +744,8 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
         part ? RegionKey(SDL_Rect{kept.x, kept.y, kept.width, kept.height}) : 0};
     Baked* seen = SeenBefore(uploaded.baked, key, 1);
     if (seen == nullptr || seen->texture) return seen;
-    if (!MakeRoom(size_t(kept.width) * size_t(kept.height) * 4)) return nullptr;
+    const size_t bytes = size_t(kept.width) * size_t(kept.height) * 4;
+    if (!MayMakeNow(bytes) || !MakeRoom(bytes)) return nullptr;
     Baked& copy = *seen;
     // SDL stretches a blended or tinted copy into a picture of the target's size and then copies
     // that; doing the first half once gives the very same pixels. Our own stretch gives them for
@@ -746,7 +753,9 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     ToPictureFormat(texture, variant, source, scratch_);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), source.w, source.h, 32, source.w * 4,
                                                            PictureFormat);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, kept.width, kept.height, 32, PictureFormat);
+    copyScratch_.resize(size_t(kept.width) * size_t(kept.height) * 4);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(copyScratch_.data(), kept.width, kept.height, 32, kept.width * 4,
+                                                         PictureFormat);
     bool made = from && to;
     if (made && part) {
         StretchLinear({scratch_.data(), source.w * 4, source.w, source.h}, width, height, kept,
@@ -824,26 +833,40 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
     // pixels, moved to its own origin.
     atX = PixelEdge(x0);
     atY = PixelEdge(y0);
-    const int width = PixelEdge(x1) - atX + 1, height = PixelEdge(y1) - atY + 1;
+    // Only what shows inside the target and the clip is rasterised and kept: a picture reaching
+    // far past the screen's edges (a spotlight zoomed in with the land) would otherwise cost the
+    // frame that bakes it several times the pixels it shows. Whole corners move every pixel by the
+    // same whole amount, so the part holds the very pixels a copy of all of it would hold there.
+    const std::optional<PixelRect> shown =
+        ShownPart(SDL_Rect{atX, atY, PixelEdge(x1) - atX + 1, PixelEdge(y1) - atY + 1});
+    if (!shown) return nullptr;
+    const int width = shown->width, height = shown->height;
     if (int64_t(width) * int64_t(height) > MostBakedPixels) return nullptr;
     TurnedKey key;
     for (size_t k = 0; k < 6; ++k) {
         const Vertex& p = *corners[k];
-        key.first[k * 4] = p.x - float(atX);
-        key.first[k * 4 + 1] = p.y - float(atY);
-        key.first[k * 4 + 2] = p.u;
-        key.first[k * 4 + 3] = p.v;
+        std::get<0>(key)[k * 4] = p.x - float(atX);
+        std::get<0>(key)[k * 4 + 1] = p.y - float(atY);
+        std::get<0>(key)[k * 4 + 2] = p.u;
+        std::get<0>(key)[k * 4 + 3] = p.v;
     }
-    key.second = uint32_t(corners[0]->r) << 16 | uint32_t(corners[0]->g) << 8 | corners[0]->b;
+    std::get<1>(key) = uint32_t(corners[0]->r) << 16 | uint32_t(corners[0]->g) << 8 | corners[0]->b;
+    std::get<2>(key) = {shown->x, shown->y, width, height};
+    atX += shown->x;
+    atY += shown->y;
     Baked* seen = SeenBefore(uploaded.turned, key, 2);
     if (seen == nullptr || seen->texture) return seen;
-    if (!MakeRoom(size_t(width) * size_t(height) * 4)) return nullptr;
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    if (!MayMakeNow(bytes) || !MakeRoom(bytes)) return nullptr;
     Baked& copy = *seen;
-    // The same triangles through the same rasteriser, on a transparent picture of their
-    // rectangle, unblended and in full alpha: each covered pixel holds the tinted texel the
-    // target would blend, and the copy blends it there with the draw's alpha.
+    // The same triangles through the same rasteriser, on a transparent picture of the part, unblended
+    // and in full alpha: each covered pixel holds the tinted texel the target would blend, and the
+    // copy blends it there with the draw's alpha.
     const std::optional<BlendSource> texels = OwnPixels(texture, variant);
-    SDL_Surface* canvas = texels ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PictureFormat) : nullptr;
+    if (texels) copyScratch_.assign(size_t(width) * size_t(height) * 4, 0);
+    SDL_Surface* canvas = texels ? SDL_CreateRGBSurfaceWithFormatFrom(copyScratch_.data(), width, height, 32, width * 4,
+                                                                      PictureFormat)
+                                 : nullptr;
     if (canvas) {
         std::array<Vertex, 6> placed;
         for (size_t k = 0; k < 6; ++k) {
@@ -972,10 +995,11 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         std::optional<PixelRect> part;
         if (scaled && !StretchedWhole(target)) {
             if (!CutToClip(*picture, source, target, from, to)) return true;
-        } else if (scaled && Clipped() && !Unclipped(target) && int64_t(target.w) * target.h > int64_t(Width()) * Height()) {
-            // Stretched whole past the target's edges, cut by a clip and larger than the target (a
-            // land zoomed far into its band): the copy holds only what shows. Any other is
-            // copied whole, which serves it wherever it moves (the time-up cover sliding in).
+        } else if (scaled && Clipped() && !Unclipped(target) &&
+                   int64_t(target.w) * target.h > int64_t(CurrentClip()->width) * CurrentClip()->height) {
+            // Stretched whole past the target's edges, cut by a clip and larger than the clip (a
+            // land zoomed into its band): the copy holds only what shows. Any other is copied
+            // whole, which serves it wherever it moves (the time-up cover sliding in).
             part = ShownPart(target);
             if (!part) return true;
         } else if (source.w > target.w && source.h > target.h) {

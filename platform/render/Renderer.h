@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -76,7 +77,8 @@ struct RendererConfig {
 // rasterised once at that size, tint and angle, with SDL's own scaler and rasteriser, and copied unscaled
 // after (a turned one whatever its alpha, a stretched one its opaque rows or columns
 // unblended), which SDL's blitters do many times faster: the copies look as SDL draws the
-// picture itself. They share one byte budget; the least recently drawn go first. SDL stretches
+// picture itself. A turned one is copied only as far as it shows. They share one byte budget;
+// the least recently drawn go first, and one frame makes no more than CopiesMadePerFrame of them. SDL stretches
 // a picture that reaches past the target's edges whole, however little of it shows: such a
 // picture with linear filtering (a land zooming in) is stretched where it shows by our own code,
 // to SDL's very bytes (Stretch.h), and one larger than the target and cut by a clip is copied as
@@ -173,6 +175,10 @@ public:
     // fit beside the copies drawn this frame is drawn by SDL itself.
     static constexpr size_t DefaultCopyBudget = size_t(64) << 20;
     void SetCopyBudget(size_t bytes);
+    // The bytes of copies one frame makes: what would go past them (a land, its layers and two
+    // spotlights all settling in one frame as a zoom ends) is drawn as before in this frame and
+    // copied in the next, so that no frame carries all of the making.
+    static constexpr size_t CopiesMadePerFrame = size_t(4) << 20;
 
 private:
     friend class RenderTarget;
@@ -201,9 +207,10 @@ private:
         uint64_t lastDrawn = 0;
         int sightings = 0;
     };
-    // What a turned picture was baked from: its six corners (position from the baked copy's
-    // corner, texture coordinates) and its tint.
-    using TurnedKey = std::pair<std::array<float, 24>, uint32_t>;
+    // What a turned picture was baked from: its six corners (position from the corner of the
+    // rectangle around them, texture coordinates), its tint, and the part of that rectangle
+    // kept (x, y, width, height).
+    using TurnedKey = std::tuple<std::array<float, 24>, uint32_t, std::array<int, 4>>;
     // One uploaded picture of a texture (itself or its alpha mask) and what is known of it.
     struct Uploaded {
         SDL_Texture* texture = nullptr;
@@ -249,9 +256,9 @@ private:
     std::optional<PixelRect> ShownPart(const SDL_Rect& rect) const;
     void DrawBaked(const Baked& copy, const SDL_Rect& target, uint8_t alpha, BlendMode blend, bool opaque);
     // The two triangles of one turned picture (one quadrilateral of one colour) drawn untinted
-    // in alpha once it is drawn so a third time, and where its corner goes on the target. A costume
-    // that follows a head keeps each pose for two frames (a camera frame): a copy made at the
-    // second would be drawn once.
+    // in alpha once it is drawn so a third time, as far as it shows, and where that goes on the
+    // target. A costume that follows a head keeps each pose for two frames (a camera frame): a
+    // copy made at the second would be drawn once.
     const Baked* TurnedCopy(Uploaded& uploaded, const Texture& texture, TextureVariant variant,
                             const Vertex* const (&corners)[6], int& atX, int& atY);
     // Where SDL stretches a region onto a rectangle inside the target but across the clip: the
@@ -275,6 +282,8 @@ private:
     // Makes room for a copy of `bytes` by dropping the copies least recently drawn before this
     // frame; false when even that leaves too little.
     bool MakeRoom(size_t bytes);
+    // Whether a copy of `bytes` may still be made this frame (the first always may).
+    bool MayMakeNow(size_t bytes) const;
     // Counts a new copy in; false (and nothing made) when SDL could not make it.
     bool KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height);
     // Draws the triangles waiting in `pending_`.
@@ -298,11 +307,15 @@ private:
     std::vector<CaptureCallback> captures_;
     std::unordered_map<uint64_t, CacheEntry> cache_;
     std::vector<uint8_t> scratch_;
+    // The pixels of a copy as it is made, kept from copy to copy so that making one touches no
+    // freshly mapped memory.
+    std::vector<uint8_t> copyScratch_;
     std::vector<int> pending_;
     DrawObserver observer_;
     // Frames ended so far, plus one: the frame being drawn.
     uint64_t frame_ = 1;
     size_t copyBudget_ = DefaultCopyBudget;
+    size_t madeThisFrame_ = 0;
     CopyStats copyStats_;
 };
 

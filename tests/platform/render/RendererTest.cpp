@@ -494,6 +494,38 @@ TEST(Renderer, CopiesKeepToTheirBudgetLeastRecentlyDrawnFirst) {
     EXPECT_EQ(renderer->Copies().count, 0u);
 }
 
+// A frame makes copies up to CopiesMadePerFrame bytes (the first whatever its size): pictures
+// settling together (a zoom ending) get theirs in the frames that follow, one frame's share each,
+// and every frame looks as the first did.
+TEST(Renderer, CopiesAreMadeAFramesShareAtATime) {
+    constexpr int Side = 640;
+    constexpr size_t CopyBytes = size_t(Side) * Side * 4;
+    static_assert(2 * CopyBytes <= Renderer::CopiesMadePerFrame && 3 * CopyBytes > Renderer::CopiesMadePerFrame);
+    auto renderer = Renderer::Create({.width = 1024, .height = 1024, .window = false}).value();
+    std::vector<TextureRef> pictures;
+    for (int k = 0; k < 4; ++k) pictures.push_back(Texture::Create(16 + k, 16 + k, Mottled(16 + k)).value());
+    const auto frame = [&] {
+        renderer->BeginFrame(30, 60, 90);
+        for (int k = 0; k < 4; ++k) {
+            const float x = float(k * 120), y = float(k * 110);
+            const Vertex v[4] = {{x, y, 255, 255, 255, 255, 0, 0}, {x + Side, y, 255, 255, 255, 255, 1, 0},
+                                 {x + Side, y + Side, 255, 255, 255, 255, 1, 1}, {x, y + Side, 255, 255, 255, 255, 0, 1}};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            renderer->DrawTriangles(pictures[size_t(k)], v, indices);
+        }
+        PixelBuffer pixels = renderer->ReadPixels().value();
+        renderer->EndFrame();
+        return pixels;
+    };
+    const PixelBuffer first = frame();
+    // Seen once: noted. Then two copies a frame.
+    for (const uint64_t made : {2u, 4u, 4u}) {
+        const PixelBuffer drawn = frame();
+        EXPECT_EQ(renderer->Copies().made, made);
+        EXPECT_TRUE(drawn.pixels == first.pixels) << "with " << made << " copies made";
+    }
+}
+
 // A turned picture drawn the same way frame after frame is rasterised once, in its third frame, and
 // then copied: each frame looks as the triangles drawn afresh would, whatever its alpha, off the
 // target's edge, in a clip or into a render target; two triangles that overlap are never copied.
@@ -576,6 +608,64 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
             const bool overlap = turned.indices[5] == 3 && turned.indices[4] == 1;
             EXPECT_EQ(kept->Copies().made, f >= 2 && !overlap ? 1u : 0u) << turned.name << " in frame " << f;
         }
+    }
+}
+
+// A turned picture reaching far past the screen's edges (a spotlight zoomed in with the land) is
+// copied only where it shows, in the target and in the clip: the copy holds that part alone, and
+// each frame looks byte for byte as the same picture wholly on a larger screen, copied whole, does
+// there.
+TEST(Renderer, TurnedPicturesPastTheEdgesAreCopiedWhereTheyShow) {
+    const TextureRef picture = Texture::Create(32, 32, Mottled(32)).value();
+    constexpr int Width = 64, Height = 48, Big = 320, Shift = 100;
+    struct Case {
+        const char* name;
+        std::optional<PixelRect> clip;
+        // The part of the picture's rectangle that shows: where the copy goes and its size.
+        PixelRect shown;
+    };
+    // Whole corners, so that the picture on the larger screen covers the very same pixels.
+    const std::array<Vertex, 4> corners{Vertex{-41, -7, 255, 230, 200, 255, 0, 0}, Vertex{37, -52, 255, 230, 200, 255, 1, 0},
+                                        Vertex{77, 29, 255, 230, 200, 255, 1, 1}, Vertex{-1, 74, 255, 230, 200, 255, 0, 1}};
+    const Case cases[] = {
+        {"past every edge", {}, {0, 0, Width, Height}},
+        {"in a clip", PixelRect{6, 5, 40, 30}, {6, 5, 40, 30}},
+        {"past the top and the right", {}, {9, 0, 55, Height}},
+    };
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        const Case& test = cases[c];
+        // The last case lies further right and up, past two edges only.
+        const float dx = c == 2 ? 50.0f : 0.0f, dy = c == 2 ? -20.0f : 0.0f;
+        const auto frame = [&](Renderer& renderer, float shift, uint8_t alpha) {
+            std::array<Vertex, 4> v = corners;
+            for (Vertex& corner : v) corner.x += dx + shift, corner.y += dy + shift, corner.a = alpha;
+            renderer.BeginFrame(200, 100, 50);
+            if (test.clip) renderer.PushClip({test.clip->x + int(shift), test.clip->y + int(shift), test.clip->width,
+                                              test.clip->height});
+            renderer.DrawTriangles(picture, v, indices);
+            if (test.clip) renderer.PopClip();
+            PixelBuffer pixels = renderer.ReadPixels().value();
+            renderer.EndFrame();
+            return pixels;
+        };
+        auto cut = Renderer::Create({.width = Width, .height = Height, .window = false}).value();
+        auto whole = Renderer::Create({.width = Big, .height = Big, .window = false}).value();
+        const uint8_t alphas[] = {255, 180, 255, 90, 255};
+        for (size_t f = 0; f < std::size(alphas); ++f) {
+            const PixelBuffer drawn = frame(*cut, 0, alphas[f]);
+            const PixelBuffer reference = frame(*whole, float(Shift), alphas[f]);
+            int differing = 0;
+            for (int y = 0; y < Height; ++y)
+                differing += std::memcmp(&drawn.pixels[size_t(y) * Width * 4],
+                                         &reference.pixels[(size_t(y + Shift) * Big + Shift) * 4], Width * 4) != 0;
+            EXPECT_EQ(differing, 0) << test.name << " in frame " << f;
+            EXPECT_EQ(cut->Copies().made, f >= 2 ? 1u : 0u) << test.name << " in frame " << f;
+            EXPECT_EQ(whole->Copies().made, f >= 2 ? 1u : 0u) << test.name << " in frame " << f;
+        }
+        EXPECT_EQ(cut->Copies().bytes, size_t(test.shown.width) * size_t(test.shown.height) * 4) << test.name;
+        // On the larger screen all of it shows, but for what a clip cuts off.
+        EXPECT_EQ(whole->Copies().bytes, test.clip ? cut->Copies().bytes : size_t(119) * size_t(127) * 4) << test.name;
     }
 }
 
@@ -909,7 +999,7 @@ TEST(Renderer, PanelsLargerThanTheScreenAreStretchedWhereTheyShowWithoutCopies) 
 
 // A picture zooming in past the target's edges, a new size in every frame (so never a copy), is
 // stretched by the renderer's own code, only where it shows, and blended by its own blender; held
-// at its last size, it is copied (past its clip and larger than the target, the copy holds only
+// at its last size, it is copied (past its clip and larger than the clip, the copy holds only
 // what shows). Every frame gives the colours SDL gives drawing the picture itself, to the byte:
 // opaque, with transparent texels, faded, added, as an alpha mask, growing and shrinking; and
 // beside them pictures inside the target and across the clip, which SDL stretches itself.
@@ -938,6 +1028,8 @@ TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
         {"opaque, inside", true, 4, 4, 30, 22, 0.8f, 255, BlendMode::Alpha, TextureVariant::Normal, {}},
         {"opaque land past both sides, in a band", true, -10, 8, 80, 40, 1.7f, 255, BlendMode::Alpha,
          TextureVariant::Normal, PixelRect{0, 10, 64, 24}},
+        {"translucent layer past the left, larger than its band", false, -4, 11, 50, 33, 1.2f, 255, BlendMode::Alpha,
+         TextureVariant::Normal, PixelRect{0, 12, 64, 20}},
         {"translucent, across the clip", false, 10, 6, 40, 36, 1.1f, 255, BlendMode::Alpha, TextureVariant::Normal,
          PixelRect{14, 12, 46, 30}},
         {"translucent, shrinking past the top", false, 20, -12, 62, 30, -1.3f, 255, BlendMode::Alpha,
@@ -1020,6 +1112,27 @@ TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
     for (SDL_Texture* texture : {bareTranslucent, bareOpaque, bareMask}) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(bare);
     SDL_FreeSurface(bareScreen);
+}
+
+// A picture stretched past the screen's edges and larger than its clip, though not than the
+// screen (a land's layer zoomed in its band), is copied as only what shows in the clip.
+TEST(Renderer, PicturesLargerThanTheirClipAreCopiedWhereTheyShow) {
+    auto screen = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
+    const TextureRef picture = Texture::Create(24, 24, Mottled(24)).value();
+    const Vertex colour{0, 0, 255, 255, 255, 255};
+    std::array<Vertex, 4> v{colour, colour, colour, colour};
+    const float xs[4] = {-6, 70, 70, -6}, ys[4] = {8, 8, 40, 40}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (size_t i = 0; i < 4; ++i) v[i].x = xs[i], v[i].y = ys[i], v[i].u = us[i], v[i].v = vs[i];
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (int f = 0; f < 3; ++f) {
+        screen->BeginFrame(10, 20, 30);
+        screen->PushClip({0, 10, 64, 24});
+        screen->DrawTriangles(picture, v, indices);
+        screen->PopClip();
+        screen->EndFrame();
+    }
+    EXPECT_EQ(screen->Copies().made, 1u);
+    EXPECT_EQ(screen->Copies().bytes, size_t(64) * 24 * 4);
 }
 
 // An opaque picture drawn 1:1 on the screen is copied from its own pixels, and goes up to SDL
