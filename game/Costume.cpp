@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 #include "core/SoundManager.h"
 #include "game/CostumeEffect.h"
 #include "platform/base/Log.h"

@@ -1103,7 +1103,7 @@ TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
                         << "frame " << f << " at (" << x << ", " << y << ")";
         // No copy while zooming; once held, every picture is copied (the second frame at that size)
         // and drawn from its copy.
-        if (f < 5) EXPECT_EQ(screen->Copies().made, 0u) << "frame " << f;
+        if (f < 5) { EXPECT_EQ(screen->Copies().made, 0u) << "frame " << f; }
     }
     EXPECT_EQ(screen->Copies().made, std::size(zooms));
     EXPECT_GT(screen->Copies().drawn, 0u);
@@ -1159,7 +1159,7 @@ TEST(Renderer, OpaquePicturesReplacedBetweenFramesLookAsSdlDrawsThem) {
     auto offscreen = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
     auto target = offscreen->CreateRenderTarget(64, 48).value();
     for (int f = 0; f < 4; ++f) {
-        if (f > 0) ASSERT_TRUE(picture->Replace(Size, Size, pixels(f)).ok());
+        if (f > 0) { ASSERT_TRUE(picture->Replace(Size, Size, pixels(f)).ok()); }
         const auto frame = [&](Renderer& renderer, RenderTarget* into) {
             renderer.BeginFrame(10, 20, 30);
             if (into) renderer.SetTarget(into);

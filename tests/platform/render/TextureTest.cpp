@@ -122,7 +122,7 @@ TEST(Texture, ReplacedPicturesOfNewSizesLookAsTheRendererStretchesThem) {
         EXPECT_EQ(texture->Opaque(), r.opaque) << r.width << " x " << r.height;
         const std::vector<uint8_t> stretched = DrawnOver(source, r.width, r.height);
         EXPECT_EQ(DrawnOver(texture, r.width, r.height), stretched) << r.width << " x " << r.height;
-        if (r.opaque) EXPECT_EQ(texture->Pixels(), stretched) << r.width << " x " << r.height;
+        if (r.opaque) { EXPECT_EQ(texture->Pixels(), stretched) << r.width << " x " << r.height; }
     }
 }
 
