@@ -124,7 +124,6 @@ uint32_t Texel(const uint8_t* row, int x) {
     return ToArgb<layout>(word);
 }
 
-
 // A value a / area stepped along a row: whole part and remainder, moved by whole-number steps.
 struct Stepper {
     int64_t whole = 0, rest = 0, stepWhole = 0, stepRest = 0, area = 1;
@@ -346,11 +345,11 @@ void Warm(const BlendSource& texture, std::span<const Triangle> triangles) {
     if (x1 < x0 || y1 < y0) return;
     const size_t rowBytes = size_t(x1 - x0 + 1) * 4, bytes = rowBytes * size_t(y1 - y0 + 1);
     if (bytes > MostWarmedBytes || int64_t(bytes / Line) * 2 * 8 > covered) return;
-    uint8_t sum = 0;
+    // Volatile, so that the loads are made though nothing uses what they read.
     for (int y = y0; y <= y1; ++y) {
         const volatile uint8_t* row = texture.pixels + size_t(y) * size_t(texture.pitch) + size_t(x0) * 4;
-        for (size_t at = 0; at < rowBytes; at += Line) sum += row[at];
-        sum += row[rowBytes - 1];
+        for (size_t at = 0; at < rowBytes; at += Line) (void)row[at];
+        (void)row[rowBytes - 1];
     }
 }
 

@@ -981,13 +981,15 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
     // A stretched copy is only baked where SDL stretches the picture whole too.
     const bool scaled = source.w != target.w || source.h != target.h;
     const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
-    // A picture stretched past the target's edges, larger than the target and in no clip (the
-    // time-up cover's panels): a copy of all of it would be made in the frame it first shows, at
-    // several times the screen's pixels, and again whenever it changes size by a pixel as it
-    // shakes; it is stretched where it shows in each frame instead (below).
+    // Stretched with linear filtering past the target's edges: our own stretch can make only
+    // what shows (below).
     const bool ownStretch = scaled && picture->linearFilter && !Unclipped(target) && StretchedWhole(target) &&
                             CanStretchLinear(source.w, source.h, target.w, target.h) &&
                             !(tinted && variant != TextureVariant::Normal);
+    // Such a picture larger than the target and in no clip (the time-up cover's panels): a copy of
+    // all of it would be made in the frame it first shows, at several times the screen's pixels,
+    // and again whenever it changes size by a pixel as it shakes; it is stretched where it shows
+    // in each frame instead.
     const bool huge = ownStretch && !Clipped() && int64_t(target.w) * target.h > int64_t(Width()) * Height();
     if ((scaled ? picture->linearFilter : tinted) && !(huge && software_)) {
         // Where SDL stretches only the part the clip keeps, the copy is of that part.

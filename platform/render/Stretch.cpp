@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -60,7 +61,7 @@ void StretchLinear(const StretchSource& source, int toWidth, int toHeight, const
     if (part.width <= 0 || part.height <= 0 || !CanStretchLinear(source.width, source.height, toWidth, toHeight)) return;
     const std::vector<Tap> rowTaps = Taps(source.height, toHeight, true);
     const std::vector<Tap> allColumns = Taps(source.width, toWidth, false);
-    const std::vector<Tap> columns(allColumns.begin() + part.x, allColumns.begin() + part.x + part.width);
+    const std::span<const Tap> columns(allColumns.data() + part.x, size_t(part.width));
     // The source columns this part reads, each row blended once into 16-bit lanes for them all.
     const int first = columns.front().index, last = columns.back().index + 1;
     std::vector<uint16_t> blended(size_t(last - first + 1) * 4 + 8);

@@ -14,7 +14,7 @@ struct StretchSource {
 };
 
 // Whether StretchLinear takes a picture of that size to that size (at least 2 x 2 pixels each
-// way, at most 65535, as SDL's stretch takes them).
+// way, at most 16384, the largest texture side the renderer keeps).
 bool CanStretchLinear(int width, int height, int toWidth, int toHeight);
 
 // The rectangle `part` of the source stretched whole to `toWidth` x `toHeight` with linear
