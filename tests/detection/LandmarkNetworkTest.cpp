@@ -1,0 +1,113 @@
+#include "detection/LandmarkNetwork.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../core/TempDir.h"
+#include "RealFaces.h"
+#include "detection/BrushUtil.h"
+#include "detection/DnnNetwork.h"
+
+using namespace BrushDetection;
+
+namespace {
+
+const std::filesystem::path kShipped = std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::LandmarkFile;
+
+std::string Bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::filesystem::path Write(const TempDir& dir, const std::string& name, const std::string& bytes) {
+    const auto path = dir.Path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+}  // namespace
+
+// The points of the app's forward and of OpenCV's on the same input, crop after crop of the real
+// faces the detection tests see: the outputs are fractions of a 56 px crop.
+TEST(LandmarkNetworkTest, MatchesOpenCvOnRealFaces) {
+    FaceModelManager* models = realfaces::Models();
+    if (!models || !std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "needs opencv-doc and the shipped models";
+    auto fast = LandmarkNetwork::Load(kShipped, FaceModelManager::FaceLandmarkNetSize);
+    ASSERT_TRUE(fast.ok()) << fast.error();
+    auto dnn = DnnNetwork::Load(kShipped);
+    ASSERT_TRUE(dnn.ok()) << dnn.error();
+    double largest = 0;
+    int compared = 0;
+    cv::Mat out;
+    for (const auto& photo : realfaces::Photos()) {
+        const cv::Mat rgb = realfaces::LoadRgb(photo);
+        ASSERT_FALSE(rgb.empty()) << photo.file;
+        for (const auto& place : realfaces::Placements()) {
+            const cv::Mat frame = realfaces::StillFrame(rgb, photo.face, place.share, place.offset);
+            const auto faces = models->DetectFace(frame);
+            if (faces.empty()) continue;
+            const cv::Rect crop = BrushUtil::ScaleRect(faces.front(), 1.2f, cv::Rect(0, 0, frame.cols, frame.rows));
+            const cv::Mat input = FaceModelManager::LandmarkInput(frame(crop));
+            auto reference = (*dnn)->Forward(input, {"output"});
+            ASSERT_TRUE(reference.ok()) << reference.error();
+            ASSERT_TRUE((*fast)->Forward(input, out).ok());
+            ASSERT_EQ(out.total(), 136u);
+            largest = std::max(largest, cv::norm(out.reshape(1, 1), (*reference)[0].reshape(1, 1), cv::NORM_INF));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_LE(largest, 1e-4);
+}
+
+TEST(LandmarkNetworkTest, RefusesInputsOfAnotherShape) {
+    auto fast = LandmarkNetwork::Load(kShipped, FaceModelManager::FaceLandmarkNetSize);
+    ASSERT_TRUE(fast.ok()) << fast.error();
+    cv::Mat out;
+    const int wide[] = {1, 3, 56, 57}, planes[] = {1, 4, 56, 56};
+    EXPECT_FALSE((*fast)->Forward(cv::Mat(4, wide, CV_32F, cv::Scalar(0)), out).ok());
+    EXPECT_FALSE((*fast)->Forward(cv::Mat(4, planes, CV_32F, cv::Scalar(0)), out).ok());
+    EXPECT_FALSE((*fast)->Forward(cv::Mat(56, 56, CV_32FC3, cv::Scalar::all(0)), out).ok());
+    const int shape[] = {1, 3, 56, 56};
+    EXPECT_FALSE((*fast)->Forward(cv::Mat(4, shape, CV_8U, cv::Scalar(0)), out).ok());
+    EXPECT_TRUE((*fast)->Forward(cv::Mat(4, shape, CV_32F, cv::Scalar(0)), out).ok());
+}
+
+// Files this class must refuse with a reason, never by crashing or by running something else:
+// damaged copies of the shipped file, other graphs, other input sizes.
+TEST(LandmarkNetworkTest, RefusesFilesItCannotRun) {
+    TempDir dir;
+    const std::string shipped = Bytes(kShipped);
+    ASSERT_GT(shipped.size(), 100000u);
+    std::string hugeLength = shipped;
+    // The producer name's length (the second field, after the version's two bytes), made to run far
+    // past the end.
+    ASSERT_EQ(shipped.substr(0, 3), std::string("\x08\x06\x12", 3));
+    hugeLength.replace(3, 1, "\xff\xff\xff\xff\x0f", 5);
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        cv::Size input;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", dir.Path() / "missing.bin", {56, 56}, "not a readable file"},
+        {"empty", Write(dir, "empty.bin", ""), {56, 56}, "not a readable ONNX model"},
+        {"text", Write(dir, "text.bin", "this is not a network\n"), {56, 56}, "not a readable ONNX model"},
+        {"cut in the header", Write(dir, "head.bin", shipped.substr(0, 40)), {56, 56}, "not a readable ONNX model"},
+        {"cut in the weights", Write(dir, "half.bin", shipped.substr(0, shipped.size() / 2)), {56, 56}, "not a readable ONNX model"},
+        {"cut at the end", Write(dir, "end.bin", shipped.substr(0, shipped.size() - 3)), {56, 56}, "not a readable ONNX model"},
+        {"length past the end", Write(dir, "length.bin", hugeLength), {56, 56}, "not a readable ONNX model"},
+        {"another input size", kShipped, {64, 64}, "input \"input\" is not 1 x 3 x 64 x 64"},
+        {"another graph", std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures/landmark_fixture.onnx", {56, 56}, "not a layer"},
+        {"the face detector", std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::FaceDetectorFile, {56, 56}, "input"},
+    };
+    for (const auto& c : cases) {
+        auto net = LandmarkNetwork::Load(c.file, c.input);
+        ASSERT_FALSE(net.ok()) << c.what;
+        EXPECT_NE(net.error().find(c.reason), std::string::npos) << c.what << ": " << net.error();
+    }
+}
