@@ -23,8 +23,10 @@
 #include "detection/DnnNetwork.h"
 #include "detection/FaceDetector.h"
 #include "detection/FaceModelManager.h"
+#include "detection/FlowAnalyser.h"
 #include "detection/LandmarkNetwork.h"
 #include "detection/OpenCvThreads.h"
+#include "platform/base/SideBySide.h"
 
 namespace {
 
@@ -177,6 +179,35 @@ void BM_FaceSearchStep(benchmark::State& state) {
     if (!full.empty()) state.counters["full_ms"] = Median(full);
 }
 
+// The three brush-speed flows of a tracked frame (46 x 46, the fastest preset) on crops of the
+// clip's face: one after another (/0), or at once as the tracked step runs them (/1).
+void BM_SpeedFlows(benchmark::State& state) {
+    if (!Ready(state)) return;
+    const bool sideBySide = state.range(0) == 1;
+    platform::SideBySide sides(2);
+    BrushSpeedDetector detectors[3];
+    const cv::Rect crops[3] = {{84, 60, 120, 140}, {40, 200, 110, 110}, {104, 200, 80, 60}};
+    const auto& frames = Frames();
+    size_t i = 0;
+    std::vector<double> ms, cpu;
+    for (auto _ : state) {
+        const cv::Mat& frame = frames[i++ % frames.size()];
+        auto step = [&](int k) { return [&, k] { detectors[k].Detect(frame(crops[k]), false); }; };
+        const std::function<void()> steps[] = {step(0), step(1), step(2)};
+        const double cpuStart = ProcessCpuMs();
+        const auto start = Clock::now();
+        if (sideBySide)
+            sides.Run(steps);
+        else
+            for (const auto& s : steps) s();
+        const double t = Ms(Clock::now() - start);
+        cpu.push_back(ProcessCpuMs() - cpuStart);
+        ms.push_back(t);
+        state.SetIterationTime(t / 1000);
+    }
+    Report(state, ms, cpu);
+}
+
 // Bare forward passes of the three networks on inputs prepared as the detection prepares them.
 void Time(benchmark::State& state, const std::function<void()>& run) {
     std::vector<double> ms, cpu;
@@ -244,6 +275,7 @@ BENCHMARK(BM_LandmarkForwardOpenCv)->UseManualTime()->Iterations(300)->Unit(benc
 BENCHMARK(BM_ModelsLoad)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivityForward)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceSearchStep)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeedFlows)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainThreadStep)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MotionWorkerStep)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MotionWorkerStepRulesOnly)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "detection/DnnActivityDetector.h"
 #include "detection/MotionRules.h"
 #include "platform/base/Log.h"
+#include "platform/base/SideBySide.h"
 #include "platform/base/ThreadPool.h"
 
 namespace BrushDetection {
@@ -44,10 +45,12 @@ struct BrushProcessDispatcher::Core {
     int ignoreCounter = 0;
     int passCounter = 0;
 
-    // Main thread only.
+    // Main thread only. The three speed flows are stepped at once, each detector on a thread of
+    // its own, and the main thread's step waits for them: a third of their time in its frame.
     BrushSpeedDetector headSpeedDetector;
     BrushSpeedDetector mouthSpeedDetector;
     BrushSpeedDetector handSpeedDetector;
+    platform::SideBySide speedFlows{2};
     uint64_t speedAnalyserGeneration = 0;
     std::array<float, 3> angleBuffer{0, 0, 0};
 
@@ -299,9 +302,12 @@ bool BrushProcessDispatcher::Core::DetectBrushMoveWhenDnnActive(const Crops& cro
         handSpeedDetector.Reset();
         speedAnalyserGeneration = gen;
     }
-    headSpeedDetector.Detect(crops.head, false);
-    handSpeedDetector.Detect(crops.hand, false);
-    mouthSpeedDetector.Detect(crops.mouth, false);
+    const std::function<void()> flows[] = {
+        [&] { headSpeedDetector.Detect(crops.head, false); },
+        [&] { handSpeedDetector.Detect(crops.hand, false); },
+        [&] { mouthSpeedDetector.Detect(crops.mouth, false); },
+    };
+    speedFlows.Run(flows);
     const float H = headSpeedDetector.DistanceAverage(), A = handSpeedDetector.DistanceAverage(), M = mouthSpeedDetector.DistanceAverage();
     {
         std::lock_guard lock(stateMutex);

@@ -54,7 +54,7 @@ public:
     bool IsBrushing() const;
 };
 
-// Fast flow peaks for the brush speed, fastest preset (runs on the main thread).
+// Fast flow peaks for the brush speed, fastest preset (within the main thread's step).
 class BrushSpeedDetector final : public FlowAnalyser {
 public:
     BrushSpeedDetector() : FlowAnalyser(cv::DISOpticalFlow::PRESET_ULTRAFAST) {}
