@@ -608,6 +608,7 @@ std::optional<std::string> Define(xnn_subgraph_t sg, const std::vector<Map>& map
                                   const LandmarkNetwork::Weights& weights) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     std::vector<uint32_t> ids(maps.size(), XNN_INVALID_VALUE_ID);
+    std::vector<bool> isVector(maps.size(), false);
     bool ok = true;
     auto define = [&](std::vector<size_t> dims, const void* data, uint32_t external, uint32_t flags) {
         uint32_t id = XNN_INVALID_VALUE_ID;
@@ -622,10 +623,11 @@ std::optional<std::string> Define(xnn_subgraph_t sg, const std::vector<Map>& map
         const Map& in = maps[s.in];
         const Map& out = maps[s.out];
         const auto o = static_cast<size_t>(out.c);
-        // A flattened pool output is still the pool's 1 x 1 map to XNNPACK; the dense layer reshapes it.
-        const bool flat = out.flat && s.kind != Kind::Pool;
+        // A flattened map stays 1 x 1 x 1 x c to XNNPACK (the dense layer reshapes its input);
+        // only the dense layer writes vectors, and what runs on them.
+        isVector[s.out] = s.kind == Kind::Dense || ((s.kind == Kind::Relu || s.kind == Kind::Add) && isVector[s.in]);
         const bool isOutput = s.out == output;
-        ids[s.out] = define(flat ? std::vector<size_t>{1, o} : std::vector<size_t>{1, size_t(out.h), size_t(out.w), o}, nullptr,
+        ids[s.out] = define(isVector[s.out] ? std::vector<size_t>{1, o} : std::vector<size_t>{1, size_t(out.h), size_t(out.w), o}, nullptr,
                             isOutput ? 1 : XNN_INVALID_VALUE_ID, isOutput ? XNN_VALUE_FLAG_EXTERNAL_OUTPUT : 0);
         const auto pad = [&](int k) { return static_cast<uint32_t>(s.pad[k]); };
         enum xnn_status status = xnn_status_success;
