@@ -574,17 +574,14 @@ private:
             auto it = n.attributes.find(name);
             return it != n.attributes.end() && it->second.f ? *it->second.f : 1.0f;
         };
-        if (!m.flat || !b || b->dims.size() != 2 || Int(n, "transA", 0) != 0 || f("alpha") != 1.0f || f("beta") != 1.0f)
-            return "not a dense layer on a vector";
-        const bool transB = Int(n, "transB", 0) != 0;
-        const int64_t o = transB ? b->dims[0] : b->dims[1], i = transB ? b->dims[1] : b->dims[0];
-        if (i != m.c || o < 1) return "weights of another size";
-        // XNNPACK's layout is output x input, ONNX's transB = 1.
-        std::vector<float> filter(b->floats.size());
-        for (int64_t r = 0; r < o; ++r)
-            for (int64_t k = 0; k < i; ++k) filter[r * i + k] = transB ? b->floats[r * i + k] : b->floats[k * o + r];
+        // Weights as output x input (ONNX's transB = 1) are XNNPACK's layout.
+        if (!m.flat || !b || b->dims.size() != 2 || Int(n, "transA", 0) != 0 || Int(n, "transB", 0) != 1 || f("alpha") != 1.0f ||
+            f("beta") != 1.0f)
+            return "not a dense layer on a vector with its weights as output x input";
+        const int64_t o = b->dims[0];
+        if (b->dims[1] != m.c || o < 1) return "weights of another size";
         Step s{Kind::Dense, in};
-        s.filter = _weights.Add(std::move(filter));
+        s.filter = _weights.Add(b->floats);
         if (n.inputs.size() >= 3 && !n.inputs[2].empty()) {
             const Tensor* c = Constant(n.inputs[2], kFloat);
             if (!c || c->dims != std::vector<int64_t>{o}) return "bias not one value per output";
@@ -672,32 +669,36 @@ platform::Result<std::unique_ptr<LandmarkNetwork>> LandmarkNetwork::Load(const s
     std::string bytes(size, '\0');
     std::ifstream file(path, std::ios::binary);
     if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return platform::Error{where + "cannot read the file"};
+    auto net = FromBytes(bytes, inputSize);
+    if (!net) return platform::Error{where + net.error()};
+    return net;
+}
 
+platform::Result<std::unique_ptr<LandmarkNetwork>> LandmarkNetwork::FromBytes(std::string_view bytes, cv::Size inputSize) {
     const auto graph = ReadModel(bytes);
-    if (!graph) return platform::Error{where + "not a readable ONNX model"};
+    if (!graph) return platform::Error{"not a readable ONNX model"};
     std::unique_ptr<LandmarkNetwork> net(new LandmarkNetwork());
     net->_weights = std::make_unique<Weights>();
     Translation translation(*graph, *net->_weights);
-    if (auto error = translation.Run(inputSize)) return platform::Error{where + *error};
+    if (auto error = translation.Run(inputSize)) return platform::Error{*error};
     const auto& maps = translation.maps();
-    const auto& steps = translation.steps();
 
     // XNNPACK keeps its set-up for the process; a second call only checks it.
-    if (xnn_initialize(nullptr) != xnn_status_success) return platform::Error{where + "XNNPACK cannot run on this processor"};
+    if (xnn_initialize(nullptr) != xnn_status_success) return platform::Error{"XNNPACK cannot run on this processor"};
     xnn_subgraph_t sg = nullptr;
-    if (xnn_create_subgraph(2, 0, &sg) != xnn_status_success) return platform::Error{where + "XNNPACK cannot make a subgraph"};
-    auto error = Define(sg, maps, steps, translation.output, *net->_weights);
+    if (xnn_create_subgraph(2, 0, &sg) != xnn_status_success) return platform::Error{"XNNPACK cannot make a subgraph"};
+    auto error = Define(sg, maps, translation.steps(), translation.output, *net->_weights);
     // No thread pool: the forward runs on the calling thread.
     if (!error && xnn_create_runtime_v2(sg, nullptr, 0, &net->_runtime) != xnn_status_success) error = "runtime";
     xnn_delete_subgraph(sg);
-    if (error) return platform::Error{where + "XNNPACK refuses the " + *error};
+    if (error) return platform::Error{"XNNPACK refuses the " + *error};
 
     net->_inputSize = inputSize;
     net->_outputs = static_cast<int>(maps[translation.output].c);
     net->_inputHwc.resize(size_t(3) * inputSize.area());
     net->_output.resize(size_t(net->_outputs));
     const xnn_external_value external[] = {{0, net->_inputHwc.data()}, {1, net->_output.data()}};
-    if (xnn_setup_runtime(net->_runtime, 2, external) != xnn_status_success) return platform::Error{where + "XNNPACK cannot set the runtime up"};
+    if (xnn_setup_runtime(net->_runtime, 2, external) != xnn_status_success) return platform::Error{"XNNPACK cannot set the runtime up"};
     return net;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -23,6 +24,8 @@ public:
     // Fails with the reason when the file cannot be read, its graph is not one this class can
     // run with its input of 1 x 3 x `inputSize`, or XNNPACK cannot run on this processor.
     static platform::Result<std::unique_ptr<LandmarkNetwork>> Load(const std::filesystem::path& path, cv::Size inputSize);
+    // The same from the file's bytes.
+    static platform::Result<std::unique_ptr<LandmarkNetwork>> FromBytes(std::string_view bytes, cv::Size inputSize);
     ~LandmarkNetwork();
 
     // Runs the network on a 1 x 3 x H x W CV_32F blob (the same blob OpenCV takes) and writes the

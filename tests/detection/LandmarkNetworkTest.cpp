@@ -63,6 +63,29 @@ TEST(LandmarkNetworkTest, MatchesOpenCvOnRealFaces) {
     EXPECT_LE(largest, 1e-4);
 }
 
+// A small graph with every layer kind the translation knows, with random weights, on random
+// inputs; its pads and crops are not the shipped network's.
+TEST(LandmarkNetworkTest, EveryLayerKindRunsAsOpenCvRunsIt) {
+    const auto file = std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures/landmark_layers_fixture.onnx";
+    auto fast = LandmarkNetwork::Load(file, FaceModelManager::FaceLandmarkNetSize);
+    ASSERT_TRUE(fast.ok()) << fast.error();
+    auto dnn = DnnNetwork::Load(file);
+    ASSERT_TRUE(dnn.ok()) << dnn.error();
+    const int shape[] = {1, 3, 56, 56};
+    cv::Mat input(4, shape, CV_32F), out;
+    cv::RNG rng(3);
+    for (int round = 0; round < 5; ++round) {
+        rng.fill(input, cv::RNG::UNIFORM, -1.0, 1.0);
+        auto reference = (*dnn)->Forward(input, {"output"});
+        ASSERT_TRUE(reference.ok()) << reference.error();
+        ASSERT_TRUE((*fast)->Forward(input, out).ok());
+        ASSERT_EQ(out.total(), 136u);
+        const cv::Mat expected = (*reference)[0].reshape(1, 1);
+        EXPECT_GT(cv::norm(expected, cv::NORM_INF), 0.1);
+        EXPECT_LE(cv::norm(out.reshape(1, 1), expected, cv::NORM_INF), 1e-4 * std::max(1.0, cv::norm(expected, cv::NORM_INF)));
+    }
+}
+
 TEST(LandmarkNetworkTest, RefusesInputsOfAnotherShape) {
     auto fast = LandmarkNetwork::Load(kShipped, FaceModelManager::FaceLandmarkNetSize);
     ASSERT_TRUE(fast.ok()) << fast.error();
