@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,29 @@ TEST(LandmarkNetworkTest, EveryLayerKindRunsAsOpenCvRunsIt) {
         EXPECT_GT(cv::norm(expected, cv::NORM_INF), 0.1);
         EXPECT_LE(cv::norm(out.reshape(1, 1), expected, cv::NORM_INF), 1e-4 * std::max(1.0, cv::norm(expected, cv::NORM_INF)));
     }
+}
+
+// Tracking (main thread) and a late face search (worker) may ask for landmarks at once: each run
+// keeps the runtime and its buffers to itself, and gets the answer it would get alone.
+TEST(LandmarkNetworkTest, RunsAtOnceFromTwoThreadsGiveTheirOwnAnswers) {
+    auto fast = LandmarkNetwork::Load(kShipped, FaceModelManager::FaceLandmarkNetSize);
+    ASSERT_TRUE(fast.ok()) << fast.error();
+    const cv::Mat inputs[] = {FaceModelManager::LandmarkInput(cv::Mat(80, 80, CV_8UC3, cv::Scalar(30, 90, 200))),
+                              FaceModelManager::LandmarkInput(cv::Mat(80, 80, CV_8UC3, cv::Scalar(220, 140, 60)))};
+    cv::Mat alone[2];
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE((*fast)->Forward(inputs[i], alone[i]).ok());
+    ASSERT_GT(cv::norm(alone[0], alone[1], cv::NORM_INF), 1e-3);
+    int mismatches[2] = {0, 0};
+    auto run = [&](int i) {
+        cv::Mat out;
+        for (int k = 0; k < 30; ++k)
+            if (!(*fast)->Forward(inputs[i], out).ok() || cv::norm(out, alone[i], cv::NORM_INF) != 0) ++mismatches[i];
+    };
+    std::thread other(run, 1);
+    run(0);
+    other.join();
+    EXPECT_EQ(mismatches[0], 0);
+    EXPECT_EQ(mismatches[1], 0);
 }
 
 TEST(LandmarkNetworkTest, RefusesInputsOfAnotherShape) {
