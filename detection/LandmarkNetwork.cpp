@@ -365,8 +365,12 @@ public:
         if (inputs.size() != 1 || _g.outputs.size() != 1) return "the graph has not one input and one output";
         _maps.push_back({3, inputSize.height, inputSize.width});
         _names[inputs[0]] = 0;
-        for (const auto& n : _g.nodes)
-            if (auto error = Translate(n)) return "node " + n.op + " (" + (n.outputs.empty() ? "" : n.outputs[0]) + "): " + *error;
+        for (const auto& n : _g.nodes) {
+            auto error = Translate(n);
+            // Pads could otherwise grow the maps past any memory, layer after layer.
+            if (!error && _maps.back().c * _maps.back().h * _maps.back().w > kMaxValues) error = "a map of more than 2^24 values";
+            if (error) return "node " + n.op + " (" + (n.outputs.empty() ? "" : n.outputs[0]) + "): " + *error;
+        }
         const int out = Find(_g.outputs[0]);
         if (out < 0 || _maps[out].step < 0 || _maps[out].h != 1 || _maps[out].w != 1) return "the output is not a vector a layer writes";
         output = out;
@@ -420,6 +424,7 @@ private:
     std::optional<std::string> Translate(const Node& n) {
         if (n.outputs.size() != 1) return "not one output";
         const std::string& out = n.outputs[0];
+        if (_names.count(out) || _constants.count(out)) return "writes a name written before";
         if (n.op == "Constant") {
             auto it = n.attributes.find("value");
             if (it == n.attributes.end() || !it->second.t) return "no tensor value";

@@ -71,38 +71,30 @@ TEST(FaceModelManagerTest, TheLandmarkInputEqualsThePlainSequenceOnRealFaces) {
     ASSERT_TRUE(net.ok()) << net.error();
     FaceModelManager::LandmarkBuffers buffers;
     int compared = 0;
-    for (const auto& photo : realfaces::Photos()) {
-        const cv::Mat rgb = realfaces::LoadRgb(photo);
-        ASSERT_FALSE(rgb.empty()) << photo.file;
-        for (const auto& place : realfaces::Placements()) {
-            const cv::Mat frame = realfaces::StillFrame(rgb, photo.face, place.share, place.offset);
-            const auto faces = models->DetectFace(frame);
-            if (faces.empty()) continue;
-            const cv::Rect crop = BrushUtil::ScaleRect(faces.front(), 1.2f, cv::Rect(0, 0, frame.cols, frame.rows));
+    for (const auto& [photo, frame, crop] : realfaces::LandmarkCrops(*models)) {
+        ASSERT_FALSE(frame.empty()) << photo->file;
+        cv::Mat resized, normalised;
+        cv::resize(frame(crop), resized, FaceModelManager::FaceLandmarkNetSize, 0, 0, cv::INTER_LINEAR);
+        cv::cvtColor(resized, resized, cv::COLOR_RGB2BGR);
+        resized.convertTo(normalised, CV_32F, 1.0 / 127, -1.0);
+        const cv::Mat expected = cv::dnn::blobFromImage(normalised);
 
-            cv::Mat resized, normalised;
-            cv::resize(frame(crop), resized, FaceModelManager::FaceLandmarkNetSize, 0, 0, cv::INTER_LINEAR);
-            cv::cvtColor(resized, resized, cv::COLOR_RGB2BGR);
-            resized.convertTo(normalised, CV_32F, 1.0 / 127, -1.0);
-            const cv::Mat expected = cv::dnn::blobFromImage(normalised);
+        const cv::Mat& input = FaceModelManager::LandmarkInput(frame(crop), buffers);
+        ASSERT_EQ(input.size, expected.size);
+        ASSERT_EQ(input.type(), expected.type());
+        EXPECT_EQ(std::memcmp(input.ptr(), expected.ptr(), expected.total() * expected.elemSize()), 0) << photo->file;
 
-            const cv::Mat& input = FaceModelManager::LandmarkInput(frame(crop), buffers);
-            ASSERT_EQ(input.size, expected.size);
-            ASSERT_EQ(input.type(), expected.type());
-            EXPECT_EQ(std::memcmp(input.ptr(), expected.ptr(), expected.total() * expected.elemSize()), 0) << photo.file;
-
-            cv::Mat out;
-            ASSERT_TRUE((*net)->Forward(expected, out).ok());
-            const auto reference = FaceModelManager::MapLandmarks(out, crop);
-            const auto points = models->CreateRawLandmarks(frame, crop);
-            ASSERT_EQ(points.size(), 68u);
-            ASSERT_EQ(reference.size(), 68u);
-            for (size_t i = 0; i < points.size(); ++i) {
-                EXPECT_EQ(points[i].x, reference[i].x) << photo.file << " point " << i;
-                EXPECT_EQ(points[i].y, reference[i].y) << photo.file << " point " << i;
-            }
-            ++compared;
+        cv::Mat out;
+        ASSERT_TRUE((*net)->Forward(expected, out).ok());
+        const auto reference = FaceModelManager::MapLandmarks(out, crop);
+        const auto points = models->CreateRawLandmarks(frame, crop);
+        ASSERT_EQ(points.size(), 68u);
+        ASSERT_EQ(reference.size(), 68u);
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].x, reference[i].x) << photo->file << " point " << i;
+            EXPECT_EQ(points[i].y, reference[i].y) << photo->file << " point " << i;
         }
+        ++compared;
     }
     EXPECT_GT(compared, 20);
 }

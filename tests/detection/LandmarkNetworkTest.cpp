@@ -43,22 +43,15 @@ TEST(LandmarkNetworkTest, MatchesOpenCvOnRealFaces) {
     double largest = 0;
     int compared = 0;
     cv::Mat out;
-    for (const auto& photo : realfaces::Photos()) {
-        const cv::Mat rgb = realfaces::LoadRgb(photo);
-        ASSERT_FALSE(rgb.empty()) << photo.file;
-        for (const auto& place : realfaces::Placements()) {
-            const cv::Mat frame = realfaces::StillFrame(rgb, photo.face, place.share, place.offset);
-            const auto faces = models->DetectFace(frame);
-            if (faces.empty()) continue;
-            const cv::Rect crop = BrushUtil::ScaleRect(faces.front(), 1.2f, cv::Rect(0, 0, frame.cols, frame.rows));
-            const cv::Mat input = FaceModelManager::LandmarkInput(frame(crop));
-            auto reference = (*dnn)->Forward(input, {"output"});
-            ASSERT_TRUE(reference.ok()) << reference.error();
-            ASSERT_TRUE((*fast)->Forward(input, out).ok());
-            ASSERT_EQ(out.total(), 136u);
-            largest = std::max(largest, cv::norm(out.reshape(1, 1), (*reference)[0].reshape(1, 1), cv::NORM_INF));
-            ++compared;
-        }
+    for (const auto& [photo, frame, crop] : realfaces::LandmarkCrops(*models)) {
+        ASSERT_FALSE(frame.empty()) << photo->file;
+        const cv::Mat input = FaceModelManager::LandmarkInput(frame(crop));
+        auto reference = (*dnn)->Forward(input, {"output"});
+        ASSERT_TRUE(reference.ok()) << reference.error();
+        ASSERT_TRUE((*fast)->Forward(input, out).ok()) << photo->file;
+        ASSERT_EQ(out.total(), 136u);
+        largest = std::max(largest, cv::norm(out.reshape(1, 1), (*reference)[0].reshape(1, 1), cv::NORM_INF));
+        ++compared;
     }
     EXPECT_GT(compared, 20);
     EXPECT_LE(largest, 1e-4);
