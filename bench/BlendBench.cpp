@@ -4,7 +4,9 @@
 // Each case runs with SDL_BlitSurface ("sdl") and with BlendPixels ("ours") onto a 720 x 1280
 // RGB888 screen. And a costume (256 x 256, a solid disc with a soft rim) turned with the head and drawn at
 // 310 x 310, its angle a little different each frame: SDL_RenderGeometry on SDL's software
-// renderer ("sdl") against RasteriseTriangles ("ours").
+// renderer ("sdl") against RasteriseTriangles ("ours"). And the camera picture (288 x 352)
+// stretched with linear filtering to the 720 x 880 it is shown at, as a worker does for each
+// camera frame: SDL_SoftStretchLinear ("sdl") against StretchLinear ("ours").
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -17,6 +19,7 @@
 
 #include "platform/render/Blend.h"
 #include "platform/render/Rasterise.h"
+#include "platform/render/Stretch.h"
 
 namespace {
 
@@ -130,6 +133,25 @@ void Turned(benchmark::State& state, Picture picture, uint8_t alpha, Who who, bo
     SDL_FreeSurface(screen);
 }
 
+void Stretched(benchmark::State& state, Who who) {
+    constexpr int Width = 288, Height = 352, ToWidth = 720, ToHeight = 880;
+    std::vector<uint8_t> argb = Make({Width, Height, Picture::Shape::Land});
+    std::vector<uint8_t> out(size_t(ToWidth) * ToHeight * 4);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), Width, Height, 32, Width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), ToWidth, ToHeight, 32, ToWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    for (auto _ : state) {
+        if (who == Who::Sdl)
+            SDL_SoftStretchLinear(from, nullptr, to, nullptr);
+        else
+            StretchLinear({argb.data(), Width * 4, Width, Height}, ToWidth, ToHeight, {0, 0, ToWidth, ToHeight}, out.data(), ToWidth * 4);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * ToWidth * ToHeight);
+    SDL_FreeSurface(to);
+    SDL_FreeSurface(from);
+}
+
 const Picture land{720, 560, Picture::Shape::Land};
 const Picture spotlight{350, 650, Picture::Shape::Spotlight};
 const Picture costume{256, 256, Picture::Shape::Costume};
@@ -148,5 +170,7 @@ BENCHMARK_CAPTURE(Turned, costume_faded_sdl, costume, 180, Who::Sdl)->Unit(bench
 BENCHMARK_CAPTURE(Turned, costume_faded_ours, costume, 180, Who::Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Turned, costume_cold_sdl, costume, 255, Who::Sdl, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Turned, costume_cold_ours, costume, 255, Who::Ours, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Stretched, camera_sdl, Who::Sdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Stretched, camera_ours, Who::Ours)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/ThreadPool.h"
 #include "platform/render/PngReader.h"
+#include "platform/render/Stretch.h"
 
 namespace platform::render {
 
@@ -82,14 +83,16 @@ std::deque<std::weak_ptr<Texture>>& Waiting() {
 
 // Pixels being made for the texture: whoever comes first (a worker, or the texture's first read)
 // makes them, the other waits for them. They are a picture's file decoded (`encoded`, which must
-// give `width` x `height`), or `from` stretched. The SDL surfaces over the two pictures are made
-// and freed on the texture's own thread (SDL's pixel formats are shared); the worker only
-// decodes or stretches. A stretch is made in the renderer's upload format, in which SDL's own
-// stretch of the picture is made too.
+// give `width` x `height`), or `from` (`fromWidth` x `fromHeight`) stretched to that size. A
+// stretch is made in the renderer's upload format with SDL's bytes (Stretch.h), by SDL itself
+// for the sizes ours does not take; SDL's surfaces over the two pictures are then made and freed
+// on the texture's own thread (SDL's pixel formats are shared). The worker only decodes or
+// stretches.
 struct Texture::Pending {
     bool decoding = false;
     std::vector<uint8_t> encoded;
     int width = 0, height = 0;
+    int fromWidth = 0, fromHeight = 0;
     std::vector<uint8_t> from;
     std::vector<uint8_t> to;
     SDL_Surface* source = nullptr;
@@ -120,7 +123,11 @@ struct Texture::Pending {
             // Each stretched texel blends texels with weights that sum to one: opaque ones stay so.
             allOpaque = AllOpaque(from);
             RgbaToArgb(from);
-            if (source && target) SDL_SoftStretchLinear(source, nullptr, target, nullptr);
+            if (source && target)
+                SDL_SoftStretchLinear(source, nullptr, target, nullptr);
+            else
+                StretchLinear({from.data(), fromWidth * 4, fromWidth, fromHeight}, width, height, {0, 0, width, height},
+                              to.data(), width * 4);
         }
         std::lock_guard lock(mutex);
         opaque = allOpaque;
@@ -234,10 +241,16 @@ Status Texture::ReplaceScaled(int fromWidth, int fromHeight, std::span<const uin
     // The pixels replaced are not read again: their buffer takes the new ones.
     pending->to = std::move(argb_);
     pending->to.resize(size_t(width) * size_t(height) * 4);
-    pending->source = SDL_CreateRGBSurfaceWithFormatFrom(pending->from.data(), fromWidth, fromHeight, 32,
-                                                         fromWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-    pending->target = SDL_CreateRGBSurfaceWithFormatFrom(pending->to.data(), width, height, 32, width * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+    pending->width = width;
+    pending->height = height;
+    pending->fromWidth = fromWidth;
+    pending->fromHeight = fromHeight;
+    if (!CanStretchLinear(fromWidth, fromHeight, width, height)) {
+        pending->source = SDL_CreateRGBSurfaceWithFormatFrom(pending->from.data(), fromWidth, fromHeight, 32,
+                                                             fromWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+        pending->target = SDL_CreateRGBSurfaceWithFormatFrom(pending->to.data(), width, height, 32, width * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+    }
     width_ = width;
     height_ = height;
     rgbaStale_ = true;

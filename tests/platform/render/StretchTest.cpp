@@ -31,6 +31,7 @@ TEST(Stretch, EveryPartIsSdlsOwnStretchToTheByte) {
     };
     const Case cases[] = {
         {720, 560, 988, 768},  // the zoomed land
+        {288, 352, 720, 880},  // the camera picture as shown
         {16, 16, 56, 36}, {16, 16, 141, 51}, {2, 2, 9, 7}, {2, 3, 1, 1}, {37, 23, 37, 23}, {64, 48, 17, 29},
         {256, 256, 61, 67}, {5, 300, 333, 2}, {97, 13, 96, 14},
     };

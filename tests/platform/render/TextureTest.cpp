@@ -98,15 +98,15 @@ std::vector<uint8_t> DrawnOver(const TextureRef& picture, int width, int height)
 }
 
 // One picture replaced again and again by pictures of other sizes, stretched to other sizes
-// (larger and smaller, in the buffers of the one before): each looks as SDL stretches it, read or
-// drawn, and is opaque as its source is.
+// (larger and smaller, in the buffers of the one before, and one pixel wide, which SDL itself
+// stretches): each looks as SDL stretches it, read or drawn, and is opaque as its source is.
 TEST(Texture, ReplacedPicturesOfNewSizesLookAsTheRendererStretchesThem) {
     struct Replacement {
         int fromWidth, fromHeight, width, height;
         bool opaque;
     };
     const Replacement replacements[] = {
-        {12, 12, 31, 17, true}, {20, 9, 45, 50, true}, {12, 12, 8, 6, true}, {16, 10, 33, 21, false}, {16, 10, 40, 25, true},
+        {12, 12, 31, 17, true}, {20, 9, 45, 50, true}, {12, 12, 8, 6, true}, {16, 10, 33, 21, false}, {16, 10, 40, 25, true}, {1, 6, 5, 9, true},
     };
     const TextureRef texture = Texture::Create(16, 16, std::vector<uint8_t>(16 * 16 * 4, 255)).value();
     uint32_t version = texture->Version();
