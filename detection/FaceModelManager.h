@@ -33,9 +33,9 @@ public:
 
     // Loads the three networks, landmark network first. A network that cannot be read or has the
     // wrong shape is logged and left out, so IsConfigured stays false and the camera still shows
-    // its picture. Returns the first error, if any. The landmark network runs on XNNPACK, about
-    // 2.4 times as fast; a graph it cannot run, or a processor it does not support, is logged and
-    // the same file runs on OpenCV's dnn instead.
+    // its picture. Returns the first error, if any. The landmark network runs on XNNPACK, in well
+    // under half of OpenCV's time; a graph it cannot run, or a processor it does not support, is
+    // logged and the same file runs on OpenCV's dnn instead.
     platform::Status Init(const ModelFiles& files);
 
     bool IsConfigured() const override { return (_landmarkNet || _faceLandmarkNet) && _faceDetector && _activityDetector; }
