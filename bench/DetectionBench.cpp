@@ -25,6 +25,7 @@
 #include "detection/FaceModelManager.h"
 #include "detection/FlowAnalyser.h"
 #include "detection/OpenCvThreads.h"
+#include "platform/base/MainProcessor.h"
 #include "platform/base/SideBySide.h"
 
 namespace {
@@ -32,8 +33,9 @@ namespace {
 using namespace BrushDetection;
 using Clock = std::chrono::steady_clock;
 
-// As the app sets OpenCV up in main, before any benchmark runs.
-const bool kOpenCvAsInTheApp = [] {
+// As the app sets its threads up in main, before any benchmark runs (and before any thread is made).
+const bool kThreadsAsInTheApp = [] {
+    platform::KeepProcessorForMainThread();
     RunOpenCvLoopsOnCallingThread();
     return true;
 }();
