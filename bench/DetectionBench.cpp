@@ -26,6 +26,7 @@
 #include "detection/FlowAnalyser.h"
 #include "detection/LandmarkNetwork.h"
 #include "detection/OpenCvThreads.h"
+#include "platform/base/MainProcessor.h"
 #include "platform/base/SideBySide.h"
 
 namespace {
@@ -33,8 +34,9 @@ namespace {
 using namespace BrushDetection;
 using Clock = std::chrono::steady_clock;
 
-// As the app sets OpenCV up in main, before any benchmark runs.
-const bool kOpenCvAsInTheApp = [] {
+// As the app sets its threads up in main, before any benchmark runs (and before any thread is made).
+const bool kThreadsAsInTheApp = [] {
+    platform::KeepProcessorForMainThread();
     RunOpenCvLoopsOnCallingThread();
     return true;
 }();

@@ -56,6 +56,7 @@
 #include "game/VideoSessionCamera.h"
 #include "game/Critter.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/base/MainProcessor.h"
 #include "platform/base/Random.h"
 #include "platform/camera/CameraRegistry.h"
 #include "platform/render/PngWriter.h"
@@ -70,8 +71,9 @@ namespace {
 
 using namespace platform;
 
-// As the app sets OpenCV up in main, before any benchmark runs.
-const bool kOpenCvAsInTheApp = [] {
+// As the app sets its threads up in main, before any benchmark runs (and before any thread is made).
+const bool kThreadsAsInTheApp = [] {
+    platform::KeepProcessorForMainThread();
     BrushDetection::RunOpenCvLoopsOnCallingThread();
     return true;
 }();
