@@ -24,6 +24,7 @@
 #include "detection/FaceDetector.h"
 #include "detection/FaceModelManager.h"
 #include "detection/FlowAnalyser.h"
+#include "detection/LandmarkNetwork.h"
 #include "detection/OpenCvThreads.h"
 #include "platform/base/MainProcessor.h"
 #include "platform/base/SideBySide.h"
@@ -210,18 +211,12 @@ void BM_SpeedFlows(benchmark::State& state) {
 }
 
 // Bare forward passes of the three networks on inputs prepared as the detection prepares them.
-void Forward(benchmark::State& state, const char* file, const cv::Mat& input) {
-    auto net = DnnNetwork::Load(kModels / file);
-    if (!net) {
-        state.SkipWithError(net.error().c_str());
-        return;
-    }
+void Time(benchmark::State& state, const std::function<void()>& run) {
     std::vector<double> ms, cpu;
     for (auto _ : state) {
         const double cpuStart = ProcessCpuMs();
         const auto start = Clock::now();
-        auto out = (*net)->Forward(input);
-        benchmark::DoNotOptimize(out);
+        run();
         const double t = Ms(Clock::now() - start);
         cpu.push_back(ProcessCpuMs() - cpuStart);
         ms.push_back(t);
@@ -230,14 +225,44 @@ void Forward(benchmark::State& state, const char* file, const cv::Mat& input) {
     Report(state, ms, cpu);
 }
 
+void Forward(benchmark::State& state, const char* file, const cv::Mat& input) {
+    auto net = DnnNetwork::Load(kModels / file);
+    if (!net) {
+        state.SkipWithError(net.error().c_str());
+        return;
+    }
+    Time(state, [&] { benchmark::DoNotOptimize((*net)->Forward(input)); });
+}
+
 void BM_FaceDetectorForward(benchmark::State& state) {
     cv::Mat small;
     cv::resize(Frames().empty() ? cv::Mat(352, 288, CV_8UC3, cv::Scalar::all(90)) : Frames()[0], small, {160, 120});
     Forward(state, FaceModelManager::FaceDetectorFile, cv::dnn::blobFromImage(small, 1.0 / 128, small.size(), cv::Scalar::all(127)));
 }
 
+cv::Mat LandmarkBenchInput() { return FaceModelManager::LandmarkInput(cv::Mat(120, 120, CV_8UC3, cv::Scalar::all(120))); }
+
+// The app's landmark forward (XNNPACK), and OpenCV's on the same file, which it falls back to.
 void BM_LandmarkForward(benchmark::State& state) {
-    Forward(state, FaceModelManager::LandmarkFile, FaceModelManager::LandmarkInput(cv::Mat(120, 120, CV_8UC3, cv::Scalar::all(120))));
+    auto net = LandmarkNetwork::Load(kModels / FaceModelManager::LandmarkFile, FaceModelManager::FaceLandmarkNetSize);
+    if (!net) {
+        state.SkipWithError(net.error().c_str());
+        return;
+    }
+    const cv::Mat input = LandmarkBenchInput();
+    cv::Mat out;
+    Time(state, [&] { benchmark::DoNotOptimize((*net)->Forward(input, out)); });
+}
+
+void BM_LandmarkForwardOpenCv(benchmark::State& state) { Forward(state, FaceModelManager::LandmarkFile, LandmarkBenchInput()); }
+
+// The three networks' load as the camera's first start does it (XNNPACK's set-up and weight
+// packing included).
+void BM_ModelsLoad(benchmark::State& state) {
+    Time(state, [] {
+        FaceModelManager models;
+        benchmark::DoNotOptimize(models.Init(FaceModelManager::ModelFiles::In(kModels)).ok());
+    });
 }
 
 void BM_ActivityForward(benchmark::State& state) {
@@ -248,6 +273,8 @@ void BM_ActivityForward(benchmark::State& state) {
 
 BENCHMARK(BM_FaceDetectorForward)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LandmarkForward)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandmarkForwardOpenCv)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelsLoad)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivityForward)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceSearchStep)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpeedFlows)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -23,15 +23,24 @@ platform::Status FaceModelManager::Init(const ModelFiles& files) {
         if (!firstError) firstError = message;
     };
 
-    if (auto net = DnnNetwork::Load(files.landmarks)) {
-        const cv::Mat blank(FaceLandmarkNetSize, CV_8UC3, cv::Scalar::all(0));
-        auto out = (*net)->Forward(LandmarkInput(blank), kLandmarkOutputs);
-        if (out && out->size() == 1 && (*out)[0].total() >= static_cast<size_t>(kLandmarkValues) && (*out)[0].depth() == CV_32F)
+    if (auto fast = LandmarkNetwork::Load(files.landmarks, FaceLandmarkNetSize)) {
+        _landmarkNet = std::move(*fast);
+    } else {
+        platform::Log::Error(fast.error() + "; the landmarks run on OpenCV's dnn");
+        if (auto net = DnnNetwork::Load(files.landmarks))
             _faceLandmarkNet = std::move(*net);
         else
+            fail(net.error());
+    }
+    if (_landmarkNet || _faceLandmarkNet) {
+        const cv::Mat blank(FaceLandmarkNetSize, CV_8UC3, cv::Scalar::all(0));
+        std::vector<cv::Mat> out;
+        if (!LandmarkForward(LandmarkInput(blank), out) || out.size() != 1 || out[0].total() < static_cast<size_t>(kLandmarkValues) ||
+            out[0].depth() != CV_32F) {
+            _landmarkNet.reset();
+            _faceLandmarkNet.reset();
             fail("landmark network does not return 136 values from \"output\"");
-    } else {
-        fail(net.error());
+        }
     }
 
     DnnObjectDetector::Settings face;
@@ -85,12 +94,18 @@ std::vector<cv::Point2f> FaceModelManager::MapLandmarks(const cv::Mat& output, c
     return points;
 }
 
+platform::Status FaceModelManager::LandmarkForward(const cv::Mat& input, std::vector<cv::Mat>& outputs) {
+    if (_faceLandmarkNet) return _faceLandmarkNet->Forward(input, kLandmarkOutputs, outputs);
+    outputs.resize(1);
+    return _landmarkNet->Forward(input, outputs[0]);
+}
+
 std::vector<cv::Point2f> FaceModelManager::CreateRawLandmarks(const cv::Mat& rgbFrame, const cv::Rect& face) {
-    if (!_faceLandmarkNet || !BrushUtil::FitsIn(face, rgbFrame)) return {};
+    if (!(_landmarkNet || _faceLandmarkNet) || !BrushUtil::FitsIn(face, rgbFrame)) return {};
     LandmarkRun& run = *_landmarkRun;
     std::lock_guard lock(run.mutex);
     const cv::Mat& input = LandmarkInput(rgbFrame(face), run.buffers);
-    if (!_faceLandmarkNet->Forward(input, kLandmarkOutputs, run.outputs) || run.outputs.size() != 1) return {};
+    if (!LandmarkForward(input, run.outputs) || run.outputs.size() != 1) return {};
     return MapLandmarks(run.outputs[0], face);
 }
 

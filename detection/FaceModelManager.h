@@ -9,6 +9,7 @@
 #include "detection/DnnNetwork.h"
 #include "detection/DnnObjectDetector.h"
 #include "detection/FaceModels.h"
+#include "detection/LandmarkNetwork.h"
 #include "platform/base/Result.h"
 
 namespace BrushDetection {
@@ -32,10 +33,12 @@ public:
 
     // Loads the three networks, landmark network first. A network that cannot be read or has the
     // wrong shape is logged and left out, so IsConfigured stays false and the camera still shows
-    // its picture. Returns the first error, if any.
+    // its picture. Returns the first error, if any. The landmark network runs on XNNPACK, in well
+    // under half of OpenCV's time; a graph it cannot run, or a processor it does not support, is
+    // logged and the same file runs on OpenCV's dnn instead.
     platform::Status Init(const ModelFiles& files);
 
-    bool IsConfigured() const override { return _faceLandmarkNet && _faceDetector && _activityDetector; }
+    bool IsConfigured() const override { return (_landmarkNet || _faceLandmarkNet) && _faceDetector && _activityDetector; }
     std::vector<cv::Rect> DetectFace(const cv::Mat& rgbFrame) override;
     std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat& rgbFrame, const cv::Rect& face) override;
     DnnActivityDetector* ActivityDetector() override { return _activityDetector.get(); }
@@ -56,6 +59,11 @@ public:
     static std::vector<cv::Point2f> MapLandmarks(const cv::Mat& output, const cv::Rect& face);
 
 private:
+    // The landmark forward on whichever of the two networks loaded.
+    platform::Status LandmarkForward(const cv::Mat& input, std::vector<cv::Mat>& outputs);
+
+    std::unique_ptr<LandmarkNetwork> _landmarkNet;
+    // OpenCV's run of the same file, only when XNNPACK cannot run it.
     std::unique_ptr<DnnNetwork> _faceLandmarkNet;
     // The landmark run's working images, taken under its lock: tracking (main thread) and a late
     // search (worker) may both want landmarks.

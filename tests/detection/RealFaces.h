@@ -69,6 +69,33 @@ inline const std::vector<Placement>& Placements() {
     return placements;
 }
 
+// Every photo at every placement where the face network finds a face, with the crop the landmark
+// network reads there (the first face box enlarged by 1.2, cut to the frame). A photo that does
+// not load gives one entry with an empty frame, for the caller to fail on.
+struct FaceCrop {
+    const Photo* photo;
+    cv::Mat frame;
+    cv::Rect crop;
+};
+inline std::vector<FaceCrop> LandmarkCrops(FaceModels& models) {
+    std::vector<FaceCrop> crops;
+    for (const auto& photo : Photos()) {
+        const cv::Mat rgb = LoadRgb(photo);
+        if (rgb.empty()) {
+            crops.push_back({&photo, {}, {}});
+            continue;
+        }
+        for (const auto& place : Placements()) {
+            cv::Mat frame = StillFrame(rgb, photo.face, place.share, place.offset);
+            const auto faces = models.DetectFace(frame);
+            if (faces.empty()) continue;
+            const cv::Rect crop = BrushUtil::ScaleRect(faces.front(), 1.2f, cv::Rect(0, 0, frame.cols, frame.rows));
+            crops.push_back({&photo, std::move(frame), crop});
+        }
+    }
+    return crops;
+}
+
 // The shipped networks, loaded once; nullptr when they cannot be read.
 inline FaceModelManager* Models() {
     static FaceModelManager models;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "platform/base/Result.h"
+
+struct xnn_runtime;
+
+namespace BrushDetection {
+
+// The landmark network's forward on XNNPACK, on the calling thread. The graph and weights are
+// read from the ONNX file itself and translated node by node; only the layers this network is
+// made of are understood (convolutions plain or depthwise, constant pads and the crops that undo
+// them, ReLU, residual adds, a global average pool, the dense layer), so any other graph fails
+// to load and the caller keeps OpenCV's forward.
+class LandmarkNetwork {
+public:
+    // Fails with the reason when the file cannot be read, its graph is not one this class can
+    // run with its input of 1 x 3 x `inputSize`, or XNNPACK cannot run on this processor.
+    static platform::Result<std::unique_ptr<LandmarkNetwork>> Load(const std::filesystem::path& path, cv::Size inputSize);
+    // The same from the file's bytes.
+    static platform::Result<std::unique_ptr<LandmarkNetwork>> FromBytes(std::string_view bytes, cv::Size inputSize);
+    ~LandmarkNetwork();
+
+    // Runs the network on a 1 x 3 x H x W CV_32F blob (the same blob OpenCV takes) and writes the
+    // 1 x N output into `output`, reusing its buffer. Serialised: one runtime, one set of buffers.
+    platform::Status Forward(const cv::Mat& input, cv::Mat& output);
+
+    struct Weights;
+
+private:
+    LandmarkNetwork() = default;
+
+    cv::Size _inputSize;
+    int _outputs = 0;
+    // The weights in XNNPACK's layouts; the runtime reads them in place, so they live as long.
+    std::unique_ptr<Weights> _weights;
+    xnn_runtime* _runtime = nullptr;
+    std::mutex _forwardMutex;
+    std::vector<float> _inputHwc, _output;
+};
+
+}  // namespace BrushDetection
