@@ -1,6 +1,7 @@
 #include "platform/base/SideBySide.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
 
@@ -9,26 +10,35 @@ SideBySide::SideBySide(int helpers) : helpers_(helpers > 0 ? helpers : 0) {
 }
 
 SideBySide::~SideBySide() {
-    stopping_.store(true, std::memory_order_release);
-    round_.fetch_add(1, std::memory_order_release);
-    round_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
     for (Helper& helper : helpers_) helper.thread.join();
 }
 
 void SideBySide::HelperLoop(Helper& helper) {
-    uint32_t seen = 0;
+    uint64_t seen = 0;
     for (;;) {
-        round_.wait(seen, std::memory_order_acquire);
-        seen = round_.load(std::memory_order_acquire);
-        if (stopping_.load(std::memory_order_acquire)) return;
-        const std::function<void()>* step = helper.step.exchange(nullptr, std::memory_order_acq_rel);
+        const std::function<void()>* step = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+            if (stopping_) return;
+            seen = round_;
+            step = std::exchange(helper.step, nullptr);
+        }
         if (!step) continue;
+        std::exception_ptr error;
         try {
             (*step)();
         } catch (...) {
-            helper.error = std::current_exception();
+            error = std::current_exception();
         }
-        if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) running_.notify_one();
+        std::lock_guard lock(mutex_);
+        helper.error = error;
+        if (--running_ == 0) done_.notify_one();
     }
 }
 
@@ -36,11 +46,14 @@ void SideBySide::Run(std::span<const std::function<void()>> steps) {
     if (steps.empty()) return;
     if (steps.size() > helpers_.size() + 1) throw std::invalid_argument("SideBySide: more steps than threads");
     const size_t handed = steps.size() - 1;
-    for (size_t i = 0; i < handed; ++i) helpers_[i].step.store(&steps[i + 1], std::memory_order_release);
     if (handed > 0) {
-        running_.store(int(handed), std::memory_order_relaxed);
-        round_.fetch_add(1, std::memory_order_release);
-        round_.notify_all();
+        {
+            std::lock_guard lock(mutex_);
+            for (size_t i = 0; i < handed; ++i) helpers_[i].step = &steps[i + 1];
+            running_ = int(handed);
+            ++round_;
+        }
+        wake_.notify_all();
     }
     std::exception_ptr error;
     try {
@@ -48,8 +61,8 @@ void SideBySide::Run(std::span<const std::function<void()>> steps) {
     } catch (...) {
         error = std::current_exception();
     }
-    for (int left = running_.load(std::memory_order_acquire); left != 0; left = running_.load(std::memory_order_acquire))
-        running_.wait(left, std::memory_order_acquire);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return running_ == 0; });
     for (size_t i = 0; i < handed; ++i) {
         if (!error) error = helpers_[i].error;
         helpers_[i].error = nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -29,18 +30,19 @@ public:
 private:
     struct Helper {
         std::thread thread;
-        // Set by the caller, taken by the helper: a helper waking late takes only a step given.
-        std::atomic<const std::function<void()>*> step{nullptr};
+        // Given by the caller and taken by the helper, both under the lock: a helper that wakes
+        // late takes only the step of the call in progress, and runs it once.
+        const std::function<void()>* step = nullptr;
         std::exception_ptr error;
     };
     void HelperLoop(Helper& helper);
 
     std::vector<Helper> helpers_;
-    // Raised once per call (the helpers wait on it), and once more to stop them. 32 bits: a
-    // futex word, woken without a lock.
-    std::atomic<uint32_t> round_{0};
-    std::atomic<int> running_{0};
-    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    uint64_t round_ = 0;  // raised once per call that hands out steps
+    int running_ = 0;     // steps handed out and not yet ended
+    bool stopping_ = false;
 };
 
 }  // namespace platform
