@@ -210,7 +210,7 @@ void BM_SpeedFlows(benchmark::State& state) {
     Report(state, ms, cpu);
 }
 
-// Bare forward passes of the three networks on inputs prepared as the detection prepares them.
+// Times `run` once per iteration: its median and the median CPU time of all threads in it.
 void Time(benchmark::State& state, const std::function<void()>& run) {
     std::vector<double> ms, cpu;
     for (auto _ : state) {
@@ -225,6 +225,8 @@ void Time(benchmark::State& state, const std::function<void()>& run) {
     Report(state, ms, cpu);
 }
 
+// Bare forward passes of the networks on OpenCV's dnn, on inputs prepared as the detection
+// prepares them.
 void Forward(benchmark::State& state, const char* file, const cv::Mat& input) {
     auto net = DnnNetwork::Load(kModels / file);
     if (!net) {
