@@ -25,12 +25,12 @@ platform::Status FaceModelManager::Init(const ModelFiles& files) {
 
     if (auto fast = LandmarkNetwork::Load(files.landmarks, FaceLandmarkNetSize)) {
         _landmarkNet = std::move(*fast);
-    } else {
+    } else if (auto net = DnnNetwork::Load(files.landmarks)) {
+        // Said only when OpenCV does run the file: one it cannot read gives OpenCV's error alone.
         platform::Log::Error(fast.error() + "; the landmarks run on OpenCV's dnn");
-        if (auto net = DnnNetwork::Load(files.landmarks))
-            _faceLandmarkNet = std::move(*net);
-        else
-            fail(net.error());
+        _faceLandmarkNet = std::move(*net);
+    } else {
+        fail(net.error());
     }
     if (_landmarkNet || _faceLandmarkNet) {
         const cv::Mat blank(FaceLandmarkNetSize, CV_8UC3, cv::Scalar::all(0));

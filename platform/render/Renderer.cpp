@@ -748,8 +748,8 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     if (!MayMakeNow(bytes) || !MakeRoom(bytes)) return nullptr;
     Baked& copy = *seen;
     // SDL stretches a blended or tinted copy into a picture of the target's size and then copies
-    // that; doing the first half once gives the very same pixels. Our own stretch gives them for
-    // the part alone.
+    // that; doing the first half once gives the very same pixels. Our own stretch gives them, for
+    // the part alone where only a part is kept; SDL's only for the sizes ours does not take.
     ToPictureFormat(texture, variant, source, scratch_);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), source.w, source.h, 32, source.w * 4,
                                                            PictureFormat);
@@ -757,12 +757,12 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(copyScratch_.data(), kept.width, kept.height, 32, kept.width * 4,
                                                          PictureFormat);
     bool made = from && to;
-    if (made && part) {
-        StretchLinear({scratch_.data(), source.w * 4, source.w, source.h}, width, height, kept,
-                      static_cast<uint8_t*>(to->pixels), to->pitch);
-    } else if (made && source.w == width && source.h == height) {
+    if (made && !part && source.w == width && source.h == height) {
         SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
         made = SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
+    } else if (made && CanStretchLinear(source.w, source.h, width, height)) {
+        StretchLinear({scratch_.data(), source.w * 4, source.w, source.h}, width, height, kept,
+                      static_cast<uint8_t*>(to->pixels), to->pitch);
     } else if (made) {
         made = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
     }

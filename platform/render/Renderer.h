@@ -74,15 +74,15 @@ struct RendererConfig {
 // stays triangles. Whatever has nothing translucent in it is drawn without blending, down to one
 // region of a picture (a nine-sliced panel's middle); a region of one flat colour is filled.
 // A picture drawn stretched or tinted the same way in two frames running (turned, in three) is
-// rasterised once at that size, tint and angle, with SDL's own scaler and rasteriser, and copied unscaled
-// after (a turned one whatever its alpha, a stretched one its opaque rows or columns
-// unblended), which SDL's blitters do many times faster: the copies look as SDL draws the
-// picture itself. A turned one is copied only as far as it shows. They share one byte budget;
-// the least recently drawn go first, and one frame makes no more than CopiesMadePerFrame of
-// them. SDL stretches a picture that reaches past the target's edges whole, however little of
-// it shows: such a picture with linear filtering (a land zooming in) is stretched where it shows
-// by our own code, to SDL's very bytes (Stretch.h), and one larger than its clip is copied as
-// only what shows.
+// rasterised once at that size, tint and angle, with SDL's own scaler's bytes (Stretch.h) and
+// its rasteriser, and copied unscaled after (a turned one whatever its alpha, a stretched one its
+// opaque rows or columns unblended), which SDL's blitters do many times faster: the copies look
+// as SDL draws the picture itself. A turned one is copied only as far as it shows. They share
+// one byte budget; the least recently drawn go first, and one frame makes no more than
+// CopiesMadePerFrame of them. SDL stretches a picture that reaches past the target's edges
+// whole, however little of it shows: such a picture with linear filtering (a land zooming in) is
+// stretched where it shows by our own code, to SDL's very bytes (Stretch.h), and one larger than
+// its clip is copied as only what shows.
 // Onto the screen (the windowless surface or the window's), translucent copies and pictures
 // drawn 1:1 are blended by our own blender (Blend.h), which gives SDL's blitters' very bytes many
 // times faster, and triangles (turned pictures, particles, fans, wipes) are rasterised by our
