@@ -373,6 +373,15 @@ public:
         }
         const int out = Find(_g.outputs[0]);
         if (out < 0 || _maps[out].step < 0 || _maps[out].h != 1 || _maps[out].w != 1) return "the output is not a vector a layer writes";
+        // XNNPACK gives a value that nothing reads no memory, and then stops the process when
+        // the layer writing it is set up.
+        std::vector<bool> read(_maps.size(), false);
+        for (const Step& s : _steps) {
+            read[s.in] = true;
+            if (s.in2 >= 0) read[s.in2] = true;
+        }
+        for (const Step& s : _steps)
+            if (s.out != out && !read[s.out]) return "a layer whose output nothing reads";
         output = out;
         return std::nullopt;
     }
