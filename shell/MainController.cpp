@@ -114,8 +114,9 @@ void MainController::Start() {
     startUpCall_ = platform::tween::Tweens::DelayedCall(StartUpDelay, [this] { StartUpBody(); });
 }
 
-// Without its backend the app still serves brushing and the album: the online steps fail as
-// they do without a network, and start-up says what is wrong.
+// Without its backend the app still serves brushing and the album: the transfer fails as it
+// does without a network, start-up says what is wrong, and the entry chain reads the version
+// and terms the pack ships, so the household is never kept at the title.
 void MainController::StartBackend() {
     if (!services_.startBackend) return;
     platform::Result<BackendAddress> address = services_.startBackend();
@@ -124,6 +125,11 @@ void MainController::StartBackend() {
         platform::Log::Error("the backend did not start, so the app runs offline: " + backendProblem_);
         services_.backendUrl.clear();
         services_.supportUrl.clear();
+        if (services_.packDocuments) {
+            auto documents = services_.packDocuments();
+            if (documents) offlineDocuments_ = std::move(documents).value();
+            else platform::Log::Error("the pack's terms documents do not read: " + documents.error());
+        }
         return;
     }
     services_.backendUrl = address->backendUrl;
@@ -146,6 +152,7 @@ void MainController::ReportFailedSave() {
 void MainController::RefetchTou() {
     players::TOUManager::Options options{.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()};
     if (services_.termsWaitSeconds > 0) options.timeOut = services_.termsWaitSeconds;
+    options.documents = offlineDocuments_;
     touManager = players::TOUManager::Create(*services_.http, std::move(options));
     touManager->InitWithFetch(globalData.agreementVersion);
 }

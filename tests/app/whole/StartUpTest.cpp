@@ -7,9 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "core/Crypt.h"
 #include "core/PlayerData.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveData.h"
@@ -410,17 +414,63 @@ shot failure.png
     }
 }
 
-// The embedded backend cannot open its database (here a folder stands where the file belongs):
-// the app still starts, says so naming the data folder, and goes on offline to the title.
+// The embedded backend's database is broken, three ways; none keeps the household from home. A
+// file of random bytes is kept aside as backend.db.damaged and a fresh database made, so the
+// backend starts. A folder in the file's place, or a data folder where no database can be made,
+// leaves the backend down: the app says so naming the data folder, and the entry chain reads the
+// version and terms the pack ships.
 TEST_F(StartUp, ABackendThatCannotStartLeavesTheAppOfflineAndSaysWhy) {
-    WriteHousehold({.termsVersion = PackTermsVersion});
-    std::filesystem::create_directories(dataDir / "backend.db" / "in-the-way");
-    platform::LogCapture quiet;
-    ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nshot backend-off.png\n"), 0);
-    EXPECT_NE(DialogText().find(dataDir.string()), std::string::npos) << DialogText();
-    EXPECT_EQ(host->GetBackend(), nullptr);
-    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-until Launch/Ok active 5\nwait 1\ntap Launch/Ok\nwait-state TITLE 10\n"), 0);
-    EXPECT_FALSE(Quitting());
+    const std::string randomBytes = "\x13\x9a\x01 not a database \xfe\xff\x42 " + std::string(3000, '\x7f');
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& database)> breakIt;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"random bytes",
+         [&](const std::filesystem::path& database) { std::ofstream(database, std::ios::binary) << randomBytes; }, true},
+        {"a folder in place",
+         [](const std::filesystem::path& database) { std::filesystem::create_directories(database / "in-the-way"); }, false},
+        // The owner may not write into the data folder; root writes anywhere, so there the
+        // database's name leads into a folder that does not exist, which no one can create.
+        {"an unwritable data folder",
+         [this](const std::filesystem::path& database) {
+             if (::geteuid() == 0)
+                 std::filesystem::create_symlink(dataDir / "missing" / "backend.db", database);
+             else
+                 std::filesystem::permissions(dataDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        std::filesystem::remove_all(dataDir);
+        WriteHousehold({.termsVersion = PackTermsVersion});
+        const std::filesystem::path database = dataDir / "backend.db";
+        c.breakIt(database);
+        platform::LogCapture quiet;
+        if (c.starts) {
+            ASSERT_EQ(Play(app_scripts::EnterHome + "shot home.png\n"), 0);
+            ASSERT_NE(host->GetBackend(), nullptr);
+            EXPECT_TRUE(host->GetBackend()->IsEmbedded());
+            std::ifstream kept(database.string() + ".damaged", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), randomBytes);
+            EXPECT_TRUE(std::filesystem::is_regular_file(database));
+        } else {
+            ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nshot backend-off.png\n"), 0);
+            EXPECT_NE(DialogText().find(dataDir.string()), std::string::npos) << DialogText();
+            EXPECT_EQ(host->GetBackend(), nullptr);
+            ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\n" + app_scripts::EnterHome + "shot home.png\n"), 0);
+        }
+        // The pack's terms are the household's: nothing to agree to again, no update to force.
+        ASSERT_NE(Controller().touManager, nullptr);
+        EXPECT_EQ(Controller().touManager->GetNextTOUVersion(), PackTermsVersion);
+        EXPECT_FALSE(Controller().touManager->IsNeedAppUpdate());
+        EXPECT_FALSE(Quitting());
+        host.reset();
+    }
+    std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
 
 // Below the storage limit nothing is started, so the backend writes no database either.
