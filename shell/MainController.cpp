@@ -249,12 +249,16 @@ void MainController::WireProgress() {
 int MainController::ResetSaveData() {
     saveData = core::SaveData(std::string(SaveDataKey));
     int result = SaveDataUsual;
-    if (!saveData.Load()) {
-        if (saveData.Restore() && saveData.Load()) {
+    // A store that drops a pair (keys without values) loses a player as surely as one that does
+    // not decrypt, so it counts as damaged too.
+    if (!saveData.LoadWhole()) {
+        // The unreadable files may still hold the household (another key or IV, one bad byte,
+        // a file this user may not read): they are kept aside before the backup or fresh data
+        // is written over them. The main file holds everything since the last backup.
+        (void)saveData.SetAsideMain();
+        if (saveData.IsWhole(true) && saveData.Restore() && saveData.LoadWhole()) {
             result = SaveDataRestored;
         } else {
-            // The unreadable files may still hold the household (another key, one bad byte):
-            // they are kept aside before fresh data is written over them.
             (void)saveData.SetAsideDamaged();
             saveData = core::SaveData(std::string(SaveDataKey));
             result = SaveDataInitialized;

@@ -324,6 +324,108 @@ expect MessageDialog inactive
     }
 }
 
+// A main file that does not load, in each way a household meets one, with and without a good
+// backup. The main file holds what came after the backup (here a setting), so its exact bytes
+// are kept as savedata.txt.damaged before the backup or fresh data takes its place, and the
+// message says what happened.
+TEST_F(StartUp, AnUnreadableMainFileIsKeptAsideBeforeTheBackupOrFreshDataReplacesIt) {
+    const auto plainOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        text.erase(0, 3);  // the byte-order mark
+        std::string plain = core::Crypt::Decrypt(text).value();
+        while (!plain.empty() && plain.back() == '\0') plain.pop_back();
+        return nlohmann::json::parse(plain);
+    };
+    const auto writePlain = [](const std::filesystem::path& file, const nlohmann::json& plain) {
+        std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" << core::Crypt::Encrypt(plain.dump()).value() << "\n";
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& main)> damage;
+        bool asRoot = true;
+    };
+    const Case cases[] = {
+        {"one Base64 character changed",
+         [](const std::filesystem::path& main) {
+             std::fstream file(main, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekg(40);
+             const char was = static_cast<char>(file.get());
+             file.seekp(40);
+             file.put(was == 'A' ? 'B' : 'A');
+         }},
+        {"another crypt key",
+         [&](const std::filesystem::path& main) {
+             const nlohmann::json plain = plainOf(main);
+             core::Crypt::Configure("AAAAAAAAAAAAAAAAAAAAAA==", std::string(core::Crypt::DefaultIV));
+             writePlain(main, plain);
+             core::Crypt::Configure({}, {});
+         }},
+        {"keys without their values",
+         [&](const std::filesystem::path& main) {
+             nlohmann::json plain = plainOf(main);
+             plain["values"].erase(plain["values"].size() - 1);
+             writePlain(main, plain);
+         }},
+        {"a store of nothing", [&](const std::filesystem::path& main) { writePlain(main, nlohmann::json::object()); }},
+        {"a folder in place",
+         [](const std::filesystem::path& main) {
+             std::filesystem::remove(main);
+             std::filesystem::create_directories(main / "in-the-way");
+         }},
+        // Root reads any file, so only another user meets this one.
+        {"a file its owner may not read",
+         [](const std::filesystem::path& main) { std::filesystem::permissions(main, std::filesystem::perms::none); },
+         false},
+    };
+    for (const Case& c : cases) {
+        if (!c.asRoot && ::geteuid() == 0) continue;
+        for (bool withBackup : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withBackup ? ", with a backup" : ", no backup"));
+            std::filesystem::remove_all(dataDir);
+            WriteHousehold({.termsVersion = PackTermsVersion, .withBackup = withBackup});
+            // A setting changed after the backup: only the main file has it.
+            {
+                core::SaveData main{std::string(shell::MainController::SaveDataKey)};
+                ASSERT_TRUE(main.Load());
+                core::GlobalData global = main.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{});
+                global.bgm = 1;
+                main.SetClass(shell::MainController::GlobalDataKey, global);
+                ASSERT_TRUE(main.Save().ok());
+            }
+            c.damage(SaveFile());
+            std::string damagedBytes;
+            if (std::filesystem::is_regular_file(SaveFile())) {
+                std::ifstream in(SaveFile(), std::ios::binary);
+                damagedBytes.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            platform::LogCapture quiet;
+            ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\n"), 0);
+            const char* label = withBackup ? "SaveDataRestored" : "SaveDataInitialized";
+            EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", label));
+            const std::filesystem::path kept = SaveFile().string() + ".damaged";
+            if (damagedBytes.empty()) {
+                EXPECT_TRUE(std::filesystem::is_directory(kept / "in-the-way"));
+            } else {
+                std::filesystem::permissions(kept, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+                std::ifstream in(kept, std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damagedBytes);
+            }
+            const core::GlobalData& global = Controller().globalData;
+            EXPECT_EQ(global.currentPlayerIndex, withBackup ? 0 : -1);
+            EXPECT_EQ(global.isDoneAgreement, withBackup);
+            // What the app goes on with reaches the disk.
+            EXPECT_TRUE(Controller().Save());
+            EXPECT_TRUE(core::SaveData(std::string(shell::MainController::SaveDataKey)).IsWhole());
+            if (withBackup) {
+                core::SaveData backup{std::string(shell::MainController::SaveDataKey)};
+                EXPECT_TRUE(backup.IsWhole(true)) << "the good backup stays";
+            }
+            host.reset();
+        }
+    }
+}
+
 // Data that had to start afresh offers the snapshot of the last session for ten launches (the
 // one that made the offer counts as the first) and withdraws it at the eleventh. Launches 3 to 9
 // are counted in the file, as they would have left it.
