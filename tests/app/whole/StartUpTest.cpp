@@ -265,8 +265,12 @@ TEST_F(StartUp, TooLittleStorageShowsOnlyTheStorageDialog) {
         EXPECT_EQ(Controller().catalogue.has_value(), !c.quits);
         if (c.quits) {
             EXPECT_EQ(Status(), State::DISKSPACE);
-            EXPECT_FALSE(std::filesystem::exists(SaveFile()));
-            EXPECT_FALSE(std::filesystem::exists(SaveFile(true)));
+            // Nothing at all reaches the data folder: no save, no permissions, no reminders.
+            std::string written;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir, error))
+                if (entry.is_regular_file()) written += entry.path().lexically_relative(dataDir).string() + " ";
+            EXPECT_EQ(written, "");
             const auto* message =
                 host->Engine().GetScene().Root().Find("DiskspaceDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
             ASSERT_NE(message, nullptr);
