@@ -157,6 +157,12 @@ void MainController::RefetchTou() {
     touManager->InitWithFetch(globalData.agreementVersion);
 }
 
+// The terms are compared with the agreement the store holds now: a manager made for another
+// agreed version (before a restore or an import) is replaced.
+void MainController::RefetchTouForAgreement() {
+    if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
+}
+
 void MainController::StartUpBody() {
     // A pack cut short or damaged would fail later in some lookup, in pieces and in English:
     // it is found first, and said once, in the system language.
@@ -185,8 +191,8 @@ void MainController::StartUpBody() {
     newPlayerIndexList.clear();
     const int result = ResetSaveData();
     // The terms download began with the record as the main file held it; after a restore the
-    // household's agreement is the backup's, and that is what the terms are compared with.
-    if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
+    // household's agreement is the backup's.
+    RefetchTouForAgreement();
 
     if (platform::Result<platform::DateTime> now = platform::Clock::Current().LocalNow(); !now) {
         ShowStartUpFailure(now.error());

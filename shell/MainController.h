@@ -259,6 +259,8 @@ public:
     void MoveToSupport();
     // Starts the terms-of-use downloads again with a fresh manager.
     void RefetchTou();
+    // RefetchTou when the manager was made for another agreed version than the store holds.
+    void RefetchTouForAgreement();
 
     // ---- Players, snapshots and restore ----
     void AddPlayer(int index);
