@@ -28,12 +28,20 @@
 #include "platform/ui/DemoScene.h"
 #include "platform/ui/EventSystem.h"
 #include "core/AnalyticsEventManager.h"
+#include "server/SupportDocuments.h"
 
 namespace app {
 namespace {
 
 using platform::Log;
 namespace device = platform::device;
+
+// The support documents as the embedded backend would serve them, read from the pack.
+platform::Result<std::map<std::string, std::string, std::less<>>> PackDocuments() {
+    auto documents = server::LoadSupportDocuments(platform::assets::AssetStore::Shared().Root() / "Support");
+    if (!documents) return platform::Error{documents.error()};
+    return std::map<std::string, std::string, std::less<>>(documents->begin(), documents->end());
+}
 
 }  // namespace
 
@@ -196,7 +204,8 @@ platform::Status AppHost::FillScene() {
     controller_ = &shell::MainController::Create(engine_->GetScene().Root(),
                                                  {.http = http_.get(),
                                                   .termsWaitSeconds = options_.termsWaitSeconds,
-                                                  .startBackend = [this] { return StartBackend(); }});
+                                                  .startBackend = [this] { return StartBackend(); },
+                                                  .packDocuments = [] { return PackDocuments(); }});
     // In a real window the user answers the camera's question; scripted and headless runs keep
     // the answers of the permissions file.
     if (!options_.headless && !runner_) PermissionPrompts::Install(device::Permissions::Shared(), *controller_);

@@ -1,9 +1,41 @@
 #include "app/Backend.h"
 
+#include "core/SaveData.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Log.h"
+#include "server/SqliteStore.h"
 #include "server/SupportDocuments.h"
 
 namespace app {
+namespace {
+
+// The embedded store. A file that is no database (random bytes, a torn copy) is kept aside as
+// backend.db.damaged, with its journal files, and a fresh database is made: what it held here
+// (accounts, a transfer waiting) is worth less than a household that can go online again, and
+// the old bytes stay for whoever wants them. A file that cannot be opened or written at all (a
+// folder in its place, an unwritable data folder) is left as it is.
+platform::Result<std::unique_ptr<server::ServerStore>> OpenEmbeddedStore(const std::filesystem::path& database) {
+    bool damaged = false;
+    auto store = server::SqliteStore::Open(database.string(), &damaged);
+    if (store || !damaged) {
+        if (!store) return platform::Error{store.error()};
+        return std::unique_ptr<server::ServerStore>(std::move(store).value());
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::filesystem::path file = database.string() + suffix;
+        std::error_code error;
+        if (!std::filesystem::exists(file, error)) continue;
+        if (platform::Status aside = platform::AtomicFile::SetAside(file, core::SaveData::DamagedCopies); !aside)
+            return platform::Error{store.error() + "; " + aside.error()};
+    }
+    platform::Log::Warning("the backend's database was damaged (" + store.error() + "): it was kept as " +
+                           platform::AtomicFile::SetAsidePath(database).string() + " and a new one made");
+    auto fresh = server::SqliteStore::Open(database.string());
+    if (!fresh) return platform::Error{fresh.error()};
+    return std::unique_ptr<server::ServerStore>(std::move(fresh).value());
+}
+
+}  // namespace
 
 platform::Result<std::unique_ptr<Backend>> Backend::Start(std::string configuredUrl, const std::filesystem::path& dataRoot,
                                                           const std::filesystem::path& assetRoot) {
@@ -19,7 +51,7 @@ platform::Result<std::unique_ptr<Backend>> Backend::Start(std::string configured
     std::error_code error;
     std::filesystem::create_directories(dataRoot, error);
     const std::filesystem::path database = dataRoot / "backend.db";
-    auto store = server::OpenServerStore(database.string());
+    auto store = OpenEmbeddedStore(database);
     if (!store) return platform::Error{database.string() + ": " + store.error()};
     auto documents = server::LoadSupportDocuments(assetRoot / "Support");
     if (!documents) return platform::Error{documents.error()};

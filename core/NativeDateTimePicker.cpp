@@ -72,19 +72,24 @@ void NativeDateTimePicker::ShowBirthSetting(int initYear, int initMonth, int ini
     platform::ui::DatePicker* picker = GetDatePicker();
     if (picker == nullptr) return;
     Localize(*picker);
-    const DateTime now = LocalNow();
+    const DateTime initial = DateTime::FromCivil(initYear, initMonth, initDay, 0, 0, 0, DateKind::Local);
+    // A stored birthday after today (the device clock is behind) stays the latest date there
+    // is, so the picker opens at it and OK keeps it rather than turning it into today.
+    const auto latest = [initial] {
+        const DateTime today = LocalNow().Date();
+        return initial > today ? initial : today;
+    };
     auto answer = Once<std::optional<DateTime>>(
-        [ok = std::move(okCallback), cancel = std::move(cancelCallback)](std::optional<DateTime> picked) {
+        [ok = std::move(okCallback), cancel = std::move(cancelCallback), latest](std::optional<DateTime> picked) {
             if (!picked) {
                 if (cancel) cancel();
                 return;
             }
-            if (ok) ok(ClampBirthDate(picked->Date().WithKind(DateKind::Local), LocalNow()));
+            if (ok) ok(ClampBirthDate(picked->Date().WithKind(DateKind::Local), latest()));
         });
     _isShowing = true;
     const platform::Status opened =
-        picker->Show(DateTime::FromCivil(initYear, initMonth, initDay, 0, 0, 0, DateKind::Local),
-                     DateTime::FromCivil(1900, 1, 1, 0, 0, 0, DateKind::Local), now.Date(), answer);
+        picker->Show(initial, DateTime::FromCivil(1900, 1, 1, 0, 0, 0, DateKind::Local), latest(), answer);
     if (!opened) {
         _isShowing = false;
         platform::Log::Warning("NativeDateTimePicker: the date picker did not open: " + opened.error());

@@ -33,7 +33,8 @@ public:
     platform::ui::DatePicker* GetDatePicker();
     platform::ui::TimePicker* GetTimePicker();
 
-    // A picked birth date as the callers get it: after `now` it becomes `now`.
+    // A picked birth date as the callers get it: after `now` (the latest date offered) it
+    // becomes `now`.
     static platform::DateTime ClampBirthDate(platform::DateTime picked, platform::DateTime now);
 
 private:

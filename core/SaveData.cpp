@@ -105,7 +105,9 @@ Result<std::string> SaveData::BuildFileText(const Map& map) {
     return text;
 }
 
-Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) {
+Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) { return ParseFileText(fileText, false); }
+
+Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText, bool whole) {
     if (fileText.size() > MaxFileBytes) return TooLarge(fileText.size());
     if (fileText.starts_with(ByteOrderMark)) fileText.remove_prefix(ByteOrderMark.size());
     Result<std::string> plain = Crypt::Decrypt(fileText);
@@ -121,6 +123,9 @@ Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) {
     const nlohmann::json& keys = keysMember == outer.end() ? noEntries : *keysMember;
     const nlohmann::json& values = valuesMember == outer.end() ? noEntries : *valuesMember;
     if (!keys.is_array() || !values.is_array()) return Error{"\"keys\" or \"values\" is not an array"};
+    if (whole && (keysMember == outer.end() || valuesMember == outer.end() || keys.size() != values.size()))
+        return Error{"the decrypted text holds " + std::to_string(keys.size()) + " keys but " +
+                     std::to_string(values.size()) + " values"};
     Map map;
     const size_t n = std::min(keys.size(), values.size());
     for (size_t i = 0; i < n; ++i) {
@@ -131,17 +136,36 @@ Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) {
     return map;
 }
 
-Result<SaveData::Map> SaveData::ReadFile(bool isBackUp) const {
+Result<SaveData::Map> SaveData::ReadFile(bool isBackUp, bool whole) const {
     std::optional<fs::path> path = GetLoadPath(isBackUp);
     if (!path) return Error{"no file"};
     Result<std::string> bytes = ReadStoreFile(*path);
     if (!bytes) return Error{bytes.error()};
-    Result<Map> map = ParseFileText(*bytes);
+    Result<Map> map = ParseFileText(*bytes, whole);
     if (!map) return Error{path->string() + ": " + map.error()};
     return map;
 }
 
-bool SaveData::Load(bool isBackUp) {
+std::optional<fs::path> SaveData::NotAFile(bool isBackUp) const {
+    const fs::path primary = GetSavePath(isBackUp);
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(primary, error)) && !FileExists(primary)) return primary;
+    return std::nullopt;
+}
+
+bool SaveData::Load(bool isBackUp) { return Load(isBackUp, false); }
+
+bool SaveData::LoadWhole(bool isBackUp) { return Load(isBackUp, true); }
+
+bool SaveData::IsWhole(bool isBackUp) const { return ReadFile(isBackUp, true).ok(); }
+
+bool SaveData::Load(bool isBackUp, bool whole) {
+    // A folder (or anything but a file) where the file belongs could never be written: it is
+    // damage, not a fresh device.
+    if (std::optional<fs::path> blocked = NotAFile(isBackUp)) {
+        platform::Log::Error("save store \"" + fileName_ + "\" does not load: " + blocked->string() + " is not a file");
+        return false;
+    }
     if (!GetLoadPath(isBackUp)) {
         if (!isBackUp && GetLoadPath(true)) {
             platform::Log::Warning("save store \"" + fileName_ + "\": the main file is missing but its backup exists");
@@ -149,7 +173,7 @@ bool SaveData::Load(bool isBackUp) {
         }
         return true;
     }
-    Result<Map> map = ReadFile(isBackUp);
+    Result<Map> map = ReadFile(isBackUp, whole);
     if (!map) {
         platform::Log::Error("save store \"" + fileName_ + "\" does not load: " + map.error());
         return false;
@@ -266,17 +290,30 @@ void SaveData::Delete() {
 bool SaveData::SetAsideDamaged() const {
     bool all = true;
     for (bool isBackUp : {false, true}) {
-        std::optional<fs::path> path = GetLoadPath(isBackUp);
-        if (!path || ReadFile(isBackUp)) continue;
-        if (Status aside = platform::AtomicFile::SetAside(*path, DamagedCopies); !aside) {
-            platform::Log::Error("save store \"" + fileName_ + "\": the damaged file stays in place: " + aside.error());
-            all = false;
-        } else {
-            platform::Log::Warning("save store \"" + fileName_ + "\": the damaged file was kept as " +
-                                   platform::AtomicFile::SetAsidePath(*path).string());
+        std::optional<fs::path> path = NotAFile(isBackUp);
+        if (!path) {
+            path = GetLoadPath(isBackUp);
+            if (!path || ReadFile(isBackUp, true)) continue;
         }
+        all = SetAsideFile(*path) && all;
     }
     return all;
+}
+
+bool SaveData::SetAsideMain() const {
+    std::optional<fs::path> path = NotAFile(false);
+    if (!path) path = GetLoadPath(false);
+    return !path || SetAsideFile(*path);
+}
+
+bool SaveData::SetAsideFile(const fs::path& path) const {
+    if (Status aside = platform::AtomicFile::SetAside(path, DamagedCopies); !aside) {
+        platform::Log::Error("save store \"" + fileName_ + "\": the damaged file stays in place: " + aside.error());
+        return false;
+    }
+    platform::Log::Warning("save store \"" + fileName_ + "\": the damaged file was kept as " +
+                           platform::AtomicFile::SetAsidePath(path).string());
+    return true;
 }
 
 void SaveData::Crash(bool isBackUp) {

@@ -51,6 +51,11 @@ public:
     // also when the main file is missing while its backup exists: that backup is what is left of
     // the data, so the caller restores it instead of starting afresh.
     bool Load(bool isBackUp = false);
+    // Load for a store whose every pair matters (the household's): a file whose key and value
+    // lists differ in length, or lack one (which Save never writes), is damaged too.
+    bool LoadWhole(bool isBackUp = false);
+    // True when the file exists and loads as LoadWhole would; the map is not touched.
+    bool IsWhole(bool isBackUp = false) const;
     // True when the file exists and decrypts and parses into pairs; the map is not touched.
     bool IsValid(bool isBackUp = false) const;
     // Writes the whole map into the main file. A failure is logged and returned, and stays on
@@ -86,10 +91,14 @@ public:
     // loads. Developer tool for the restore path; does nothing when the file is absent.
     void Crash(bool isBackUp = false);
     // Before a store that does not load is started afresh: its main file and backup, where they
-    // exist and do not load, are moved aside (platform::AtomicFile::SetAside, up to
-    // DamagedCopies of each), so the fresh data never overwrites them. True when every damaged
-    // file was moved aside or none was there.
+    // exist and do not load whole (or are no files), are moved aside
+    // (platform::AtomicFile::SetAside, up to DamagedCopies of each), so the fresh data never
+    // overwrites them. True when every damaged file was moved aside or none was there.
     bool SetAsideDamaged() const;
+    // Before the backup is restored over a main file that does not load: the main file's exact
+    // bytes (or whatever stands in its place) are moved aside the same way. True when it was
+    // moved or there was none.
+    bool SetAsideMain() const;
 
     // The record under the key, parsed into a new T (members missing from the JSON keep T's
     // constructor defaults; members of the wrong type are logged and keep them too). An error
@@ -173,10 +182,16 @@ public:
     static platform::Result<Map> ParseFileText(std::string_view fileText);
 
 private:
+    // `whole`: as LoadWhole reads.
+    static platform::Result<Map> ParseFileText(std::string_view fileText, bool whole);
+    bool Load(bool isBackUp, bool whole);
+    // The primary path when something other than a regular file stands there.
+    std::optional<std::filesystem::path> NotAFile(bool isBackUp) const;
+    bool SetAsideFile(const std::filesystem::path& path) const;
     std::string LogPrefix(std::string_view key) const;
     std::filesystem::path PrimaryDir() const;
     std::filesystem::path LegacyDir() const;
-    platform::Result<Map> ReadFile(bool isBackUp) const;
+    platform::Result<Map> ReadFile(bool isBackUp, bool whole = false) const;
     // Copies the main file over the backup, or the backup over the main file, when the source
     // loads; a source that does not is refused before anything is written.
     platform::Status CopyCheckedFile(bool fromBackUp) const;

@@ -41,23 +41,33 @@ std::string DocumentChoice::GetPrivacyLocale(const core::LanguageData& current, 
     });
 }
 
-int32_t DocumentChoice::ForceLanguageId(std::string_view locale) {
-    static constexpr std::pair<std::string_view, int32_t> ids[] = {
-        {"fr", 2},         {"it", 3},         {"de", 4},         {"es", 5},
-        {"zh_cn", 6},      {"asia_zh_cn", 6}, {"zh_tw", 7},      {"asia_zh_tw", 7},
-        {"ja", 8},         {"ko", 9},         {"id", 10},        {"th", 11},
+std::string_view DocumentChoice::ForceLanguageName(std::string_view locale) {
+    static constexpr std::pair<std::string_view, std::string_view> names[] = {
+        {"fr", "French"},
+        {"it", "Italian"},
+        {"de", "German"},
+        {"es", "Spanish"},
+        {"zh_cn", "ChineseSimplified"},
+        {"asia_zh_cn", "ChineseSimplified"},
+        {"zh_tw", "ChineseTraditional"},
+        {"asia_zh_tw", "ChineseTraditional"},
+        {"ja", "Japanese"},
+        {"ko", "Korean"},
+        {"id", "Indonesian"},
+        {"th", "Thai"},
     };
-    for (const auto& [name, id] : ids) {
-        if (name == locale) return id;
+    for (const auto& [name, language] : names) {
+        if (name == locale) return language;
     }
-    return 1;
+    return "English";
 }
 
+// By name: the table's ids are whatever households have stored, and need not follow any order.
 const core::LanguageData* DocumentChoice::GetForceLanguageData(std::string_view locale, const core::LanguageData& current,
                                                                const std::vector<core::LanguageData>& languages) {
-    const int32_t id = ForceLanguageId(locale);
-    if (id == current.id) return nullptr;
-    const auto row = std::find_if(languages.begin(), languages.end(), [id](const core::LanguageData& l) { return l.id == id; });
+    const std::string_view name = ForceLanguageName(locale);
+    if (name == current.language) return nullptr;
+    const auto row = std::find_if(languages.begin(), languages.end(), [name](const core::LanguageData& l) { return l.language == name; });
     return row == languages.end() ? nullptr : &*row;
 }
 

@@ -45,8 +45,9 @@ public:
     static std::string GetTermsLocale(const core::LanguageData& current, const core::RegionData* region);
     static std::string GetPrivacyLocale(const core::LanguageData& current, const core::RegionData* region);
 
-    // The language id a document locale is written in; 1 for any locale not listed.
-    static int32_t ForceLanguageId(std::string_view locale);
+    // The name of the language a document locale is written in (a `LanguageData::language`);
+    // English for any locale not listed.
+    static std::string_view ForceLanguageName(std::string_view locale);
     // The language row of a locale, or nullptr when it is the current language (or no row has it).
     static const core::LanguageData* GetForceLanguageData(std::string_view locale, const core::LanguageData& current,
                                                           const std::vector<core::LanguageData>& languages);

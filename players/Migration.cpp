@@ -236,13 +236,14 @@ void Migration::CheckInputCode() {
 
 // The download is imported only when it is a whole save file; a refused import leaves the local
 // data as it was and confirms nothing, so the sender keeps its data and the code stays usable.
+// An answer without the data and uid texts brought nothing down, and counts no attempt.
 void Migration::ImportDownloaded(const nlohmann::json& response) {
     const auto data = response.find("data");
     const auto uid = response.find("uid");
     const bool complete = data != response.end() && data->is_string() && uid != response.end() && uid->is_string();
     platform::Status imported =
         complete ? host_->MigrateSaveData(data->get<std::string>()) : platform::Status(platform::Error{"the download lacks data or uid"});
-    RecordMigrationCount();
+    if (complete) RecordMigrationCount();
     if (!imported) {
         platform::Log::Warning("transfer: the downloaded data was not imported: " + imported.error());
         InputError();

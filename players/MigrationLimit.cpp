@@ -10,9 +10,10 @@ bool MigrationLimit::LastMigrationIsToday(const core::GlobalData& global, platfo
     const auto start = Util::BinaryToDateTime(global.migrationDate);
     if (!start) return false;
     const int64_t elapsed = utcNow.Ticks() - start.value().Ticks();
-    // A start in the future means the clock was set back since: still inside the window, or a
-    // clock change would lift the limit.
-    return elapsed < platform::DateTime::TicksPerDay;
+    // A start up to a day ahead means the clock was set back since: still inside the window, or
+    // a clock change would lift the limit. One further ahead was stored under a clock that was
+    // wrong then, and would refuse every transfer for as long: it is no window.
+    return elapsed >= -platform::DateTime::TicksPerDay && elapsed < platform::DateTime::TicksPerDay;
 }
 
 void MigrationLimit::RecordMigrationCount(core::GlobalData& global, platform::DateTime utcNow) {

@@ -89,6 +89,11 @@ void TOUManager::InitWithFetch(int currentTouVersion) {
 }
 
 platform::net::HttpRequestHandle TOUManager::Request(const std::string& path, std::shared_ptr<Answer> answer) {
+    if (!options_.documents.empty()) {
+        answer->done = true;
+        if (auto found = options_.documents.find(path); found != options_.documents.end()) answer->body = found->second;
+        return {};
+    }
     return http_.Get(GetURL(path), [answer](const platform::net::HttpResult& result) {
         answer->done = true;
         if (result.ok() && IsSuccessStatus(result.response().statusCode)) answer->body = result.response().body;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ public:
         float timeOut = TimeOut;
         // The cache store; tests give one with fixed folders.
         std::function<core::SaveData()> makeStore = [] { return core::SaveData(TOUKey); };
+        // The documents by name ("version.json", "kiyaku.json") when there is no site to ask:
+        // when given, the fetch reads these in place of the downloads.
+        std::map<std::string, std::string, std::less<>> documents;
     };
 
     static std::shared_ptr<TOUManager> Create(platform::net::HttpClient& http, Options options);

@@ -102,7 +102,8 @@ platform::Result<std::unique_ptr<ServerStore>> OpenServerStore(const std::string
     return std::unique_ptr<ServerStore>(std::move(store.value()));
 }
 
-platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const std::string& path) {
+platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const std::string& path, bool* damaged) {
+    if (damaged) *damaged = false;
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -121,7 +122,11 @@ platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const std::stri
     // WAL lets readers go on while a batch is written; NORMAL keeps commits durable across a
     // crash of the process (only a power loss can drop the last transactions).
     for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
-        if (auto status = store->Exec(sql); !status) return platform::Error{status.error()};
+        if (auto status = store->Exec(sql); !status) {
+            const int code = sqlite3_errcode(db) & 0xff;
+            if (damaged) *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+            return platform::Error{status.error()};
+        }
     }
     return store;
 }

@@ -13,7 +13,9 @@ namespace server {
 // allows one writer at a time anyway); every value goes in through bound parameters.
 class SqliteStore final : public ServerStore {
 public:
-    static platform::Result<std::unique_ptr<SqliteStore>> Open(const std::string& path);
+    // `damaged`, when given, is set when the file is there but is no SQLite database or a
+    // damaged one, as opposed to one that cannot be opened or written at all.
+    static platform::Result<std::unique_ptr<SqliteStore>> Open(const std::string& path, bool* damaged = nullptr);
     ~SqliteStore() override;
 
     platform::Result<std::optional<std::string>> GetDocument(std::string_view name) override;

@@ -114,8 +114,9 @@ void MainController::Start() {
     startUpCall_ = platform::tween::Tweens::DelayedCall(StartUpDelay, [this] { StartUpBody(); });
 }
 
-// Without its backend the app still serves brushing and the album: the online steps fail as
-// they do without a network, and start-up says what is wrong.
+// Without its backend the app still serves brushing and the album: the transfer fails as it
+// does without a network, start-up says what is wrong, and the entry chain reads the version
+// and terms the pack ships, so the household is never kept at the title.
 void MainController::StartBackend() {
     if (!services_.startBackend) return;
     platform::Result<BackendAddress> address = services_.startBackend();
@@ -124,6 +125,11 @@ void MainController::StartBackend() {
         platform::Log::Error("the backend did not start, so the app runs offline: " + backendProblem_);
         services_.backendUrl.clear();
         services_.supportUrl.clear();
+        if (services_.packDocuments) {
+            auto documents = services_.packDocuments();
+            if (documents) offlineDocuments_ = std::move(documents).value();
+            else platform::Log::Error("the pack's terms documents do not read: " + documents.error());
+        }
         return;
     }
     services_.backendUrl = address->backendUrl;
@@ -146,8 +152,15 @@ void MainController::ReportFailedSave() {
 void MainController::RefetchTou() {
     players::TOUManager::Options options{.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()};
     if (services_.termsWaitSeconds > 0) options.timeOut = services_.termsWaitSeconds;
+    options.documents = offlineDocuments_;
     touManager = players::TOUManager::Create(*services_.http, std::move(options));
     touManager->InitWithFetch(globalData.agreementVersion);
+}
+
+// The terms are compared with the agreement the store holds now: a manager made for another
+// agreed version (before a restore or an import) is replaced.
+void MainController::RefetchTouForAgreement() {
+    if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
 }
 
 void MainController::StartUpBody() {
@@ -178,8 +191,8 @@ void MainController::StartUpBody() {
     newPlayerIndexList.clear();
     const int result = ResetSaveData();
     // The terms download began with the record as the main file held it; after a restore the
-    // household's agreement is the backup's, and that is what the terms are compared with.
-    if (touManager == nullptr || touManager->_currentTouVersion != globalData.agreementVersion) RefetchTou();
+    // household's agreement is the backup's.
+    RefetchTouForAgreement();
 
     if (platform::Result<platform::DateTime> now = platform::Clock::Current().LocalNow(); !now) {
         ShowStartUpFailure(now.error());
@@ -242,12 +255,16 @@ void MainController::WireProgress() {
 int MainController::ResetSaveData() {
     saveData = core::SaveData(std::string(SaveDataKey));
     int result = SaveDataUsual;
-    if (!saveData.Load()) {
-        if (saveData.Restore() && saveData.Load()) {
+    // A store that drops a pair (keys without values) loses a player as surely as one that does
+    // not decrypt, so it counts as damaged too.
+    if (!saveData.LoadWhole()) {
+        // The unreadable files may still hold the household (another key or IV, one bad byte,
+        // a file this user may not read): they are kept aside before the backup or fresh data
+        // is written over them. The main file holds everything since the last backup.
+        (void)saveData.SetAsideMain();
+        if (saveData.IsWhole(true) && saveData.Restore() && saveData.LoadWhole()) {
             result = SaveDataRestored;
         } else {
-            // The unreadable files may still hold the household (another key, one bad byte):
-            // they are kept aside before fresh data is written over them.
             (void)saveData.SetAsideDamaged();
             saveData = core::SaveData(std::string(SaveDataKey));
             result = SaveDataInitialized;

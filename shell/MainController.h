@@ -165,6 +165,9 @@ public:
         // database into the data folder), and answers its address; with none the urls above
         // hold. An error is told to the household, and the app goes on offline.
         std::function<platform::Result<BackendAddress>()> startBackend;
+        // The pack's own support documents by name ("version.json", "kiyaku.json"), read when
+        // the backend cannot start, so that the entry chain still has a version and terms.
+        std::function<platform::Result<std::map<std::string, std::string, std::less<>>>()> packDocuments;
     };
 
     // Builds the controller and every screen (hidden) under the canvas root. The controller runs
@@ -256,6 +259,8 @@ public:
     void MoveToSupport();
     // Starts the terms-of-use downloads again with a fresh manager.
     void RefetchTou();
+    // RefetchTou when the manager was made for another agreed version than the store holds.
+    void RefetchTouForAgreement();
 
     // ---- Players, snapshots and restore ----
     void AddPlayer(int index);
@@ -418,6 +423,8 @@ private:
     std::future<platform::Status> packCheck_;
     // Why the backend could not start (empty when it did).
     std::string backendProblem_;
+    // The pack's documents the terms manager reads while the backend is down (empty otherwise).
+    std::map<std::string, std::string, std::less<>> offlineDocuments_;
     // The last failed save was told; cleared by the next save that reaches the disk.
     bool saveFailureShown_ = false;
 

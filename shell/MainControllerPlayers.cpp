@@ -211,6 +211,8 @@ platform::Status MainController::MigrateSaveData(std::string_view encryptedData)
 
 void MainController::MigrationToTitle() {
     (void)ResetSaveData();
+    // The imported household agreed to its own terms version, which the next entry compares.
+    RefetchTouForAgreement();
     if (globalData.currentPlayerIndex >= 0) SetCurrentPlayer(GetPlayerData(globalData.currentPlayerIndex));
     else currentPlayerData = core::PlayerData{};
     PlayHomeBgm(CurrentPlayerOrNull());

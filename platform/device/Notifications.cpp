@@ -152,8 +152,11 @@ Result<int> Notifications::Send(const Notification& notification, std::string_vi
 }
 
 void Notifications::CancelAll() {
-    scheduled_.clear();
     nextDue_.reset();
+    // With nothing to cancel nothing is written: the app cancels first thing at every start,
+    // before it knows whether the disk has room.
+    if (scheduled_.empty()) return;
+    scheduled_.clear();
     Save();
 }
 

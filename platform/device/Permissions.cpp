@@ -43,10 +43,9 @@ Permissions::~Permissions() = default;
 
 void Permissions::State::Load() {
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        Save();
-        return;
-    }
+    // A missing file reads as the defaults and is written with the first answer or change, so
+    // a start that stops at the storage check leaves the data folder as it found it.
+    if (!std::filesystem::exists(file, error)) return;
     Result<std::string> text = AtomicFile::Read(file);
     if (!text) {
         Log::Warning("permission settings unreadable, keeping the current ones: " + text.error());

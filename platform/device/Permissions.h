@@ -33,9 +33,9 @@ public:
     // The app's permissions, kept in Paths::DataRoot() / "permissions.json".
     static Permissions& Shared();
 
-    // Reads the settings file, writing it with the defaults when missing (camera and storage not
-    // granted, notifications granted, requests granted without a prompt). A damaged file is set
-    // aside as "<name>.damaged" and the defaults are used.
+    // Reads the settings file; a missing one gives the defaults (camera and storage not granted,
+    // notifications granted, requests granted without a prompt) and is written with the first
+    // answer or change. A damaged file is set aside as "<name>.damaged" and the defaults are used.
     explicit Permissions(std::filesystem::path settingsFile);
     ~Permissions();
     Permissions(const Permissions&) = delete;

@@ -65,6 +65,27 @@ TEST_F(NativeDateTimePickerTest, BirthdaysAreMidnightAndNeverAfterNow) {
     EXPECT_EQ(NativeDateTimePicker::ClampBirthDate(now.Date(), now), now.Date());
 }
 
+// A device clock behind a player's stored birthday (here 2026-06-15 against 2027-03-10): the
+// picker opens at the stored date, and OK keeps it rather than turning it into today.
+TEST_F(NativeDateTimePickerTest, ABirthdayAfterTheDeviceClockOpensAndStaysAsStored) {
+    std::vector<DateTime> picked;
+    pickers.ShowBirthSetting(2027, 3, 10, [&](DateTime d) { picked.push_back(d); });
+    platform::ui::DatePicker* picker = pickers.GetDatePicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->Year(), 2027);
+    EXPECT_EQ(picker->Month(), 3);
+    EXPECT_EQ(picker->Day(), 10);
+    picker->Confirm();
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].ToString(), "2027-03-10 00:00:00");
+    // Going later than the stored date is still bounded by it.
+    pickers.ShowBirthSetting(2027, 3, 10, [&](DateTime d) { picked.push_back(d); });
+    picker->StepYear(5);
+    picker->Confirm();
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(picked[1].ToString(), "2027-03-10 00:00:00");
+}
+
 TEST_F(NativeDateTimePickerTest, ReminderTimesAreTodayAtThePickedMinute) {
     std::vector<DateTime> picked;
     pickers.ShowNotificationTimeSetting(7, 0, [&](DateTime d) { picked.push_back(d); });

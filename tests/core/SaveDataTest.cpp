@@ -143,6 +143,70 @@ TEST_F(SaveDataTest, DamagedFilesAreSetAsideAFewCopiesDeep) {
     EXPECT_FALSE(fs::exists(platform::AtomicFile::SetAsidePath(MainPath(), SaveData::DamagedCopies + 1)));
 }
 
+// What the household's store reads strictly: Load keeps the first pairs of uneven lists and
+// reads an object without lists as empty; LoadWhole and IsWhole count both as damage, and
+// SetAsideDamaged moves such a file aside as it does one that does not decrypt.
+TEST_F(SaveDataTest, UnevenOrMissingListsAreDamageToAWholeLoad) {
+    platform::LogCapture quiet;
+    const struct {
+        std::string_view plain;
+        bool whole;
+    } cases[] = {
+        {R"({"keys":["global","player_0"],"values":["{}","{}"]})", true},
+        {R"({"keys":[],"values":[]})", true},
+        {R"({"keys":["global","player_0"],"values":["{}"]})", false},
+        {R"({"keys":["global"],"values":["{}","{}"]})", false},
+        {R"({})", false},
+        {R"({"values":["{}"]})", false},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = FileFor(c.plain);
+        WriteBytes(MainPath(), bytes);
+        SaveData store = Store();
+        store.SetValue("kept", "x");
+        EXPECT_TRUE(store.IsValid()) << c.plain;
+        EXPECT_EQ(store.IsWhole(), c.whole) << c.plain;
+        EXPECT_EQ(store.LoadWhole(), c.whole) << c.plain;
+        if (!c.whole) EXPECT_TRUE(store.HasKey("kept")) << "a failed load keeps the map: " << c.plain;
+        EXPECT_TRUE(store.SetAsideDamaged());
+        EXPECT_EQ(fs::exists(MainPath()), c.whole) << c.plain;
+        if (!c.whole) EXPECT_EQ(ReadBytes(platform::AtomicFile::SetAsidePath(MainPath())), bytes) << c.plain;
+        fs::remove(MainPath());
+    }
+}
+
+// Before the backup is restored, the main file that does not load is moved aside with its exact
+// bytes; a folder where the main file belongs is damage too, and is moved aside the same way.
+TEST_F(SaveDataTest, TheMainFileIsSetAsideBeforeARestore) {
+    platform::LogCapture quiet;
+    SaveData store = Store();
+    store.SetValue("global", "{}");
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.BackUp());
+
+    WriteBytes(MainPath(), "one bad byte");
+    SaveData damaged = Store();
+    EXPECT_FALSE(damaged.LoadWhole());
+    EXPECT_TRUE(damaged.SetAsideMain());
+    EXPECT_EQ(ReadBytes(platform::AtomicFile::SetAsidePath(MainPath())), "one bad byte");
+    ASSERT_TRUE(damaged.Restore());
+    EXPECT_TRUE(damaged.LoadWhole());
+
+    fs::remove(MainPath());
+    fs::create_directories(MainPath() / "in-the-way");
+    SaveData blocked = Store();
+    EXPECT_FALSE(blocked.Load()) << "a folder in the main file's place is no fresh device";
+    EXPECT_FALSE(blocked.IsValid());
+    EXPECT_TRUE(blocked.SetAsideMain());
+    EXPECT_TRUE(fs::is_directory(platform::AtomicFile::SetAsidePath(MainPath()) / "in-the-way"));
+    ASSERT_TRUE(blocked.Restore());
+    EXPECT_TRUE(blocked.LoadWhole());
+    EXPECT_TRUE(blocked.HasKey("global"));
+    // With nothing in the main file's place there is nothing to set aside.
+    fs::remove(MainPath());
+    EXPECT_TRUE(Store().SetAsideMain());
+}
+
 // A write that fails stays on record, with the values in memory, until one succeeds.
 TEST_F(SaveDataTest, AFailedSaveIsKeptOnRecordUntilTheNextOneReachesTheDisk) {
     platform::LogCapture quiet;

@@ -9,12 +9,16 @@ namespace {
 
 using Font = DocumentChoice::Font;
 
+// The pack's first eleven rows, in its order (German before Italian).
 std::vector<core::LanguageData> Languages() {
+    static constexpr const char* names[] = {"English",           "French",             "German",   "Italian",
+                                            "Spanish",           "ChineseSimplified",  "ChineseTraditional",
+                                            "Japanese",          "Korean",             "Indonesian", "Thai"};
     std::vector<core::LanguageData> rows;
     for (int32_t id = 1; id <= 11; ++id) {
         core::LanguageData row;
         row.id = id;
-        row.language = "lang" + std::to_string(id);
+        row.language = names[id - 1];
         rows.push_back(row);
     }
     return rows;
@@ -38,18 +42,37 @@ TEST(DocumentChoice, LocaleByRegion) {
 TEST(DocumentChoice, LocaleLanguagesAndFonts) {
     const struct {
         const char* locale;
-        int32_t id;
+        const char* language;
         bool ascii;
         bool special;
     } cases[] = {
-        {"fr", 2, true, false},          {"it", 3, true, false},         {"de", 4, true, false},
-        {"es", 5, true, false},          {"zh_cn", 6, false, false},     {"asia_zh_cn", 6, false, true},
-        {"zh_tw", 7, false, false},      {"asia_zh_tw", 7, false, true}, {"ja", 8, false, false},
-        {"ko", 9, false, false},         {"id", 10, true, false},        {"th", 11, false, false},
-        {"en", 1, true, false},          {"asia_en", 1, true, true},     {"", 1, true, false},
+        {"fr", "French", true, false},
+        {"it", "Italian", true, false},
+        {"de", "German", true, false},
+        {"es", "Spanish", true, false},
+        {"zh_cn", "ChineseSimplified", false, false},
+        {"asia_zh_cn", "ChineseSimplified", false, true},
+        {"zh_tw", "ChineseTraditional", false, false},
+        {"asia_zh_tw", "ChineseTraditional", false, true},
+        {"ja", "Japanese", false, false},
+        {"ko", "Korean", false, false},
+        {"id", "Indonesian", true, false},
+        {"th", "Thai", false, false},
+        {"en", "English", true, false},
+        {"asia_en", "English", true, true},
+        {"", "English", true, false},
     };
+    const auto languages = Languages();
     for (const auto& c : cases) {
-        EXPECT_EQ(DocumentChoice::ForceLanguageId(c.locale), c.id) << c.locale;
+        EXPECT_EQ(DocumentChoice::ForceLanguageName(c.locale), c.language) << c.locale;
+        // The row found is the one of that name, whatever its id.
+        const core::LanguageData* row = DocumentChoice::GetForceLanguageData(c.locale, languages[0], languages);
+        if (std::string_view(c.language) == "English") {
+            EXPECT_EQ(row, nullptr) << c.locale;
+        } else {
+            ASSERT_NE(row, nullptr) << c.locale;
+            EXPECT_EQ(row->language, c.language) << c.locale;
+        }
         EXPECT_EQ(DocumentChoice::IsAscii(c.locale), c.ascii) << c.locale;
         EXPECT_EQ(DocumentChoice::IsSpecialPrivacy(c.locale), c.special) << c.locale;
     }

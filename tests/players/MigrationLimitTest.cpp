@@ -41,21 +41,38 @@ TEST(MigrationLimit, StoredWindowStartIsTheUtcBinaryForm) {
     EXPECT_EQ(global.migrationDate, Util::DateTimeToBinary(Start));
 }
 
-// Setting the clock back does not lift the limit: the window holds until a day after its
+// Setting the clock back a day does not lift the limit: the window holds until a day after its
 // start as the clock reads it.
 TEST(MigrationLimit, ClockSetBackKeepsTheWindow) {
     core::GlobalData global;
     global.migrationDate = Util::DateTimeToBinary(Start);
     global.migrationCount = 10;
-    for (const DateTime earlier : {Start.AddSeconds(-1), Start.AddDays(-30)}) {
+    for (const DateTime earlier : {Start.AddSeconds(-1), Start.AddDays(-1)}) {
         EXPECT_TRUE(MigrationLimit::LastMigrationIsToday(global, earlier));
         EXPECT_TRUE(MigrationLimit::IsOverMigrationLimit(global, earlier));
     }
     EXPECT_FALSE(MigrationLimit::IsOverMigrationLimit(global, Start.AddDays(1)));
     global.migrationCount = 3;
-    MigrationLimit::RecordMigrationCount(global, Start.AddDays(-30));
+    MigrationLimit::RecordMigrationCount(global, Start.AddDays(-1));
     EXPECT_EQ(global.migrationCount, 4);
     EXPECT_EQ(global.migrationDate, Util::DateTimeToBinary(Start));
+}
+
+// Ten attempts in a window stored while the clock read 2026-05-01, and the clock then put right
+// to 2025-12-01: that start lies months ahead and is no window, so transfers go on and the next
+// attempt opens a window at the real time.
+TEST(MigrationLimit, AWindowStoredUnderAClockFarAheadIsNoWindow) {
+    core::GlobalData global;
+    global.migrationDate = Util::DateTimeToBinary(Start);
+    global.migrationCount = 10;
+    for (const DateTime now : {Start.AddDays(-1).AddSeconds(-1), DateTime::FromCivil(2025, 12, 1, 10, 0, 0, DateKind::Utc)}) {
+        EXPECT_FALSE(MigrationLimit::LastMigrationIsToday(global, now));
+        EXPECT_FALSE(MigrationLimit::IsOverMigrationLimit(global, now));
+    }
+    const DateTime now = DateTime::FromCivil(2025, 12, 1, 10, 0, 0, DateKind::Utc);
+    MigrationLimit::RecordMigrationCount(global, now);
+    EXPECT_EQ(global.migrationCount, 1);
+    EXPECT_EQ(global.migrationDate, Util::DateTimeToBinary(now));
 }
 
 TEST(MigrationLimit, DamagedWindowStartCountsAsNoWindow) {

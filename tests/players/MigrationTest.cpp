@@ -280,15 +280,19 @@ TEST_F(MigrationTest, AFailedImportIsNeverConfirmed) {
         {{{"data", "DAMAGED"}, {"uid", "sender"}}, true},
         {{{"data", "ENCRYPTED"}}, false},
         {{{"uid", "sender"}, {"data", 7}}, false},
+        {{{"data", nlohmann::json::array({"ENCRYPTED"})}, {"uid", 42}}, false},
     };
     host.importResult = platform::Error{"not a save file"};
     Open();
     TypeCodes("1234567890123456", "654321");
     for (const Case& c : cases) {
         host.imported.clear();
+        const int32_t counted = host.global.migrationCount;
         screen->CheckInputCode();
         host.downloaded(c.response);
         EXPECT_EQ(host.imported.size(), c.reachesImport ? 1u : 0u) << c.response.dump();
+        // Only an answer that brought a save file down counts against the day's limit.
+        EXPECT_EQ(host.global.migrationCount, counted + (c.reachesImport ? 1 : 0)) << c.response.dump();
         EXPECT_EQ(DialogText(), "Could not connect. Try again?") << c.response.dump();
         DialogCancel();
         Run(0.5f);

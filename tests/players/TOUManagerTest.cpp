@@ -118,6 +118,32 @@ TEST_F(TOUManagerTest, ListsSurviveOfflineThroughTheCache) {
     EXPECT_FALSE(result);
 }
 
+// Documents handed in (the pack's, while the backend is down) are read in place of the site:
+// nothing is asked of the network, and they answer as the site's would, the minimum version too.
+TEST_F(TOUManagerTest, DocumentsHandedInAreReadInPlaceOfTheSite) {
+    struct Case {
+        std::string version;
+        bool needAppUpdate;
+    };
+    for (const Case& c : {Case{Version(1), false}, Case{Version(1, "1.3"), true}}) {
+        TOUManager::Options options;
+        options.host = "http://127.0.0.1:1/bxp";  // nothing listens there
+        options.appVersion = "1.2.0";
+        options.makeStore = [this] { return core::SaveData(TOUManager::TOUKey, cacheDir.Path(), cacheDir.Path() / "legacy"); };
+        options.documents = {{"version.json", c.version}, {"kiyaku.json", Kiyaku}};
+        auto manager = TOUManager::Create(http, options);
+        manager->InitWithFetch(0);
+        engine.Step(0.2f);
+        Settle([&] { return !manager->_isFetchingVersion && !manager->_isFetchingTOU; });
+        EXPECT_FALSE(manager->IsNotCompletedVersion()) << c.version;
+        EXPECT_FALSE(manager->IsNotCompletedTOU()) << c.version;
+        EXPECT_EQ(manager->GetNextTOUVersion(), 1);
+        EXPECT_TRUE(manager->IsNeedTOUUpdate());
+        EXPECT_EQ(manager->IsNeedAppUpdate(), c.needAppUpdate) << c.version;
+        EXPECT_EQ(manager->GetTerms("en"), "Terms text");
+    }
+}
+
 TEST_F(TOUManagerTest, AGarbledVersionDocumentIsAFailedFetch) {
     platform::LogCapture quiet;
     for (const std::string& body : {std::string("not json"), Version(2, "1.x"), std::string(R"({"kiyaku":"two"})")}) {

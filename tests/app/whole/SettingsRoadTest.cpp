@@ -255,6 +255,46 @@ wait-state HOME 10
               0);
 }
 
+// The translated terms the pack ships reach the households that read them: the language row
+// names its own translation for the regions whose documents it translates, and the text is set
+// in the household's own language (for Italian, not in the German row's).
+TEST_F(SettingsRoad, TranslatedTermsAreShownInTheHouseholdsLanguage) {
+    struct Case {
+        int32_t languageId;
+        int32_t regionId;
+        const char* language;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {2, 4, "French", "Conditions d'utilisation de Brightbrush"},
+        {4, 4, "Italian", "Condizioni d'uso di Brightbrush"},
+        {6, 3, "ChineseSimplified", "Brightbrush 使用条款"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        std::filesystem::remove_all(dataDir);
+        AppFixture::WriteHousehold({.global = [&](core::GlobalData& global) {
+            global.languageId = c.languageId;
+            global.regionId = c.regionId;
+        }});
+        OpenSettings();
+        ASSERT_EQ(Continue(std::string(R"(
+tap Settings/Menu/Tray/Content/Others
+wait-state OTHERS 5
+wait 1.5
+tap Others/Menu/Tray/Content/Terms
+wait-state DOCUMENT 5
+wait 1.5
+shot terms-)") + c.language + ".png\n"),
+                  0);
+        const players::DocumentChoice::Choice& shown = Controller().document->Shown();
+        EXPECT_TRUE(shown.downloaded);
+        EXPECT_EQ(shown.text.rfind(c.heading, 0), 0u) << shown.text.substr(0, 80);
+        EXPECT_EQ(shown.language, nullptr) << shown.language->language;
+        host.reset();
+    }
+}
+
 // A player who has caught the whole first collection: the credits gain a picture above and one
 // below, and neither covers the heading or the closing words.
 TEST_F(SettingsRoad, CreditsOfACompleteCollectionShowBothPicturesClearOfTheWords) {

@@ -7,9 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "core/Crypt.h"
 #include "core/PlayerData.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveData.h"
@@ -261,8 +265,12 @@ TEST_F(StartUp, TooLittleStorageShowsOnlyTheStorageDialog) {
         EXPECT_EQ(Controller().catalogue.has_value(), !c.quits);
         if (c.quits) {
             EXPECT_EQ(Status(), State::DISKSPACE);
-            EXPECT_FALSE(std::filesystem::exists(SaveFile()));
-            EXPECT_FALSE(std::filesystem::exists(SaveFile(true)));
+            // Nothing at all reaches the data folder: no save, no permissions, no reminders.
+            std::string written;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir, error))
+                if (entry.is_regular_file()) written += entry.path().lexically_relative(dataDir).string() + " ";
+            EXPECT_EQ(written, "");
             const auto* message =
                 host->Engine().GetScene().Root().Find("DiskspaceDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
             ASSERT_NE(message, nullptr);
@@ -317,6 +325,108 @@ wait-state LAUNCH 5
 expect MessageDialog inactive
 )"),
                   0);
+    }
+}
+
+// A main file that does not load, in each way a household meets one, with and without a good
+// backup. The main file holds what came after the backup (here a setting), so its exact bytes
+// are kept as savedata.txt.damaged before the backup or fresh data takes its place, and the
+// message says what happened.
+TEST_F(StartUp, AnUnreadableMainFileIsKeptAsideBeforeTheBackupOrFreshDataReplacesIt) {
+    const auto plainOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        text.erase(0, 3);  // the byte-order mark
+        std::string plain = core::Crypt::Decrypt(text).value();
+        while (!plain.empty() && plain.back() == '\0') plain.pop_back();
+        return nlohmann::json::parse(plain);
+    };
+    const auto writePlain = [](const std::filesystem::path& file, const nlohmann::json& plain) {
+        std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" << core::Crypt::Encrypt(plain.dump()).value() << "\n";
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& main)> damage;
+        bool asRoot = true;
+    };
+    const Case cases[] = {
+        {"one Base64 character changed",
+         [](const std::filesystem::path& main) {
+             std::fstream file(main, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekg(40);
+             const char was = static_cast<char>(file.get());
+             file.seekp(40);
+             file.put(was == 'A' ? 'B' : 'A');
+         }},
+        {"another crypt key",
+         [&](const std::filesystem::path& main) {
+             const nlohmann::json plain = plainOf(main);
+             core::Crypt::Configure("AAAAAAAAAAAAAAAAAAAAAA==", std::string(core::Crypt::DefaultIV));
+             writePlain(main, plain);
+             core::Crypt::Configure({}, {});
+         }},
+        {"keys without their values",
+         [&](const std::filesystem::path& main) {
+             nlohmann::json plain = plainOf(main);
+             plain["values"].erase(plain["values"].size() - 1);
+             writePlain(main, plain);
+         }},
+        {"a store of nothing", [&](const std::filesystem::path& main) { writePlain(main, nlohmann::json::object()); }},
+        {"a folder in place",
+         [](const std::filesystem::path& main) {
+             std::filesystem::remove(main);
+             std::filesystem::create_directories(main / "in-the-way");
+         }},
+        // Root reads any file, so only another user meets this one.
+        {"a file its owner may not read",
+         [](const std::filesystem::path& main) { std::filesystem::permissions(main, std::filesystem::perms::none); },
+         false},
+    };
+    for (const Case& c : cases) {
+        if (!c.asRoot && ::geteuid() == 0) continue;
+        for (bool withBackup : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withBackup ? ", with a backup" : ", no backup"));
+            std::filesystem::remove_all(dataDir);
+            WriteHousehold({.termsVersion = PackTermsVersion, .withBackup = withBackup});
+            // A setting changed after the backup: only the main file has it.
+            {
+                core::SaveData main{std::string(shell::MainController::SaveDataKey)};
+                ASSERT_TRUE(main.Load());
+                core::GlobalData global = main.GetClass(shell::MainController::GlobalDataKey, core::GlobalData{});
+                global.bgm = 1;
+                main.SetClass(shell::MainController::GlobalDataKey, global);
+                ASSERT_TRUE(main.Save().ok());
+            }
+            c.damage(SaveFile());
+            std::string damagedBytes;
+            if (std::filesystem::is_regular_file(SaveFile())) {
+                std::ifstream in(SaveFile(), std::ios::binary);
+                damagedBytes.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            platform::LogCapture quiet;
+            ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait-state LAUNCH 5\n"), 0);
+            const char* label = withBackup ? "SaveDataRestored" : "SaveDataInitialized";
+            EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", label));
+            const std::filesystem::path kept = SaveFile().string() + ".damaged";
+            if (damagedBytes.empty()) {
+                EXPECT_TRUE(std::filesystem::is_directory(kept / "in-the-way"));
+            } else {
+                std::filesystem::permissions(kept, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+                std::ifstream in(kept, std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damagedBytes);
+            }
+            const core::GlobalData& global = Controller().globalData;
+            EXPECT_EQ(global.currentPlayerIndex, withBackup ? 0 : -1);
+            EXPECT_EQ(global.isDoneAgreement, withBackup);
+            // What the app goes on with reaches the disk.
+            EXPECT_TRUE(Controller().Save());
+            EXPECT_TRUE(core::SaveData(std::string(shell::MainController::SaveDataKey)).IsWhole());
+            if (withBackup) {
+                core::SaveData backup{std::string(shell::MainController::SaveDataKey)};
+                EXPECT_TRUE(backup.IsWhole(true)) << "the good backup stays";
+            }
+            host.reset();
+        }
     }
 }
 
@@ -410,17 +520,63 @@ shot failure.png
     }
 }
 
-// The embedded backend cannot open its database (here a folder stands where the file belongs):
-// the app still starts, says so naming the data folder, and goes on offline to the title.
+// The embedded backend's database is broken, three ways; none keeps the household from home. A
+// file of random bytes is kept aside as backend.db.damaged and a fresh database made, so the
+// backend starts. A folder in the file's place, or a data folder where no database can be made,
+// leaves the backend down: the app says so naming the data folder, and the entry chain reads the
+// version and terms the pack ships.
 TEST_F(StartUp, ABackendThatCannotStartLeavesTheAppOfflineAndSaysWhy) {
-    WriteHousehold({.termsVersion = PackTermsVersion});
-    std::filesystem::create_directories(dataDir / "backend.db" / "in-the-way");
-    platform::LogCapture quiet;
-    ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nshot backend-off.png\n"), 0);
-    EXPECT_NE(DialogText().find(dataDir.string()), std::string::npos) << DialogText();
-    EXPECT_EQ(host->GetBackend(), nullptr);
-    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-until Launch/Ok active 5\nwait 1\ntap Launch/Ok\nwait-state TITLE 10\n"), 0);
-    EXPECT_FALSE(Quitting());
+    const std::string randomBytes = "\x13\x9a\x01 not a database \xfe\xff\x42 " + std::string(3000, '\x7f');
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& database)> breakIt;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"random bytes",
+         [&](const std::filesystem::path& database) { std::ofstream(database, std::ios::binary) << randomBytes; }, true},
+        {"a folder in place",
+         [](const std::filesystem::path& database) { std::filesystem::create_directories(database / "in-the-way"); }, false},
+        // The owner may not write into the data folder; root writes anywhere, so there the
+        // database's name leads into a folder that does not exist, which no one can create.
+        {"an unwritable data folder",
+         [this](const std::filesystem::path& database) {
+             if (::geteuid() == 0)
+                 std::filesystem::create_symlink(dataDir / "missing" / "backend.db", database);
+             else
+                 std::filesystem::permissions(dataDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        std::filesystem::remove_all(dataDir);
+        WriteHousehold({.termsVersion = PackTermsVersion});
+        const std::filesystem::path database = dataDir / "backend.db";
+        c.breakIt(database);
+        platform::LogCapture quiet;
+        if (c.starts) {
+            ASSERT_EQ(Play(app_scripts::EnterHome + "shot home.png\n"), 0);
+            ASSERT_NE(host->GetBackend(), nullptr);
+            EXPECT_TRUE(host->GetBackend()->IsEmbedded());
+            std::ifstream kept(database.string() + ".damaged", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), randomBytes);
+            EXPECT_TRUE(std::filesystem::is_regular_file(database));
+        } else {
+            ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nshot backend-off.png\n"), 0);
+            EXPECT_NE(DialogText().find(dataDir.string()), std::string::npos) << DialogText();
+            EXPECT_EQ(host->GetBackend(), nullptr);
+            ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\n" + app_scripts::EnterHome + "shot home.png\n"), 0);
+        }
+        // The pack's terms are the household's: nothing to agree to again, no update to force.
+        ASSERT_NE(Controller().touManager, nullptr);
+        EXPECT_EQ(Controller().touManager->GetNextTOUVersion(), PackTermsVersion);
+        EXPECT_FALSE(Controller().touManager->IsNeedAppUpdate());
+        EXPECT_FALSE(Quitting());
+        host.reset();
+    }
+    std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
 
 // Below the storage limit nothing is started, so the backend writes no database either.

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "players/Migration.h"
 #include "players/MigrationOutput.h"
+#include "players/TOUManager.h"
 #include "LocalSite.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
@@ -105,6 +106,10 @@ shot receiver-arrived.png
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, 0);
     ASSERT_TRUE(Controller().HasCurrentPlayer());
     EXPECT_EQ(Controller().currentPlayerData.critterId, 4);
+    // The household brought its agreement to the terms the site serves: entering goes home
+    // without asking again.
+    ASSERT_EQ(Continue("tap Home/Enter\nwait-state HOME 40\nexpect MessageDialog inactive\n"), 0);
+    EXPECT_FALSE(Controller().touManager->IsNeedTOUUpdate());
 
     // The sender's next entry: the notice, and its OK wipes the data and starts over.
     ASSERT_EQ(PlayOn(sender, R"(
