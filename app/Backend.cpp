@@ -1,17 +1,23 @@
 #include "app/Backend.h"
 
 #include "platform/base/Log.h"
+#include "platform/net/UrlPolicy.h"
 #include "server/SupportDocuments.h"
 
 namespace app {
+
+platform::Status Backend::CheckUrl(const std::string& url) {
+    platform::Result<platform::net::UrlPolicy::Target> target = platform::net::UrlPolicy::Check(url);
+    if (!target) return platform::Error{target.error()};
+    return {};
+}
 
 platform::Result<std::unique_ptr<Backend>> Backend::Start(std::string configuredUrl, const std::filesystem::path& dataRoot,
                                                           const std::filesystem::path& assetRoot) {
     auto backend = std::make_unique<Backend>();
     while (!configuredUrl.empty() && configuredUrl.back() == '/') configuredUrl.pop_back();
     if (!configuredUrl.empty()) {
-        if (configuredUrl.rfind("http://", 0) != 0 && configuredUrl.rfind("https://", 0) != 0)
-            return platform::Error{"the backend URL must start with http:// or https://: " + configuredUrl};
+        if (platform::Status allowed = CheckUrl(configuredUrl); !allowed) return platform::Error{allowed.error()};
         backend->baseUrl_ = configuredUrl;
         return backend;
     }
