@@ -271,6 +271,27 @@ TEST_F(StartUp, TooLittleStorageShowsOnlyTheStorageDialog) {
     }
 }
 
+// A pack that cannot serve the app, whether its manifest finds the damage or its tables are
+// simply not there, gets the damaged-installation message alone, and its button quits.
+TEST_F(StartUp, ABrokenAssetPackShowsOnlyTheDamagedInstallationMessage) {
+    const std::filesystem::path pack = dataDir.parent_path() / (dataDir.filename().string() + "-pack");
+    for (const bool withManifest : {false, true}) {
+        SCOPED_TRACE(withManifest ? "a manifest naming a missing file" : "a folder without tables");
+        std::filesystem::remove_all(pack);
+        std::filesystem::create_directories(pack);
+        if (withManifest) ASSERT_TRUE(platform::AtomicFile::Write(pack / "pack.manifest", "12 - Data/LanguageData.json\n").ok());
+        platform::LogCapture quiet;
+        ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nexpect Launch inactive\nexpect Home inactive\n"
+                       "expect DiskspaceDialog inactive\nshot damaged-pack.png\ntap MessageDialog/Dialog/Ok\n",
+                       {.assetDir = pack.string()}),
+                  0);
+        EXPECT_EQ(DialogText(), "The app's files are damaged. Please install the app again.");
+        RunFor(1);
+        EXPECT_TRUE(Quitting());
+        EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    }
+}
+
 // A damaged main file: the backup comes back with its data, or without one the data starts
 // afresh; either way the household is told before the launch screen.
 TEST_F(StartUp, ADamagedSaveFileIsRestoredFromItsBackupOrStartedAfresh) {
