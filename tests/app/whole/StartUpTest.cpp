@@ -13,6 +13,7 @@
 #include "core/PlayerData.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveData.h"
+#include "core/SaveRecords.h"
 #include "core/UIButton.h"
 #include "core/UtilText.h"
 #include "platform/base/AtomicFile.h"
@@ -339,6 +340,27 @@ expect MessageDialog inactive
 )"),
                   0);
     }
+}
+
+// A valid save key other than the one the household was saved with cannot read the save: the
+// app starts afresh and says so, and keeps the old files aside, which the old key still reads.
+TEST_F(StartUp, AnotherValidSaveKeyStartsAfreshAndKeepsTheOldSaveAside) {
+    WriteHousehold({.termsVersion = PackTermsVersion, .withBackup = true});
+    ::setenv("BRIGHTBRUSH_CRYPT_KEY", "AAAAAAAAAAAAAAAAAAAAAA==", 1);
+    const int played = Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\n");
+    const std::string text = DialogText();
+    const int32_t current = Controller().globalData.currentPlayerIndex;
+    host.reset();
+    ::unsetenv("BRIGHTBRUSH_CRYPT_KEY");
+    ASSERT_EQ(played, 0);
+    EXPECT_EQ(text, Util::GetLocalizeText("SaveData", "SaveDataInitialized"));
+    EXPECT_EQ(current, -1);
+    const std::filesystem::path kept = SaveFile().string() + ".damaged";
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    std::filesystem::copy_file(kept, SaveFile(), std::filesystem::copy_options::overwrite_existing);
+    core::SaveData old(std::string(shell::MainController::SaveDataKey));
+    ASSERT_TRUE(old.Load());
+    EXPECT_EQ(core::SaveRecords::GetGlobalData(old).currentPlayerIndex, 0);
 }
 
 // Data that had to start afresh offers the snapshot of the last session for ten launches (the
