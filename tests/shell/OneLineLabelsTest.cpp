@@ -3,6 +3,7 @@
 // its control or shrinks below a readable size fails here, naming the language.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "collection/PhotoEditorCountDown.h"
@@ -46,12 +47,15 @@ TEST_F(OneLineLabelsTest, TheAdviceTitleIsOneLineAndTheOkButtonStandsInsideThePa
         SCOPED_TRACE(language.code);
         UseLanguage(language.id);
         advice.ResetLocalize();
-        // The shortest tip and the longest, which asks for the tallest panel.
-        for (const char* tip : {"Advice_01-123", "Advice_09-1"}) {
+        // Every tip: the panel follows each one's measured height.
+        int tips = 0;
+        for (const std::string& tip : Util::GetLabelNames("Advice")) {
+            if (tip.rfind("Advice_", 0) != 0 || tip.size() < 9 || !std::isdigit(static_cast<unsigned char>(tip[7]))) continue;
             SCOPED_TRACE(tip);
+            ++tips;
             platform::Random::Cosmetic().Script({0.0, 0.0, 1.0, 1.0});
             advice.Show(tip, {});
-            Run(2.3f);
+            Run(tip == "Advice_01-123" ? 2.3f : 0.4f);
             ExpectOneReadableLine(advice.HeadingLabel(), "advice title");
             const platform::Rect panel = WorldRect(advice.Dialog());
             const platform::Rect ok = WorldRect(advice.OkButton().GetNode());
@@ -59,15 +63,16 @@ TEST_F(OneLineLabelsTest, TheAdviceTitleIsOneLineAndTheOkButtonStandsInsideThePa
             const TextFit text = TextFit::Of(advice.MessageLabel());
             EXPECT_TRUE(Within(ok, panel)) << "the OK button leaves the panel";
             EXPECT_TRUE(text.Inside()) << "the tip runs out of its label";
-            EXPECT_GE(message.YMin() - ok.YMax(), Advice::MessageGap - 0.5f) << "the OK button touches the text";
+            EXPECT_GE(message.YMin() - ok.YMax(), Advice::MessageGap * 0.9f) << "the OK button touches the text";
             EXPECT_TRUE(Within(message, panel));
-            if (std::string(tip) == "Advice_01-123") {
+            if (tip == "Advice_01-123") {
                 Render();
                 SaveScreenshot((std::string("advice_") + language.code + ".png").c_str());
             }
             advice.Hide({}, true);
             Run(0.3f);
         }
+        EXPECT_GE(tips, 20);
     }
 }
 
