@@ -28,6 +28,7 @@
 #include "platform/ui/DemoScene.h"
 #include "platform/ui/EventSystem.h"
 #include "core/AnalyticsEventManager.h"
+#include "core/Crypt.h"
 #include "server/SupportDocuments.h"
 
 namespace app {
@@ -100,12 +101,39 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv) {
             options.notify = static_cast<int>(id);
         } else if (arg == "--wait-reminders") {
             options.waitReminders = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
         } else {
             Log::Error("unknown or incomplete option: " + std::string(arg));
             return std::nullopt;
         }
     }
     return options;
+}
+
+std::string_view AppOptions::Usage() {
+    return "usage: brightbrush [--headless] [--frames N] [--demo ui] [--data-dir DIR] [--assets DIR]\n"
+           "                  [--camera auto|/dev/videoN|FILE|DIR] [--script FILE] [--output DIR]\n"
+           "                  [--backend URL] [--analytics backend|off|FILE.jsonl]\n"
+           "       brightbrush --notify N | --wait-reminders [--data-dir DIR] [--assets DIR]\n"
+           "       brightbrush --help\n"
+           "Exit codes: 0 done (every script step passed), 1 a script step failed or the app could not\n"
+           "start, 2 a bad option, setting or script.\n";
+}
+
+platform::Status AppOptions::Resolve() {
+    const char* configured = std::getenv("BRIGHTBRUSH_BACKEND_URL");
+    if (backend.empty() && configured) backend = configured;
+    if (!backend.empty())
+        if (platform::Status allowed = Backend::CheckUrl(backend); !allowed)
+            return platform::Error{std::string(configured && backend == configured ? "BRIGHTBRUSH_BACKEND_URL" : "--backend") + ": " +
+                                   allowed.error()};
+    const std::filesystem::path assets = assetDir.empty() ? AppHost::DefaultAssetRoot() : std::filesystem::path(assetDir);
+    std::error_code error;
+    if (!std::filesystem::is_directory(assets, error))
+        return platform::Error{std::string(assetDir.empty() ? "the asset pack: " : "--assets: ") + "there is no folder " +
+                               assets.string()};
+    return core::Crypt::Check();
 }
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
@@ -133,6 +161,7 @@ platform::Result<std::unique_ptr<AppHost>> AppHost::Create(AppOptions options, s
 
 platform::Status AppHost::Start(std::optional<Script> script) {
     AppOptions& o = options_;
+    if (platform::Status resolved = o.Resolve(); !resolved) return resolved;
     if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!o.demo.empty() && o.demo != "ui") return platform::Error{"unknown demo: " + o.demo};
 
@@ -142,10 +171,6 @@ platform::Status AppHost::Start(std::optional<Script> script) {
     // and headless runs keep theirs in the app.
     if (!o.headless && o.script.empty() && !script)
         Reminders::Install(device::Notifications::Shared(), platform::assets::AssetStore::Shared().Root());
-    if (o.backend.empty()) {
-        const char* configured = std::getenv("BRIGHTBRUSH_BACKEND_URL");
-        o.backend = configured ? configured : "";
-    }
     // A configured backend is only an address, checked now; the embedded one opens its database
     // in the data folder, so the app starts it after its storage check (StartBackend).
     if (!o.backend.empty()) {

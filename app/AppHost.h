@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/Backend.h"
 #include "app/Script.h"
@@ -44,9 +45,17 @@ struct AppOptions {
     // The desktop's reminder modes (see Reminders.h): show reminder N, or wait for them all.
     int notify = -1;
     bool waitReminders = false;
+    // --help: print the usage and stop.
+    bool help = false;
 
     // Reads the command line; logs what is wrong and answers nullopt on a bad option.
     static std::optional<AppOptions> Parse(int argc, char** argv);
+    // The command line's summary, for --help and after a bad option.
+    static std::string_view Usage();
+    // Takes the backend from $BRIGHTBRUSH_BACKEND_URL when none is given, and refuses at once what
+    // would only fail later: a backend URL the app may not talk to, an asset folder that is not
+    // there, a save cipher key or IV that is not 16 bytes. The error names the option or variable.
+    platform::Status Resolve();
 };
 
 // The desktop stand-in for the phone's engine: the backend (in this process or at a URL), the

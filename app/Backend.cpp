@@ -3,6 +3,7 @@
 #include "core/SaveData.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Log.h"
+#include "platform/net/UrlPolicy.h"
 #include "server/SqliteStore.h"
 #include "server/SupportDocuments.h"
 
@@ -37,13 +38,18 @@ platform::Result<std::unique_ptr<server::ServerStore>> OpenEmbeddedStore(const s
 
 }  // namespace
 
+platform::Status Backend::CheckUrl(const std::string& url) {
+    platform::Result<platform::net::UrlPolicy::Target> target = platform::net::UrlPolicy::Check(url);
+    if (!target) return platform::Error{target.error()};
+    return {};
+}
+
 platform::Result<std::unique_ptr<Backend>> Backend::Start(std::string configuredUrl, const std::filesystem::path& dataRoot,
                                                           const std::filesystem::path& assetRoot) {
     auto backend = std::make_unique<Backend>();
     while (!configuredUrl.empty() && configuredUrl.back() == '/') configuredUrl.pop_back();
     if (!configuredUrl.empty()) {
-        if (configuredUrl.rfind("http://", 0) != 0 && configuredUrl.rfind("https://", 0) != 0)
-            return platform::Error{"the backend URL must start with http:// or https://: " + configuredUrl};
+        if (platform::Status allowed = CheckUrl(configuredUrl); !allowed) return platform::Error{allowed.error()};
         backend->baseUrl_ = configuredUrl;
         return backend;
     }

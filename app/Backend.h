@@ -18,6 +18,10 @@ public:
     // The support site's path on the backend, where the terms documents are served.
     static constexpr const char* SupportPath = "/bxp";
 
+    // A configured backend must be one the HTTP client will talk to: https anywhere, plain http
+    // only on this machine.
+    static platform::Status CheckUrl(const std::string& url);
+
     static platform::Result<std::unique_ptr<Backend>> Start(std::string configuredUrl, const std::filesystem::path& dataRoot,
                                                             const std::filesystem::path& assetRoot);
 

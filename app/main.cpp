@@ -6,12 +6,16 @@
 //               [--camera auto|/dev/videoN|FILE|DIR] [--script FILE] [--output DIR]
 //               [--backend URL] [--analytics backend|off|FILE.jsonl]
 //   brightbrush --notify N | --wait-reminders [--data-dir DIR] [--assets DIR]
+//   brightbrush --help
 //
 // --headless runs without a window on simulated 1/60 s frames; --frames N stops after N frames.
 // --script plays a scripted run (see app/Script.h) and exits 0 when every step passed.
 // --backend names a deployed backend (default: $BRIGHTBRUSH_BACKEND_URL, else one started in
 // this process); --analytics says where usage reports go once the household has consented.
 // --notify and --wait-reminders are what the desktop starts for reminders with the app closed.
+// Exit codes: 0 done, 1 a failed script step or a start that failed, 2 a bad option, setting or
+// script, refused before anything starts.
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -37,7 +41,18 @@ int main(int argc, char** argv) {
     platform::KeepProcessorForMainThread();
     BrushDetection::RunOpenCvLoopsOnCallingThread();
     std::optional<app::AppOptions> options = app::AppOptions::Parse(argc, argv);
-    if (!options) return 2;
+    if (!options) {
+        std::fputs(app::AppOptions::Usage().data(), stderr);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(app::AppOptions::Usage().data(), stdout);
+        return 0;
+    }
+    if (platform::Status resolved = options->Resolve(); !resolved) {
+        platform::Log::Error(resolved.error());
+        return 2;
+    }
     if (options->notify > 0 || options->waitReminders) {
         if (!options->dataDir.empty()) platform::device::Paths::SetDataRoot(options->dataDir);
         const std::filesystem::path assets = options->assetDir.empty() ? app::AppHost::DefaultAssetRoot()

@@ -20,14 +20,26 @@ using platform::ui::UiBuilder;
 
 namespace collection {
 
+namespace {
+
+constexpr float CaptionSize = 34.0f;
+constexpr float NumberSize = 130.0f;
+// Each number pops in at twice its size and wobbles: the ring's centre hangs this far under the
+// caption's box, so that even then the number stays clear of the caption.
+constexpr float NumberDrop = 150.0f;
+
+}  // namespace
+
 PhotoEditorCountDown& PhotoEditorCountDown::Create(platform::scene::Node& parent) {
     UiBuilder box = UiBuilder(parent).Child("PhotoEditorCountDown");
-    box.Anchor(Anchor::Top).Pos(0, -140).Size(520, 58).Image(UIStyle::PanelSprite).NoRaycast();
+    box.Anchor(Anchor::Top).Pos(0, -140).Size(620, 58).Image(UIStyle::PanelSprite).NoRaycast();
     auto& countDown = box.Node().AddComponent<PhotoEditorCountDown>();
-    countDown.label_ = &UIStyle::Text(box.Child("Label").Anchor(Anchor::Stretch).Size(-40, -20), "", 34).NoRaycast()
+    countDown.label_ = &UIStyle::Text(box.Child("Label").Anchor(Anchor::Stretch).Size(-40, -20), "", CaptionSize).NoRaycast()
                             .Made<platform::ui::Label>();
+    // The caption is one line in every language: a long one shrinks.
+    UIStyle::FitText(countDown.label_, CaptionSize);
     UiBuilder number = box.Child("CountDown");
-    number.Anchor(Anchor::Bottom).Pos(0, -90).Size(130, 130)
+    number.Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f).Pos(0, -NumberDrop).Size(NumberSize, NumberSize)
         .Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexCaution)).NoRaycast();
     countDown.countDown_ = &number.Node();
     countDown.countLabel_ = &number.Child("Number").Anchor(Anchor::Stretch).Size(0, 0)

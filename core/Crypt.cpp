@@ -24,10 +24,9 @@ struct KeyMaterial {
     uint8_t iv[Crypt::BlockSize];
 };
 
-platform::Status DecodeSetting(const char* name, const std::string& base64, uint8_t (&out)[Crypt::BlockSize]) {
+platform::Status DecodeSetting(const std::string& name, const std::string& base64, uint8_t (&out)[Crypt::BlockSize]) {
     platform::Result<std::vector<uint8_t>> bytes = Crypt::DecodeBase64(base64);
-    if (!bytes || bytes->size() != Crypt::BlockSize)
-        return platform::Error{std::string("the setting ") + name + " is not 16 bytes of Base64"};
+    if (!bytes || bytes->size() != Crypt::BlockSize) return platform::Error{name + " is not 16 bytes of Base64"};
     std::copy(bytes->begin(), bytes->end(), out);
     return {};
 }
@@ -38,11 +37,20 @@ platform::Result<KeyMaterial> CurrentKeys() {
         std::lock_guard lock(settingsMutex);
         settings = configured;
     }
-    if (const char* key = std::getenv("BRIGHTBRUSH_CRYPT_KEY"); key && *key) settings.key = key;
-    if (const char* iv = std::getenv("BRIGHTBRUSH_CRYPT_IV"); iv && *iv) settings.iv = iv;
+    // The error names where the bad value came from, which is what the user has to mend.
+    std::string keyName = "the setting Crypt.Key";
+    std::string ivName = "the setting Crypt.IV";
+    if (const char* key = std::getenv("BRIGHTBRUSH_CRYPT_KEY"); key && *key) {
+        settings.key = key;
+        keyName = "BRIGHTBRUSH_CRYPT_KEY";
+    }
+    if (const char* iv = std::getenv("BRIGHTBRUSH_CRYPT_IV"); iv && *iv) {
+        settings.iv = iv;
+        ivName = "BRIGHTBRUSH_CRYPT_IV";
+    }
     KeyMaterial keys{};
-    if (platform::Status s = DecodeSetting("Crypt.Key", settings.key, keys.key); !s) return platform::Error{s.error()};
-    if (platform::Status s = DecodeSetting("Crypt.IV", settings.iv, keys.iv); !s) return platform::Error{s.error()};
+    if (platform::Status s = DecodeSetting(keyName, settings.key, keys.key); !s) return platform::Error{s.error()};
+    if (platform::Status s = DecodeSetting(ivName, settings.iv, keys.iv); !s) return platform::Error{s.error()};
     return keys;
 }
 
@@ -73,6 +81,12 @@ void Crypt::Configure(std::string keyBase64, std::string ivBase64) {
     std::lock_guard lock(settingsMutex);
     configured.key = keyBase64.empty() ? std::string(DefaultKey) : std::move(keyBase64);
     configured.iv = ivBase64.empty() ? std::string(DefaultIV) : std::move(ivBase64);
+}
+
+platform::Status Crypt::Check() {
+    platform::Result<KeyMaterial> keys = CurrentKeys();
+    if (!keys) return platform::Error{keys.error()};
+    return {};
 }
 
 platform::Result<std::string> Crypt::Encrypt(std::string_view plainText) {

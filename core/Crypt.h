@@ -25,6 +25,9 @@ public:
     // Replaces the settings for this process (the environment still wins). Empty texts restore
     // the defaults.
     static void Configure(std::string keyBase64, std::string ivBase64);
+    // Whether the key and IV in force are usable: the error names the environment variable or
+    // setting that is not 16 bytes of Base64, so that a start can refuse it before any save.
+    static platform::Status Check();
 
     // UTF-8 bytes, zero-padded to a whole number of blocks (nothing added when already whole),
     // encrypted, Base64.

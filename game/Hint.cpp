@@ -34,6 +34,7 @@ constexpr float BubbleWidth = 470;
 constexpr float TextInset = 24;
 constexpr float BubblePadding = 36;
 constexpr float TextSize = 30;
+constexpr float TextWidth = BubbleWidth - 2 * TextInset;
 
 void Place(Node& node, Vec2 position, float scale) {
     node.Rect().anchoredPosition = position;
@@ -53,25 +54,28 @@ Hint& Hint::Build(Node& parent) {
     UiBuilder text = main.Child("Text").Anchor(Anchor::Stretch).Inset(TextInset, BubblePadding * 0.5f, TextInset, BubblePadding * 0.5f);
     UIStyle::Text(text, "", TextSize, UIStyle::Ink()).Keep(hint.label);
     hint.label->raycastTarget = false;
-    // A long line (in any language) shrinks to the bubble's width rather than run over it.
+    // A line a little too long shrinks to the bubble's width rather than run over it, never below
+    // the readable size (a longer one wraps, see Show).
     hint.label->SetAutoSize(true);
     hint.label->fontSizeMax = TextSize;
-    hint.label->fontSizeMin = 16;
+    hint.label->fontSizeMin = MinTextSize;
 
-    // Decorations stand on the bubble's upper left corner.
-    UiBuilder brush = main.Child("Brush").Anchor(Anchor::TopLeft).Pos(6, -4).Size(0, 0).Keep(hint.brush);
+    // Decorations stand on the bubble's upper left corner, left of the text or over the bubble's
+    // top edge: the first line starts just under that edge, and they must not cover its first
+    // letters, however far their animation swings.
+    UiBuilder brush = main.Child("Brush").Anchor(Anchor::TopLeft).Pos(-24, 30).Size(0, 0).Keep(hint.brush);
     for (Vec2 at : {Vec2{-30, 26}, Vec2{34, 40}}) {
         hint.brushFxList.push_back(
             &brush.Child("Fx").Pos(at.x, at.y).Size(34, 34).Image("Game/Hint/Star.png").NoRaycast().Node());
     }
     hint.brushBrush = &brush.Child("Brush").Size(96, 96).Image("Game/Hint/Brush.png").NoRaycast().Node();
-    UiBuilder quill = main.Child("Quill").Anchor(Anchor::TopLeft).Pos(6, -4).Size(0, 0).Keep(hint.quill);
+    UiBuilder quill = main.Child("Quill").Anchor(Anchor::TopLeft).Pos(6, 8).Size(0, 0).Keep(hint.quill);
     for (Vec2 at : {Vec2{-8, 6}, Vec2{40, 30}, Vec2{-36, -30}}) {
         hint.quillFxList.push_back(
             &quill.Child("Fx").Pos(at.x, at.y).Size(52, 52).Image("Game/Hint/Sparkle.png").NoRaycast().Node());
     }
-    UiBuilder caution = main.Child("Caution").Anchor(Anchor::TopLeft).Pos(20, 0).Size(0, 0).Keep(hint.caution);
-    hint.cautionCaution = &caution.Child("Caution").Pos(-42, 8).Size(84, 84).Image("Game/Hint/Caution.png").NoRaycast().Node();
+    UiBuilder caution = main.Child("Caution").Anchor(Anchor::TopLeft).Pos(20, 44).Size(0, 0).Keep(hint.caution);
+    hint.cautionCaution = &caution.Child("Caution").Pos(-62, -30).Size(84, 84).Image("Game/Hint/Caution.png").NoRaycast().Node();
     hint.cautionFinger = &caution.Child("Finger").Pos(10, 5).Pivot(0.1f, 0.7f).Size(74, 74).Image("Game/Hint/Finger.png")
                               .NoRaycast().Node();
 
@@ -132,13 +136,17 @@ bool Hint::Show(int32_t id, bool autoHide, bool withSound, float duration) {
         sqSub.SetUpdate(true).SetTarget(GetNode());
     }
 
+    // A text with line breaks wraps where it says, and further where a line is too long. One
+    // without keeps its one line while that stays readable; one that would shrink below the
+    // readable size (a whole sentence in a long language) wraps at the full size instead.
     std::string text = getText(row.document, row.label);
-    label->SetWordWrap(text.find('\n') != std::string::npos);
+    const bool breaks = text.find('\n') != std::string::npos;
     Util::SetText(*label, std::move(text));
+    label->SetWordWrap(breaks || label->PreferredWidth() * MinTextSize > TextWidth * TextSize);
 
     StopShow();
     main->Rect().localScale = {0, 0, 0};
-    main->Rect().sizeDelta.y = label->GetPreferredHeight(BubbleWidth - 2 * TextInset) + BubblePadding;
+    main->Rect().sizeDelta.y = label->GetPreferredHeight(TextWidth) + BubblePadding;
     GetNode().SetActive(true);
     if (withSound) playSE("Se_Ui_Notice2");
 

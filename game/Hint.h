@@ -43,6 +43,8 @@ public:
 
     // How long an auto-hiding hint stays before it hides.
     static constexpr float AutoHideDelay = 2.4f;
+    // The smallest size a hint's text is drawn at: a line that would need less wraps.
+    static constexpr float MinTextSize = 24;
 
     // Makes the bubble's nodes under `parent` (hidden).
     static Hint& Build(platform::scene::Node& parent);

@@ -171,7 +171,9 @@ platform::Result<std::unique_ptr<PostgresStore>> PostgresStore::Open(const std::
     }
     Lease lease(*store);
     // Several statements need the simple protocol; the lock is held until the schema commits.
-    Rows made{PQexec(lease.Raw(), (std::string("BEGIN;") + kSchema + "COMMIT;").c_str())};
+    // Every start after the first finds the tables made: the server's notices saying so are
+    // kept out of the log for this transaction only.
+    Rows made{PQexec(lease.Raw(), (std::string("BEGIN;SET LOCAL client_min_messages = warning;") + kSchema + "COMMIT;").c_str())};
     if (!made.Ok()) return lease.Failure("schema");
     return store;
 }

@@ -29,11 +29,11 @@ namespace {
 
 constexpr int AdviceLayer = 450;
 constexpr float DialogY = -80.0f;
-constexpr float MessageTop = -118.0f;
 constexpr float MessageWidth = 520.0f;
-constexpr platform::Vec2 OkSize{260.0f, 80.0f};
-// The button stands on the panel's foot, overhanging it a little.
-constexpr float OkY = -30.0f;
+constexpr float HeadingWidth = 520.0f;
+// The heading's rounded ends, kept clear of its text.
+constexpr float HeadingTextMargin = 30.0f;
+constexpr platform::Vec2 OkSize{260.0f, Advice::OkHeight};
 
 // The sparkles around the partner: place from the panel's top centre, size and tint.
 struct Sparkle {
@@ -68,16 +68,18 @@ Advice& Advice::Create(Node& parent) {
     // The partner stands on the panel's top edge, behind the heading.
     dialog.Child("Critter").Anchor(Anchor::Top).Pivot(0.5f, 0.0f).Pos(0, -10).Size(CritterSize, CritterSize)
         .Image(Color::White()).PreserveAspect().NoRaycast().Keep(advice.critterImage_);
-    UiBuilder heading = dialog.Adopt(UIStyle::Heading("Heading", "", 420));
+    UiBuilder heading = dialog.Adopt(UIStyle::Heading("Heading", "", HeadingWidth));
     advice.headingLabel_ = heading.Node().Find("Label")->GetComponent<platform::ui::Label>();
-    advice.messageLabel_ = &UIStyle::Text(dialog.Child("Message").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, MessageTop)
+    // The heading is a one-line plate: a long title shrinks on it rather than wrap off it.
+    UIStyle::FitText(advice.headingLabel_, UIStyle::HeadingHeight * 0.45f, HeadingTextMargin);
+    advice.messageLabel_ = &UIStyle::Text(dialog.Child("Message").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -MessageTop)
                                               .Size(MessageWidth, 60),
                                           "", 34.0f)
                                 .NoRaycast()
                                 .Made<platform::ui::Label>();
     advice.messageLabel_->SetWordWrap(true);
     UiBuilder ok = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, OkSize));
-    ok.Anchor(Anchor::Bottom).Pos(0, OkY);
+    ok.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, OkBottom);
     advice.okButton_ = ok.Get<UIButton>();
     advice.Init();
     return advice;

@@ -23,8 +23,13 @@ class Advice : public platform::scene::Component {
 public:
     static constexpr float DialogWidth = 600.0f;
     static constexpr float MinHeight = 200.0f;
-    // Room above and below the message: the heading and the OK button.
-    static constexpr float Margin = 180.0f;
+    // The message starts under the heading; below it, a gap, then the OK button inside the
+    // panel's foot. The panel is as tall as these and the message's measured height.
+    static constexpr float MessageTop = 118.0f;
+    static constexpr float MessageGap = 28.0f;
+    static constexpr float OkHeight = 80.0f;
+    static constexpr float OkBottom = 30.0f;
+    static constexpr float Margin = MessageTop + MessageGap + OkHeight + OkBottom;
     static constexpr float CritterSize = 230.0f;
 
     struct Host {

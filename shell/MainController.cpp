@@ -169,20 +169,19 @@ void MainController::StartUpBody() {
     platform::Status pack =
         packCheck_.valid() ? packCheck_.get() : core::PackCheck::Check(platform::assets::AssetStore::Shared().Root());
     if (!pack) {
-        platform::Log::Error(pack.error());
-        ShowStartUpFailure(core::PackCheck::DamagedMessage(platform::device::Locale::SystemLanguageName()));
+        ShowDamagedPack(pack.error());
         return;
     }
-    // Without the language table there is no text to show, and a broken table would fail later
-    // in some lookup: either is said now, and the app stops.
+    // A missing or broken language table or data table is the pack's fault as well (one made
+    // without a manifest, or damaged past what the manifest checks): the same message.
     if (platform::Status texts = Util::InitLocalize(); !texts) {
-        ShowStartUpFailure(texts.error());
+        ShowDamagedPack(texts.error());
         return;
     }
     if (auto* canvas = GetNode().GetComponent<platform::ui::Canvas>()) Util::Init(*canvas);
     platform::Result<core::Catalogue> tables = core::Catalogue::Load();
     if (!tables) {
-        ShowStartUpFailure(tables.error());
+        ShowDamagedPack(tables.error());
         return;
     }
     catalogue = std::move(tables).value();
@@ -225,6 +224,16 @@ void MainController::StartUpBody() {
     }
     roster_->CountLaunch();
     restoreButton->Reload();
+}
+
+// The household gets the damaged-installation message alone, in the system language: the screens
+// behind it were built from that pack and never initialised, so they are put out of sight. What
+// is wrong goes to the log.
+void MainController::ShowDamagedPack(const std::string& detail) {
+    platform::Log::Error(detail);
+    for (const auto& child : GetNode().Children())
+        if (child.get() != &messageDialog->GetNode()) child->SetActive(false);
+    ShowStartUpFailure(core::PackCheck::DamagedMessage(platform::device::Locale::SystemLanguageName()));
 }
 
 // A failure that start-up cannot go past: its own text, and the one way on is to quit.

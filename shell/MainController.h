@@ -408,6 +408,7 @@ private:
     // A save that did not reach the disk is told once, when the screen in front takes input.
     void ReportFailedSave();
     void ShowStartUpFailure(const std::string& text);
+    void ShowDamagedPack(const std::string& detail);
     void CollectAdviceLabels();
     void WireProgress();
 

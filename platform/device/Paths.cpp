@@ -86,7 +86,10 @@ std::filesystem::path Paths::DataRoot() {
         std::lock_guard lock(overrideMutex);
         root = dataRootOverride;
     }
-    return Ensure(root.empty() ? DefaultDataRoot() : root);
+    if (root.empty()) root = DefaultDataRoot();
+    std::error_code error;
+    if (std::filesystem::path absolute = std::filesystem::absolute(root, error); !error) root = std::move(absolute);
+    return Ensure(root);
 }
 
 void Paths::SetDataRoot(std::filesystem::path root) {

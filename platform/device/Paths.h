@@ -7,7 +7,9 @@ namespace platform::device {
 // Where the app keeps its files on a desktop, standing in for the phone's storage areas.
 //
 // The data root is, in order: the path given to SetDataRoot, $BRIGHTBRUSH_DATA_DIR,
-// $XDG_DATA_HOME/brightbrush, ~/.local/share/brightbrush. Each directory is created when it is
+// $XDG_DATA_HOME/brightbrush, ~/.local/share/brightbrush; a relative one is taken from the
+// working directory and answered absolute, since the desktop's reminder entries hand it to
+// programs that start elsewhere. Each directory is created when it is
 // first asked for; a directory that cannot be created is logged and its path still returned, so
 // the caller's own file operation reports the failure. Safe to call from any thread.
 class Paths {

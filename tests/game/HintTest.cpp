@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "HudFixture.h"
+#include "core/UtilText.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "tests/core/TextFit.h"
 
 namespace game {
 namespace {
@@ -17,12 +20,133 @@ protected:
         hint->playSE = [this](std::string_view key) { sounds.emplace_back(key); };
         hint->Init();
     }
+    void TearDown() override {
+        UseLanguage(1);
+        HudFixture::TearDown();
+    }
     float BubbleScale() const { return hint->main->Rect().localScale.x; }
     int Count(std::string_view key) const { return int(std::count(sounds.begin(), sounds.end(), key)); }
+
+    static void UseLanguage(int id) {
+        const core::LanguageData* row = Util::GetLanguageData(id);
+        ASSERT_NE(row, nullptr);
+        Util::SetDefaultLanguageData(*row);
+        Util::LoadTFLocalizeData(*row);
+    }
+    // Shows the hint afresh (once-only ones too) and lets it grow in.
+    void ShowAfresh(int32_t id, float seconds = 0.4f) {
+        hint->Hide(0);
+        hint->Clear();
+        ASSERT_TRUE(hint->Show(id, false, false, 0.3f)) << id;
+        Run(seconds);
+    }
+    // The first line of the hint as drawn, in canvas space: the text is centred in its label.
+    platform::Rect FirstLine() const {
+        const TextFit fit = TextFit::Of(*hint->label);
+        std::string text = hint->label->GetText();
+        platform::render::TextBreaks breaks;
+        platform::render::TextStyle style;
+        style.font = hint->label->GetFont();
+        style.pixelSize = int(std::lround(fit.size));
+        const auto spans = platform::render::RichText::Parse(text);
+        platform::render::TextLayout::Measure(spans, style, hint->label->GetWordWrap() ? fit.box.x : 0, &breaks);
+        size_t end = text.find('\n');
+        if (!breaks.lineStarts.empty()) end = std::min(end, breaks.lineStarts.front());
+        const float lineWidth =
+            platform::render::TextLayout::Measure(platform::render::RichText::Parse(text.substr(0, end)), style, 0).width;
+        const platform::Rect label = WorldRect(hint->label->GetNode());
+        const float top = label.y + label.height * 0.5f + fit.height * 0.5f;
+        const float lineHeight = fit.height / float(std::max(1, fit.lines));
+        const float centre = label.x + label.width * 0.5f;
+        return {centre - lineWidth * 0.5f, top - lineHeight, lineWidth, lineHeight};
+    }
+    // The pictures of the decoration on screen.
+    std::vector<const platform::scene::Node*> DecorationPictures() const {
+        std::vector<const platform::scene::Node*> pictures;
+        for (const platform::scene::Node* decoration : {hint->brush, hint->quill, hint->caution}) {
+            if (!decoration->ActiveInHierarchy()) continue;
+            for (const auto& child : decoration->Children())
+                if (child->ActiveSelf() && child->GetComponent<platform::ui::Image>()) pictures.push_back(child.get());
+        }
+        return pictures;
+    }
+    void ShootIn(const char* code, int32_t id, const std::string& name) {
+        for (const PackLanguage& language : PackLanguages) {
+            if (std::string(language.code) != code) continue;
+            UseLanguage(language.id);
+            ShowAfresh(id, 1.0f);
+            Screenshot(name + "_" + code + ".png");
+        }
+    }
 
     Hint* hint = nullptr;
     std::vector<std::string> sounds;
 };
+
+// Every hint the session shows, in every language: inside its bubble, at a readable size, with
+// no missing glyph. A text written on one line that would shrink below the size wraps.
+TEST_F(HintTest, EveryHintIsReadableInsideItsBubbleInEveryLanguage) {
+    const int32_t ids[] = {Hint::ID_Tutorial_FaceOut, Hint::ID_Tutorial_BrushOut, Hint::ID_Tutorial_Good, Hint::ID_Ready,
+                           Hint::ID_Throw, Hint::ID_Good0, Hint::ID_Good1, Hint::ID_Good2, Hint::ID_Good3, Hint::ID_KeepUp,
+                           Hint::ID_BossAppear, Hint::ID_FaceNear, Hint::ID_FaceFar, Hint::ID_FaceOut, Hint::ID_BrushFast,
+                           Hint::ID_BrushSlow, Hint::ID_BrushOut};
+    for (const PackLanguage& language : PackLanguages) {
+        SCOPED_TRACE(language.code);
+        UseLanguage(language.id);
+        for (const int32_t id : ids) {
+            ShowAfresh(id);
+            const TextFit fit = TextFit::Of(*hint->label);
+            SCOPED_TRACE(std::to_string(id) + " \"" + hint->label->GetText() + "\"");
+            EXPECT_GE(fit.size, Hint::MinTextSize);
+            EXPECT_TRUE(fit.Inside()) << fit.width << " x " << fit.height << " in " << fit.box.x << " x " << fit.box.y;
+            EXPECT_TRUE(Within(WorldRect(hint->label->GetNode()), WorldRect(*hint->main)));
+            EXPECT_EQ(fit.missingGlyphs, 0);
+        }
+    }
+    // The boss's hint has no line break in any language, and wraps where it is long.
+    UseLanguage(10);
+    ShowAfresh(Hint::ID_BossAppear);
+    EXPECT_EQ(hint->label->GetText().find('\n'), std::string::npos);
+    EXPECT_TRUE(hint->label->GetWordWrap());
+    EXPECT_GE(TextFit::Of(*hint->label).lines, 2);
+    UseLanguage(1);
+}
+
+// The brush, the sparkles and the caution finger stand on the bubble's corner, off the text,
+// through the whole of their animation and in every language.
+TEST_F(HintTest, DecorationsStayOffTheFirstLine) {
+    for (const PackLanguage& language : PackLanguages) {
+        SCOPED_TRACE(language.code);
+        UseLanguage(language.id);
+        for (const int32_t id : {Hint::ID_FaceOut, Hint::ID_Tutorial_FaceOut, Hint::ID_BossAppear, Hint::ID_Tutorial_BrushOut,
+                                 Hint::ID_BrushOut, Hint::ID_Good0}) {
+            SCOPED_TRACE(id);
+            ShowAfresh(id, 0.1f);
+            int seen = 0;
+            for (int frame = 0; frame < 60; ++frame) {
+                Run(1.0f / 30.0f);
+                const platform::Rect line = FirstLine();
+                for (const platform::scene::Node* picture : DecorationPictures()) {
+                    ++seen;
+                    EXPECT_FALSE(Overlap(WorldRect(*picture), line)) << picture->Name() << " at frame " << frame;
+                }
+            }
+            EXPECT_GT(seen, 60);
+        }
+    }
+    UseLanguage(1);
+}
+
+TEST_F(HintTest, ScreenshotsOfTheLongHints) {
+    ShootIn("id", Hint::ID_BossAppear, "game_hint_boss");
+    ShootIn("ja", Hint::ID_BossAppear, "game_hint_boss");
+    ShootIn("de", Hint::ID_BossAppear, "game_hint_boss");
+    ShootIn("de", Hint::ID_FaceOut, "game_hint_face_out");
+    ShootIn("de", Hint::ID_Tutorial_BrushOut, "game_hint_brush_out");
+    ShootIn("ja", Hint::ID_Tutorial_BrushOut, "game_hint_brush_out");
+    ShootIn("de", Hint::ID_Throw, "game_hint_throw");
+    UseLanguage(1);
+}
 
 TEST_F(HintTest, GrowsWithItsDecorationAndAutoHidesOnRealTime) {
     EXPECT_FALSE(hint->GetNode().ActiveSelf());

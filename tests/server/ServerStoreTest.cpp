@@ -145,5 +145,18 @@ TEST(PostgresStore, ReconnectsWhatTheDatabaseDropped) {
     }
 }
 
+// A server started on a database it made before finds its tables there: the start says nothing.
+TEST(PostgresStore, ASecondStartOnTheSameDatabasePrintsNoNotice) {
+    if (TestStoreKinds().size() < 2) GTEST_SKIP() << "no PostgreSQL for this run (BB_TEST_POSTGRES_HOST)";
+    TestStore test("postgres");
+    ASSERT_TRUE(test.Store());
+    testing::internal::CaptureStderr();
+    auto again = OpenServerStore(test.Location());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(again.value()->PutDocument("version.json", "{}"));
+}
+
 }  // namespace
 }  // namespace server

@@ -17,6 +17,7 @@
 #include "core/PlayerData.h"
 #include "core/RollbackSnapshots.h"
 #include "core/SaveData.h"
+#include "core/SaveRecords.h"
 #include "core/UIButton.h"
 #include "core/UtilText.h"
 #include "platform/base/AtomicFile.h"
@@ -279,6 +280,27 @@ TEST_F(StartUp, TooLittleStorageShowsOnlyTheStorageDialog) {
     }
 }
 
+// A pack that cannot serve the app, whether its manifest finds the damage or its tables are
+// simply not there, gets the damaged-installation message alone, and its button quits.
+TEST_F(StartUp, ABrokenAssetPackShowsOnlyTheDamagedInstallationMessage) {
+    const std::filesystem::path pack = dataDir.parent_path() / (dataDir.filename().string() + "-pack");
+    for (const bool withManifest : {false, true}) {
+        SCOPED_TRACE(withManifest ? "a manifest naming a missing file" : "a folder without tables");
+        std::filesystem::remove_all(pack);
+        std::filesystem::create_directories(pack);
+        if (withManifest) ASSERT_TRUE(platform::AtomicFile::Write(pack / "pack.manifest", "12 - Data/LanguageData.json\n").ok());
+        platform::LogCapture quiet;
+        ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nexpect Launch inactive\nexpect Home inactive\n"
+                       "expect DiskspaceDialog inactive\nshot damaged-pack.png\ntap MessageDialog/Dialog/Ok\n",
+                       {.assetDir = pack.string()}),
+                  0);
+        EXPECT_EQ(DialogText(), "The app's files are damaged. Please install the app again.");
+        RunFor(1);
+        EXPECT_TRUE(Quitting());
+        EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    }
+}
+
 // A damaged main file: the backup comes back with its data, or without one the data starts
 // afresh; either way the household is told before the launch screen.
 TEST_F(StartUp, ADamagedSaveFileIsRestoredFromItsBackupOrStartedAfresh) {
@@ -428,6 +450,27 @@ TEST_F(StartUp, AnUnreadableMainFileIsKeptAsideBeforeTheBackupOrFreshDataReplace
             host.reset();
         }
     }
+}
+
+// A valid save key other than the one the household was saved with cannot read the save: the
+// app starts afresh and says so, and keeps the old files aside, which the old key still reads.
+TEST_F(StartUp, AnotherValidSaveKeyStartsAfreshAndKeepsTheOldSaveAside) {
+    WriteHousehold({.termsVersion = PackTermsVersion, .withBackup = true});
+    ::setenv("BRIGHTBRUSH_CRYPT_KEY", "AAAAAAAAAAAAAAAAAAAAAA==", 1);
+    const int played = Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\n");
+    const std::string text = DialogText();
+    const int32_t current = Controller().globalData.currentPlayerIndex;
+    host.reset();
+    ::unsetenv("BRIGHTBRUSH_CRYPT_KEY");
+    ASSERT_EQ(played, 0);
+    EXPECT_EQ(text, Util::GetLocalizeText("SaveData", "SaveDataInitialized"));
+    EXPECT_EQ(current, -1);
+    const std::filesystem::path kept = SaveFile().string() + ".damaged";
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    std::filesystem::copy_file(kept, SaveFile(), std::filesystem::copy_options::overwrite_existing);
+    core::SaveData old(std::string(shell::MainController::SaveDataKey));
+    ASSERT_TRUE(old.Load());
+    EXPECT_EQ(core::SaveRecords::GetGlobalData(old).currentPlayerIndex, 0);
 }
 
 // Data that had to start afresh offers the snapshot of the last session for ten launches (the

@@ -38,6 +38,22 @@ TEST_F(PathsTest, OverrideWinsOverEnvironmentAndDirectoriesAppearOnFirstUse) {
     EXPECT_EQ(Paths::DataRoot(), base_ / "env");
 }
 
+// The desktop's reminder entries carry the data root to programs started elsewhere: a relative
+// one, from the flag or the environment, is answered absolute, from the working directory.
+TEST_F(PathsTest, ARelativeDataRootIsAnsweredAbsolute) {
+    std::filesystem::create_directories(base_);
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(base_);
+    setenv("BRIGHTBRUSH_DATA_DIR", "from-env", 1);
+    const std::filesystem::path fromEnvironment = Paths::DataRoot();
+    Paths::SetDataRoot("runs/W");
+    const std::filesystem::path fromFlag = Paths::DataRoot();
+    std::filesystem::current_path(started);
+    EXPECT_EQ(fromEnvironment, base_ / "from-env");
+    EXPECT_EQ(fromFlag, base_ / "runs" / "W");
+    EXPECT_TRUE(std::filesystem::is_directory(base_ / "runs" / "W"));
+}
+
 TEST_F(PathsTest, DefaultsFollowTheXdgDirectories) {
     const char* savedData = std::getenv("XDG_DATA_HOME");
     const char* savedPictures = std::getenv("XDG_PICTURES_DIR");

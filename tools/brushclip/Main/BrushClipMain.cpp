@@ -5,7 +5,9 @@
 //
 // Without --face the largest face the shipped face detector finds is used. The shipped landmark
 // network finds the face's mouth, where the talking mouth and the brush go. The clip is a folder
-// of PNG frames at 30 fps, which `brightbrush --camera DIR` plays as a camera.
+// of PNG frames at 30 fps, which `brightbrush --camera DIR` plays as a camera. The networks are
+// read from --models, else from the asset pack at $BRIGHTBRUSH_ASSETS, else from the pack built
+// with this program; a pack keeps them at its root.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,8 +18,17 @@
 #include "detection/FaceModelManager.h"
 #include "tools/brushclip/ClipMaker.h"
 
+namespace {
+
+std::string DefaultModels() {
+    if (const char* assets = std::getenv("BRIGHTBRUSH_ASSETS"); assets && *assets) return assets;
+    return BB_ASSET_PACK_DIR;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string photo, out, kind = "brushing", models = "assets/models", faceText;
+    std::string photo, out, kind = "brushing", models = DefaultModels(), faceText;
     int frames = 150;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
