@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <thread>
@@ -71,6 +72,16 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv) {
                 Log::Error("--frames takes a whole number of frames, not \"" + std::string(v) + "\"");
                 return std::nullopt;
             }
+        } else if (arg == "--size" && (v = value())) {
+            int width = 0, height = 0;
+            char tail = 0;
+            if (std::sscanf(v, "%dx%d%c", &width, &height, &tail) != 2 || width < 64 || height < 64 || width > 8192 ||
+                height > 8192) {
+                Log::Error("--size takes a screen size such as 432x768, not \"" + std::string(v) + "\"");
+                return std::nullopt;
+            }
+            options.screenWidth = width;
+            options.screenHeight = height;
         } else if (arg == "--demo" && (v = value())) {
             options.demo = v;
             if (options.demo != "ui") {
@@ -190,7 +201,8 @@ platform::Status AppHost::Start(std::optional<Script> script) {
         script = std::move(loaded).value();
     }
 
-    auto created = platform::render::Renderer::Create({.title = "Brightbrush", .window = !o.headless});
+    auto created = platform::render::Renderer::Create(
+        {.width = o.screenWidth, .height = o.screenHeight, .title = "Brightbrush", .window = !o.headless});
     if (!created) return platform::Error{"cannot start the renderer: " + created.error()};
     renderer_ = std::move(created).value();
     device::Application::ApplyScreenSaver();

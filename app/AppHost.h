@@ -28,6 +28,10 @@ struct AppOptions {
     bool headless = false;
     // Frames to run before stopping; negative runs until the window closes or the app quits.
     long frames = -1;
+    // The screen: headless, the offscreen surface's size; in a window, its largest size (it
+    // opens smaller where the display is smaller).
+    int screenWidth = 720;
+    int screenHeight = 1280;
     // A widget demo in place of the app ("ui").
     std::string demo;
     std::string dataDir;

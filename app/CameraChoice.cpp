@@ -41,12 +41,19 @@ Status CameraChoice::List(std::string_view source, CameraRegistry& registry, boo
     options.emulatePhoneSensor = true;
 
     if (source == "auto") {
-        std::vector<CameraDevice> devices = platform::camera::V4L2DeviceList::List(deviceFolder);
-        if (devices.empty()) {
-            platform::Log::Info("no camera found in " + deviceFolder.string());
-            return Status::Ok();
-        }
-        return AddWebcam(std::move(devices.front()), registry, options);
+        // Listed again at every camera start: a webcam may be plugged in while the app runs, and
+        // one plugged in again may come back on another node.
+        registry.SetLister([deviceFolder, options](CameraRegistry& listed) {
+            std::vector<CameraDevice> devices = platform::camera::V4L2DeviceList::List(deviceFolder);
+            if (devices.empty()) {
+                platform::Log::Info("no camera found in " + deviceFolder.string());
+                return;
+            }
+            if (Status added = AddWebcam(std::move(devices.front()), listed, options); !added)
+                platform::Log::Warning("camera: " + added.error());
+        });
+        registry.Refresh();
+        return Status::Ok();
     }
 
     const std::filesystem::path path{std::string(source)};

@@ -15,8 +15,9 @@ namespace app {
 // registry in place of whatever it held, so that the app's camera manager (which takes the first
 // listed front camera) opens exactly that source.
 //
-//   auto           the first V4L2 capture device of the machine; none is no error (the app then
-//                  finds no camera, as on a phone without one)
+//   auto           the first V4L2 capture device of the machine, looked for again at every camera
+//                  start; none is no error (the app then finds no camera, as on a phone without
+//                  one)
 //   /dev/videoN    that V4L2 capture device
 //   FILE           a video file, read as a front camera
 //   DIR            a folder of PNG or JPEG frames in name order, at 30 frames per second

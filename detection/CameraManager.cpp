@@ -46,30 +46,48 @@ void CameraManager::Init(StrokeSink* gameController) {
     _brush.Init();
 }
 
-platform::camera::Resolution CameraManager::ChooseResolution(const std::vector<platform::camera::Resolution>& listed, bool& needResize) {
-    needResize = false;
-    platform::camera::Resolution taken{0, 0};
-    bool found = false;
-    for (const auto& r : listed)
-        if (r.width == Resolution.width && r.height == Resolution.height) {
-            taken = r;
-            found = true;
-            break;
-        }
-    if (!found) {
-        for (const auto& r : listed)
-            if (r.width < Resolution.width && r.height < Resolution.height) {
-                taken = r;
-                found = true;
-                break;
-            }
-        if (!found && !listed.empty()) taken = listed.back();
-    }
-    if (taken.width > Resolution.width || taken.height > Resolution.height) {
-        needResize = true;
-        taken = Resolution;
-    }
-    return taken;
+namespace {
+
+using platform::camera::SizeRange;
+
+// Sizes webcams take, fewest pixels first: from a camera that takes any size of a range, the
+// first of these inside it that covers the working frame is asked for.
+constexpr platform::camera::Resolution StandardSizes[] = {{352, 288}, {640, 360}, {640, 480},  {800, 600},
+                                                         {960, 540}, {1280, 720}, {1920, 1080}};
+
+bool Covers(platform::camera::Resolution size) {
+    return size.width >= CameraManager::Resolution.width && size.height >= CameraManager::Resolution.height;
+}
+
+bool Fewer(platform::camera::Resolution a, platform::camera::Resolution b) {
+    const int64_t pa = int64_t(a.width) * a.height, pb = int64_t(b.width) * b.height;
+    return pa != pb ? pa < pb : a.height < b.height;
+}
+
+bool Takes(const SizeRange& range, platform::camera::Resolution size) {
+    return size.width >= range.min.width && size.width <= range.max.width && size.height >= range.min.height &&
+           size.height <= range.max.height && (size.width - range.min.width) % range.stepWidth == 0 &&
+           (size.height - range.min.height) % range.stepHeight == 0;
+}
+
+}  // namespace
+
+platform::camera::Resolution CameraManager::ChooseResolution(const std::vector<platform::camera::Resolution>& listed,
+                                                             const std::vector<SizeRange>& ranges) {
+    std::vector<platform::camera::Resolution> sizes = listed;
+    for (const SizeRange& range : ranges)
+        for (const platform::camera::Resolution& size : StandardSizes)
+            if (range.stepWidth > 0 && range.stepHeight > 0 && Takes(range, size)) sizes.push_back(size);
+    // The fewest pixels that still give the working frame all its rows: the intake crops and
+    // scales it down. Fewer rows would be scaled up and lose the detail detection needs.
+    const platform::camera::Resolution* taken = nullptr;
+    for (const auto& size : sizes)
+        if (Covers(size) && (!taken || Fewer(size, *taken))) taken = &size;
+    if (taken) return *taken;
+    // A camera with no such size gives the most it has.
+    for (const auto& size : sizes)
+        if (size.width > 0 && size.height > 0 && (!taken || Fewer(*taken, size))) taken = &size;
+    return taken ? *taken : platform::camera::Resolution{0, 0};
 }
 
 void CameraManager::StartCamera() {
@@ -77,15 +95,16 @@ void CameraManager::StartCamera() {
         if (_deviceCamera && _deviceCamera->running()) return;
     } else {
         if (_deviceCamera && _deviceCamera->isStarting()) return;
+        _registry.Refresh();
         _deviceCamera = std::make_unique<WebCamDeviceManager>(_registry);
         _deviceCamera->frameRate = 30;
-        _deviceCamera->previewResolution = Resolution;
-        _usingResolution = ChooseResolution(_deviceCamera->availableResolutions(), _isNeedResizeMat);
-        _deviceCamera->previewResolution = _usingResolution;
+        // Every camera is brought to the working frame by the intake, whatever size it opens at.
+        _usingResolution = Resolution;
+        _deviceCamera->previewResolution = ChooseResolution(_deviceCamera->availableResolutions(), _deviceCamera->sizeRanges());
         _deviceCamera->onWebCamFrameCallback = [this](CameraTexture& t) { OnWebCamFrame(t); };
     }
     if (!_deviceCamera->HasDevice()) return Fail(CameraFailure::Kind::NO_CAMERA, "no front camera is listed");
-    if (_usingResolution.width <= 0 || _usingResolution.height <= 0)
+    if (_deviceCamera->previewResolution.width <= 0 || _deviceCamera->previewResolution.height <= 0)
         return Fail(CameraFailure::Kind::CANNOT_OPEN, "the device lists no usable size");
     if (auto started = _deviceCamera->StartRunning([this](CameraTexture& t) { OnStart(t); }); !started)
         Fail(CameraFailure::Kind::CANNOT_OPEN, started.error());
@@ -137,6 +156,8 @@ void CameraManager::WaitCameraActive(std::function<void()> action, bool isCostum
         _waitCameraAction = std::move(action);
         StartCamera();
     };
+    // Cameras come and go while the app runs: what is plugged in now decides.
+    _registry.Refresh();
     if (WebCamDeviceManager::WebCamDevices(_registry).empty()) return start();
     if (!permissions) return start();
     _permissionFlow = std::make_unique<CameraPermissionFlow>(*permissions);
@@ -223,19 +244,17 @@ void CameraManager::OnWebCamFrame(CameraTexture& texture) {
     const int angle = texture.videoRotationAngle();
     const bool mirrored = texture.videoVerticallyMirrored();
     cv::Mat source = _cameraMat;
-    if (_isNeedResizeMat) {
-        cv::resize(_cameraMat, _rgbaMat, cv::Size(Resolution.width, Resolution.height), 0, 0, cv::INTER_LINEAR);
-        source = _rgbaMat;
-    }
     // A quarter turn makes the portrait picture: it is made in the display image itself.
     const bool quarterTurn = angle == 90 || angle == 270;
     const cv::Size uprightSize = quarterTurn ? cv::Size(source.rows, source.cols) : source.size();
-    cv::Mat& upright = uprightSize == _texture.size() ? _texture : _rgbaMat;
+    _isNeedResizeMat = uprightSize != _texture.size();
+    cv::Mat& upright = _isNeedResizeMat ? _rgbaMat : _texture;
     if (upright.data == source.data && quarterTurn) source = source.clone();
     Upright(source, angle, mirrored, upright);
-    if (&upright != &_texture) {
-        // A camera that reports its frames upright (angle 0, as desktop webcams do) gives a
-        // landscape picture: show and analyse its centre at the portrait size instead.
+    if (_isNeedResizeMat) {
+        // A frame of another size (a camera that reports its frames upright, as desktop webcams
+        // do, gives a landscape picture): show and analyse its centre, cut to the portrait's
+        // proportions and scaled to its size, so that nothing is stretched.
         const double aspect = static_cast<double>(_texture.cols) / _texture.rows;
         cv::Rect centre(0, 0, _rgbaMat.cols, _rgbaMat.rows);
         if (static_cast<double>(_rgbaMat.cols) / _rgbaMat.rows > aspect) {

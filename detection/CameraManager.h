@@ -91,7 +91,9 @@ public:
     Brush& GetBrush() { return _brush; }
     BrushProcessDispatcher* Dispatcher() { return _dispatcher.get(); }
     const std::shared_ptr<ARConfig>& GetARConfig() const { return _arConfig; }
+    // The working frame's size (landscape, as a phone's sensor gives it).
     platform::camera::Resolution UsingResolution() const { return _usingResolution; }
+    // Whether the last frame came at another size and was cut and scaled to the working frame.
     bool NeedsResize() const { return _isNeedResizeMat; }
     // The portrait RGBA picture on screen.
     const cv::Mat& DisplayImage() const { return _texture; }
@@ -99,8 +101,15 @@ public:
     uint64_t PictureCount() const { return _pictureCount; }
     float VerticalOffset() const { return _verticalOffset; }
 
-    // The camera size to use from a device's list (see the .cpp); sets whether frames are resized.
-    static platform::camera::Resolution ChooseResolution(const std::vector<platform::camera::Resolution>& listed, bool& needResize);
+    // The size to ask of a camera that lists `listed` and takes any size of `ranges`: the one with
+    // the fewest pixels of those (and of the common sizes inside a range) that covers Resolution;
+    // without one, the largest. 0 x 0 for a camera that lists nothing.
+    static platform::camera::Resolution ChooseResolution(const std::vector<platform::camera::Resolution>& listed,
+                                                         const std::vector<platform::camera::SizeRange>& ranges = {});
+    // The size asked of the running (or last) camera.
+    platform::camera::Resolution RequestedResolution() const {
+        return _deviceCamera ? _deviceCamera->previewResolution : platform::camera::Resolution{0, 0};
+    }
 
     void CapturePhoto(const std::function<void(Photo)>& callback);
     void CaptureCandidatePhoto();

@@ -25,6 +25,11 @@ const std::vector<platform::camera::Resolution>& WebCamDeviceManager::availableR
     return _device ? _device->availableResolutions : none;
 }
 
+const std::vector<platform::camera::SizeRange>& WebCamDeviceManager::sizeRanges() const {
+    static const std::vector<platform::camera::SizeRange> none;
+    return _device ? _device->sizeRanges : none;
+}
+
 platform::Status WebCamDeviceManager::StartRunning(std::function<void(platform::camera::CameraTexture&)> onStarted) {
     if (!_device) return platform::Error{"no front camera"};
     StopRunning();

@@ -32,6 +32,7 @@ public:
     // The chosen device's name; empty without one.
     std::string DeviceName() const { return _device ? _device->name : std::string(); }
     const std::vector<platform::camera::Resolution>& availableResolutions() const;
+    const std::vector<platform::camera::SizeRange>& sizeRanges() const;
 
     platform::camera::Resolution previewResolution{1280, 720};
     int frameRate = 30;

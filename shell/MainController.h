@@ -226,6 +226,9 @@ public:
     void HideCollectionCritters();
     void ShowCollectionCostumes();
     void HideCollectionCostumes();
+    // Saves the player, closes the curtains and ends the costume preview, then home: the back
+    // button's way out, and the way home of a camera that stopped on the stage.
+    void CloseCollectionCostumes();
     void CapturePhoto();
     void HidePhotoEditor();
     void RefreshCollectionCostumes(const core::CostumeData& costume);

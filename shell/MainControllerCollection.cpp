@@ -159,10 +159,15 @@ void MainController::ShowCollectionCostumes() {
 void MainController::HideCollectionCostumes() {
     SetEnabled(false);
     SoundManager::Play("Se_Ui_Cancel");
+    if (HasCurrentPlayer()) core::AnalyticsEventManager::CostumeSelected(currentPlayerData.costumeId);
+    CloseCollectionCostumes();
+}
+
+void MainController::CloseCollectionCostumes() {
+    SetEnabled(false);
     if (HasCurrentPlayer()) {
         SetPlayerData(currentPlayerData);
         Save();
-        core::AnalyticsEventManager::CostumeSelected(currentPlayerData.costumeId);
     }
     if (gameController != nullptr) gameController->CostumePreviewDone();
     collectionCostumes->CurtainClose([this] {

@@ -8,6 +8,7 @@
 #include "core/SoundManager.h"
 #include "core/Transition.h"
 #include "core/Util.h"
+#include "collection/CollectionCostumes.h"
 #include "game/GameController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -57,6 +58,12 @@ HomeHost& MainController::HomeLink() {
 }
 
 void MainController::BackToHome() {
+    // A session that ends on the costume stage (its camera stopped) takes the stage down first,
+    // as its back button does.
+    if (collectionCostumes->GetNode().ActiveSelf()) {
+        CloseCollectionCostumes();
+        return;
+    }
     if (home->IsHomeActive()) {
         PlayHomeBgm(CurrentPlayerOrNull());
         ShowHome();

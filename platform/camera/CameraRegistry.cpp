@@ -54,14 +54,14 @@ int CameraRegistry::AddV4L2Devices(const std::filesystem::path& deviceFolder, So
 Status CameraRegistry::AddVideoFile(std::string name, std::filesystem::path path, SourceOptions options) {
     Result<Resolution> size = ProbeResolution(*CaptureModule::VideoFile(path), options);
     if (!size) return Error{size.error()};
-    CameraDevice device{std::move(name), path.string(), true, CameraDeviceKind::WIDE_ANGLE, {*size}};
+    CameraDevice device{std::move(name), path.string(), true, CameraDeviceKind::WIDE_ANGLE, {*size}, {}};
     return Add(std::move(device), [path, options] { return CaptureSource::VideoFile(path, options); });
 }
 
 Status CameraRegistry::AddImageSequence(std::string name, std::filesystem::path folder, double fps, SourceOptions options) {
     Result<Resolution> size = ProbeResolution(*CaptureModule::ImageSequence(folder, fps), options);
     if (!size) return Error{size.error()};
-    CameraDevice device{std::move(name), folder.string(), true, CameraDeviceKind::WIDE_ANGLE, {*size}};
+    CameraDevice device{std::move(name), folder.string(), true, CameraDeviceKind::WIDE_ANGLE, {*size}, {}};
     return Add(std::move(device), [folder, fps, options] { return CaptureSource::ImageSequence(folder, fps, options); });
 }
 
@@ -70,6 +70,12 @@ Result<std::unique_ptr<CameraTexture>> CameraRegistry::CreateTexture(std::string
         if (devices_[i].name == deviceName)
             return std::make_unique<CameraTexture>(factories_[i](), requested, devices_[i].name);
     return Error{"no camera is named " + std::string(deviceName)};
+}
+
+void CameraRegistry::Refresh() {
+    if (!lister_) return;
+    Clear();
+    lister_(*this);
 }
 
 void CameraRegistry::Clear() {

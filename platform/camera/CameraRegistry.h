@@ -34,12 +34,24 @@ public:
 
     const std::vector<CameraDevice>& Devices() const { return devices_; }
 
+    // Has the cameras listed anew by `list` at every Refresh, in place of those listed before:
+    // a webcam plugged in after the start, or plugged in again on another node, is then found
+    // at the next camera start. Empty lists once and for all.
+    using Lister = std::function<void(CameraRegistry&)>;
+    void SetLister(Lister list) { lister_ = std::move(list); }
+    bool ListsAgain() const { return static_cast<bool>(lister_); }
+    // Clears the devices and lists them again, when a lister is set; the app calls it at every
+    // camera start.
+    void Refresh();
+
     // A stopped texture for the named device; an unknown name gives an error.
     Result<std::unique_ptr<CameraTexture>> CreateTexture(std::string_view deviceName, CaptureSettings requested = {}) const;
 
+    // Drops the devices; a lister stays.
     void Clear();
 
 private:
+    Lister lister_;
     std::vector<CameraDevice> devices_;
     std::vector<SourceFactory> factories_;
 };

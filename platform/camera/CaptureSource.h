@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -18,11 +19,19 @@ namespace platform::camera {
 // A frame source that reads on its own capture thread and leaves each frame in the latest-frame
 // slot: a frame the consumer has not taken when the next one arrives is dropped. When a run ends
 // (a stream that does not loop, or a failure) the slot closes, so waiters wake at once.
+//
+// Stop never waits long for the thread: a read that does not return (a stalled webcam, until the
+// driver gives up about ten seconds later) is left to end on its own. That thread then closes its
+// reader and ends without touching the source again, which may be gone by then; such a source
+// cannot start again (a camera is opened anew for each start anyway).
 class CaptureSource final : public FrameSource {
 public:
     // Makes the upright RGBA picture of frame `index` (counting from 0); an empty matrix ends the
     // stream. Runs on the capture thread.
     using Generator = std::function<cv::Mat(uint64_t index)>;
+
+    // How long Stop waits for the capture thread to finish its read.
+    static constexpr std::chrono::milliseconds StopWait{200};
 
     CaptureSource(std::unique_ptr<FrameReader> reader, SourceOptions options);
     ~CaptureSource() override;
@@ -46,21 +55,18 @@ public:
     bool Ended() const;
 
 private:
-    void Run();
-    FrameReader::Outcome ReadGuarded(cv::Mat& rgba, double& timestamp, std::string& error);
-    // Waits until `deadline` unless stopped first; false when stopping.
-    bool WaitUntil(FrameSlot::Clock::time_point deadline);
+    // What one run's capture thread shares with the source; the thread keeps it alive.
+    struct Run;
+    static void Capture(const std::shared_ptr<Run>& run);
 
+    // The reader between runs; a run holds it while its thread reads.
     std::unique_ptr<FrameReader> reader_;
     std::thread thread_;
-    // Serialises Start and Stop; mutex_ guards the state the capture thread shares.
+    // Serialises Start and Stop; mutex_ guards run_ and running_.
     std::mutex controlMutex_;
     mutable std::mutex mutex_;
-    std::condition_variable stopSignal_;
+    std::shared_ptr<Run> run_;
     bool running_ = false;
-    bool stopping_ = false;
-    bool ended_ = false;
-    std::optional<std::string> lastError_;
 };
 
 }  // namespace platform::camera

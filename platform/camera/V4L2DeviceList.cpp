@@ -40,17 +40,25 @@ void AddResolution(std::vector<Resolution>& list, Resolution resolution) {
     if (std::find(list.begin(), list.end(), resolution) == list.end()) list.push_back(resolution);
 }
 
-void AddFrameSizes(int fd, uint32_t pixelFormat, std::vector<Resolution>& list) {
+void AddFrameSizes(int fd, uint32_t pixelFormat, CameraDevice& device) {
     v4l2_frmsizeenum size{};
     size.pixel_format = pixelFormat;
     for (size.index = 0; Ioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
         if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
-            AddResolution(list, {static_cast<int>(size.discrete.width), static_cast<int>(size.discrete.height)});
+            AddResolution(device.availableResolutions, {static_cast<int>(size.discrete.width), static_cast<int>(size.discrete.height)});
         } else {
-            // Stepwise and continuous ranges come as one entry; their two ends are the sizes a
-            // caller can rely on.
-            AddResolution(list, {static_cast<int>(size.stepwise.max_width), static_cast<int>(size.stepwise.max_height)});
-            AddResolution(list, {static_cast<int>(size.stepwise.min_width), static_cast<int>(size.stepwise.min_height)});
+            // Stepwise and continuous ranges come as one entry: its two ends are listed, and the
+            // range with its steps for a caller that wants a size between them.
+            const v4l2_frmsize_stepwise& range = size.stepwise;
+            const SizeRange sizes{{static_cast<int>(range.min_width), static_cast<int>(range.min_height)},
+                                  {static_cast<int>(range.max_width), static_cast<int>(range.max_height)},
+                                  std::max(1, static_cast<int>(range.step_width)), std::max(1, static_cast<int>(range.step_height))};
+            AddResolution(device.availableResolutions, sizes.max);
+            AddResolution(device.availableResolutions, sizes.min);
+            if (sizes.min.width > 0 && sizes.min.height > 0 && sizes.max.width >= sizes.min.width &&
+                sizes.max.height >= sizes.min.height &&
+                std::find(device.sizeRanges.begin(), device.sizeRanges.end(), sizes) == device.sizeRanges.end())
+                device.sizeRanges.push_back(sizes);
             break;
         }
     }
@@ -75,7 +83,7 @@ std::optional<CameraDevice> Describe(const std::filesystem::path& node) {
             format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
             for (format.index = 0; Ioctl(fd, VIDIOC_ENUM_FMT, &format) == 0; ++format.index) {
                 if (format.pixelformat == V4L2_PIX_FMT_Z16) found.kind = CameraDeviceKind::COLOR_AND_DEPTH;
-                AddFrameSizes(fd, format.pixelformat, found.availableResolutions);
+                AddFrameSizes(fd, format.pixelformat, found);
             }
             device = std::move(found);
         }

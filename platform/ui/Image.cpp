@@ -34,16 +34,17 @@ void Image::SetNativeSize() {
     GetNode().Rect().sizeDelta = {sprite->Rect().width * unitsPerPixel, sprite->Rect().height * unitsPerPixel};
 }
 
-ImageMesh Image::Mesh() const {
+ImageMesh Image::Mesh(const Affine2* toPixels) const {
     Rect rect = GetNode().Rect().LocalRect();
     const render::Sprite* sprite = ActiveSprite().get();
     if (sprite != nullptr && preserveAspect && type != ImageType::Sliced) rect = FitAspect(rect, *sprite);
     switch (type) {
         case ImageType::Sliced:
-            if (sprite != nullptr) return ImageMesh::Sliced(rect, *sprite, UnitsPerPixel());
+            if (sprite != nullptr) return ImageMesh::Sliced(rect, *sprite, UnitsPerPixel(), toPixels);
             break;
         case ImageType::Filled:
-            return ImageMesh::Filled(rect, sprite, fillMethod, fillOrigin, fillAmount, fillClockwise, UnitsPerPixel());
+            return ImageMesh::Filled(rect, sprite, fillMethod, fillOrigin, fillAmount, fillClockwise, UnitsPerPixel(),
+                                    toPixels);
         case ImageType::Simple:
             break;
     }
@@ -55,7 +56,7 @@ void Image::Draw(DrawContext& context) {
     const render::TextureRef noTexture;
     const render::TextureRef& texture = sprite ? sprite->GetTexture() : noTexture;
     const render::Material* material = GetMaterial().get();
-    const ImageMesh mesh = Mesh();
+    const ImageMesh mesh = Mesh(&context.LocalToScreen());
     // Each piece goes to the renderer as its own axis-aligned quad, which it draws fastest.
     for (const ImageMesh::Quad& quad : mesh.quads)
         context.DrawTexture(quad.rect, texture, quad.u0, quad.vTop, quad.u1, quad.vBottom, color, material);

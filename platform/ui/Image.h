@@ -36,8 +36,9 @@ public:
     // reference 100 pixels per unit).
     void SetNativeSize();
 
-    // What Draw draws for the node's current rect, in node space.
-    ImageMesh Mesh() const;
+    // What Draw draws for the node's current rect, in node space; with `toPixels` (node space to
+    // the target's pixels), slice edges lie on whole pixels (see ImageMesh::Sliced).
+    ImageMesh Mesh(const Affine2* toPixels = nullptr) const;
 
     void Draw(DrawContext& context) override;
     bool HidesScreen(const Affine2& toScreen, float alpha, Vec2 screen) const override;

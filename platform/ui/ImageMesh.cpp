@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace platform::ui {
 
@@ -39,6 +40,22 @@ bool ClipQuad(ImageMesh::Quad& quad, const Rect& keep) {
     return true;
 }
 
+// The node coordinate near `node` whose target coordinate (target = scale * node + offset on
+// one axis, as `toTarget` works it out) the renderer cuts to the same whole pixel as `node`'s:
+// it cuts toward zero, so the coordinate is moved onto that pixel's edge, or just past it where
+// the float arithmetic falls short of it.
+template <typename ToTarget>
+float OnPixelEdge(float node, float scale, float offset, ToTarget toTarget) {
+    const float pixel = std::trunc(toTarget(node));
+    if (!std::isfinite(pixel)) return node;
+    float snapped = (pixel - offset) / scale;
+    // Towards a larger target coordinate for pixels right of (below) zero, a smaller one left of it.
+    const float outward = (pixel >= 0) == (scale > 0) ? std::numeric_limits<float>::infinity()
+                                                      : -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 8 && std::trunc(toTarget(snapped)) != pixel; ++i) snapped = std::nextafter(snapped, outward);
+    return std::trunc(toTarget(snapped)) == pixel ? snapped : node;
+}
+
 float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
 }  // namespace
@@ -50,7 +67,7 @@ ImageMesh ImageMesh::Simple(const Rect& rect, const render::Sprite* sprite) {
     return mesh;
 }
 
-ImageMesh ImageMesh::Sliced(const Rect& rect, const render::Sprite& sprite, float unitsPerPixel) {
+ImageMesh ImageMesh::Sliced(const Rect& rect, const render::Sprite& sprite, float unitsPerPixel, const Affine2* toPixels) {
     const render::Sprite::Border& px = sprite.GetBorder();
     if (px.IsZero()) return Simple(rect, &sprite);
     float left = px.left * unitsPerPixel, right = px.right * unitsPerPixel;
@@ -60,10 +77,16 @@ ImageMesh ImageMesh::Sliced(const Rect& rect, const render::Sprite& sprite, floa
 
     const Uv uv = SpriteUv(&sprite);
     const float tw = float(sprite.GetTexture()->Width()), th = float(sprite.GetTexture()->Height());
-    const std::array<float, 4> xs{rect.XMin(), rect.XMin() + left, rect.XMax() - right, rect.XMax()};
+    std::array<float, 4> xs{rect.XMin(), rect.XMin() + left, rect.XMax() - right, rect.XMax()};
     const std::array<float, 4> us{uv.u0, uv.u0 + px.left / tw, uv.u1 - px.right / tw, uv.u1};
     // Upwards in node space is towards the top of the texture, where v is smaller.
-    const std::array<float, 4> ys{rect.YMin(), rect.YMin() + bottom, rect.YMax() - top, rect.YMax()};
+    std::array<float, 4> ys{rect.YMin(), rect.YMin() + bottom, rect.YMax() - top, rect.YMax()};
+    if (toPixels && toPixels->b == 0 && toPixels->c == 0 && toPixels->a != 0 && toPixels->d != 0) {
+        const Affine2& m = *toPixels;
+        // Snapping keeps the edges' order: it moves each by less than a pixel, monotonically.
+        for (float& x : xs) x = OnPixelEdge(x, m.a, m.tx, [&](float v) { return m.Apply({v, 0}).x; });
+        for (float& y : ys) y = OnPixelEdge(y, m.d, m.ty, [&](float v) { return m.Apply({0, v}).y; });
+    }
     const std::array<float, 4> vs{uv.vBottom, uv.vBottom - px.bottom / th, uv.vTop + px.top / th, uv.vTop};
     ImageMesh mesh;
     for (int row = 0; row < 3; ++row) {
@@ -77,7 +100,7 @@ ImageMesh ImageMesh::Sliced(const Rect& rect, const render::Sprite& sprite, floa
 }
 
 ImageMesh ImageMesh::Filled(const Rect& rect, const render::Sprite* sprite, FillMethod method, FillOrigin origin,
-                            float amount, bool clockwise, float unitsPerPixel) {
+                            float amount, bool clockwise, float unitsPerPixel, const Affine2* toPixels) {
     amount = Clamp01(amount);
     ImageMesh mesh;
     if (amount <= 0) return mesh;
@@ -95,7 +118,7 @@ ImageMesh ImageMesh::Filled(const Rect& rect, const render::Sprite* sprite, Fill
                 if (origin == FillOrigin::Top) keep.y = rect.YMax() - keep.height;
             }
             const bool sliced = sprite != nullptr && !sprite->GetBorder().IsZero();
-            ImageMesh whole = sliced ? Sliced(rect, *sprite, unitsPerPixel) : Simple(rect, sprite);
+            ImageMesh whole = sliced ? Sliced(rect, *sprite, unitsPerPixel, toPixels) : Simple(rect, sprite);
             for (Quad& quad : whole.quads)
                 if (ClipQuad(quad, keep)) mesh.quads.push_back(quad);
             return mesh;

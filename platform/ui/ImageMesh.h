@@ -42,14 +42,20 @@ struct ImageMesh {
     // The whole sprite (or uv 0..1 without one) over the rect.
     static ImageMesh Simple(const Rect& rect, const render::Sprite* sprite);
     // Nine quads; the border is scaled down evenly on an axis where the rect is smaller than
-    // the two borders together. `unitsPerPixel` converts texture pixels to node units.
-    static ImageMesh Sliced(const Rect& rect, const render::Sprite& sprite, float unitsPerPixel);
+    // the two borders together. `unitsPerPixel` converts texture pixels to node units. With
+    // `toPixels` (node space to target pixels) that neither turns nor skews, the four edges of
+    // each axis are put on whole target pixels, the ones the renderer cuts them to, once for all
+    // nine quads: neighbouring slices then meet on one pixel edge at any scale, and each slice
+    // covers whole pixels, so a copy of it made at its own size fills its place exactly.
+    static ImageMesh Sliced(const Rect& rect, const render::Sprite& sprite, float unitsPerPixel,
+                            const Affine2* toPixels = nullptr);
     // `amount` 0..1 of the sprite. A bar fill of a bordered sprite is the sliced sprite cut at
     // the fill's edge, so a rounded bar keeps its rounded start. Radial fills sweep clockwise or
     // counter-clockwise around the rect's centre over the whole sprite, the angle measured in
     // the rect's own proportions (0.125 reaches a corner).
     static ImageMesh Filled(const Rect& rect, const render::Sprite* sprite, FillMethod method, FillOrigin origin,
-                            float amount, bool clockwise, float unitsPerPixel = 1.0f);
+                            float amount, bool clockwise, float unitsPerPixel = 1.0f,
+                            const Affine2* toPixels = nullptr);
 
     // Whether a point of node space lies on the drawn geometry (edges included).
     bool Covers(Vec2 point) const;

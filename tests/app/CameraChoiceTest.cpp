@@ -58,5 +58,25 @@ TEST(CameraChoice, AutoWithoutCaptureDevicesListsNothing) {
     EXPECT_TRUE(registry.Devices().empty());
 }
 
+// `auto` looks for the machine's cameras again at every camera start; a chosen recording stays
+// what it is, and replaces the looking.
+TEST(CameraChoice, AutoListsTheCamerasAgainAtEveryStartAndARecordingDoesNot) {
+    TempDir devices, frames;
+    ASSERT_TRUE(cv::imwrite((frames.Path() / "0001.png").string(), cv::Mat(8, 8, CV_8UC3, cv::Scalar::all(0))));
+    CameraRegistry registry;
+    ASSERT_TRUE(CameraChoice::Apply("auto", registry, false, devices.Path()).ok());
+    EXPECT_TRUE(registry.ListsAgain());
+    // A device the app listed before it was unplugged is gone at the next start.
+    ASSERT_TRUE(registry.AddImageSequence("unplugged", frames.Path(), 30));
+    registry.Refresh();
+    EXPECT_TRUE(registry.Devices().empty());
+
+    ASSERT_TRUE(CameraChoice::Apply(frames.Path().string(), registry, false).ok());
+    EXPECT_FALSE(registry.ListsAgain());
+    registry.Refresh();
+    ASSERT_EQ(registry.Devices().size(), 1u);
+    EXPECT_EQ(registry.Devices()[0].path, frames.Path().string());
+}
+
 }  // namespace
 }  // namespace app

@@ -12,27 +12,39 @@
 #include "RealFaces.h"
 #include "detection/CameraPermissionFlow.h"
 #include "platform/camera/CaptureSource.h"
+#include "platform/camera/PhoneSensorLayout.h"
 #include "platform/camera/PushedFrameSource.h"
 
 using namespace BrushDetection;
 using platform::camera::Resolution;
 
+// Lists as V4L2DeviceList gives them for real webcams (each format's sizes in the driver's order,
+// without repeats), and the size asked of each: the fewest pixels that still cover 352 x 288.
 TEST(CameraManagerTest, ChoosesTheCameraSize) {
+    using platform::camera::SizeRange;
     struct Case {
+        const char* camera;
         std::vector<Resolution> listed;
-        Resolution used;
-        bool resized;
+        std::vector<SizeRange> ranges;
+        Resolution asked;
     } cases[] = {
-        {{{1280, 720}, {352, 288}, {176, 144}}, {352, 288}, false},
-        {{{1920, 1080}, {320, 240}}, {320, 240}, false},
-        {{{1920, 1080}, {1280, 720}}, {352, 288}, true},
-        {{}, {0, 0}, false},
+        {"laptop camera, no 352 x 288",
+         {{640, 480}, {160, 120}, {320, 180}, {320, 240}, {424, 240}, {640, 360}, {1280, 720}, {848, 480}, {960, 540}},
+         {},
+         {640, 360}},
+        {"stepwise range", {{2592, 1944}, {32, 32}}, {{{32, 32}, {2592, 1944}, 2, 2}}, {352, 288}},
+        {"stepwise range of 16:9 steps", {{1920, 1080}, {160, 90}}, {{{160, 90}, {1920, 1080}, 160, 90}}, {640, 360}},
+        {"1280 x 720 only", {{1280, 720}}, {}, {1280, 720}},
+        {"352 x 288 listed",
+         {{640, 480}, {160, 120}, {176, 144}, {320, 176}, {320, 240}, {352, 288}, {432, 240}, {544, 288}, {640, 360},
+          {800, 600}, {1280, 720}, {1280, 960}},
+         {},
+         {352, 288}},
+        {"320 x 240 only", {{320, 240}}, {}, {320, 240}},
+        {"small sizes below a large one", {{1920, 1080}, {320, 240}}, {}, {1920, 1080}},
+        {"nothing listed", {}, {}, {0, 0}},
     };
-    for (const auto& c : cases) {
-        bool resized = !c.resized;
-        EXPECT_EQ(CameraManager::ChooseResolution(c.listed, resized), c.used);
-        EXPECT_EQ(resized, c.resized);
-    }
+    for (const auto& c : cases) EXPECT_EQ(CameraManager::ChooseResolution(c.listed, c.ranges), c.asked) << c.camera;
 }
 
 TEST(CameraManagerTest, StopCallsBackEvenUnconfiguredAndPhotosAreShared) {
@@ -172,6 +184,48 @@ TEST(CameraManagerTest, FramesAreTurnedUprightAndMirrored) {
     }
 }
 
+// A laptop camera without 352 x 288 opens at 640 x 360, and its frames reach the detection as the
+// 352 x 288 sensor frame, turned upright into the 288 x 352 portrait: never fewer rows.
+TEST(CameraManagerTest, AWebcamWithoutTheWorkingSizeOpensLargerAndIsBroughtToTheWorkingFrame) {
+    platform::camera::CameraRegistry registry;
+    platform::camera::PushedFrameSource* source = nullptr;
+    platform::camera::CameraDevice device;
+    device.name = "Integrated Camera";
+    device.availableResolutions = {{640, 480}, {160, 120}, {320, 180}, {320, 240}, {424, 240}, {640, 360}, {1280, 720}};
+    ASSERT_TRUE(registry
+                    .Add(device,
+                         [&source] {
+                             platform::camera::SourceOptions options;
+                             options.emulatePhoneSensor = true;
+                             auto made = std::make_unique<platform::camera::PushedFrameSource>(options);
+                             source = made.get();
+                             return made;
+                         })
+                    .ok());
+    fakes::FakeFaceModels models;
+    models.configured = false;
+    CameraManager manager(models, registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+    manager.WaitCameraActive({}, false, nullptr);
+    EXPECT_EQ(manager.RequestedResolution(), (Resolution{640, 360}));
+    ASSERT_NE(source, nullptr);
+    cv::Mat frame(360, 640, CV_8UC4);
+    cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(source->Push(frame, 0.033 * i).ok());
+        ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    }
+    EXPECT_TRUE(manager.IsConfigured());
+    EXPECT_EQ(manager.UsingResolution(), (Resolution{352, 288}));
+    EXPECT_FALSE(manager.NeedsResize());
+    ASSERT_EQ(manager.DisplayImage().size(), cv::Size(288, 352));
+    // The intake's sensor frame (the centre of the 360 rows, cut to 9:11 and scaled), stood up
+    // and mirrored.
+    cv::Mat expected;
+    cv::rotate(platform::camera::PhoneSensorLayout::FromUpright(frame), expected, cv::ROTATE_90_CLOCKWISE);
+    cv::flip(expected, expected, 1);
+    EXPECT_EQ(cv::norm(manager.DisplayImage(), expected, cv::NORM_INF), 0.0);
+}
+
 TEST(CameraManagerTest, AFirstFrameConfiguresAndAStopWhileStartingCancelsTheStart) {
     fakes::FakeFaceModels models;
     models.configured = false;
@@ -212,6 +266,42 @@ TEST(CameraManagerTest, AFirstFrameConfiguresAndAStopWhileStartingCancelsTheStar
     manager.StopCamera([&] { stopped = true; });
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(manager.IsConfigured());
+}
+
+// A registry that lists its cameras again is listed at every camera start: a camera plugged in
+// after a start that found none (and that failed for it) is found by the next start.
+TEST(CameraManagerTest, EveryStartListsTheCamerasAgain) {
+    fakes::FakeFaceModels models;
+    models.configured = false;
+    platform::camera::CameraRegistry registry;
+    int listings = 0;
+    bool pluggedIn = false;
+    registry.SetLister([&](platform::camera::CameraRegistry& listed) {
+        ++listings;
+        if (!pluggedIn) return;
+        platform::camera::CameraDevice device;
+        device.name = "plugged in later";
+        device.availableResolutions = {{640, 480}};
+        ASSERT_TRUE(listed.Add(device, [] { return std::make_unique<platform::camera::PushedFrameSource>(); }).ok());
+    });
+    registry.Refresh();
+    CameraManager manager(models, registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+    std::vector<CameraFailure> failures;
+    manager.WaitCameraActive({}, false, nullptr, [&](const CameraFailure& f) { failures.push_back(f); });
+    manager.Update(0.03f);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].kind, CameraFailure::Kind::NO_CAMERA);
+    manager.StopCamera();
+
+    pluggedIn = true;
+    const int before = listings;
+    manager.WaitCameraActive({}, false, nullptr, [&](const CameraFailure& f) { failures.push_back(f); });
+    manager.Update(0.03f);
+    EXPECT_GT(listings, before);
+    EXPECT_EQ(failures.size(), 1u) << "the camera plugged in is opened";
+    EXPECT_EQ(manager.RequestedResolution(), (Resolution{640, 480}));
+    EXPECT_TRUE(manager.IsRunning());
+    manager.StopCamera();
 }
 
 // Every start that cannot give a picture ends in its failure, reported at the next update and

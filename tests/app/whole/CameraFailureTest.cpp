@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "core/MessageDialog.h"
@@ -38,6 +39,17 @@ protected:
         for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
             std::ofstream(entry.path(), std::ios::trunc) << "not a picture";
     }
+    // The nodes shown at the top two levels of the scene, by path: what is drawn over home.
+    std::set<std::string> Shown() {
+        std::set<std::string> shown;
+        for (const auto& screen : host->Engine().GetScene().Root().Children()) {
+            if (!screen->ActiveSelf()) continue;
+            shown.insert(screen->Name());
+            for (const auto& part : screen->Children())
+                if (part->ActiveSelf()) shown.insert(screen->Name() + "/" + part->Name());
+        }
+        return shown;
+    }
     std::string Message() {
         shell::MainController& app = Controller();
         return app.messageDialog->IsOpen() ? app.messageDialog->messageLabel()->GetText() : std::string();
@@ -54,6 +66,8 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         Camera camera;
         Screen screen;
         const char* label;
+        // The costume screen's first visit, with its welcome dialog.
+        bool firstVisit = false;
     } cases[] = {
         {"no-camera-game", Camera::NONE, Screen::GAME, game::GameController::CameraNotFoundLabel},
         {"no-camera-costumes", Camera::NONE, Screen::COSTUMES, game::GameController::CameraNotFoundLabel},
@@ -61,17 +75,18 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         {"will-not-open-costumes", Camera::WILL_NOT_OPEN, Screen::COSTUMES, game::GameController::CameraOpenFailedLabel},
         {"stops-in-play", Camera::STOPS, Screen::GAME, game::GameController::CameraStoppedLabel},
         {"stops-in-costumes", Camera::STOPS, Screen::COSTUMES, game::GameController::CameraStoppedLabel},
+        {"stops-in-costumes-first-visit", Camera::STOPS, Screen::COSTUMES, game::GameController::CameraStoppedLabel, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.reset();
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
-        WriteHousehold({.player = [](core::PlayerData& player) {
+        WriteHousehold({.player = [&c](core::PlayerData& player) {
             player.playMin = 1;
             player.playNum = 2;
             player.photo = false;
-            player.isDoneCollectionCostumes = true;
+            player.isDoneCollectionCostumes = !c.firstVisit;
         }});
         // Without a camera nothing grants one; a camera that is there was allowed before.
         Permissions::Shared().SetGranted(Permission::CAMERA, true);
@@ -80,6 +95,7 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         ASSERT_EQ(Play((c.camera == Camera::NONE ? std::string() : "camera " + frames.string() + "\n") + app_scripts::EnterHome), 0);
         // The player as the app keeps it at home (filled out to the tables on the way in).
         const core::PlayerData before = Stored();
+        const std::set<std::string> home = Shown();
         // Listed and probed at the start, gone by the time the camera opens.
         if (c.camera == Camera::WILL_NOT_OPEN) std::filesystem::remove_all(frames);
         ASSERT_EQ(Continue(c.screen == Screen::GAME ? "tap Home/Buttons/GameStartBase/GameStart\n"
@@ -88,9 +104,14 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         shell::MainController& app = Controller();
         game::GameController& game = *app.gameController;
         bool played = false;
-        for (int i = 0; i < 30 * 15 && Message().empty(); ++i) {
+        // On the first visit the camera stops under the costume screen's welcome.
+        const std::string welcome = Util::GetLocalizeText("Costume_Main", "CostumeFirst");
+        const auto waiting = [&] { return Message().empty() || (c.firstVisit && Message() == welcome); };
+        for (int i = 0; i < 30 * 15 && waiting(); ++i) {
             host->Step(1.0f / 15.0f);
-            if (played || (game.status != GameState::GAMEPLAY && game.status != GameState::COSTUME_PREVIEW)) continue;
+            const bool onStage = game.status == GameState::GAMEPLAY || game.status == GameState::COSTUME_PREVIEW ||
+                                 (c.firstVisit && Message() == welcome);
+            if (played || !onStage) continue;
             played = true;
             if (c.camera == Camera::STOPS) SpoilFrames(frames);
         }
@@ -104,6 +125,8 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
                   0);
         EXPECT_TRUE(app.Enabled());
         EXPECT_EQ(game.status, GameState::STANDBY);
+        // Home as it was before, with nothing of the screen the camera failed on over it.
+        EXPECT_EQ(Shown(), home);
         const core::PlayerData after = Stored();
         EXPECT_EQ(after.playNum, before.playNum);
         EXPECT_EQ(after.critterNumList, before.critterNumList);

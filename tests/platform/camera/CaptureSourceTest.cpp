@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,6 +128,48 @@ TEST_F(CaptureSourceTest, RealTimeGeneratorKeepsProducingAndStopsPromptly) {
     source->Stop();
     EXPECT_FALSE(source->IsRunning());
     EXPECT_EQ(first->Rgba().at<cv::Vec4b>(0, 0)[0], (first->Sequence() - 1) % 256);  // frames outlive their source
+}
+
+// A camera whose read never returns (stalled, until its driver gives up) stops at once: the stop
+// does not wait for the read, and the source can go away before the read returns. Its thread then
+// ends without touching it, and it cannot start again.
+TEST_F(CaptureSourceTest, AStalledReadDoesNotHoldUpTheStop) {
+    struct Stall {
+        std::mutex mutex;
+        std::condition_variable signal;
+        bool released = false;
+        bool returned = false;
+    };
+    auto stall = std::make_shared<Stall>();
+    auto source = CaptureSource::Generated(
+        [stall](uint64_t index) {
+            if (index > 0) {
+                std::unique_lock lock(stall->mutex);
+                stall->signal.wait(lock, [&] { return stall->released; });
+                stall->returned = true;
+                stall->signal.notify_all();
+            }
+            return cv::Mat(8, 8, CV_8UC4, cv::Scalar::all(1));
+        },
+        200);
+    ASSERT_TRUE(source->Start({}));
+    ASSERT_NE(source->Slot().WaitNewer(0, FrameSlot::Clock::now() + std::chrono::seconds(5)), nullptr);
+    // The second read is under way and stalls.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto before = std::chrono::steady_clock::now();
+    source->Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, CaptureSource::StopWait + std::chrono::milliseconds(300));
+    EXPECT_FALSE(source->IsRunning());
+    EXPECT_FALSE(source->LastError().has_value()) << "a stop is no failure";
+    EXPECT_FALSE(source->Start({}).ok());
+    source.reset();
+    std::unique_lock lock(stall->mutex);
+    stall->released = true;
+    stall->signal.notify_all();
+    EXPECT_TRUE(stall->signal.wait_for(lock, std::chrono::seconds(5), [&] { return stall->returned; }));
+    lock.unlock();
+    // The thread hands its frame to nobody and ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 TEST_F(CaptureSourceTest, SourcesThatCannotOpenGiveErrors) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace platform::ui {
 namespace {
 
@@ -43,6 +45,41 @@ TEST(ImageMesh, SlicedBordersShrinkEvenlyInARectSmallerThanThem) {
     EXPECT_FLOAT_EQ(ImageMesh::Sliced({0, 0, 100, 100}, *sprite, 0.5f).quads[0].rect.width, 4.0f);
     // A sprite without a border is one stretched quad.
     EXPECT_EQ(ImageMesh::Sliced({0, 0, 100, 100}, *BorderedSprite({}), 1.0f).quads.size(), 1u);
+}
+
+// At a window scale of 0.6, with the rect between pixels, every slice edge lands on the whole
+// pixel the renderer cuts it to (toward zero), shared by the slices on both sides of it; a turned
+// map leaves the mesh as it is.
+TEST(ImageMesh, SlicedEdgesLieOnWholePixelsOfAnUnturnedTarget) {
+    const auto sprite = BorderedSprite({8, 4, 8, 4});
+    const Rect rect{-100.3f, -25.7f, 200.9f, 50.2f};
+    for (const Affine2 toPixels : {Affine2{0.6f, 0, 0, -0.6f, 216.0f, 384.0f}, Affine2{0.843f, 0, 0, -0.843f, 303.5f, 540.0f},
+                                   Affine2{1.5f, 0, 0, -1.5f, 540.0f, 960.0f}}) {
+        const ImageMesh plain = ImageMesh::Sliced(rect, *sprite, 1.0f);
+        const ImageMesh snapped = ImageMesh::Sliced(rect, *sprite, 1.0f, &toPixels);
+        ASSERT_EQ(snapped.quads.size(), 9u);
+        for (size_t i = 0; i < 9; ++i) {
+            const Rect& r = snapped.quads[i].rect;
+            for (Vec2 corner : {r.Min(), r.Max()}) {
+                const Vec2 at = toPixels.Apply(corner);
+                EXPECT_NEAR(at.x, std::round(at.x), 1e-3f) << i;
+                EXPECT_NEAR(at.y, std::round(at.y), 1e-3f) << i;
+            }
+            // Each edge moves to the pixel the renderer would have drawn it at.
+            const Vec2 was = toPixels.Apply(plain.quads[i].rect.Min()), is = toPixels.Apply(r.Min());
+            EXPECT_EQ(std::trunc(was.x), std::trunc(is.x)) << i;
+            EXPECT_EQ(std::trunc(was.y), std::trunc(is.y)) << i;
+            // The texture coordinates are the slice's own.
+            EXPECT_EQ(snapped.quads[i].u0, plain.quads[i].u0);
+            EXPECT_EQ(snapped.quads[i].vTop, plain.quads[i].vTop);
+        }
+        // Neighbours share their edge exactly.
+        EXPECT_EQ(snapped.quads[0].rect.XMax(), snapped.quads[1].rect.XMin());
+        EXPECT_EQ(snapped.quads[0].rect.YMax(), snapped.quads[3].rect.YMin());
+    }
+    const Affine2 turned = Affine2::Rotation(10.0f);
+    const ImageMesh unchanged = ImageMesh::Sliced(rect, *sprite, 1.0f, &turned);
+    EXPECT_EQ(unchanged.quads[0].rect, ImageMesh::Sliced(rect, *sprite, 1.0f).quads[0].rect);
 }
 
 TEST(ImageMesh, FillsCoverTheirPartAtKnownPoints) {
