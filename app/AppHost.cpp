@@ -124,7 +124,7 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv) {
 
 std::string_view AppOptions::Usage() {
     return "usage: brightbrush [--headless] [--frames N] [--demo ui] [--data-dir DIR] [--assets DIR]\n"
-           "                  [--camera auto|/dev/videoN|FILE|DIR] [--script FILE] [--output DIR]\n"
+           "                  [--camera auto|/dev/videoN|FILE|DIR] [--size WxH] [--script FILE] [--output DIR]\n"
            "                  [--backend URL] [--analytics backend|off|FILE.jsonl]\n"
            "       brightbrush --notify N | --wait-reminders [--data-dir DIR] [--assets DIR]\n"
            "       brightbrush --help\n"
