@@ -181,13 +181,12 @@ void BackendServer::InstallAuthRoutes() {
                         return ReplyError(response, {400, "INVALID_ARGUMENT", "the body must be {\"data\": ...}"});
                     // An upload is charged its size before it is stored, the account first, so
                     // that an account over its budget costs its address nothing.
-                    if (request.matches[2] == "generateMigrationId" && body["data"].is_object()) {
-                        const auto save = body["data"].find("data");
-                        const double bytes = save != body["data"].end() && save->is_string() ? static_cast<double>(save->get_ref<const std::string&>().size()) : 0;
-                        if (bytes > 0 && (!Admit(accountUploads_.get(), *uid, response, bytes) || !Admit(addressUploads_.get(), client, response, bytes)))
-                            return;
+                    const auto& data = body["data"];
+                    if (request.matches[2] == "generateMigrationId" && data.is_object() && data.contains("data") && data["data"].is_string()) {
+                        const double bytes = static_cast<double>(data["data"].get_ref<const std::string&>().size());
+                        if (!Admit(accountUploads_.get(), *uid, response, bytes) || !Admit(addressUploads_.get(), client, response, bytes)) return;
                     }
-                    CallResult result = transfers_.Call(request.matches[2], *uid, body["data"]);
+                    CallResult result = transfers_.Call(request.matches[2], *uid, data);
                     if (const auto* error = std::get_if<CallError>(&result)) return ReplyError(response, *error);
                     Reply(response, 200, {{"result", std::get<nlohmann::json>(result)}});
                 }));
