@@ -455,12 +455,16 @@ TEST_P(BackendServerTest, ReadsAChunkedBodyWithinTheLimitAndWhatFollowsIt) {
 }
 
 // A head of too many lines or bytes is refused before it is read whole.
-TEST_P(BackendServerTest, RefusesAHeadOfTooManyLines) {
+TEST_P(BackendServerTest, RefusesAHeadOfTooManyLinesOrBytes) {
     std::string many = "GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n";
     for (int i = 0; i < 11'000; ++i) many += "X-Line-" + std::to_string(i) + ": 0123456789012345678901234567890123456789012345678901234567890123456789\r\n";
-    const Exchange refused = Send(many + "\r\n", 2);
-    EXPECT_EQ(refused.received.rfind("HTTP/1.1 431", 0), 0u) << refused.received.substr(0, 100);
-    EXPECT_TRUE(refused.closed);
+    std::string large = "GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n";
+    for (int i = 0; i < 20; ++i) large += "X-Large-" + std::to_string(i) + ": " + std::string(4000, 'x') + "\r\n";
+    for (const std::string& head : {many, large}) {
+        const Exchange refused = Send(head + "\r\n", 2);
+        EXPECT_EQ(refused.received.rfind("HTTP/1.1 431", 0), 0u) << refused.received.substr(0, 100);
+        EXPECT_TRUE(refused.closed);
+    }
 
     ASSERT_TRUE(store->PutDocument("version.json", R"({"kiyaku":"1"})"));
     std::string fifty = "GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n";
