@@ -114,6 +114,45 @@ protected:
         return exchange;
     }
 
+    // Sends `head`, then `repeated` over and over until `total` bytes are sent or the server takes
+    // no more, reading what comes back all the while; stops when the server closes or after five
+    // seconds. `sent` counts what the kernel accepted.
+    struct Offer {
+        Exchange exchange;
+        size_t sent = 0;
+        std::chrono::steady_clock::duration took{};
+    };
+    Offer OfferUntilClosed(const std::string& head, const std::string& repeated, size_t total) const {
+        Offer offer;
+        const int sock = Connect();
+        const int buffer = 64 * 1024;
+        ::setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+        bool sending = true;
+        std::string pending = head;
+        const auto start = std::chrono::steady_clock::now();
+        while (!offer.exchange.closed && std::chrono::steady_clock::now() < start + std::chrono::seconds(5)) {
+            pollfd entry{sock, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+            if (::poll(&entry, 1, 50) <= 0) continue;
+            if (entry.revents & (POLLIN | POLLHUP | POLLERR)) {
+                offer.exchange.Receive(sock);
+                continue;
+            }
+            if (pending.empty()) pending = repeated;
+            const ssize_t written = ::send(sock, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (written <= 0) {
+                sending = false;
+                continue;
+            }
+            offer.sent += static_cast<size_t>(written);
+            pending.erase(0, static_cast<size_t>(written));
+            sending = offer.sent < total;
+        }
+        offer.took = std::chrono::steady_clock::now() - start;
+        ::close(sock);
+        return offer;
+    }
+
     std::unique_ptr<TestStore> testStore;
     std::shared_ptr<ServerStore> store;
     std::unique_ptr<BackendServer> backend;
@@ -373,38 +412,12 @@ TEST_P(BackendServerTest, RefusesABodyPastTheLimitAsSoonAsItIsKnown) {
         {"one chunk past the limit", head + "Transfer-Encoding: chunked\r\n\r\n4000000\r\n", piece},
     };
     for (const Case& c : cases) {
-        const int sock = Connect();
-        const int buffer = 64 * 1024;
-        ::setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-        Exchange exchange;
-        size_t sent = 0;
-        bool sending = true;
-        std::string pending = c.head;
-        const auto start = std::chrono::steady_clock::now();
-        while (!exchange.closed && std::chrono::steady_clock::now() < start + std::chrono::seconds(5)) {
-            pollfd entry{sock, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
-            if (::poll(&entry, 1, 50) <= 0) continue;
-            if (entry.revents & (POLLIN | POLLHUP | POLLERR)) {
-                exchange.Receive(sock);
-                continue;
-            }
-            if (pending.empty()) pending = c.repeated;
-            const ssize_t written = ::send(sock, pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-            if (written <= 0) {
-                sending = false;
-                continue;
-            }
-            sent += static_cast<size_t>(written);
-            pending.erase(0, static_cast<size_t>(written));
-            sending = sent < Offered;
-        }
-        ::close(sock);
-        EXPECT_EQ(exchange.received.rfind("HTTP/1.1 413", 0), 0u) << c.what << ": " << exchange.received.substr(0, 100);
-        EXPECT_TRUE(exchange.closed) << c.what;
+        const Offer offer = OfferUntilClosed(c.head, c.repeated, Offered);
+        EXPECT_EQ(offer.exchange.received.rfind("HTTP/1.1 413", 0), 0u) << c.what << ": " << offer.exchange.received.substr(0, 100);
+        EXPECT_TRUE(offer.exchange.closed) << c.what;
         // What the kernel buffers on both ends, at most: nowhere near what was offered.
-        EXPECT_LT(sent, 16u * 1024 * 1024) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.what;
+        EXPECT_LT(offer.sent, 16u * 1024 * 1024) << c.what;
+        EXPECT_LT(offer.took, std::chrono::seconds(3)) << c.what;
     }
     EXPECT_EQ(Count(), 0);
 }
@@ -456,14 +469,13 @@ TEST_P(BackendServerTest, ReadsAChunkedBodyWithinTheLimitAndWhatFollowsIt) {
 
 // A head of too many lines or bytes is refused before it is read whole.
 TEST_P(BackendServerTest, RefusesAHeadOfTooManyLinesOrBytes) {
-    std::string many = "GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n";
-    for (int i = 0; i < 11'000; ++i) many += "X-Line-" + std::to_string(i) + ": 0123456789012345678901234567890123456789012345678901234567890123456789\r\n";
-    std::string large = "GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n";
-    for (int i = 0; i < 20; ++i) large += "X-Large-" + std::to_string(i) + ": " + std::string(4000, 'x') + "\r\n";
-    for (const std::string& head : {many, large}) {
-        const Exchange refused = Send(head + "\r\n", 2);
-        EXPECT_EQ(refused.received.rfind("HTTP/1.1 431", 0), 0u) << refused.received.substr(0, 100);
-        EXPECT_TRUE(refused.closed);
+    const std::string head = "GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n";
+    // A megabyte in 11,000 lines, and 80 KB in 20.
+    const std::string line = "X-Line: " + std::string(85, 'x') + "\r\n", large = "X-Large: " + std::string(4000, 'x') + "\r\n";
+    for (const auto& [repeated, total] : {std::pair{line, line.size() * 11'000}, std::pair{large, large.size() * 20}}) {
+        const Offer offer = OfferUntilClosed(head, repeated, total);
+        EXPECT_EQ(offer.exchange.received.rfind("HTTP/1.1 431", 0), 0u) << offer.exchange.received.substr(0, 100);
+        EXPECT_TRUE(offer.exchange.closed);
     }
 
     ASSERT_TRUE(store->PutDocument("version.json", R"({"kiyaku":"1"})"));
