@@ -4,6 +4,8 @@
 // A port another server listens on is refused ("cannot listen on ...", exit status 1). The
 // documents folder (version.json, kiyaku/<locale>/terms.txt|privacy.txt) is put into the
 // store at start, so editing the files and restarting publishes them. Stops on SIGINT or SIGTERM.
+#include <malloc.h>
+
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -38,6 +40,11 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Bodies of up to 4 MB are read on any of the worker threads. glibc raises its mmap threshold
+    // each time such a block is freed, after which they come from each thread's own heap and stay
+    // with the process: bursts of large bodies left hundreds of megabytes held. A fixed threshold
+    // maps every large block on its own and hands it back when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::string listen, db, documents = DefaultDocuments();
     std::vector<std::string> proxies;
     auto proxyHeader = server::TrustedProxies::Header::X_FORWARDED_FOR;
