@@ -37,13 +37,13 @@ namespace server {
 // upload bytes per account as well): past its limit an address is answered 429 with Retry-After.
 // Behind a reverse proxy the client address is the one the proxy names (TrustedProxies). The
 // limits live in this process; servers sharing one database each keep their own. Requests and
-// connections are bounded as HttpListener says. Expired tokens, transfers and failures, and accounts nobody can sign in to
-// any more, are pruned at start and then on a schedule.
+// connections are bounded as HttpListener says. Expired tokens, transfers and failures, and
+// accounts nobody can sign in to any more, are pruned at start and then on a schedule.
 class BackendServer {
 public:
     struct Options {
         std::string hostPath = "/bxp";
-        // Larger bodies are refused with 413 before they are read whole.
+        // Larger bodies are refused with 413 as soon as they are known to be larger.
         size_t maxBodyBytes = 4 * 1024 * 1024;
         // Analytics batches are far smaller than uploaded save files.
         size_t maxAnalyticsBytes = 256 * 1024;

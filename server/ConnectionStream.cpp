@@ -59,7 +59,10 @@ void ConnectionStream::Refuse(int status) {
 bool ConnectionStream::WaitReadable(int timeoutMs) const { return HasBuffered() || WaitFor(sock_, POLLIN, timeoutMs); }
 
 bool ConnectionStream::is_readable() const {
+    // Past the deadline only what was already taken in counts, so a steady trickle cannot
+    // outlast it.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+    if (left <= 0) return HasBuffered();
     return WaitReadable(static_cast<int>(std::min<long long>(readTimeoutMs_, left)));
 }
 
