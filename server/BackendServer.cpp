@@ -55,7 +55,9 @@ BackendServer::BackendServer(std::shared_ptr<ServerStore> store, Options options
       signIns_(MakeLimiter(options_.signInRate)),
       guesses_(MakeLimiter(options_.guessRate)),
       analytics_(MakeLimiter(options_.analyticsRate)),
-      http_(std::make_unique<HttpListener>()) {
+      addressUploads_(MakeLimiter(options_.uploadBytesPerAddress)),
+      accountUploads_(MakeLimiter(options_.uploadBytesPerAccount)),
+      http_(std::make_unique<HttpListener>(options_.http, options_.proxies)) {
     if (!options_.now) options_.now = SystemNow;
     InstallRoutes();
     InstallAuthRoutes();
@@ -70,14 +72,15 @@ void BackendServer::InstallRoutes() {
     // The app keeps one connection for its batches; closing it every few requests only makes
     // clients race the close.
     http_->set_keep_alive_max_count(1000);
-    // A kept-alive connection holds a worker while it waits for its next request, so the pool is
-    // sized for many devices at once rather than for the cores.
-    http_->new_task_queue = [] { return new httplib::ThreadPool(64); };
     // The library listens with a backlog of 5; a burst of devices connecting at once overflows
     // that and waits out TCP's retransmissions (seconds each), so Start listens again on the
-    // bound socket with the system's limit.
+    // bound socket with the system's limit. The library's own options add SO_REUSEPORT, with
+    // which a second server on the same port starts as well and the kernel deals connections
+    // between the two; SO_REUSEADDR alone lets a restart bind while old connections linger and
+    // refuses a port another server listens on.
     http_->set_socket_options([this](int socket) {
-        httplib::default_socket_options(socket);
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         listenSocket_ = socket;
     });
     http_->set_read_timeout(10, 0);
@@ -101,7 +104,7 @@ void BackendServer::InstallRoutes() {
         if (request.body.size() > options_.maxAnalyticsBytes) return Reply(response, 413, {{"error", "batch too large"}});
         auto batch = ParseAnalyticsBatch(request.body);
         if (!batch) return Reply(response, 400, {{"error", batch.error()}});
-        if (!Admit(analytics_.get(), request, response, static_cast<double>(batch.value().size()))) return;
+        if (!Admit(analytics_.get(), ClientAddress(request), response, static_cast<double>(batch.value().size()))) return;
         if (auto status = store_->AppendEvents(batch.value()); !status) {
             platform::Log::Error("server: " + status.error());
             return Reply(response, 503, {{"error", "storage unavailable"}});
@@ -135,7 +138,7 @@ void BackendServer::InstallAuthRoutes() {
     };
 
     http_->Post("/v1/auth/signInAnonymously", guarded([this](const httplib::Request& request, httplib::Response& response) {
-        if (!Admit(signIns_.get(), request, response, 1)) return;
+        if (!Admit(signIns_.get(), ClientAddress(request), response, 1)) return;
         auto session = auth_.SignInAnonymously();
         if (!session) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
         Reply(response, 200, SessionJson(session.value()));
@@ -169,21 +172,33 @@ void BackendServer::InstallAuthRoutes() {
                 guarded([this, authenticated](const httplib::Request& request, httplib::Response& response) {
                     if (request.matches[1] != options_.region) return ReplyError(response, {404, "NOT_FOUND", "no such region"});
                     const bool guess = request.matches[2] == "migration" || request.matches[2] == "completeMigration";
-                    if (guess && !Admit(guesses_.get(), request, response, 1)) return;
+                    const std::string client = ClientAddress(request);
+                    if (guess && !Admit(guesses_.get(), client, response, 1)) return;
                     auto uid = authenticated(request, response);
                     if (!uid) return;
                     const auto body = nlohmann::json::parse(request.body, nullptr, false);
                     if (!body.is_object() || !body.contains("data"))
                         return ReplyError(response, {400, "INVALID_ARGUMENT", "the body must be {\"data\": ...}"});
-                    CallResult result = transfers_.Call(request.matches[2], *uid, body["data"]);
+                    // An upload is charged its size before it is stored, the account first, so
+                    // that an account over its budget costs its address nothing.
+                    const auto& data = body["data"];
+                    if (request.matches[2] == "generateMigrationId" && data.is_object() && data.contains("data") && data["data"].is_string()) {
+                        const double bytes = static_cast<double>(data["data"].get_ref<const std::string&>().size());
+                        if (!Admit(accountUploads_.get(), *uid, response, bytes) || !Admit(addressUploads_.get(), client, response, bytes)) return;
+                    }
+                    CallResult result = transfers_.Call(request.matches[2], *uid, data);
                     if (const auto* error = std::get_if<CallError>(&result)) return ReplyError(response, *error);
                     Reply(response, 200, {{"result", std::get<nlohmann::json>(result)}});
                 }));
 }
 
-bool BackendServer::Admit(RateLimiter* limiter, const httplib::Request& request, httplib::Response& response, double cost) {
+std::string BackendServer::ClientAddress(const httplib::Request& request) const {
+    return options_.proxies.ClientAddress(request.remote_addr, request.headers);
+}
+
+bool BackendServer::Admit(RateLimiter* limiter, const std::string& key, httplib::Response& response, double cost) {
     if (!limiter) return true;
-    const std::int64_t wait = limiter->Take(request.remote_addr, cost, SteadySeconds());
+    const std::int64_t wait = limiter->Take(key, cost, SteadySeconds());
     if (wait == 0) return true;
     response.set_header("Retry-After", std::to_string(wait));
     ReplyError(response, {429, "RESOURCE_EXHAUSTED", "too many requests; try again later"});

@@ -12,18 +12,12 @@
 
 #include "platform/base/Result.h"
 #include "server/AuthService.h"
+#include "server/HttpListener.h"
 #include "server/RateLimiter.h"
 #include "server/ServerStore.h"
 #include "server/TransferService.h"
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace server {
-
-class HttpListener;
 
 // The backend and support site on one HTTP listener:
 //   GET    <hostPath>/version.json, <hostPath>/kiyaku.json   the terms documents
@@ -38,16 +32,18 @@ class HttpListener;
 // Calls that act for an account take it from "Authorization: Bearer <idToken>" only. Requests are
 // served by a pool of worker threads; the store is the only shared state besides the rate limits.
 //
-// Sign-ins, password guesses ("migration", "completeMigration") and analytics events are limited
-// per client address, since a new anonymous account costs nothing: past its limit an address is
-// answered 429 with Retry-After. The limits live in this process; servers sharing one database
-// each keep their own. Expired tokens, transfers and failures, and accounts nobody can sign in to
-// any more, are pruned at start and then on a schedule.
+// Sign-ins, password guesses ("migration", "completeMigration"), analytics events and the bytes
+// uploads store are limited per client address, since a new anonymous account costs nothing (the
+// upload bytes per account as well): past its limit an address is answered 429 with Retry-After.
+// Behind a reverse proxy the client address is the one the proxy names (TrustedProxies). The
+// limits live in this process; servers sharing one database each keep their own. Requests and
+// connections are bounded as HttpListener says. Expired tokens, transfers and failures, and
+// accounts nobody can sign in to any more, are pruned at start and then on a schedule.
 class BackendServer {
 public:
     struct Options {
         std::string hostPath = "/bxp";
-        // Larger bodies are refused with 413 before they are read whole.
+        // Larger bodies are refused with 413 as soon as they are known to be larger.
         size_t maxBodyBytes = 4 * 1024 * 1024;
         // Analytics batches are far smaller than uploaded save files.
         size_t maxAnalyticsBytes = 256 * 1024;
@@ -60,6 +56,13 @@ public:
         std::optional<RateLimiter::Rate> guessRate = RateLimiter::Rate{20, 1.0 / 60};
         // Charged per event; the burst holds the largest batch.
         std::optional<RateLimiter::Rate> analyticsRate = RateLimiter::Rate{2000, 50};
+        // Bytes of uploaded save files, a day's worth that comes back over 24 hours: a real save
+        // file is about 100 KB, and every upload is kept for days.
+        std::optional<RateLimiter::Rate> uploadBytesPerAddress = RateLimiter::Rate::Daily(64 * 1024 * 1024);
+        std::optional<RateLimiter::Rate> uploadBytesPerAccount = RateLimiter::Rate::Daily(16 * 1024 * 1024);
+        HttpListener::Limits http;
+        // Whose forwarded client addresses are believed; none by default.
+        TrustedProxies proxies;
         std::chrono::milliseconds pruneInterval = std::chrono::hours(1);
         // Seconds since the Unix epoch; tests move it.
         std::function<std::int64_t()> now;
@@ -85,15 +88,17 @@ public:
 private:
     void InstallRoutes();
     void InstallAuthRoutes();
-    // Spends `cost` of the request's address; false after answering 429 when over the limit.
-    bool Admit(RateLimiter* limiter, const httplib::Request& request, httplib::Response& response, double cost);
+    // Spends `cost` of the key (the request's client address, or an account); false after
+    // answering 429 when over the limit.
+    bool Admit(RateLimiter* limiter, const std::string& key, httplib::Response& response, double cost);
+    std::string ClientAddress(const httplib::Request& request) const;
     void PruneOnSchedule();
 
     std::shared_ptr<ServerStore> store_;
     Options options_;
     AuthService auth_;
     TransferService transfers_;
-    std::unique_ptr<RateLimiter> signIns_, guesses_, analytics_;
+    std::unique_ptr<RateLimiter> signIns_, guesses_, analytics_, addressUploads_, accountUploads_;
     std::unique_ptr<HttpListener> http_;
     std::thread thread_;
     std::thread pruner_;

@@ -1,12 +1,17 @@
 // brightbrush-server: the backend and support site as its own process.
 //   brightbrush-server --listen ADDR:PORT --db FILE|postgresql://... [--documents DIR] [--host-path /bxp]
-// The documents folder (version.json, kiyaku/<locale>/terms.txt|privacy.txt) is put into the
+//                      [--trusted-proxy ADDR[/BITS]]... [--proxy-header X-Forwarded-For|Forwarded]
+// A port another server listens on is refused ("cannot listen on ...", exit status 1). The
+// documents folder (version.json, kiyaku/<locale>/terms.txt|privacy.txt) is put into the
 // store at start, so editing the files and restarting publishes them. Stops on SIGINT or SIGTERM.
+#include <malloc.h>
+
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/BackendServer.h"
 #include "server/SupportDocuments.h"
@@ -26,14 +31,23 @@ std::string DefaultDocuments() {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: brightbrush-server --listen ADDR:PORT --db FILE|postgresql://... [--documents DIR] [--host-path PATH]\n");
+    std::fprintf(stderr,
+                 "usage: brightbrush-server --listen ADDR:PORT --db FILE|postgresql://... [--documents DIR] [--host-path PATH]\n"
+                 "                          [--trusted-proxy ADDR[/BITS]]... [--proxy-header X-Forwarded-For|Forwarded]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Bodies of up to 4 MB are read on any of the worker threads. glibc raises its mmap threshold
+    // each time such a block is freed, after which they come from each thread's own heap and stay
+    // with the process: bursts of large bodies left hundreds of megabytes held. A fixed threshold
+    // maps every large block on its own and hands it back when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::string listen, db, documents = DefaultDocuments();
+    std::vector<std::string> proxies;
+    auto proxyHeader = server::TrustedProxies::Header::X_FORWARDED_FOR;
     server::BackendServer::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -43,8 +57,16 @@ int main(int argc, char** argv) {
         else if (arg == "--db") db = value;
         else if (arg == "--documents") documents = value;
         else if (arg == "--host-path") options.hostPath = value;
-        else return Usage();
+        else if (arg == "--trusted-proxy") proxies.push_back(value);
+        else if (arg == "--proxy-header") {
+            const auto header = server::TrustedProxies::HeaderNamed(value);
+            if (!header) return Usage();
+            proxyHeader = *header;
+        } else return Usage();
     }
+    auto trusted = server::TrustedProxies::Parse(proxies, proxyHeader);
+    if (!trusted) return std::fprintf(stderr, "--trusted-proxy: %s\n", trusted.error().c_str()), 2;
+    options.proxies = std::move(trusted.value());
     const size_t colon = listen.rfind(':');
     if (listen.empty() || db.empty() || colon == std::string::npos) return Usage();
     std::string address = listen.substr(0, colon);

@@ -32,6 +32,7 @@ protected:
         options.now = [this] { return now.load(); };
         // These tests sign in and guess far faster than any address may (BackendServerTest covers that).
         options.signInRate = options.guessRate = options.analyticsRate = std::nullopt;
+        options.http.connectionsPerAddress = 0;
         backend = std::make_unique<BackendServer>(store, options);
         port = backend->Start("127.0.0.1", 0).value();
     }
@@ -255,6 +256,41 @@ TEST_P(TransferServiceTest, ConcurrentTransfersLoseAndDuplicateNothing) {
     EXPECT_EQ(duplicates.load(), 0);
     std::printf("%s: %d transfers in %.1f s from %d clients: %.0f requests/s\n", GetParam().c_str(), completed.load(), seconds, Clients,
                 requests.load() / seconds);
+}
+
+// Uploads are charged the bytes they store, per account and per address, a day's worth at a
+// time: past either budget the upload is refused with 429 and Retry-After, and stores nothing.
+TEST_P(TransferServiceTest, UploadsAreHeldToADailyBudgetOfBytes) {
+    BackendServer::Options options;
+    options.now = [this] { return now.load(); };
+    options.signInRate = options.guessRate = std::nullopt;
+    options.uploadBytesPerAccount = RateLimiter::Rate::Daily(500);
+    options.uploadBytesPerAddress = RateLimiter::Rate::Daily(1000);
+    backend.reset();
+    backend = std::make_unique<BackendServer>(store, options);
+    port = backend->Start("127.0.0.1", 0).value();
+    const std::string save(300, 'A');
+    auto upload = [&](const Session& session) {
+        httplib::Headers headers{{"Authorization", "Bearer " + session.idToken}};
+        const json body{{"data", {{"uid", session.uid}, {"data", save}, {"dataVersion", 4}}}};
+        return Client().Post("/v1/functions/asia-northeast1/generateMigrationId", headers, body.dump(), "application/json");
+    };
+    auto expectRefused = [](const httplib::Result& result, std::int64_t minimumWait, const char* what) {
+        ASSERT_TRUE(result) << what;
+        EXPECT_EQ(result->status, 429) << what;
+        EXPECT_GE(std::atoll(result->get_header_value("Retry-After").c_str()), minimumWait) << what;
+    };
+
+    const Session a = SignIn(), b = SignIn(), c = SignIn(), d = SignIn();
+    EXPECT_EQ(upload(a)->status, 200);
+    // 200 bytes of the account's 500 are left: the next 100 come back in 17,280 s.
+    expectRefused(upload(a), 17'280, "the account past its budget");
+    // The account's refusal cost its address nothing: 900 of its 1000 bytes go to three uploads.
+    EXPECT_EQ(upload(b)->status, 200);
+    EXPECT_EQ(upload(c)->status, 200);
+    expectRefused(upload(d), 1, "the address past its budget");
+    EXPECT_EQ(DisplayName(d), "");
+    EXPECT_EQ(DisplayName(c), c.uid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TransferServiceTest, ::testing::ValuesIn(TestStoreKinds()),
