@@ -34,6 +34,9 @@ namespace collection {
 namespace {
 
 constexpr float kStageTopHeight = 150;
+// Rows of Costume/CurtainTop.png that are solid velvet from its top; the fringe below them lets
+// the picture through.
+constexpr float kStageTopSolid = 96;
 constexpr float kStripeHeight = 28;
 
 bool NoFaceTracking() { return core::DeveloperSettings::Instance().NoFaceTrackingActive(); }
@@ -78,6 +81,10 @@ CollectionCostumes& CollectionCostumes::Create(Node& parent) {
         .NoRaycast().Keep(screen.curtainStripe_);
     root.Node().SetActive(false);
     return screen;
+}
+
+platform::Vec2 CollectionCostumes::StageOpening() const {
+    return {kStageTopSolid, -bottom_->Rect().OffsetMax().y};
 }
 
 core::PlayerData* CollectionCostumes::Player() const { return host.player ? host.player() : nullptr; }

@@ -1,5 +1,7 @@
 #include "game/GoodBrushCritter.h"
 
+#include <algorithm>
+
 #include "core/SoundManager.h"
 #include "core/UtilAssets.h"
 #include "game/Critter.h"
@@ -42,6 +44,7 @@ void GoodBrushCritter::Init(const core::CritterData& row) {
     if (!sprites.ok()) platform::Log::Warning("good-brushing creature: " + sprites.error());
     critter->Reset(row, sprites.ok() ? std::move(sprites).value() : std::vector<platform::render::SpriteRef>{},
                    Critter::AttributeNormal);
+    critter->SetScale(DropScale);
     // One world unit above the top edge of the screen (the canvas centre is the origin).
     GetNode().Rect().anchoredPosition = {0, canvasSize_.y * 0.5f + critter->pixelsPerUnit};
 }
@@ -53,8 +56,9 @@ void GoodBrushCritter::Drop(std::function<void()> callback) {
             host_->PlaySE("Se_Sys_Fall");
             critter->MoveRandom(0.05f);
             for (Node* line : lineList) NodeTweens::DOPunchAnchorPos(*line, {0, 30}, DropTime, 5, 1);
-            // Two world units below the bottom edge.
-            NodeTweens::DOAnchorPosY(GetNode(), -canvasSize_.y * 0.5f - 2 * critter->pixelsPerUnit, DropTime)
+            // Two world units below the bottom edge, or the creature's height if it is taller.
+            const float below = std::max(2 * critter->pixelsPerUnit, Critter::MainBaseSize * critter->GetSpriteSizeRatio() * DropScale);
+            NodeTweens::DOAnchorPosY(GetNode(), -canvasSize_.y * 0.5f - below, DropTime)
                 .SetEase(Ease::Linear)
                 .SetTarget(GetNode())
                 .OnComplete([this, callback] {

@@ -13,6 +13,7 @@
 #include "core/MessageDialog.h"
 #include "core/TitleIcon.h"
 #include "core/UIButton.h"
+#include "core/UIStyle.h"
 #include "game/Critter.h"
 #include "game/GameBalance.h"
 #include "game/SnotBubble.h"
@@ -177,6 +178,25 @@ TEST_F(HomeTest, TitlePageShowsThePartnersLogoAndRoutesItsButtons) {
     Run(0.5f);
     Tap(Centre(*engine.GetScene().Root().Find("Home/Migration")));
     EXPECT_TRUE(host.Called("EnterMigration"));
+}
+
+// At night the title stands on the dark hill: its small print turns light, and back by day.
+TEST_F(HomeTest, TheTitlesSmallPrintReadsOnTheNightHill) {
+    SetLocalTime(22, 0);
+    InitHome();
+    home->Show({}, true);
+    Run(1.5f);
+    Render();
+    SaveScreenshot("home_title_night.png");
+    for (const platform::ui::Label* label : {home->versionLabel, home->rightsNoticeLabel}) {
+        const platform::Color c = label->color;
+        EXPECT_GT(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b, 0.8f);
+    }
+    home->HideEnter({}, true);
+    SetLocalTime(10, 0);
+    home->Show({}, true);
+    Run(1.5f);
+    EXPECT_EQ(home->versionLabel->color, UIStyle::Ink());
 }
 
 TEST_F(HomeTest, LongerLanguagesFitTheirControls) {
