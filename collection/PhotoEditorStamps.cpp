@@ -64,7 +64,7 @@ PhotoEditorStampItem& PhotoEditorStampItem::Create(Node& parent, int32_t index) 
     // A locked sticker: a grey disc with the costume row's lock on it.
     UiBuilder locked = cell.Child("Locked").Anchor(Anchor::Stretch).Size(-16, -16)
                            .Image(UIStyle::CircleSprite, Color::FromRgba255(190, 196, 206)).NoRaycast().Active(false);
-    locked.Child("Lock").Anchor(Anchor::Stretch).Size(0, 0).Pivot(0.5f, 0.5f).Image("Costume/Lock.png").PreserveAspect().NoRaycast();
+    locked.Child("Lock").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Costume/Lock.png").PreserveAspect().NoRaycast();
     item.deactive_ = &locked.Node();
     item.newIcon_ = &cell.Child("New").Size(22, 22).Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexCaution))
                          .NoRaycast().Active(false).Node();

@@ -32,7 +32,7 @@ constexpr Color Pulse{1, 0, 0, 1};
 constexpr Color RingColor{1.0f, 0.82f, 0.2f, 1.0f};
 // The digits' largest size, and their box's distance from the plate's edge (inside the ring).
 constexpr float DigitSize = 62;
-constexpr float DigitInset = 24;
+constexpr float DigitInset = 30;
 
 }  // namespace
 

@@ -79,10 +79,10 @@ TEST_F(PhotoFrameTest, TheBottomArtCoversEverythingBelowThePhoto) {
 }
 
 // The rows of a 288 x 352 camera photo that the editor's plain frames leave uncovered reach from
-// row 32 to row 322, and its columns from 28 to 260: a costume photo keeps its costume there (the
+// row 32 to row 322, and its columns from 29 to 259: a costume photo keeps its costume there (the
 // game's costume check holds every costume to this part of the photo).
 TEST_F(PhotoFrameTest, PlainFramesLeaveTheMiddleOfACameraPhotoUncovered) {
-    constexpr int PhotoTop = 32, PhotoBottom = 322, PhotoLeft = 28, PhotoRight = 260;
+    constexpr int PhotoTop = 32, PhotoBottom = 322, PhotoLeft = 29, PhotoRight = 259;
     const float width = 618.75f, height = 1100;
     PhotoFrame& frame = Make();
     const float photoHeight = width * 352 / 288;

@@ -290,7 +290,7 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
 constexpr float StagePictureTop = 96, StageTop = 150, StageBottom = 880;
 // The part of a photo (frame pixels of the 288 x 352 frame) that the photo editor's plain
 // frames leave uncovered; PhotoFrameTest checks it against the frames' art.
-constexpr int PhotoTop = 32, PhotoBottom = 322, PhotoLeft = 28, PhotoRight = 260;
+constexpr int PhotoTop = 32, PhotoBottom = 322, PhotoLeft = 29, PhotoRight = 259;
 
 // The box of the overlay picture's solid pixels, on the canvas (left, bottom, right, top).
 cv::Rect2f SolidOnCanvas(const Costume& costume) {

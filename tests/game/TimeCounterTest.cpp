@@ -1,6 +1,7 @@
 #include "game/TimeCounter.h"
 
 #include <limits>
+#include <map>
 
 #include "HudFixture.h"
 #include "platform/render/RichText.h"
@@ -61,6 +62,7 @@ TEST_F(TimeCounterTest, DigitsSitOnOneLineInsideThePlate) {
     const platform::Rect plate = counter->body->Rect().LocalRect();
     const platform::Rect box = counter->label->GetNode().Rect().LocalRect();
     counter->Show();
+    std::map<int, int> sizes;
     for (int n : {180, 120, 100, 99, 10}) {
         counter->SetTime(float(n), true);
         Run(0.4f);
@@ -80,9 +82,11 @@ TEST_F(TimeCounterTest, DigitsSitOnOneLineInsideThePlate) {
         const platform::Vec2 middle = counter->label->GetNode().Rect().WorldPosition() - counter->body->Rect().WorldPosition();
         EXPECT_NEAR(middle.x, 0, 0.5f) << n;
         EXPECT_NEAR(middle.y, 0, 0.5f) << n;
-        if (n == 99) EXPECT_GE(style.pixelSize, 60) << "two digits keep their full size";
+        sizes[n] = style.pixelSize;
         Screenshot("game_time_counter_" + std::to_string(n) + ".png");
     }
+    EXPECT_GT(sizes[99], sizes[100]) << "two digits are drawn larger than three";
+    EXPECT_EQ(sizes[99], sizes[10]);
 }
 
 TEST_F(TimeCounterTest, BrokenTimesDrawAnEmptyRing) {

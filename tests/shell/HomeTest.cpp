@@ -22,6 +22,7 @@
 #include "platform/base/ThreadPool.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -180,23 +181,28 @@ TEST_F(HomeTest, TitlePageShowsThePartnersLogoAndRoutesItsButtons) {
     EXPECT_TRUE(host.Called("EnterMigration"));
 }
 
-// At night the title stands on the dark hill: its small print turns light, and back by day.
+// Back on the title after a night visit home, the title stands on the dark hill: its small
+// print turns light, and back by day.
 TEST_F(HomeTest, TheTitlesSmallPrintReadsOnTheNightHill) {
     SetLocalTime(22, 0);
     InitHome();
+    ShowMenu();
+    home->HideUI({}, true);
     home->Show({}, true);
     Run(1.5f);
     Render();
     SaveScreenshot("home_title_night.png");
-    for (const platform::ui::Label* label : {home->versionLabel, home->rightsNoticeLabel}) {
-        const platform::Color c = label->color;
-        EXPECT_GT(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b, 0.8f);
+    const auto print = [this](const char* name) {
+        return engine.GetScene().Root().Find(std::string("Home/Header/") + name)->GetComponent<platform::ui::Label>()->color;
+    };
+    for (const char* name : {"Version", "RightsNotice"}) {
+        const platform::Color c = print(name);
+        EXPECT_GT(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b, 0.8f) << name;
     }
     home->HideEnter({}, true);
     SetLocalTime(10, 0);
-    home->Show({}, true);
-    Run(1.5f);
-    EXPECT_EQ(home->versionLabel->color, UIStyle::Ink());
+    ShowMenu();
+    EXPECT_TRUE(print("Version") == UIStyle::Ink());
 }
 
 TEST_F(HomeTest, LongerLanguagesFitTheirControls) {
