@@ -53,7 +53,9 @@ CollectionCostumes& CollectionCostumes::Create(Node& parent) {
 
     UiBuilder bottom = root.Child("Bottom").Anchor(Anchor::Stretch).Size(0, 0);
     screen.bottom_ = &bottom.Node();
-    bottom.Child("Panel").Anchor(Anchor::Stretch).Inset(0, -40, 0, 0).Image(UIStyle::PanelSprite);
+    // The panel runs past the screen's sides and bottom: the camera picture above it ends at
+    // the row, and nothing of the game screen may show beside it.
+    bottom.Child("Panel").Anchor(Anchor::Stretch).Inset(-16, -40, -16, 0).Image(UIStyle::PanelSprite);
     UiBuilder list = bottom.Child("List").Anchor(Anchor::Stretch).Inset(0, 30, 0, 150).Image(Color{1, 1, 1, 0}).Mask();
     screen.list_ = &list.Node().AddComponent<RecyclingListView>();
     screen.list_->direction = RecyclingListView::Direction::Horizontal;
