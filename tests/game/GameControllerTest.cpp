@@ -701,6 +701,42 @@ TEST_F(GameControllerTest, EveryStainAndEnemyShowsWholeOnTheScreen) {
     }
     EXPECT_GT(enemies, 3);
     EXPECT_GT(outermost, width * 0.4f) << "the outer columns are in use";
+    // A beaten enemy bursts into light puffs that are gone within half a second.
+    camera->script = [](float) { return CameraInput{.brushing = true}; };
+    const int beaten = game->BeatNum();
+    ASSERT_TRUE(RunUntil([&] { return game->BeatNum() > beaten; }, 20));
+    Run(0.15f);
+    Screenshot("session_enemy_puff.png");
+    Run(0.5f);
+    Screenshot("session_enemy_puff_gone.png");
+}
+
+// In play no enemy stands behind the time counter; the land whose target's enemies did (land 5).
+TEST_F(GameControllerTest, NoEnemyHidesBehindTheTimeCounter) {
+    camera->script = [](float) { return CameraInput{.speed = 1.0f, .brushing = false}; };
+    host.switches.forceCritterId = 89;
+    StartPlay();
+    ASSERT_EQ(game->targetCritterData.landId, 5);
+    const SessionView& view = game->View();
+    const auto& counter = view.timeCounter->body->Rect();
+    const auto [counterLeft, counterRight] = ScreenSpan(*view.timeCounter->body);
+    const float counterBottom = counter.WorldPosition().y - counter.LocalRect().height * 0.5f;
+    int seen = 0;
+    for (int second = 0; second < 40; ++second) {
+        Run(1);
+        for (const Critter* enemy : game->DarkCritters()) {
+            if (!enemy->GetNode().ActiveInHierarchy() || enemy == game->BossCritter()) continue;
+            const auto& body = enemy->main->Rect();
+            const auto [left, right] = ScreenSpan(*enemy->main);
+            const float top = body.LocalToWorld().Apply({0, body.LocalRect().YMax()}).y;
+            ++seen;
+            EXPECT_TRUE(top < counterBottom || left > counterRight || right < counterLeft)
+                << "an enemy at " << enemy->GetNode().Rect().anchoredPosition.x << ", " << enemy->GetNode().Rect().anchoredPosition.y
+                << " reaches " << top << " under the counter's " << counterBottom;
+        }
+    }
+    EXPECT_GT(seen, 0);
+    Screenshot("session_land5_enemies.png");
 }
 
 // The developer's ratio labels stay clear of the time counter, even at its pulse's largest.
