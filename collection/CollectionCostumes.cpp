@@ -34,6 +34,9 @@ namespace collection {
 namespace {
 
 constexpr float kStageTopHeight = 150;
+// Rows of Costume/CurtainTop.png that are solid velvet from its top; the fringe below them lets
+// the picture through.
+constexpr float kStageTopSolid = 96;
 constexpr float kStripeHeight = 28;
 
 bool NoFaceTracking() { return core::DeveloperSettings::Instance().NoFaceTrackingActive(); }
@@ -50,7 +53,9 @@ CollectionCostumes& CollectionCostumes::Create(Node& parent) {
 
     UiBuilder bottom = root.Child("Bottom").Anchor(Anchor::Stretch).Size(0, 0);
     screen.bottom_ = &bottom.Node();
-    bottom.Child("Panel").Anchor(Anchor::Stretch).Inset(0, -40, 0, 0).Image(UIStyle::PanelSprite);
+    // The panel runs past the screen's sides and bottom: the camera picture above it ends at
+    // the row, and nothing of the game screen may show beside it.
+    bottom.Child("Panel").Anchor(Anchor::Stretch).Inset(-16, -40, -16, 0).Image(UIStyle::PanelSprite);
     UiBuilder list = bottom.Child("List").Anchor(Anchor::Stretch).Inset(0, 30, 0, 150).Image(Color{1, 1, 1, 0}).Mask();
     screen.list_ = &list.Node().AddComponent<RecyclingListView>();
     screen.list_->direction = RecyclingListView::Direction::Horizontal;
@@ -78,6 +83,10 @@ CollectionCostumes& CollectionCostumes::Create(Node& parent) {
         .NoRaycast().Keep(screen.curtainStripe_);
     root.Node().SetActive(false);
     return screen;
+}
+
+platform::Vec2 CollectionCostumes::StageOpening() const {
+    return {kStageTopSolid, -bottom_->Rect().OffsetMax().y};
 }
 
 core::PlayerData* CollectionCostumes::Player() const { return host.player ? host.player() : nullptr; }

@@ -68,6 +68,10 @@ public:
     void ItemClicked(CollectionCostumeItem& item);
     // Whether the photo button is offered to the player at all.
     static bool OffersPhoto(const core::PlayerData& player);
+    // Where the stage leaves the camera picture open (after Init), in canvas units down from the
+    // screen's top: from the lower edge of the stage top's solid velvet (its fringe and stripe
+    // hang over the picture) to the top of the costume row.
+    platform::Vec2 StageOpening() const;
 
     int GetNumberOfCells(platform::ui::RecyclingListView& list) override;
     float GetCellViewSize(platform::ui::RecyclingListView& list, int dataIndex) override;

@@ -86,7 +86,7 @@ CollectionCritterDetail& CollectionCritterDetail::Create(Node& parent) {
                           .Size(FrameSize.x, FrameSize.y).Image(UIStyle::PanelSprite, Color::FromRgba255(236, 246, 252));
     detail.detailFrame_ = &frame.Node();
     auto line = [&](int i) {
-        UiBuilder l = frame.Child("Line" + std::to_string(i)).Anchor(Anchor::StretchTop).Pos(0, -34.0f - 54.0f * static_cast<float>(i))
+        UiBuilder l = frame.Child("Line" + std::to_string(i)).Anchor(Anchor::StretchTop).Pos(0, -20.0f - 50.0f * static_cast<float>(i))
                           .Height(50).CanvasGroup();
         detail.detailLineList_.push_back(&l.Node());
         return l;

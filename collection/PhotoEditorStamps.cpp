@@ -61,8 +61,11 @@ PhotoEditorStampItem& PhotoEditorStampItem::Create(Node& parent, int32_t index) 
     button.Image(Color(1, 1, 1, 0)).Button();
     item.button_ = &button.Node().AddComponent<UIButton>();
     item.button_->clickAnimation = false;
-    item.deactive_ = &cell.Child("Locked").Anchor(Anchor::Stretch).Size(-16, -16)
-                          .Image(UIStyle::CircleSprite, Color::FromRgba255(190, 196, 206)).NoRaycast().Active(false).Node();
+    // A locked sticker: a grey disc with the costume row's lock on it.
+    UiBuilder locked = cell.Child("Locked").Anchor(Anchor::Stretch).Size(-16, -16)
+                           .Image(UIStyle::CircleSprite, Color::FromRgba255(190, 196, 206)).NoRaycast().Active(false);
+    locked.Child("Lock").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Costume/Lock.png").PreserveAspect().NoRaycast();
+    item.deactive_ = &locked.Node();
     item.newIcon_ = &cell.Child("New").Size(22, 22).Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexCaution))
                          .NoRaycast().Active(false).Node();
     return item;

@@ -27,6 +27,7 @@ namespace {
 constexpr int LoadingLayer = 600;
 constexpr float RingRadius = 62.0f;
 constexpr float DotSize = 26.0f;
+constexpr float RingY = 50.0f;
 
 }  // namespace
 
@@ -40,9 +41,11 @@ Loading& Loading::Create(Node& parent) {
                          Color::FromRgba255(255, 130, 160), Color::FromRgba255(120, 200, 90)};
     root.Child("Backdrop").Anchor(Anchor::Stretch).Image(Color(0, 0, 0, 0.45f));
     UiBuilder card = root.Child("Card");
-    card.Size(300, 300).Image(UIStyle::PanelSprite).NoRaycast();
+    card.Size(300, 320).Image(UIStyle::PanelSprite).NoRaycast();
     UiBuilder ring = card.Child("Dots");
-    ring.Pos(0, 20).Size(2 * RingRadius + DotSize, 2 * RingRadius + DotSize).Keep(loading.dots);
+    // The ring sits high enough that its swelling dot (twice a dot's size) stays clear of two
+    // lines of text under it.
+    ring.Pos(0, RingY).Size(2 * RingRadius + DotSize, 2 * RingRadius + DotSize).Keep(loading.dots);
     // Nine dots round the ring, the first at the top; the highlighted one stands on the first.
     for (int i = 0; i < DotNum; ++i) {
         const float angle = float(i) * 2.0f * 3.14159265f / DotNum;
@@ -51,7 +54,7 @@ Loading& Loading::Create(Node& parent) {
     }
     ring.Child("Dot").Pos(0, RingRadius).Size(DotSize, DotSize).Image(UIStyle::CircleSprite).NoRaycast()
         .Keep(loading.dot);
-    UIStyle::Text(card.Child("Label").Anchor(Anchor::Bottom).Pos(0, 24).Size(280, 60), "", 30.0f)
+    UIStyle::Text(card.Child("Label").Anchor(Anchor::Bottom).Pos(0, 50).Size(280, 60), "", 30.0f)
         .NoRaycast()
         .Keep(loading.label);
     loading.Init();

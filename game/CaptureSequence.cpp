@@ -192,7 +192,11 @@ void CaptureSequence::OnBallArrived() {
     const Vec2 center = boss_->GetCenter() * boss_->pixelsPerUnit + Util::canvasSizeDelta * 0.5f;
     PlayEffect(*lightBallEffect, host_.GameRoot(), center, 1.0f);
     host_.PlaySE("Se_Result_BallOpen");
-    ball_->Hit({}, 0.3f);
+    // Set on the land after the catch, the ball is drawn at the land's scale.
+    const float now = ball_->GetNode().Parent() != nullptr
+                          ? ball_->GetNode().Parent()->Rect().LocalToWorld().ApplyVector({0, 1}).Length() : 1.0f;
+    const float land = host_.BallStage().Rect().LocalToWorld().ApplyVector({0, 1}).Length();
+    ball_->Hit({}, 0.3f, now > 0 ? land / now : 1.0f);
     boss_->Captured(Guard([this] { OnBossInside(); }), 0.5f);
 }
 

@@ -177,6 +177,16 @@ TweenHandle CritBall::Spin(float duration) {
     return NodeTweens::DOLocalRotateZ(closeBall->GetNode(), turn, duration, RotateMode::Relative).SetEase(Ease::OutQuad);
 }
 
+Vec2 CritBall::PictureCentre() const {
+    const auto& picture = closeBall->GetNode().Rect();
+    return picture.LocalToWorld().Apply(picture.LocalRect().Center());
+}
+
+float CritBall::PictureRadius() const {
+    const auto& picture = closeBall->GetNode().Rect();
+    return picture.LocalToWorld().ApplyVector({0, picture.LocalRect().height * 0.5f}).Length();
+}
+
 void CritBall::Throw(float x, float y, float scale, std::function<void()> callback, float duration) {
     sqJuggle.Kill();
     move_.Kill();
@@ -186,7 +196,13 @@ void CritBall::Throw(float x, float y, float scale, std::function<void()> callba
     move_.Append(Spin(duration));
     move_.Join(NodeTweens::DOScale(ball, scale, duration).SetEase(Ease::OutQuad));
     move_.Join(NodeTweens::DOMoveX(ball, WorldToCanvasX(x), duration).SetEase(Ease::InQuad));
-    move_.Join(NodeTweens::DOMoveY(ball, WorldToCanvasY(y + 5), duration * 0.5f).SetEase(Ease::OutExpo));
+    // The arc peaks five units above the target, or lower where the ball would leave the top of
+    // the screen; it reaches its peak while still shrinking, so at no more than its larger size.
+    const float now = ball.Rect().localScale.y;
+    const float grow = now != 0 ? std::max(1.0f, scale / now) : 0.0f;
+    const float above = (PictureCentre().y - ball.Rect().WorldPosition().y + PictureRadius()) * grow;
+    const float peak = std::max(WorldToCanvasY(y), std::min(WorldToCanvasY(y + 5), Canvas().y - above));
+    move_.Join(NodeTweens::DOMoveY(ball, peak, duration * 0.5f).SetEase(Ease::OutExpo));
     move_.Insert(duration * 0.5f, NodeTweens::DOMoveY(ball, WorldToCanvasY(y), duration * 0.5f).SetEase(Ease::InQuad));
     move_.AppendCallback(std::move(callback));
 }
@@ -209,13 +225,18 @@ void CritBall::MissThrow(std::function<void()> callback, float duration) {
     move_.AppendCallback(std::move(callback));
 }
 
-void CritBall::Hit(std::function<void()> callback, float duration) {
+void CritBall::Hit(std::function<void()> callback, float duration, float growth) {
     move_.Kill();
     Node& ball = GetNode();
     move_ = Tweens::CreateSequence();
+    // The ball springs up off the boss, but no further than the top of the screen: a boss
+    // standing high in the land band would otherwise send it out of sight.
+    const Node* parent = ball.Parent();
+    const float perUnit = parent != nullptr ? parent->Rect().LocalToWorld().ApplyVector({0, 1}).Length() : 1.0f;
+    const float room = perUnit > 0 ? (Canvas().y - PictureCentre().y - PictureRadius() * std::max(growth, 1.0f)) / perUnit : 0.0f;
+    const float rise = std::min(200 - closeDefaultY, std::max(room, 0.0f));
     move_.Append(NodeTweens::DOLocalRotateZ(closeBall->GetNode(), -90, duration));
-    move_.Join(NodeTweens::DOAnchorPosY(ball, ball.Rect().anchoredPosition.y + 200 - closeDefaultY, duration)
-                   .SetEase(Ease::OutQuad));
+    move_.Join(NodeTweens::DOAnchorPosY(ball, ball.Rect().anchoredPosition.y + rise, duration).SetEase(Ease::OutQuad));
     move_.AppendCallback([this, callback = std::move(callback)] {
         close->SetActive(false);
         open->GetNode().Rect().localRotationZ = 0;

@@ -50,8 +50,9 @@ public:
     void Throw(float x, float y, float scale, std::function<void()> callback, float duration);
     // Spins off to a random side and bounces down on the floor.
     void MissThrow(std::function<void()> callback, float duration);
-    // Turns and rises, then opens.
-    void Hit(std::function<void()> callback, float duration);
+    // Turns and rises, then opens. It rises no higher than keeps it on the screen, at its size
+    // there times `growth` (how much larger it is about to be drawn, set on the land).
+    void Hit(std::function<void()> callback, float duration, float growth = 1.0f);
     // Closed again, falls onto the floor (a critical drop wobbles first).
     void Drop(bool critical, std::function<void()> callback, float duration, float delay);
     void Shake(float power, std::function<void()> callback, std::function<void()> startCallback, float duration);
@@ -95,6 +96,9 @@ private:
     const std::array<platform::render::SpriteRef, 3>& Sprites() const { return special ? specialSpriteList : spriteList; }
     void SetCloseSprite(int32_t mode);
     platform::tween::TweenHandle Spin(float duration);
+    // The closed picture's centre and radius on the canvas (whatever its turn).
+    platform::Vec2 PictureCentre() const;
+    float PictureRadius() const;
 
     int32_t closeMode_ = SpriteModeCloseFront;
     int32_t missDirection_ = 1;

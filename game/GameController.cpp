@@ -186,9 +186,11 @@ void GameController::Init(SessionHost& host) {
     } else {
         platform::Log::Error("Data/StainData: " + rows.error() + "; sessions run without stains");
     }
-    view_->MakeStains(stainRows);
+    std::vector<float> stainXs;
+    for (size_t i = 0; stainField_ && i < stainRows.size(); ++i) stainXs.push_back(stainField_->StainX(i, view_->GridWidth()));
+    view_->MakeStains(stainRows, stainXs);
     landId_ = -1;
-    marginX_ = stainField_ ? stainField_->MarginX(view_->canvasSize.x) : view_->canvasSize.x / 6.0f;
+    marginX_ = stainField_ ? stainField_->MarginX(view_->GridWidth()) : view_->GridWidth() / 6.0f;
 
     view_->pauseButton->AddListener([this] { GamePause(); });
     view_->playerButton->onClick.AddListener([this] { PlayerButtonClicked(); });
@@ -712,7 +714,11 @@ Critter* GameController::AddDarkCritter(const core::DarkData& row) {
 void GameController::DarkCritterAppear(Critter& critter, int32_t attribute, const core::DarkData& row) {
     critter.Reset(targetCritterData, darkCritterSprites_, attribute, row, 0);
     critter.SetShadowActive(false);
-    critter.SetDefaultAnchoredPosition({marginX_ * float(row.x), float(row.y)});
+    // Its home on the grid, moved in where its wander would take part of it off the screen.
+    const float reach = critter.moveRange.x * 0.5f +
+                        Critter::MainBaseSize * critter.GetSpriteSizeRatio() * critter.GetNode().Rect().localScale.x * 0.5f;
+    const float edge = std::max(0.0f, view_->canvasSize.x * 0.5f - reach);
+    critter.SetDefaultAnchoredPosition({std::clamp(marginX_ * float(row.x), -edge, edge), float(row.y)});
     Respawned(critter);
     const bool boss = attribute == Critter::AttributeBoss;
     const uint64_t generation = Generation(critter);
@@ -799,7 +805,8 @@ void GameController::Puff(Critter& critter) {
     const float scale = critter.GetNode().Rect().localScale.x;
     auto& fx = view_->AddParticle(SessionEffects::Kind::DarkPuff, ToCanvas(critter.GetCenter()), *parent, 0, scale);
     fx.particleScale = critter.GetSpriteSizeRatio() * 100.0f;
-    fx.SetStartColor(critter.GetColor());
+    // Smoke lighter than the creature's dark body, so the puff reads as the enemy going away.
+    fx.SetStartColor(Color::Lerp(critter.GetColor(), Color::White(), 0.55f));
     // Just above the actor among its siblings.
     fx.GetNode().SetSiblingIndex(critter.GetNode().SiblingIndex() + 1);
 }

@@ -1,5 +1,7 @@
 #include "game/GoodBrushCritter.h"
 
+#include <algorithm>
+
 #include "core/SoundManager.h"
 #include "core/UtilAssets.h"
 #include "game/Critter.h"
@@ -25,8 +27,8 @@ GoodBrushCritter& GoodBrushCritter::Build(Node& parent, CritterHost& host, Vec2 
     auto& dropping = root.Node().AddComponent<GoodBrushCritter>();
     dropping.host_ = &host;
     dropping.canvasSize_ = canvasSize;
-    // Speed lines trail above the falling creature.
-    const float lines[][2] = {{-80, 300}, {0, 340}, {80, 300}};
+    // Speed lines trail above the falling creature, clear of its head at its drop size.
+    const float lines[][2] = {{-80, 400}, {0, 440}, {80, 400}};
     for (const auto& at : lines) {
         dropping.lineList.push_back(&root.Child("Line").Pos(at[0], at[1]).Size(10, 150)
                                          .Image("UI/Bar.png", Color{1, 1, 1, 0.75f}).NoRaycast().Node());
@@ -42,6 +44,7 @@ void GoodBrushCritter::Init(const core::CritterData& row) {
     if (!sprites.ok()) platform::Log::Warning("good-brushing creature: " + sprites.error());
     critter->Reset(row, sprites.ok() ? std::move(sprites).value() : std::vector<platform::render::SpriteRef>{},
                    Critter::AttributeNormal);
+    critter->SetScale(DropScale);
     // One world unit above the top edge of the screen (the canvas centre is the origin).
     GetNode().Rect().anchoredPosition = {0, canvasSize_.y * 0.5f + critter->pixelsPerUnit};
 }
@@ -53,8 +56,10 @@ void GoodBrushCritter::Drop(std::function<void()> callback) {
             host_->PlaySE("Se_Sys_Fall");
             critter->MoveRandom(0.05f);
             for (Node* line : lineList) NodeTweens::DOPunchAnchorPos(*line, {0, 30}, DropTime, 5, 1);
-            // Two world units below the bottom edge.
-            NodeTweens::DOAnchorPosY(GetNode(), -canvasSize_.y * 0.5f - 2 * critter->pixelsPerUnit, DropTime)
+            // Two world units below the bottom edge, or the creature's height if it is taller.
+            const float tall = Critter::MainBaseSize * critter->GetSpriteSizeRatio() * critter->GetNode().Rect().localScale.y;
+            const float below = std::max(2 * critter->pixelsPerUnit, tall);
+            NodeTweens::DOAnchorPosY(GetNode(), -canvasSize_.y * 0.5f - below, DropTime)
                 .SetEase(Ease::Linear)
                 .SetTarget(GetNode())
                 .OnComplete([this, callback] {

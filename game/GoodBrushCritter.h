@@ -17,6 +17,9 @@ class CritterHost;
 class GoodBrushCritter : public platform::scene::Component {
 public:
     static constexpr float DropTime = 2.0f;
+    // The prize creature falls large, about a fifth of the screen's width, so that no child
+    // misses it going by.
+    static constexpr float DropScale = 3.0f;
 
     // Makes it under `parent` (the root canvas group of a canvas of `canvasSize`).
     static GoodBrushCritter& Build(platform::scene::Node& parent, CritterHost& host, platform::Vec2 canvasSize);

@@ -45,7 +45,8 @@ constexpr Look Looks[] = {
     // name               sprite             burst dur   rate dir spread speed        size      lifetime      color                  colorMax                     end   gravity blend
     {"SplashEffect",      "UI/Dot.png",      14,   0.6f, 0,   90, 360,   {60, 180},   {10, 24}, {0.3f, 0.6f}, White,                 White,                       1,    -300,   BlendMode::Alpha},
     {"HitEffect",         "UI/Sparkle.png",  12,   0.4f, 0,   90, 360,   {120, 260},  {18, 36}, {0.2f, 0.4f}, {1, 1, 0.8f, 1},       {1, 0.8f, 0.3f, 1},          1,    0,      BlendMode::Additive},
-    {"DarkPuffEffect",    "UI/Dot.png",      18,   0.8f, 0,   90, 360,   {40, 140},   {30, 60}, {0.4f, 0.8f}, White,                 White,                       1.6f, 0,      BlendMode::Alpha},
+    // A beaten enemy bursts into soft cloud puffs that fly clear of its body and are gone quickly.
+    {"DarkPuffEffect",    "Game/Fx/Puff.png", 16,  0.5f, 0,   90, 360,   {180, 360},  {50, 90}, {0.3f, 0.55f}, White,                White,                       1.8f, 0,      BlendMode::Alpha},
     {"CleanSparkEffect",  "UI/Sparkle.png",  10,   0.8f, 0,   90, 360,   {40, 120},   {16, 30}, {0.4f, 0.8f}, White,                 Gold,                        1,    0,      BlendMode::Alpha},
     {"BrushingEffect",    "UI/Sparkle.png",  6,    0.5f, 0,   90, 360,   {30, 80},    {12, 24}, {0.3f, 0.5f}, {0.85f, 1, 1, 1},      White,                       1,    0,      BlendMode::Alpha},
     {"BubbleEffect",      "UI/Circle.png",   8,    0.9f, 0,   90, 120,   {30, 90},    {10, 26}, {0.5f, 0.9f}, {1, 1, 1, 0.7f},       {0.8f, 0.95f, 1, 0.9f},      1,    0,      BlendMode::Alpha},

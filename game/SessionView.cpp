@@ -148,9 +148,11 @@ void SessionView::BuildHud(Node& parent) {
     // Just below the land band, over the top of the camera picture: near the child's face.
     UiBuilder(hint->GetNode()).Anchor(Anchor::Top).Pos(0, -(LandHeight + 70));
 
+    // The developer's ratio labels sit below the time counter, clear of it even at its pulse's
+    // largest (150 x 1.2 around its middle, 175 down).
     auto ratioLabel = [&](const char* name, float x) {
         platform::ui::Label* label = nullptr;
-        UIStyle::Text(hudNode.Child(name).Anchor(Anchor::TopLeft).Pivot(0.0f, 1.0f).Pos(x, -170).Size(180, 80), "", 24.0f)
+        UIStyle::Text(hudNode.Child(name).Anchor(Anchor::TopLeft).Pivot(0.0f, 1.0f).Pos(x, -280).Size(180, 80), "", 24.0f)
             .NoRaycast()
             .Active(false)
             .Keep(label);
@@ -160,16 +162,15 @@ void SessionView::BuildHud(Node& parent) {
     bossBeatRatioLabel = ratioLabel("BossBeatRatioLabel", 210);
 }
 
-void SessionView::MakeStains(const std::vector<core::StainData>& rows) {
-    const size_t count = rows.size();
+void SessionView::MakeStains(const std::vector<core::StainData>& rows, const std::vector<float>& xs) {
+    const size_t count = std::min(rows.size(), xs.size());
     if (auto* scene = stains->GetScene())
         for (auto* image : stainImages) scene->Destroy(image->GetNode());
     stainImages.clear();
     stainTweens_.assign(count, {});
-    const float step = count > 1 ? canvasSize.x / float(count - 1) : 0.0f;
     for (size_t i = 0; i < count; ++i) {
         platform::ui::Image* image = nullptr;
-        UiBuilder(*stains).Child("Stain" + std::to_string(i)).Pos(step * float(i) - canvasSize.x * 0.5f, rows[i].y)
+        UiBuilder(*stains).Child("Stain" + std::to_string(i)).Pos(xs[i], rows[i].y)
             .Size(StainSize, StainSize).Image("Stains/Stain" + std::to_string(i % 7 + 1) + ".png").NoRaycast().Keep(image);
         stainImages.push_back(image);
     }
@@ -271,15 +272,28 @@ void SessionView::SetLandVisible(bool on) {
     LayoutCamera();
 }
 
+void SessionView::SetStageOpening(float top, float bottom) {
+    stageTop_ = top;
+    stageBottom_ = bottom;
+    LayoutCamera();
+}
+
 void SessionView::LayoutCamera() {
     // Under the land band the picture fills the width, its height following its proportions.
-    // Without the band (the costume stage) it covers the whole screen, cut at the sides or the
-    // top, so no empty band shows above it.
+    // Without the band (the costume stage) it covers the stage's opening, hung from the
+    // opening's top and cut at the sides or the bottom: no empty band shows, and the face sits
+    // low enough under the stage top for a hat to show above it.
     const bool band = landMain->ActiveSelf();
     auto& camera = cameraImage->GetNode().Rect();
-    camera.anchoredPosition.y = band ? CameraBottom : 0.0f;
-    const float width = band ? canvasSize.x : std::max(canvasSize.x, canvasSize.y / cameraAspect_);
+    if (band) {
+        camera.anchoredPosition.y = CameraBottom;
+        camera.sizeDelta = {canvasSize.x, canvasSize.x * cameraAspect_};
+        return;
+    }
+    const float bottom = stageBottom_ > stageTop_ ? stageBottom_ : canvasSize.y;
+    const float width = std::max(canvasSize.x, (bottom - stageTop_) / cameraAspect_);
     camera.sizeDelta = {width, width * cameraAspect_};
+    camera.anchoredPosition.y = canvasSize.y - stageTop_ - width * cameraAspect_;
 }
 
 void SessionView::SetLandscapeActive(bool on) {

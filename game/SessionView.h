@@ -60,8 +60,14 @@ public:
     static std::unique_ptr<SessionView> Build(platform::scene::Node& parent, platform::Vec2 canvasSize);
     ~SessionView();
 
-    // One stain picture per stain row, spread across the teeth at the row's height.
-    void MakeStains(const std::vector<core::StainData>& rows);
+    // The grid the stains and the enemies' homes are spread on is this far in from either edge of
+    // the screen, so that a full stain on an outer column shows whole (the enemies' homes are
+    // moved in further as their size and wander need).
+    static constexpr float GridInset = 72.0f;
+    float GridWidth() const { return canvasSize.x - 2.0f * GridInset; }
+
+    // One stain picture per stain row, at x `xs` (from the centre) and the row's height.
+    void MakeStains(const std::vector<core::StainData>& rows, const std::vector<float>& xs);
     // The stain's picture after its grade changed: shown only with dirt, its colour and size by
     // grade, animated over `duration`.
     void RefreshStain(size_t index, const Stain& stain, float duration, platform::tween::Ease ease);
@@ -82,6 +88,10 @@ public:
     // The land's landscape and pictures for a land id (kept when unchanged).
     void SetLand(int32_t landId);
     void SetLandVisible(bool on);
+    // Where the costume stage leaves the camera picture open, in canvas units down from the
+    // screen's top: from `top` (under the stage top's solid part) to `bottom` (the costume row).
+    // The whole screen until set.
+    void SetStageOpening(float top, float bottom);
     void SetLandscapeActive(bool on);
     // Shows the land top at its home, drawn over the landscape and under the creatures.
     void ResetLandTop();
@@ -161,6 +171,8 @@ private:
     platform::tween::TweenHandle landTopMove_;
     // Height over width of the camera picture (the phone's portrait frame until one arrives).
     float cameraAspect_ = 352.0f / 288.0f;
+    float stageTop_ = 0;
+    float stageBottom_ = -1;
     void LayoutCamera();
     // Larger than any screen: a picture drawn zoomed far in is left to the renderer to stretch.
     static constexpr int64_t MostCameraPixels = 2048 * 2048;

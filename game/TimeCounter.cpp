@@ -30,6 +30,9 @@ namespace {
 constexpr Color Normal = Color::White();
 constexpr Color Pulse{1, 0, 0, 1};
 constexpr Color RingColor{1.0f, 0.82f, 0.2f, 1.0f};
+// The digits' largest size, and their box's distance from the plate's edge (inside the ring).
+constexpr float DigitSize = 62;
+constexpr float DigitInset = 30;
 
 }  // namespace
 
@@ -41,8 +44,15 @@ TimeCounter& TimeCounter::Build(platform::scene::Node& parent) {
     // The ring runs clockwise from the top and empties as the session's time runs out.
     body.Child("Ring").Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image("Game/Time/Ring.png", RingColor)
         .Fill(FillMethod::Radial360, FillOrigin::Top, 1.0f).NoRaycast().Keep(counter.ring);
-    body.Child("Label").Anchor(Anchor::Stretch).Label("", 62, Normal).Keep(counter.label);
+    // The digits stay on one line inside the ring: three of them ("120") shrink to fit where two
+    // keep the full size.
+    body.Child("Label").Anchor(Anchor::Stretch).Inset(DigitInset, DigitInset, DigitInset, DigitInset)
+        .Label("", DigitSize, Normal).Keep(counter.label);
     counter.label->raycastTarget = false;
+    counter.label->SetWordWrap(false);
+    counter.label->SetAutoSize(true);
+    counter.label->fontSizeMax = DigitSize;
+    counter.label->fontSizeMin = DigitSize / 2;
     if (auto digits = Util::GetDigitSprites(); digits.ok()) counter.label->SetSpriteSet(std::move(digits).value());
     return counter;
 }

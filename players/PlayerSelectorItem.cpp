@@ -117,7 +117,7 @@ void PlayerSelectorItem::ResetBirthLabel() {
     const std::string age = _playerData.birthHide ? Util::GetLocalizeText("ReferenceSelect", "Age_Unknown")
                                                   : std::to_string(Util::GetAge(_playerData));
     birthLabel_->GetNode().SetActive(!_playerData.birthHide);
-    ageLabel_->GetNode().Rect().anchoredPosition.y = _playerData.birthHide ? 18.0f : -12.0f;
+    ageLabel_->GetNode().Rect().anchoredPosition.y = _playerData.birthHide ? 0.0f : -12.0f;
     if (!_playerData.birthHide) Util::SetText(*birthLabel_, Util::GetBirthString(_playerData, true));
     Util::SetText(*ageLabel_, Util::GetReplaceText(Util::GetLocalizeText("SaveData", "SaveData_03"), "Age", age));
 }

@@ -607,7 +607,13 @@ void Home::ResetMyCritter() {
     PlaceMyCritter();
 }
 
-void Home::ResetSky(bool night) { background_->SetOverrideSprite(night ? nightSky_ : nullptr); }
+void Home::ResetSky(bool night) {
+    background_->SetOverrideSprite(night ? nightSky_ : nullptr);
+    // The small print stays readable on the night hill: light there, ink by day.
+    const platform::Color print = night ? platform::Color::White() : UIStyle::Ink();
+    for (platform::ui::Label* label : {versionLabel, rightsNoticeLabel})
+        if (label != nullptr) label->color = print;
+}
 
 void Home::PlaceMyCritter() {
     myCritter->SetDefaultAnchoredPosition({0, 0});

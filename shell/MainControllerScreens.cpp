@@ -22,6 +22,7 @@
 #include "core/UtilText.h"
 #include "game/GameController.h"
 #include "game/SessionHost.h"
+#include "game/SessionView.h"
 #include "platform/device/Application.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
@@ -108,6 +109,8 @@ void MainController::InitScreens() {
     genderSetting->Init();
     collectionCritters->Init();
     collectionCostumes->Init();
+    const platform::Vec2 stage = collectionCostumes->StageOpening();
+    gameController->View().SetStageOpening(stage.x, stage.y);
     advice->Init();
     photoSelector->Init();
     photoEditor->Init();

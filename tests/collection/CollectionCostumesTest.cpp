@@ -6,6 +6,8 @@
 #include "collection/CollectionCostumeCurtain.h"
 #include "collection/CollectionCostumeItem.h"
 #include "core/UIButton.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/Button.h"
@@ -71,6 +73,26 @@ protected:
     std::vector<int32_t> changes;
     int backs = 0, photos = 0, opened = 0;
 };
+
+// The stage leaves the camera picture open from the stage top's solid velvet to the costume row
+// (the game's costume check places its faces in this opening), and the velvet above it is solid
+// all along, so no gap shows over the picture's top edge.
+TEST_F(CollectionCostumesTest, TheStageOpensTheCameraPictureBetweenItsTopAndTheRow) {
+    const platform::Vec2 opening = screen->StageOpening();
+    EXPECT_FLOAT_EQ(opening.x, 96);
+    EXPECT_FLOAT_EQ(opening.y, 880);
+    auto top = platform::render::SpriteCache::Shared().Load("Costume/CurtainTop.png");
+    ASSERT_TRUE(top.ok()) << top.error();
+    const auto& texture = top.value()->GetTexture();
+    const auto area = top.value()->Rect();
+    const int tw = texture->Width(), th = texture->Height();
+    const int first = th - int(area.y + area.height);
+    int clear = 0;
+    for (int row = 0; row < int(opening.x * area.height / 150); ++row)
+        for (int col = int(area.x); col < int(area.x + area.width); ++col)
+            if (texture->Pixels()[(size_t(first + row) * size_t(tw) + size_t(col)) * 4 + 3] < 255) ++clear;
+    EXPECT_EQ(clear, 0);
+}
 
 TEST_F(CollectionCostumesTest, SecretCostumesAreListedOnlyWhenOwnedAndLockedOnesCannotBeTapped) {
     Open();

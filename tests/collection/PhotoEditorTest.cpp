@@ -413,6 +413,10 @@ TEST_F(PhotoEditorTest, ThePickerShowsSealPagesThenCaughtCreatures) {
     EXPECT_EQ(picker.Picker().page(), -1);
     EXPECT_FALSE(picker.Item(0).IsLocked());
     EXPECT_TRUE(picker.Item(15).IsLocked()) << "seal 16 is not owned";
+    // A locked seal wears the lock the costume row's locked cells wear.
+    const platform::scene::Node* lock = picker.Item(15).GetNode().Find("Locked/Lock");
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(lock->ActiveInHierarchy());
     Render();
     SaveScreenshot("photo-editor-picker-seals.png");
     picker.ScrollRight();

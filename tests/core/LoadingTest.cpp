@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
+#include "core/UtilText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
@@ -64,7 +65,37 @@ TEST_F(LoadingTest, ScreenshotOfTheOverlay) {
     // The white card in the middle, the ring's pale dots around its centre.
     EXPECT_TRUE(Near(At(360 - 130, 640), {255, 255, 255}, 8));
     // A pale dot of the ring stands at 200 degrees (clockwise from the top) whatever its turn.
-    EXPECT_TRUE(Near(At(360 - 21.2f, 660 - 58.3f), {205, 225, 235}, 30));
+    EXPECT_TRUE(Near(At(360 - 21.2f, 690 - 58.3f), {205, 225, 235}, 30));
+}
+
+// The swelling dot at the ring's foot stays clear of the text under it, in every language's
+// "checking for updates" (the longest wrap to two lines).
+TEST_F(LoadingTest, TheSwellingDotStaysClearOfTheText) {
+    ASSERT_TRUE(Util::InitLocalize().ok());
+    const auto& ring = loading->Dots()->Rect();
+    const float radius = loading->Dot()->GetNode().Rect().sizeDelta.y;  // at its swell, twice its size
+    const float foot = ring.anchoredPosition.y - (ring.sizeDelta.y - loading->Dot()->GetNode().Rect().sizeDelta.y) * 0.5f - radius;
+    const platform::ui::Label& label = *loading->Label();
+    const auto& box = label.GetNode().Rect();
+    const float boxMiddle = -160 + box.anchoredPosition.y;  // the card is 320 tall, the label anchored at its bottom
+    for (int id = 1; id <= 12; ++id) {
+        const core::LanguageData* language = Util::GetLanguageData(id);
+        if (language == nullptr) continue;
+        Util::SetDefaultLanguageData(*language);
+        Util::LoadTFLocalizeData(*language);
+        loading->Show(Util::GetLocalizeText("Start", "Force_Update_Confirming"));
+        Run(0.7f);
+        const float textTop = boxMiddle + label.PreferredHeight() * 0.5f;
+        EXPECT_LT(textTop + 12, foot) << language->id;
+        EXPECT_GT(boxMiddle - label.PreferredHeight() * 0.5f, -160) << language->id << ": inside the card";
+        if (id == 1 || id == 5) {
+            Render();
+            SaveScreenshot(("loading_checking_" + std::to_string(id) + ".png").c_str());
+        }
+        loading->Hide({}, 0.0f, true);
+    }
+    Util::SetDefaultLanguageData(*Util::GetLanguageData(1));
+    Util::LoadTFLocalizeData(*Util::GetLanguageData(1));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "HudFixture.h"
+#include "tools/brushclip/ClipMaker.h"
+#include "game/SessionView.h"
 #include "core/DataTable.h"
 #include "detection/FaceAngleSolver.h"
 #include "detection/FaceModelManager.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEmitter.h"
 #include "platform/ui/UiBuilder.h"
+
 
 namespace game {
 namespace {
@@ -279,6 +282,105 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
     costume->SetClean(true);
     Run(0.5f);
     Screenshot("game_costume_clean.png");
+}
+
+// The costume stage on the 720 x 1280 screen: the camera picture hangs from the lower edge of
+// the stage top's velvet (96) and the child sees it between the stage top (150) and the costume
+// row (880). CollectionCostumesTest checks these against the stage itself.
+constexpr float StagePictureTop = 96, StageTop = 150, StageBottom = 880;
+// The part of a photo (frame pixels of the 288 x 352 frame) that the photo editor's plain
+// frames leave uncovered; PhotoFrameTest checks it against the frames' art.
+constexpr int PhotoTop = 32, PhotoBottom = 322, PhotoLeft = 29, PhotoRight = 259;
+
+// The box of the overlay picture's solid pixels, on the canvas (left, bottom, right, top).
+cv::Rect2f SolidOnCanvas(const Costume& costume) {
+    const platform::ui::Image* image = costume.Overlay().GetComponent<platform::ui::Image>();
+    const platform::render::SpriteRef& sprite = image->GetSprite();
+    const auto& texture = sprite->GetTexture();
+    const auto area = sprite->Rect();
+    const int tw = texture->Width(), th = texture->Height();
+    const int top = th - int(area.y + area.height);
+    int u0 = int(area.width), v0 = int(area.height), u1 = -1, v1 = -1;
+    for (int v = 0; v < int(area.height); ++v)
+        for (int u = 0; u < int(area.width); ++u)
+            if (texture->Pixels()[(size_t(top + v) * size_t(tw) + size_t(int(area.x) + u)) * 4 + 3] > 64) {
+                u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+            }
+    const auto& rect = costume.Overlay().Rect();
+    const platform::Rect local = rect.LocalRect();
+    const platform::Affine2 toWorld = rect.LocalToWorld();
+    float l = 1e9f, b = 1e9f, r = -1e9f, t = -1e9f;
+    for (int u : {u0, u1 + 1})
+        for (int v : {v0, v1 + 1}) {
+            const platform::Vec2 at = toWorld.Apply({local.x + float(u) / area.width * local.width,
+                                                     local.y + local.height - float(v) / area.height * local.height});
+            l = std::min(l, at.x), r = std::max(r, at.x), b = std::min(b, at.y), t = std::max(t, at.y);
+        }
+    return {l, b, r - l, t - b};
+}
+
+// Every costume of the table shows whole on a child's face from 30 % of the frame's width (at
+// arm's length) to 50 % (close to the screen), placed where the clip maker places a face: on the
+// costume stage between its top and the costume row, and on the photo inside the frame's art.
+TEST_F(CostumeTest, EveryCostumeShowsWholeOnTheStageAndInThePhoto) {
+    const std::filesystem::path file = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "opencv-doc is not installed";
+    cv::Mat photo = cv::imread(file.string());
+    ASSERT_FALSE(photo.empty());
+    cv::cvtColor(photo, photo, cv::COLOR_BGR2RGB);
+    BrushDetection::FaceModelManager models;
+    ASSERT_TRUE(models.Init(BrushDetection::FaceModelManager::ModelFiles::In(BB_SOURCE_DIR "/assets/models")).ok());
+    const auto face = brushclip::FindLargestFace(models, photo);
+    ASSERT_TRUE(face.has_value());
+    auto table = core::DataTable::Load<core::CostumeData>("CostumeData");
+    ASSERT_TRUE(table.ok()) << table.error();
+
+    costume->SetShown(false);
+    auto view = SessionView::Build(Root(), {Width, Height});
+    view->root->SetActive(true);
+    view->SetLandVisible(false);
+    view->SetStageOpening(StagePictureTop, StageBottom);
+    Costume& worn = *view->costume;
+    worn.SetShown(true);
+    uint64_t count = 0;
+    for (double share : {0.30, 0.40, 0.50}) {
+        brushclip::ClipSettings clip;
+        clip.kind = brushclip::ClipKind::STILL;
+        clip.frames = 1;
+        clip.swayAmplitude = 0;
+        clip.faceShare = share;
+        const std::vector<cv::Mat> frames = brushclip::MakeFrames(photo, *face, clip);
+        ASSERT_EQ(frames.size(), 1u);
+        cv::Mat rgb;
+        cv::cvtColor(frames[0], rgb, cv::COLOR_RGBA2RGB);
+        const auto found = models.DetectFace(rgb);
+        ASSERT_FALSE(found.empty()) << share;
+        const auto landmarks = models.CreateRawLandmarks(rgb, found.front());
+        ASSERT_EQ(landmarks.size(), 68u);
+        const ARConfig::Pose pose = Solve(landmarks);
+        view->ShowCameraPicture(frames[0], ++count);
+        const ARProjection::FrameOnCanvas frame{view->CameraCenter(), view->CameraWidth() / float(Frame.width)};
+        const ARProjection projection(Frame, {0, 0});
+        for (const core::CostumeData& row : table.value()) {
+            SCOPED_TRACE("costume " + std::to_string(row.id) + " on a face at " + std::to_string(share));
+            worn.Reset(row, false);
+            worn.Follow(pose, projection, frame);
+            const cv::Rect2f solid = SolidOnCanvas(worn);
+            EXPECT_GE(solid.x, 0);
+            EXPECT_LE(solid.x + solid.width, Width);
+            EXPECT_GE(Height - (solid.y + solid.height), StageTop) << "under the stage top";
+            EXPECT_LE(Height - solid.y, StageBottom) << "behind the costume row";
+            cv::Mat alpha;
+            cv::extractChannel(worn.ARLayer(1).Draw(), alpha, 3);
+            const cv::Rect shown = cv::boundingRect(alpha > 64);
+            EXPECT_GE(shown.y, PhotoTop) << "under the photo frame's top";
+            EXPECT_LE(shown.y + shown.height, PhotoBottom) << "under the photo frame's bottom";
+            EXPECT_GE(shown.x, PhotoLeft);
+            EXPECT_LE(shown.x + shown.width, PhotoRight);
+            if (share != 0.40 && (row.id == 1 || row.id == 8 || row.id == 14 || row.id == 15 || row.id == 16))
+                Screenshot("costume_stage_" + std::to_string(row.id) + "_" + std::to_string(int(share * 100)) + ".png");
+        }
+    }
 }
 
 }  // namespace

@@ -21,10 +21,12 @@
 #include "game/DarkEye.h"
 #include "game/Hint.h"
 #include "game/SessionView.h"
+#include "game/TimeCounter.h"
 #include "platform/base/ThreadPool.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 
 namespace game {
 namespace {
@@ -513,8 +515,20 @@ TEST_F(GameControllerTest, TheCostumePreviewWinsItsPrizeOnce) {
         EXPECT_EQ(host.player.costumeList[GameBalance::GoodBrushCostumeId], owned);
         while (game->BeatNum() < needed) Run(ScriptedCamera::StrokeInterval);
         EXPECT_EQ(host.player.costumeList[GameBalance::GoodBrushCostumeId], true);
-        // The good-brushing creature drops across the screen, then the costume is announced.
-        Run(2.5f);
+        // The good-brushing creature drops across the screen, large enough not to be missed,
+        // then the costume is announced.
+        if (!owned) {
+            Run(1.0f);
+            const platform::scene::Node* body = game->View().root->Find("GoodBrushCritter/Critter/Main");
+            ASSERT_NE(body, nullptr);
+            const auto& rect = body->Rect();
+            const float tall = rect.LocalToWorld().ApplyVector({0, rect.LocalRect().height}).Length();
+            EXPECT_GE(tall, game->View().canvasSize.x / 6);
+            Screenshot("costume_preview_prize_drop.png");
+            Run(1.5f);
+        } else {
+            Run(2.5f);
+        }
         EXPECT_EQ(host.costumesWon.size(), owned ? 0u : 1u);
         EXPECT_TRUE(host.player.costumeList[GameBalance::GoodBrushCostumeId]);
         // Not brushing any more: the good look ends 3 s after the last good stroke.
@@ -617,7 +631,7 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     game->Escape();
     const auto& band = view.landscapeParent->Rect();
     int shot = 0;
-    float lowest = 1e9f;
+    float lowest = 1e9f, highest = -1e9f;
     for (float t = 0; t < 7.0f && host.successes + host.failures == 0; t += Frame) {
         engine.Step(Frame);
         CritBall& ball = game->Capture().Ball();
@@ -625,10 +639,14 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
         const auto& close = ball.closeBall->GetNode().Rect();
         const platform::Vec2 foot = band.WorldToLocal(close.LocalToWorld().Apply({0, close.LocalRect().YMin()}));
         if (ball.GetNode().Parent() == view.stageList[2]) lowest = std::min(lowest, foot.y - band.LocalRect().YMin());
+        const platform::Vec2 middle = close.LocalToWorld().Apply(close.LocalRect().Center());
+        const float head = middle.y + close.LocalToWorld().ApplyVector({0, close.LocalRect().height * 0.5f}).Length();
+        highest = std::max(highest, head);
         if (t > 3.2f + 1.2f * float(shot) && shot < 3) Screenshot("session_ball_shake_" + std::to_string(++shot) + ".png");
     }
     EXPECT_GT(lowest, 0.0f) << "the ball sank under the band's lower edge";
     EXPECT_LT(lowest, 1e8f) << "the ball never dropped onto the land";
+    EXPECT_LE(highest, view.canvasSize.y + 0.5f) << "the ball flew off the top of the screen";
 }
 
 }  // namespace
@@ -636,6 +654,111 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
 
 namespace game {
 namespace {
+
+// The left and right ends of a node's rect on the screen.
+std::pair<float, float> ScreenSpan(const platform::scene::Node& node) {
+    const auto& rect = node.Rect();
+    const platform::Rect local = rect.LocalRect();
+    const platform::Affine2 toWorld = rect.LocalToWorld();
+    float left = 1e9f, right = -1e9f;
+    for (platform::Vec2 corner : {platform::Vec2{local.XMin(), local.YMin()}, platform::Vec2{local.XMax(), local.YMin()},
+                                  platform::Vec2{local.XMin(), local.YMax()}, platform::Vec2{local.XMax(), local.YMax()}}) {
+        const float x = toWorld.Apply(corner).x;
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    return {left, right};
+}
+
+// Every stain at its largest and every enemy at home shows whole, the outer columns included
+// (the tutorial's first enemies stand on them).
+TEST_F(GameControllerTest, EveryStainAndEnemyShowsWholeOnTheScreen) {
+    host.player.playNum = 0;
+    StartSession();
+    ASSERT_TRUE(host.Answer("First_Play", true));
+    const float width = game->View().canvasSize.x;
+    ASSERT_FALSE(game->View().stainImages.empty());
+    for (const platform::ui::Image* stain : game->View().stainImages) {
+        platform::scene::Node& node = stain->GetNode();
+        const auto scale = node.Rect().localScale;
+        node.Rect().localScale = {1, 1, 1};
+        const auto [left, right] = ScreenSpan(node);
+        EXPECT_GE(left, 0) << node.Name();
+        EXPECT_LE(right, width) << node.Name();
+        node.Rect().localScale = scale;
+    }
+    Run(3);
+    Screenshot("session_tutorial_enemies.png");
+    float outermost = 0;
+    int enemies = 0;
+    for (const Critter* enemy : game->DarkCritters()) {
+        if (!enemy->GetNode().ActiveInHierarchy()) continue;
+        ++enemies;
+        const auto [left, right] = ScreenSpan(*enemy->main);
+        EXPECT_GE(left, 0) << enemy->GetNode().Rect().anchoredPosition.x;
+        EXPECT_LE(right, width) << enemy->GetNode().Rect().anchoredPosition.x;
+        outermost = std::max({outermost, width * 0.5f - left, right - width * 0.5f});
+    }
+    EXPECT_GT(enemies, 3);
+    EXPECT_GT(outermost, width * 0.4f) << "the outer columns are in use";
+    // A beaten enemy bursts into light puffs that are gone within half a second.
+    camera->script = [](float) { return CameraInput{.brushing = true}; };
+    const int beaten = game->BeatNum();
+    ASSERT_TRUE(RunUntil([&] { return game->BeatNum() > beaten; }, 20));
+    Run(0.15f);
+    Screenshot("session_enemy_puff.png");
+    Run(0.5f);
+    Screenshot("session_enemy_puff_gone.png");
+}
+
+// In play no enemy stands behind the time counter; the land whose target's enemies did (land 5).
+TEST_F(GameControllerTest, NoEnemyHidesBehindTheTimeCounter) {
+    camera->script = [](float) { return CameraInput{.speed = 1.0f, .brushing = false}; };
+    host.switches.forceCritterId = 89;
+    StartPlay();
+    ASSERT_EQ(game->targetCritterData.landId, 5);
+    const SessionView& view = game->View();
+    const auto& counter = view.timeCounter->body->Rect();
+    const auto [counterLeft, counterRight] = ScreenSpan(*view.timeCounter->body);
+    const float counterBottom = counter.WorldPosition().y - counter.LocalRect().height * 0.5f;
+    int seen = 0;
+    for (int second = 0; second < 40; ++second) {
+        Run(1);
+        for (const Critter* enemy : game->DarkCritters()) {
+            if (!enemy->GetNode().ActiveInHierarchy() || enemy == game->BossCritter()) continue;
+            const auto& body = enemy->main->Rect();
+            const auto [left, right] = ScreenSpan(*enemy->main);
+            const float top = body.LocalToWorld().Apply({0, body.LocalRect().YMax()}).y;
+            ++seen;
+            EXPECT_TRUE(top < counterBottom || left > counterRight || right < counterLeft)
+                << "an enemy at " << enemy->GetNode().Rect().anchoredPosition.x << ", " << enemy->GetNode().Rect().anchoredPosition.y
+                << " reaches " << top << " under the counter's " << counterBottom;
+        }
+    }
+    EXPECT_GT(seen, 0);
+    Screenshot("session_land5_enemies.png");
+}
+
+// The developer's ratio labels stay clear of the time counter, even at its pulse's largest.
+TEST_F(GameControllerTest, DeveloperRatioLabelsStayClearOfTheTimeCounter) {
+    StartPlay();
+    Run(1);
+    SessionView& view = game->View();
+    view.SetRatioLabels(true);
+    view.cleanRatioLabel->SetText("Clean 52.0");
+    view.bossBeatRatioLabel->SetText("Boss 12.5");
+    view.timeCounter->body->Rect().localScale = {1.2f, 1.2f, 1};
+    const auto [counterLeft, counterRight] = ScreenSpan(*view.timeCounter->body);
+    const auto counterBottom = view.timeCounter->body->Rect().WorldPosition().y - 75 * 1.2f;
+    for (const platform::ui::Label* label : {view.cleanRatioLabel, view.bossBeatRatioLabel}) {
+        const auto [left, right] = ScreenSpan(label->GetNode());
+        const float top = label->GetNode().Rect().LocalToWorld().Apply({0, label->GetNode().Rect().LocalRect().YMax()}).y;
+        EXPECT_TRUE(top < counterBottom || left > counterRight || right < counterLeft)
+            << label->GetNode().Name() << " top " << top << " left " << left << " right " << right << "; counter bottom "
+            << counterBottom << " from " << counterLeft << " to " << counterRight;
+    }
+    Screenshot("session_ratio_labels.png");
+}
 
 TEST_F(GameControllerTest, ScreenshotsOfTheTutorialAndALostFace) {
     camera->picture = FacePicture();

@@ -1,8 +1,11 @@
 #include "game/TimeCounter.h"
 
 #include <limits>
+#include <map>
 
 #include "HudFixture.h"
+#include "platform/render/RichText.h"
+#include "platform/render/TextLayout.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -52,6 +55,38 @@ TEST_F(TimeCounterTest, ShowsWholeSecondsAndPulsesInTheLastTen) {
     EXPECT_FALSE(counter->IsPulsing());
     EXPECT_FLOAT_EQ(counter->body->Rect().localScale.x, 1.0f);
     EXPECT_FLOAT_EQ(counter->ring->fillAmount, 0.0f);
+}
+
+// Every time a session shows keeps its digits on one line inside the plate's ring.
+TEST_F(TimeCounterTest, DigitsSitOnOneLineInsideThePlate) {
+    const platform::Rect plate = counter->body->Rect().LocalRect();
+    const platform::Rect box = counter->label->GetNode().Rect().LocalRect();
+    counter->Show();
+    std::map<int, int> sizes;
+    for (int n : {180, 120, 100, 99, 10}) {
+        counter->SetTime(float(n), true);
+        Run(0.4f);
+        platform::render::TextStyle style;
+        style.font = counter->label->GetFont();
+        style.pixelSize = int(counter->label->ResolvedFontSize());
+        style.sprites = &counter->label->GetSpriteSet();
+        const auto spans = platform::render::RichText::Parse(counter->label->GetText());
+        const float wrap = counter->label->GetWordWrap() ? box.width : 0;
+        const platform::render::TextMetrics text = platform::render::TextLayout::Measure(spans, style, wrap);
+        EXPECT_EQ(text.lines, 1) << n;
+        EXPECT_LE(text.width, box.width) << n;
+        EXPECT_LE(text.height, box.height) << n;
+        // The box is the plate's middle, inside the ring.
+        EXPECT_LE(box.width, plate.width - 40) << n;
+        EXPECT_LE(box.height, plate.height - 40) << n;
+        const platform::Vec2 middle = counter->label->GetNode().Rect().WorldPosition() - counter->body->Rect().WorldPosition();
+        EXPECT_NEAR(middle.x, 0, 0.5f) << n;
+        EXPECT_NEAR(middle.y, 0, 0.5f) << n;
+        sizes[n] = style.pixelSize;
+        Screenshot("game_time_counter_" + std::to_string(n) + ".png");
+    }
+    EXPECT_GT(sizes[99], sizes[100]) << "two digits are drawn larger than three";
+    EXPECT_EQ(sizes[99], sizes[10]);
 }
 
 TEST_F(TimeCounterTest, BrokenTimesDrawAnEmptyRing) {

@@ -371,6 +371,11 @@ TEST_F(SettingsTest, ScreenshotsOfEveryPanel) {
         settings->ShowPlayerSelector();
         Run(2.0f);
         Shot("players" + suffix);
+        // A hidden birthday leaves the age alone beside the icon's middle, no gap above the count.
+        const platform::scene::Node* age = Item(1).GetNode().Find("Main/Age");
+        ASSERT_NE(age, nullptr);
+        EXPECT_FALSE(Item(1).GetNode().Find("Main/Birth")->ActiveSelf());
+        EXPECT_FLOAT_EQ(age->Rect().anchoredPosition.y, 0.0f);
         settings->ShowPlayerDeleteConfirm(host.slots[1]);
         Run(1.0f);
         Shot("delete_confirm" + suffix);

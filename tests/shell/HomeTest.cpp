@@ -13,6 +13,7 @@
 #include "core/MessageDialog.h"
 #include "core/TitleIcon.h"
 #include "core/UIButton.h"
+#include "core/UIStyle.h"
 #include "game/Critter.h"
 #include "game/GameBalance.h"
 #include "game/SnotBubble.h"
@@ -21,6 +22,7 @@
 #include "platform/base/ThreadPool.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -177,6 +179,30 @@ TEST_F(HomeTest, TitlePageShowsThePartnersLogoAndRoutesItsButtons) {
     Run(0.5f);
     Tap(Centre(*engine.GetScene().Root().Find("Home/Migration")));
     EXPECT_TRUE(host.Called("EnterMigration"));
+}
+
+// Back on the title after a night visit home, the title stands on the dark hill: its small
+// print turns light, and back by day.
+TEST_F(HomeTest, TheTitlesSmallPrintReadsOnTheNightHill) {
+    SetLocalTime(22, 0);
+    InitHome();
+    ShowMenu();
+    home->HideUI({}, true);
+    home->Show({}, true);
+    Run(1.5f);
+    Render();
+    SaveScreenshot("home_title_night.png");
+    const auto print = [this](const char* name) {
+        return engine.GetScene().Root().Find(std::string("Home/Header/") + name)->GetComponent<platform::ui::Label>()->color;
+    };
+    for (const char* name : {"Version", "RightsNotice"}) {
+        const platform::Color c = print(name);
+        EXPECT_GT(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b, 0.8f) << name;
+    }
+    home->HideEnter({}, true);
+    SetLocalTime(10, 0);
+    ShowMenu();
+    EXPECT_TRUE(print("Version") == UIStyle::Ink());
 }
 
 TEST_F(HomeTest, LongerLanguagesFitTheirControls) {

@@ -141,18 +141,21 @@ def types():
 
 
 # Where each costume's picture sits on the head model (x, y, scale), by what the picture is: hats
-# on the crown, glasses on the eyes, headphones over the ears, a flower at the side, neckwear
-# under the chin. Costumes not listed sit above the head.
+# on the head's top, glasses on the eyes, headphones over the ears, a flower at the side, neckwear
+# under the chin. Costumes not listed sit on top of the head. A child close to the screen (a face
+# half the camera frame's width) shows the head model from about y -145 to y 204 between the
+# costume stage's top and its row, and in a photo inside its frame, so every costume's picture
+# stays within that: the hat's brim rests just above the brows.
 COSTUME_PLACES = {
-    **{cid: (0, 230, 62) for cid in range(1, 7)},
-    7: (50, 215, 40),
+    **{cid: (0, 148, 48) for cid in range(1, 7)},
+    7: (50, 168, 40),
     **{cid: (0, 78, 62) for cid in (8, 9, 10)},
-    11: (0, 135, 76),
-    **{cid: (-62, 205, 34) for cid in (12, 13, 36, 37)},
-    **{cid: (0, -115, 64) for cid in (14, 27)},
-    15: (0, -150, 44),
+    11: (0, 130, 66),
+    **{cid: (-62, 158, 34) for cid in (12, 13, 36, 37)},
+    **{cid: (0, -85, 52) for cid in (14, 27)},
+    15: (0, -93, 44),
 }
-ABOVE_HEAD = (0, 250, 40)
+ABOVE_HEAD = (0, 156, 40)
 
 
 def costumes():
