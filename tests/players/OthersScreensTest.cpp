@@ -196,7 +196,7 @@ TEST_F(OthersScreensTest, DocumentsAndDialogInOtherScripts) {
         host.region = core::RegionData{Util::GetLanguageData(id)->regionId, "Region"};
         host.touVersion = 0;
         Wait([this](auto done) { document->Show(Document::DocTypeTerms, done); });
-        Shot("document_terms" + suffix);
+        Shot("document_builtin" + suffix);
         document->Hide({}, true);
         host.touVersion = 1;
         host.terms = Util::GetLocalizeText("TOU", "TOUtext");
