@@ -15,14 +15,18 @@ void FaceModelsAhead::Load(FaceModelManager::ModelFiles files) {
     slot_->state = State::Loading;
     platform::ThreadPool::Shared().Submit([files = std::move(files), weak = std::weak_ptr<Slot>(slot_)] {
         if (weak.expired()) return;
-        auto models = std::make_shared<std::unique_ptr<FaceModelManager>>(std::make_unique<FaceModelManager>());
-        const platform::Status loaded = (*models)->Init(files);
+        auto models = std::make_unique<FaceModelManager>();
+        const platform::Status loaded = models->Init(files);
         if (!loaded.ok()) platform::Log::Error("brush detection runs without its networks: " + loaded.error());
-        platform::MainThread::Post([models, weak] {
+        // The networks wait in the slot, not in the queue: an owner gone before the hand-over
+        // takes them with it, and nothing of them is left in the queue at exit.
+        const std::shared_ptr<Slot> slot = weak.lock();
+        if (!slot) return;
+        slot->owned = std::move(models);
+        platform::MainThread::Post([weak] {
             const std::shared_ptr<Slot> slot = weak.lock();
             if (!slot) return;
-            slot->state = (*models)->IsConfigured() ? State::Loaded : State::Failed;
-            slot->owned = std::move(*models);
+            slot->state = slot->owned->IsConfigured() ? State::Loaded : State::Failed;
             slot->ready.store(slot->owned.get(), std::memory_order_release);
         });
     });

@@ -31,7 +31,9 @@ public:
     DnnActivityDetector* ActivityDetector() override;
 
 private:
-    // Shared with the posted hand-over, which finds it gone when the object went first.
+    // Shared with the worker and the posted hand-over, which find it gone when the object went
+    // first. `owned` is set by the worker before it posts the hand-over and read on the main
+    // thread only from it on.
     struct Slot {
         std::unique_ptr<FaceModelManager> owned;
         std::atomic<FaceModelManager*> ready{nullptr};
