@@ -287,7 +287,11 @@ struct SessionScreen {
         return runIn;
     }
 
-    void Step() { engine.Step(1.0f / 60.0f); }
+    // As the app's frame: a kept processor that another program wants is let go first.
+    void Step() {
+        platform::LetGoOfContendedMainProcessor();
+        engine.Step(1.0f / 60.0f);
+    }
     void Draw() {
         renderer->BeginFrame(0, 0, 0);
         canvas->Render(*renderer);
