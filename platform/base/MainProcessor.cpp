@@ -1,5 +1,7 @@
 #include "platform/base/MainProcessor.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -103,6 +105,14 @@ bool LetGoOfContendedMainProcessor(std::chrono::milliseconds interval) {
     state.waitedNs = waitedNs;
     if (!contended) return false;
     state.active = false;
+    // Every thread of the process, the main thread and those made while it was kept, and those
+    // to come run anywhere again.
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        char* end = nullptr;
+        const long tid = std::strtol(task.path().filename().c_str(), &end, 10);
+        if (end != nullptr && *end == '\0') sched_setaffinity(pid_t(tid), sizeof state.usable, &state.usable);
+    }
     pthread_setaffinity_np(pthread_self(), sizeof state.usable, &state.usable);
     SetDefaultAffinity(state.usable);
     Log::Info("the main thread's processor " + std::to_string(state.cpu) + " is busy with other work: the main thread now runs on any");

@@ -47,12 +47,20 @@ void LeavesASingleProcessorAlone() {
 
 // A thread made to spin on the main thread's kept processor takes half of it: the main thread,
 // spinning too, lets the processor go within a few intervals, runs anywhere after it, and so do
-// the threads made afterwards.
+// the threads made before and after.
 void LetsGoWhenAnotherThreadTakesIt() {
     const cpu_set_t before = Affinity(pthread_self());
     const std::optional<int> kept = platform::KeepProcessorForMainThread();
     if (!kept) std::exit(CPU_COUNT(&before) < 2 ? 0 : 1);
     std::atomic<bool> stop{false};
+    // A worker made while the processor is kept, which runs anywhere else until it is let go.
+    std::atomic<bool> check{false}, checked{false};
+    cpu_set_t early;
+    std::thread earlyWorker([&] {
+        while (!check.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        early = Affinity(pthread_self());
+        checked = true;
+    });
     std::thread rival([&] {
         cpu_set_t same;
         CPU_ZERO(&same);
@@ -67,7 +75,10 @@ void LetsGoWhenAnotherThreadTakesIt() {
         letGo = platform::LetGoOfContendedMainProcessor(std::chrono::milliseconds(200));
     stop = true;
     rival.join();
+    check = true;
+    earlyWorker.join();
     if (!letGo) std::exit(7);
+    if (!checked || !CPU_EQUAL(&before, &early)) std::exit(11);
     const cpu_set_t main = Affinity(pthread_self());
     if (!CPU_EQUAL(&before, &main)) std::exit(8);
     cpu_set_t worker;
