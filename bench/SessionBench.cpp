@@ -19,7 +19,8 @@
 // that took a camera frame are reported apart (cam_*; the others rest_*), with the share of them
 // the detection's tracked step ran on, the camera's own update on them (cam_update_median_ms: intake, picture
 // and the tracked step), the CPU time of the whole process, every thread's, per camera frame
-// (cpu_per_cam_frame_ms) and the strokes it recognised. The clip is made from opencv-doc's sample
+// (cpu_per_cam_frame_ms) and the strokes it recognised; the session's entry (its stand-by and
+// the camera's start) as its longest frame in main-thread CPU time (entry_cpu_max_ms). The clip is made from opencv-doc's sample
 // face in bench_clips/ of the build folder, or is the folder BB_SESSION_CLIP names (a clip
 // `brushclip` made). 600 frames a land, about 15 s; one land side by side with the scripted
 // camera:
@@ -524,12 +525,22 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     auto made = std::make_unique<WatchedCamera>(std::make_unique<game::VideoSessionCamera>(cv::Size(720, 1280), registry));
     WatchedCamera& camera = *made;
     bool ready = false;
-    screen.Standby(std::move(made), [&] { ready = true; });
-    // The camera opens and sends its first frames on the wall clock.
-    for (int i = 0; i < 5 * 60 && !ready; ++i) {
+    // The session's entry: its stand-by starts the camera, which opens and sends its first frames
+    // on the wall clock; the longest of those frames in main-thread CPU time is entry_cpu_max_ms.
+    double entryCpuMax = 0;
+    {
+        const bench::FrameClock clock;
+        screen.Standby(std::move(made), [&] { ready = true; });
         screen.Step();
+        entryCpuMax = clock.CpuMs();
+    }
+    for (int i = 0; i < 5 * 60 && !ready; ++i) {
+        const bench::FrameClock clock;
+        screen.Step();
+        entryCpuMax = std::max(entryCpuMax, clock.CpuMs());
         std::this_thread::sleep_for(kFrame);
     }
+    state.counters["entry_cpu_max_ms"] = entryCpuMax;
     if (!ready) {
         state.SkipWithError("the clip's camera did not start");
         return;
