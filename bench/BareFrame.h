@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <span>
@@ -117,6 +118,25 @@ struct FrameTimes {
         if (ms.empty()) return 0;
         return double(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60.0; })) / double(ms.size());
     }
+};
+
+// One frame timed twice: the wall clock and the calling thread's own CPU time, which holds
+// whatever the machine's load (a frame that waits or is preempted costs wall time, not CPU).
+class FrameClock {
+public:
+    FrameClock() : wall_(std::chrono::steady_clock::now()), cpu_(ThreadCpuMs()) {}
+    double WallMs() const { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_).count(); }
+    double CpuMs() const { return ThreadCpuMs() - cpu_; }
+
+    static double ThreadCpuMs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_;
 };
 
 // Milliseconds of the bare SDL calls for one frame of `renderer`: the draws `draw` asks for,

@@ -19,7 +19,8 @@
 // that took a camera frame are reported apart (cam_*; the others rest_*), with the share of them
 // the detection's tracked step ran on, the camera's own update on them (cam_update_median_ms: intake, picture
 // and the tracked step), the CPU time of the whole process, every thread's, per camera frame
-// (cpu_per_cam_frame_ms) and the strokes it recognised. The clip is made from opencv-doc's sample
+// (cpu_per_cam_frame_ms) and the strokes it recognised; the session's entry (its stand-by and
+// the camera's start) as its longest frame in main-thread CPU time (entry_cpu_max_ms). The clip is made from opencv-doc's sample
 // face in bench_clips/ of the build folder, or is the folder BB_SESSION_CLIP names (a clip
 // `brushclip` made). 600 frames a land, about 15 s; one land side by side with the scripted
 // camera:
@@ -46,6 +47,7 @@
 #include "app/CameraChoice.h"
 #include "core/Catalogue.h"
 #include "core/Cover.h"
+#include "core/SoundManager.h"
 #include "core/UtilScreen.h"
 #include "core/UtilText.h"
 #include "detection/FaceAngleSolver.h"
@@ -56,6 +58,8 @@
 #include "game/VideoSessionCamera.h"
 #include "game/Critter.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/NullBackend.h"
 #include "platform/base/MainProcessor.h"
 #include "platform/base/Random.h"
 #include "platform/camera/CameraRegistry.h"
@@ -72,8 +76,10 @@ namespace {
 using namespace platform;
 
 // As the app sets its threads up in main, before any benchmark runs (and before any thread is made).
+// BB_BENCH_UNPINNED=1 leaves the main thread without a processor of its own, to set the two
+// side by side.
 const bool kThreadsAsInTheApp = [] {
-    platform::KeepProcessorForMainThread();
+    if (std::getenv("BB_BENCH_UNPINNED") == nullptr) platform::KeepProcessorForMainThread();
     BrushDetection::RunOpenCvLoopsOnCallingThread();
     return true;
 }();
@@ -200,6 +206,9 @@ struct SessionScreen {
     std::unique_ptr<render::Renderer> renderer;
     tween::TweenManager tweens;
     tween::ScopedTweenManager scope{tweens};
+    // The session's music and effects are decoded and mixed as in the app, into a silent device;
+    // the mixer outlives the scene's sound manager.
+    std::unique_ptr<audio::Mixer> mixer = std::make_unique<audio::Mixer>(std::make_unique<audio::NullBackend>(48000));
     scene::Engine engine;
     ui::Canvas* canvas = nullptr;
     BenchHost host;
@@ -229,6 +238,7 @@ struct SessionScreen {
         canvas = &engine.GetScene().Root().AddComponent<ui::Canvas>();
         canvas->SetScreenSize(renderer->Width(), renderer->Height());
         Util::Init(*canvas);
+        engine.GetScene().Root().CreateChild("Sound").AddComponent<SoundManager>().mixer = mixer.get();
 
         host.catalogue.emplace(std::move(catalogue).value());
         host.player.index = 0;
@@ -278,7 +288,11 @@ struct SessionScreen {
         return runIn;
     }
 
-    void Step() { engine.Step(1.0f / 60.0f); }
+    // As the app's frame: a kept processor that another program wants is let go first.
+    void Step() {
+        platform::LetGoOfContendedMainProcessor();
+        engine.Step(1.0f / 60.0f);
+    }
     void Draw() {
         renderer->BeginFrame(0, 0, 0);
         canvas->Render(*renderer);
@@ -320,10 +334,12 @@ BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Den
 // the throw to the catch (the ball flies, swallows the boss, drops and shakes three times on the
 // land zooming in) and the success result. The end of play is handed on as the app's controller
 // does it, with the app's own cover and result dialog; the catch is forced, so every land ends in
-// the result. A one-minute player, whose session is stepped without drawing up to a second
-// before the boss and before time-up. Each phase reports <phase>_median_ms, _p99_ms, _max_ms,
-// _over_16_7ms and _to_bare (its last frame replayed as bare SDL calls), and writes its last
-// frame to session_<phase>_land<N>.png. Lands 1, 4 and 7, about 8 s each on a quiet machine:
+// the result. Play's start (the countdown and play's first second) comes first. A one-minute
+// player, whose session is stepped without drawing up to two seconds before the boss and before
+// time-up, then drawn untimed for a second. Each phase reports <phase>_median_ms, _p99_ms, _max_ms, _over_16_7ms, _cpu_max_ms
+// (the longest frame's CPU time on the main thread, whatever the machine's load) and _to_bare
+// (its last frame replayed as bare SDL calls), and writes its last frame to
+// session_<phase>_land<N>.png. Lands 1, 4 and 7, about 8 s each on a quiet machine:
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/dev/bench/bench_Session \
 //     --benchmark_filter='AfterPlay' --benchmark_counters_tabular=true
 void BM_SessionAfterPlay(benchmark::State& state) {
@@ -363,26 +379,39 @@ void BM_SessionAfterPlay(benchmark::State& state) {
             screen.Draw();
         }
     };
-    // Timed frames until `done` or `most` frames, reported as `name`.
+    // Timed frames until `done` or `most` frames, reported as `name`, with the longest frame's
+    // CPU time on the main thread (<name>_cpu_max_ms).
     const auto phase = [&](const std::string& name, int most, const std::function<bool()>& done) {
         bench::FrameTimes frames;
+        double cpuMax = 0;
         for (int frame = 0; frame < most && !done(); ++frame) {
-            const auto began = std::chrono::steady_clock::now();
+            const bench::FrameClock clock;
             screen.Step();
             screen.Draw();
-            frames.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+            frames.ms.push_back(clock.WallMs());
+            cpuMax = std::max(cpuMax, clock.CpuMs());
         }
         bench::ReportFrames(state, name, frames, bench::BareMs(*screen.renderer, [&] { screen.Draw(); }));
         state.counters[name + "_frames"] = double(frames.ms.size());
+        state.counters[name + "_cpu_max_ms"] = cpuMax;
         screen.Shot(state, "session_" + name);
     };
     for (auto _ : state) {
-        screen.Play(false);
+        // The stand-by drawn for a second, untimed, as the app shows it while its transition opens;
+        // then the countdown and play's first second, where the play's music starts.
+        for (int frame = 0; frame < 60; ++frame) {
+            screen.Step();
+            screen.Draw();
+        }
+        game.GameStart();
+        int playing = 0;
+        phase("start", 10 * 60, [&] { return game.status == State::GAMEPLAY && ++playing > 60; });
         const float bossAt = float(game.GB().BossAppearSec[0]);
-        skipUntil([&] { return playSeconds - game.Time() >= bossAt - 1.0f; });
-        phase("boss", 3 * 60, [] { return false; });
+        // Two seconds ahead: one drawn untimed, then the phase's first second before the boss.
+        skipUntil([&] { return playSeconds - game.Time() >= bossAt - 2.0f; });
+        phase("boss", 4 * 60, [] { return false; });
         state.counters["boss_appeared"] = game.IsBossAppeared();
-        skipUntil([&] { return game.Time() <= 1.0f; });
+        skipUntil([&] { return game.Time() <= 2.0f; });
         phase("cover", 10 * 60, [&] { return game.status == State::GAMEOVER && !cover.GetNode().ActiveSelf(); });
         // The ball rises and juggles twice; the tap.
         int juggled = 0;
@@ -496,12 +525,22 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     auto made = std::make_unique<WatchedCamera>(std::make_unique<game::VideoSessionCamera>(cv::Size(720, 1280), registry));
     WatchedCamera& camera = *made;
     bool ready = false;
-    screen.Standby(std::move(made), [&] { ready = true; });
-    // The camera opens and sends its first frames on the wall clock.
-    for (int i = 0; i < 5 * 60 && !ready; ++i) {
+    // The session's entry: its stand-by starts the camera, which opens and sends its first frames
+    // on the wall clock; the longest of those frames in main-thread CPU time is entry_cpu_max_ms.
+    double entryCpuMax = 0;
+    {
+        const bench::FrameClock clock;
+        screen.Standby(std::move(made), [&] { ready = true; });
         screen.Step();
+        entryCpuMax = clock.CpuMs();
+    }
+    for (int i = 0; i < 5 * 60 && !ready; ++i) {
+        const bench::FrameClock clock;
+        screen.Step();
+        entryCpuMax = std::max(entryCpuMax, clock.CpuMs());
         std::this_thread::sleep_for(kFrame);
     }
+    state.counters["entry_cpu_max_ms"] = entryCpuMax;
     if (!ready) {
         state.SkipWithError("the clip's camera did not start");
         return;

@@ -1,12 +1,13 @@
 // Start-up of the whole program, as a household meets it: the program is started afresh for each
 // iteration (loader and libraries, screens, the start-up body, the launch screen's entrance),
 // headless on the script runner's frames, until the launch screen takes input. Fresh starts on an
-// empty data folder; Warm on a folder with a household in it that has started once before.
+// empty data folder; Warm on a folder with a household in it that has started once before;
+// ToTitle as Warm, with the launch screen's button tapped, until the title takes input.
 //
 // Reports per start (medians): input_ms (wall time from the spawn to the frame in which the
-// launch screen took input, seen as the script's pass line on the program's error stream),
-// exit_ms (to the program's exit), cpu_ms (user and system time of the whole program), and
-// bare_ms and input_to_bare: a bare SDL program started the same way (video, a window, a
+// launch screen (ToTitle: the title) took input, seen as the script's pass line on the program's
+// error stream), exit_ms (to the program's exit), cpu_ms (user and system time of the whole
+// program), and bare_ms and input_to_bare: a bare SDL program started the same way (video, a window, a
 // software renderer, one present: bench/BareStart.cpp) to its present, and the start's ratio to it.
 //
 //   bench_StartUp
@@ -38,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 const fs::path Program = BB_BINARY_DIR "/app/brightbrush";
 // The line the script runner writes when the script has passed (see ScriptRunner::Finish).
-constexpr std::string_view PassedLine = "start-up.script passed";
+std::string PassedLine(std::string_view script) { return std::string(script) + " passed"; }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -49,6 +50,7 @@ fs::path WorkFolder() {
         Folder() {
             fs::create_directories(path);
             std::ofstream(path / "start-up.script") << "wait-state LAUNCH 10\nquit\n";
+            std::ofstream(path / "title.script") << "wait-state LAUNCH 10\ntap Launch/Ok\nwait-state TITLE 10\nquit\n";
         }
         ~Folder() {
             std::error_code error;
@@ -107,11 +109,11 @@ Start RunOnce(std::vector<std::string> args, std::string_view shown) {
     return start;
 }
 
-// The app started headless on `data`, playing the script that waits for the launch screen.
-Start RunApp(const fs::path& data) {
+// The app started headless on `data`, playing `script` (the launch screen's, or the title's).
+Start RunApp(const fs::path& data, std::string_view script = "start-up.script") {
     return RunOnce({Program.string(), "--headless", "--data-dir", data.string(), "--script",
-                    (WorkFolder() / "start-up.script").string(), "--output", WorkFolder().string()},
-                   PassedLine);
+                    (WorkFolder() / script).string(), "--output", WorkFolder().string()},
+                   PassedLine(script));
 }
 
 // Milliseconds from starting the bare SDL program to its present, headless as the app runs here.
@@ -126,7 +128,7 @@ double BareStart() {
     return times.Percentile(0.5);
 }
 
-void Measure(benchmark::State& state, bool warm) {
+void Measure(benchmark::State& state, bool warm, std::string_view script = "start-up.script") {
     const fs::path data = WorkFolder() / (warm ? "warm" : "fresh");
     fs::remove_all(data);
     if (warm) {
@@ -138,7 +140,7 @@ void Measure(benchmark::State& state, bool warm) {
     bench::FrameTimes input, exit, cpu;
     for (auto _ : state) {
         if (!warm) fs::remove_all(data);
-        const Start start = RunApp(data);
+        const Start start = RunApp(data, script);
         if (!start.passed) {
             state.SkipWithError("the start did not pass");
             return;
@@ -159,8 +161,10 @@ void Measure(benchmark::State& state, bool warm) {
 
 void BM_StartUpFresh(benchmark::State& state) { Measure(state, false); }
 void BM_StartUpWarm(benchmark::State& state) { Measure(state, true); }
+void BM_StartUpToTitle(benchmark::State& state) { Measure(state, true, "title.script"); }
 
 }  // namespace
 
 BENCHMARK(BM_StartUpFresh)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpWarm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToTitle)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

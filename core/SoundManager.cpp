@@ -79,7 +79,6 @@ bool SoundManager::Release(Family family, std::string_view key) {
 
 void SoundManager::PreloadBGM(std::string_view key, bool isTemp) { Preload(Bgm(), key, isTemp); }
 platform::audio::ClipLibrary::Held SoundManager::PrefetchBGM(std::string_view key) {
-    if (bgmDictionary.count(key) > 0) return nullptr;
     return Library().Prefetch(AssetKey("Bgm", key));
 }
 void SoundManager::PreloadJingle(std::string_view key, bool isTemp) { Preload(Jingle(), key, isTemp); }
@@ -88,6 +87,10 @@ bool SoundManager::ReleaseBGM(std::string_view key) { return Release(Bgm(), key)
 
 bool SoundManager::IsLoaded(std::string_view key) const {
     return bgmDictionary.count(key) + jingleDictionary.count(key) + seDictionary.count(key) > 0;
+}
+
+bool SoundManager::WasBGMDecodedAhead(std::string_view key) const {
+    return library && library->WasDecodedAhead(AssetKey("Bgm", key));
 }
 
 SoundManager::Source& SoundManager::AddSource(std::deque<Source>& pool, MixerGroup group) {

@@ -85,6 +85,8 @@ public:
     const platform::audio::Player* BgmPlayer(size_t index) const;
     const platform::audio::Player* SePlayer(size_t index) const;
     bool IsLoaded(std::string_view key) const;
+    // True when the music is loaded with the clip PrefetchBGM had decoded on a worker.
+    bool WasBGMDecodedAhead(std::string_view key) const;
     const std::vector<std::string>& TempKeys() const { return tempKeyList; }
 
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }

@@ -279,6 +279,11 @@ void GameController::GameStandby(std::function<void()> action) {
     if (const core::CritterData* partner = myCritter_->GetCritterData()) keys.push_back(Util::CritterKey(partner->rosterNumber));
     keys.push_back(Util::CritterKey(targetCritterData.rosterNumber));
     picturesAhead_ = platform::render::SpriteCache::Shared().Prefetch(std::move(keys));
+    // The play's music while the transition opens and the countdown (or the tutorial) runs; the
+    // boss's too, since it may come with play's first frame.
+    musicAhead_.clear();
+    PrefetchMusic(StageMusic());
+    PrefetchMusic(BossMusic());
     if (!darkCritterSprites_.empty())
         platform::render::Renderer::UploadAhead(darkCritterSprites_.front()->GetTexture(),
                                                 platform::render::TextureVariant::AlphaMask);
@@ -424,9 +429,7 @@ void GameController::PlayStart() {
     if (switches_.soon) {
         AddBossCritter();
     } else {
-        char land[8];
-        std::snprintf(land, sizeof land, "%02d", targetCritterData.landId);
-        PlayStageMusic(std::string("Bgm_Stage") + land, true);
+        PlayMusic(StageMusic(), true);
     }
     BrushingAssist& guide = *view_->brushingAssist;
     guide.Reset(gb_.BrushingAssist(gb_.index), false);
@@ -436,8 +439,28 @@ void GameController::PlayStart() {
     view_->timeCounter->Show();
 }
 
-void GameController::PlayStageMusic(std::string base, bool temporary) {
-    if (auto* sound = Sound()) sound->PlayBGM(base + MusicVariant(targetCritterData), temporary, 1.0f, true);
+std::string GameController::StageMusic() const {
+    char land[8];
+    std::snprintf(land, sizeof land, "%02d", targetCritterData.landId);
+    return std::string("Bgm_Stage") + land + MusicVariant(targetCritterData);
+}
+
+std::string GameController::BossMusic() const {
+    const char* rarity = targetCritterData.rarity == 3 ? "03" : targetCritterData.rarity == 2 ? "02" : "01";
+    return std::string("Bgm_Boss") + rarity + MusicVariant(targetCritterData);
+}
+
+std::string GameController::CaptureMusic() const { return "Bgm_Capture" + MusicVariant(targetCritterData); }
+
+void GameController::PlayMusic(const std::string& key, bool temporary) {
+    if (auto* sound = Sound()) sound->PlayBGM(key, temporary, 1.0f, true);
+}
+
+// A minute of music takes tens of milliseconds to decode: it is decoded on a worker a stage
+// ahead of the PlayBGM that starts it, which then only takes the clip.
+void GameController::PrefetchMusic(const std::string& key) {
+    if (auto* sound = Sound())
+        if (platform::audio::ClipLibrary::Held held = sound->PrefetchBGM(key)) musicAhead_.push_back(std::move(held));
 }
 
 int32_t GameController::PlayMin() const {
@@ -748,8 +771,9 @@ void GameController::AddBossCritter() {
         bossCritter_->GetNode().SetAsFirstSibling();
     }
     isBossAppeared_ = true;
-    const char* rarity = targetCritterData.rarity == 3 ? "03" : targetCritterData.rarity == 2 ? "02" : "01";
-    PlayStageMusic(std::string("Bgm_Boss") + rarity, true);
+    PlayMusic(BossMusic(), true);
+    // Time-up comes tens of seconds after the boss, the capture's music with it.
+    PrefetchMusic(CaptureMusic());
     DarkCritterAppear(*bossCritter_, Critter::AttributeBoss, *bossRow_);
     UpdateBossBeatRatio(false);
     ShowHint(Hint::ID_BossAppear, true, true);
@@ -971,7 +995,7 @@ void GameController::GameOver() {
         host_->ShowResultFailed(nullptr);
         return;
     }
-    PlayStageMusic("Bgm_Capture", false);
+    PlayMusic(CaptureMusic(), false);
     view_->ZoomLand(1.2f, 1.0f, 0);
     capture_->Ball().GetNode().SetAsLastSibling();
     const bool special = CaptureRules::IsSureBall(snagRatio_.value, gb_);
@@ -1063,6 +1087,7 @@ void GameController::ResetSession() {
     status = State::STANDBY;
     ++sessionGeneration_;
     timesUpCall_.Kill();
+    musicAhead_.clear();
     if (host_ == nullptr || !view_) return;
     // A reset during the face-lost freeze or a pause leaves the clock running again.
     platform::scene::Time::timeScale = 1;

@@ -24,6 +24,7 @@
 #include "game/RatioTracker.h"
 #include "game/StainField.h"
 #include "game/SessionHost.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
 #include "platform/render/Sprite.h"
@@ -119,6 +120,10 @@ public:
     // The four candidate photos of the session (empty entries where none was taken).
     std::vector<BrushDetection::Photo> GetPhotoList();
     const core::CritterData& GetTargetCritterData() const { return targetCritterData; }
+    // The session's music for its target: play, the boss's arrival and the capture.
+    std::string StageMusic() const;
+    std::string BossMusic() const;
+    std::string CaptureMusic() const;
 
     // ---- Called by the detection (and the tap-brushing developer button) ----
     // One recognised brush stroke.
@@ -247,7 +252,8 @@ private:
     void CaptureCandidatePhoto(int32_t priority, bool once);
     void ShowHint(int32_t id, bool autoHide, bool withSound, float duration = 0.3f);
     void HideHint(float duration);
-    void PlayStageMusic(std::string base, bool temporary);
+    void PlayMusic(const std::string& key, bool temporary);
+    void PrefetchMusic(const std::string& key);
     platform::Vec2 ToCanvas(platform::Vec2 world) const;
     int32_t ActorId(const Critter& critter);
     uint64_t Generation(const Critter& critter) const;
@@ -273,6 +279,8 @@ private:
     std::vector<platform::render::SpriteRef> darkCritterSprites_;
     // The pictures the session shows after its stand-by, read ahead.
     platform::render::SpriteCache::Held picturesAhead_;
+    // The session's music decoded ahead, kept until the session ends.
+    std::vector<platform::audio::ClipLibrary::Held> musicAhead_;
     // Actor ids for the stains' reservations, and spawn generations: a shot or ball in flight
     // acts only on the actor it was aimed at, not on a pooled actor that came back since.
     std::unordered_map<const Critter*, int32_t> actorIds_;

@@ -35,7 +35,8 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
 
     virtual bool IsRunning() const = 0;
-    // The networks the recognition needs are loaded (asked once the preview has started).
+    // False once the networks the recognition needs turned out missing or damaged (asked once
+    // the preview has started); true while they are still loading.
     virtual bool HasNetworks() const { return true; }
     virtual bool IsFaceTracking() const = 0;
     // Face width as a share of the frame width (0 to 1).

@@ -1,7 +1,6 @@
 #include "game/VideoSessionCamera.h"
 
 #include "platform/assets/AssetStore.h"
-#include "platform/base/Log.h"
 #include "platform/base/ThreadPool.h"
 
 namespace game {
@@ -24,14 +23,7 @@ BrushDetection::FaceModelManager::ModelFiles ShippedModels() {
 VideoSessionCamera::VideoSessionCamera(cv::Size screenSize, platform::camera::CameraRegistry& registry) {
     cameraManager_ = std::make_unique<BrushDetection::CameraManager>(models_, registry, screenSize);
     videoCameraManager_ = std::make_unique<BrushDetection::VideoCameraManager>(*cameraManager_);
-}
-
-// Before the camera starts, so no detection step can be reading them yet.
-void VideoSessionCamera::LoadNetworks() {
-    if (networksLoaded_) return;
-    networksLoaded_ = true;
-    if (auto loaded = models_.Init(ShippedModels()); !loaded.ok())
-        platform::Log::Error("brush detection runs without its networks: " + loaded.error());
+    models_.Load(ShippedModels());
 }
 
 VideoSessionCamera::~VideoSessionCamera() {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "detection/FaceModelManager.h"
+#include "detection/FaceModelsAhead.h"
 #include "detection/VideoCameraManager.h"
 #include "game/SessionCamera.h"
 #include "platform/camera/CameraRegistry.h"
@@ -14,8 +14,9 @@ namespace game {
 class VideoSessionCamera final : public SessionCamera {
 public:
     // `screenSize` is the screen the picture is laid out on, in pixels; the camera is the first
-    // front camera of `registry`. The networks load at the first preview, so a launch that never
-    // opens the camera does not pay for them; one that cannot be loaded is logged: the picture
+    // front camera of `registry`. The networks start loading on a worker here, long before the
+    // first preview needs them; a preview that starts before they are in shows its picture and
+    // recognises nothing until they are. A network that cannot be loaded is logged: the picture
     // still shows, and nothing is recognised.
     explicit VideoSessionCamera(cv::Size screenSize,
                                 platform::camera::CameraRegistry& registry = platform::camera::CameraRegistry::Shared());
@@ -25,7 +26,6 @@ public:
     void SetPermissions(BrushDetection::PermissionHost* permissions) override { permissions_ = permissions; }
     void StartPreview(bool isCostumePreview, std::function<void()> onComplete,
                       BrushDetection::CameraFailureAction onFailed) override {
-        LoadNetworks();
         videoCameraManager_->StartPreview(true, isCostumePreview, std::move(onComplete), permissions_, std::move(onFailed));
     }
     void StopPreview(const std::function<void()>& onStopped) override { videoCameraManager_->StopPreview(onStopped); }
@@ -35,7 +35,8 @@ public:
     void OnApplicationFocus(bool focused) override { cameraManager_->OnApplicationFocus(focused); }
 
     bool IsRunning() const override { return videoCameraManager_->IsRunning(); }
-    bool HasNetworks() const override { return models_.IsConfigured(); }
+    // True while the networks are still on their way.
+    bool HasNetworks() const override { return models_.GetState() != BrushDetection::FaceModelsAhead::State::Failed; }
     bool IsFaceTracking() const override { return videoCameraManager_->IsFaceTracking(); }
     float GetFaceSize() const override { return videoCameraManager_->GetFaceSize(); }
     float GetBrushSpeed() override { return videoCameraManager_->GetBrushSpeed(); }
@@ -56,10 +57,7 @@ public:
     }
 
 private:
-    void LoadNetworks();
-
-    BrushDetection::FaceModelManager models_;
-    bool networksLoaded_ = false;
+    BrushDetection::FaceModelsAhead models_;
     std::unique_ptr<BrushDetection::CameraManager> cameraManager_;
     std::unique_ptr<BrushDetection::VideoCameraManager> videoCameraManager_;
     BrushDetection::PermissionHost* permissions_ = nullptr;

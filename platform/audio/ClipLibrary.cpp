@@ -27,6 +27,7 @@ Result<std::shared_ptr<const Clip>> ClipLibrary::Load(std::string_view key) {
     std::shared_ptr<const Clip> decoded;
     if (auto ahead = ahead_.find(key); ahead != ahead_.end())
         if (const std::shared_ptr<Ahead> made = ahead->second.lock()) decoded = made->clip;
+    const bool decodedAhead = decoded != nullptr;
     if (!decoded) {
         Result<std::vector<uint8_t>> bytes = store_.ReadBytes(key);
         if (!bytes) return Error{bytes.error()};
@@ -34,16 +35,21 @@ Result<std::shared_ptr<const Clip>> ClipLibrary::Load(std::string_view key) {
         if (!clip) return Error{clip.error()};
         decoded = std::move(clip).value();
     }
-    entries_.emplace(std::string(key), Entry{decoded, 1});
+    entries_.emplace(std::string(key), Entry{decoded, 1, decodedAhead});
     return decoded;
 }
 
 ClipLibrary::Held ClipLibrary::Prefetch(std::string_view key) {
-    if (auto found = entries_.find(key); found != entries_.end()) return found->second.clip;
     std::erase_if(ahead_, [](const auto& entry) { return entry.second.expired(); });
     if (auto ahead = ahead_.find(key); ahead != ahead_.end()) return ahead->second.lock();
     auto ahead = std::make_shared<Ahead>();
     ahead_.emplace(std::string(key), ahead);
+    // A loaded clip is kept as it is: released before its next Load (a session's music, let go
+    // when the next session starts), that Load takes it back without decoding it again.
+    if (auto found = entries_.find(key); found != entries_.end()) {
+        ahead->clip = found->second.clip;
+        return ahead;
+    }
     ThreadPool::Shared().Submit([store = store_, key = std::string(key), weak = std::weak_ptr<Ahead>(ahead)] {
         if (weak.expired()) return;
         // Vorbis decodes on its own state; WAV goes through SDL's audio conversion, kept to the
@@ -69,6 +75,11 @@ bool ClipLibrary::Release(std::string_view key) {
 std::shared_ptr<const Clip> ClipLibrary::Find(std::string_view key) const {
     auto found = entries_.find(key);
     return found == entries_.end() ? nullptr : found->second.clip;
+}
+
+bool ClipLibrary::WasDecodedAhead(std::string_view key) const {
+    auto found = entries_.find(key);
+    return found != entries_.end() && found->second.decodedAhead;
 }
 
 int ClipLibrary::LoadCount(std::string_view key) const {

@@ -23,8 +23,9 @@ public:
     Result<std::shared_ptr<const Clip>> Load(std::string_view key);
     // Reads and decodes the key's clip on a worker ahead of the Load that plays it (a screen's
     // music while a transition covers the screen), so that Load finds it decoded; kept while the
-    // returned handle lives. A Load that comes first decodes the clip itself; a clip that fails,
-    // and a WAV clip (whose decoding stays on the main thread), are left to the Load.
+    // returned handle lives, a loaded clip too, past its release. A Load that comes first decodes
+    // the clip itself; a clip that fails, and a WAV clip (whose decoding stays on the main
+    // thread), are left to the Load.
     using Held = std::shared_ptr<const void>;
     Held Prefetch(std::string_view key);
     // False when the key is not loaded.
@@ -34,11 +35,15 @@ public:
     std::shared_ptr<const Clip> Find(std::string_view key) const;
     bool IsLoaded(std::string_view key) const { return entries_.find(key) != entries_.end(); }
     int LoadCount(std::string_view key) const;
+    // True when the key is loaded with the clip a worker decoded ahead, so its first Load did not
+    // decode it.
+    bool WasDecodedAhead(std::string_view key) const;
 
 private:
     struct Entry {
         std::shared_ptr<const Clip> clip;
         int loads = 0;
+        bool decodedAhead = false;
     };
 
     // A clip being decoded ahead; filled on the main thread once the worker is done.

@@ -61,6 +61,23 @@ void SideBySide::Run(std::span<const std::function<void()>> steps) {
     } catch (...) {
         error = std::current_exception();
     }
+    // A helper that has not taken its step yet is still asleep, or woken and waiting for a
+    // processor (on a busy machine that takes milliseconds): its step runs here instead.
+    for (size_t i = 0; i < handed; ++i) {
+        const std::function<void()>* step = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            step = std::exchange(helpers_[i].step, nullptr);
+            if (step) --running_;
+        }
+        if (!step) continue;
+        try {
+            (*step)();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            helpers_[i].error = std::current_exception();
+        }
+    }
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return running_ == 0; });
     for (size_t i = 0; i < handed; ++i) {

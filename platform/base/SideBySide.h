@@ -14,8 +14,10 @@ namespace platform {
 // Runs a few short, independent steps at once and returns when all have run: the calling thread
 // runs the first, threads of its own the others. It is for steps of a tenth of a millisecond
 // inside one frame's work, where a shared pool's queue could hold them behind long tasks; its
-// threads sleep between calls and cost nothing while idle. The steps must not share state that
-// they write. One caller at a time.
+// threads sleep between calls and cost nothing while idle. The caller never waits for a helper
+// that has not started its step: once its own step is done it runs the steps not yet taken
+// itself, so a helper slow to get a processor (every one busy) does not hold the call up. The
+// steps must not share state that they write. One caller at a time.
 class SideBySide {
 public:
     explicit SideBySide(int helpers);
@@ -30,8 +32,8 @@ public:
 private:
     struct Helper {
         std::thread thread;
-        // Given by the caller and taken by the helper, both under the lock: a helper that wakes
-        // late takes only the step of the call in progress, and runs it once.
+        // Given by the caller and taken by the helper (or back by the caller), under the lock: a
+        // helper that wakes late takes only the step of the call in progress, and runs it once.
         const std::function<void()>* step = nullptr;
         std::exception_ptr error;
     };

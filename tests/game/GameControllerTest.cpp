@@ -586,6 +586,39 @@ TEST_F(GameControllerTest, PlayFindsItsPicturesDecodedAndUploadedInTheCountdown)
     EXPECT_EQ(platform::render::Renderer::UploadsAheadPending(), 0u);
 }
 
+// The music of play, of the boss and of the capture is decoded on a worker while the session
+// leads up to it (the countdown, the boss's tens of seconds before time-up), so that the PlayBGM
+// that starts it only takes the clip. The second session's music was let go by its start.
+TEST_F(GameControllerTest, TheSessionsMusicIsDecodedAheadOfThePlayThatStartsIt) {
+    SoundManager& sound = *SoundManager::Instance();
+    const auto playing = [&sound](const std::string& key) {
+        for (size_t i = 0; i < sound.BgmPlayerCount(); ++i)
+            if (const auto* player = sound.BgmPlayer(i); player->IsPlaying() && player->GetClip()->Name() == key) return true;
+        return false;
+    };
+    for (int session : {1, 2}) {
+        SCOPED_TRACE(session);
+        host.successes = host.failures = host.failuresWithoutBoss = 0;
+        StartSession();
+        platform::ThreadPool::Shared().WaitIdle();
+        ASSERT_TRUE(RunUntil([this] { return game->status == State::GAMEPLAY; }, 8));
+        EXPECT_TRUE(playing(game->StageMusic()));
+        EXPECT_TRUE(sound.WasBGMDecodedAhead(game->StageMusic())) << game->StageMusic();
+
+        ASSERT_TRUE(RunUntil([this] { return game->IsBossAppeared(); }, 70));
+        EXPECT_TRUE(playing(game->BossMusic()));
+        EXPECT_TRUE(sound.WasBGMDecodedAhead(game->BossMusic())) << game->BossMusic();
+
+        platform::ThreadPool::Shared().WaitIdle();
+        ASSERT_TRUE(RunUntil([this] { return game->status == State::GAMEOVER; }, 70));
+        EXPECT_TRUE(playing(game->CaptureMusic()));
+        EXPECT_TRUE(sound.WasBGMDecodedAhead(game->CaptureMusic())) << game->CaptureMusic();
+        PlayToResult(30);
+        EXPECT_EQ(host.successes, 1);
+        game->GameReset();
+    }
+}
+
 TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
     camera->picture = FacePicture();
     // Slow brushing first: the enemies soil the teeth and the bubble asks for more.

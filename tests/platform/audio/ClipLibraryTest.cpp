@@ -38,6 +38,7 @@ TEST_F(ClipLibraryTest, CountsLoadsAndForgetsTheClipAtZero) {
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(first->get(), second->get());
     EXPECT_EQ(library.LoadCount(key), 2);
+    EXPECT_FALSE(library.WasDecodedAhead(key)) << "decoded by its Load";
 
     EXPECT_TRUE(library.Release(key));
     EXPECT_TRUE(library.IsLoaded(key));
@@ -82,6 +83,7 @@ TEST_F(ClipLibraryTest, MusicDecodedAheadIsTakenByItsLoad) {
     ASSERT_TRUE(played.ok()) << played.error();
     EXPECT_EQ((*played)->Frames(), 4410u);
     EXPECT_EQ(library.LoadCount(music), 1);
+    EXPECT_TRUE(library.WasDecodedAhead(music));
     ahead.reset();
     EXPECT_TRUE(library.IsLoaded(music));
 

@@ -1,8 +1,14 @@
 #include "platform/base/SideBySide.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <string>
 #include <latch>
 #include <set>
 #include <stdexcept>
@@ -66,4 +72,66 @@ TEST(SideBySide, AStepsExceptionComesBackOnceAllHaveEnded) {
 
     const std::function<void()> tooMany[] = {[] {}, [] {}, [] {}, [] {}};
     EXPECT_THROW(sides.Run(tooMany), std::invalid_argument);
+}
+
+namespace {
+
+// Helpers held in a signal handler, as a helper woken on a processor that others hold: not
+// running until let go.
+std::atomic<int> parked{0};
+std::atomic<bool> letGo{false};
+
+void Park(int) {
+    parked.fetch_add(1);
+    while (!letGo.load()) {
+        const timespec pause{0, 1'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// The threads of this process other than those in `before`.
+std::set<pid_t> NewThreads(const std::set<pid_t>& before) {
+    std::set<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        const pid_t tid = pid_t(std::stol(entry.path().filename().string()));
+        if (!before.count(tid)) found.insert(tid);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(SideBySide, StepsWhoseHelpersCannotRunRunOnTheCaller) {
+    const std::set<pid_t> before = NewThreads({});
+    SideBySide sides(2);
+    const std::set<pid_t> helpers = NewThreads(before);
+    ASSERT_EQ(helpers.size(), 2u);
+    struct sigaction park {}, previous{};
+    park.sa_handler = Park;
+    sigemptyset(&park.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &park, &previous), 0);
+    parked = 0;
+    letGo = false;
+    for (pid_t tid : helpers) ASSERT_EQ(syscall(SYS_tgkill, getpid(), tid, SIGUSR1), 0);
+    while (parked.load() < 2) std::this_thread::yield();
+
+    std::thread::id ids[3];
+    const std::function<void()> steps[] = {[&] { ids[0] = std::this_thread::get_id(); },
+                                           [&] { ids[1] = std::this_thread::get_id(); },
+                                           [&] { throw std::runtime_error("third failed"); }};
+    EXPECT_THROW(sides.Run(steps), std::runtime_error);
+    EXPECT_EQ(ids[0], std::this_thread::get_id());
+    EXPECT_EQ(ids[1], std::this_thread::get_id());
+
+    // Let go, the helpers find nothing left of that call and take the next call's steps as ever.
+    letGo = true;
+    int counts[3] = {0, 0, 0};
+    for (int round = 0; round < 200; ++round) {
+        const std::function<void()> more[] = {[&] { ++counts[0]; }, [&] { ++counts[1]; }, [&] { ++counts[2]; }};
+        sides.Run(more);
+    }
+    EXPECT_EQ(counts[0], 200);
+    EXPECT_EQ(counts[1], 200);
+    EXPECT_EQ(counts[2], 200);
+    sigaction(SIGUSR1, &previous, nullptr);
 }
