@@ -16,6 +16,7 @@
 #include "platform/ui/UiBuilder.h"
 #include "core/AnalyticsEventManager.h"
 #include "players/RegionSelector.h"
+#include "players/SettingsKit.h"
 
 using platform::Color;
 using platform::scene::Node;
@@ -44,13 +45,6 @@ constexpr float ToggleLabelSize = 30.0f;
 // The button picture's face, inside its rounded ends and above its dark lip and shadow (left,
 // bottom, right, top): where a button's label stays readable.
 constexpr float ButtonFaceInset[4] = {24.0f, 14.0f, 24.0f, 4.0f};
-
-// Labels that stand side by side as a pair (the two document buttons, the two consents) read at
-// one size: each is fitted to its own box from `maxSize` down, and both take the smaller size.
-void FitAsPair(platform::ui::Label& first, platform::ui::Label& second, float maxSize) {
-    first.fontSizeMax = second.fontSizeMax = maxSize;
-    first.fontSizeMax = second.fontSizeMax = std::min(first.ResolvedFontSize(), second.ResolvedFontSize());
-}
 
 // Long translations shrink to their box instead of spilling out of it.
 void ShrinkToFit(platform::ui::Label& label) {
@@ -153,7 +147,7 @@ void Agreement::ResetLocalize() {
     regionTray_->SetLabel(Util::GetLocalizeText("Flow", "CountryRegion"));
     termsButton_->SetLabel(Util::GetLocalizeText("Other", "Terms"));
     privacyButton_->SetLabel(Util::GetLocalizeText("Other", "Other_Policy"));
-    FitAsPair(*termsButton_->Label(), *privacyButton_->Label(), DocsLabelSize);
+    SettingsKit::FitAsOne({termsButton_->Label(), privacyButton_->Label()}, DocsLabelSize);
     Util::SetText(*termsAgreeLabel_, Util::GetLocalizeText("Flow", "First_Flow_02"));
     Util::SetText(*privacyAgreeLabel_, Util::GetLocalizeText("Flow", "First_Flow_03"));
     okButton_->SetLabel(Util::GetLocalizeText("Flow", "First_Flow_04"));
@@ -197,7 +191,7 @@ void Agreement::Show(std::function<void()> action, bool reset) {
     // Fitted once the labels are active and laid out at the new language's font.
     Util::ResetToggleSize(*termsAgreeToggle_, *termsAgreeLabel_, ToggleMaxWidth);
     Util::ResetToggleSize(*privacyAgreeToggle_, *privacyAgreeLabel_, ToggleMaxWidth);
-    FitAsPair(*termsAgreeLabel_, *privacyAgreeLabel_, ToggleLabelSize);
+    SettingsKit::FitAsOne({termsAgreeLabel_, privacyAgreeLabel_}, ToggleLabelSize);
 }
 
 void Agreement::Hide(std::function<void()> action, bool soon) {

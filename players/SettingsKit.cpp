@@ -1,5 +1,7 @@
 #include "players/SettingsKit.h"
 
+#include <algorithm>
+
 #include "core/UIButton.h"
 #include "core/UIStyle.h"
 #include "core/UISwitchToggle.h"
@@ -80,6 +82,15 @@ UITray& Tray(UiBuilder& parent, std::string name, Vec2 size) {
 }
 
 UiBuilder TrayContent(UITray& tray) { return UiBuilder(*tray.GetNode().Find("Content")); }
+
+void FitAsOne(std::initializer_list<platform::ui::Label*> labels, float maxSize) {
+    float shared = maxSize;
+    for (platform::ui::Label* label : labels) {
+        label->fontSizeMax = maxSize;
+        shared = std::min(shared, label->ResolvedFontSize());
+    }
+    for (platform::ui::Label* label : labels) label->fontSizeMax = shared;
+}
 
 Choice ChoiceToggle(UiBuilder& parent, std::string name, Vec2 size, platform::ui::ToggleGroup* group, float fontSize) {
     UiBuilder node = parent.Child(std::move(name));
