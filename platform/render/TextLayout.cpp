@@ -686,6 +686,9 @@ PixelBuffer TextLayout::Rasterize(const std::vector<TextSpan>& spans, const Text
     return layouter.Draw(lines, measured);
 }
 
+// The smallest share of its size a fitted label gives up to keep its phrases whole.
+constexpr float MaxPhraseShrink = 0.75f;
+
 int TextLayout::FitSize(const std::vector<TextSpan>& spans, TextStyle style, float width, float height, bool wrap,
                         int minSize, int maxSize) {
     minSize = std::max(1, minSize);
@@ -711,11 +714,16 @@ int TextLayout::FitSize(const std::vector<TextSpan>& spans, TextStyle style, flo
         }
         return best;
     };
-    // Shrinking comes before breaking inside a phrase, and that before cutting a word; a word is
-    // cut only when no allowed size keeps it whole.
-    if (wrap)
-        for (const Keep keep : {Keep::Phrases, Keep::Words})
-            if (const int whole = largest(keep); whole > 0) return whole;
+    // Shrinking comes before breaking inside a phrase, as long as it costs at most a quarter of
+    // the size (a short label; a paragraph breaks between words instead), and before cutting a
+    // word; a word is cut only when no allowed size keeps it whole.
+    if (wrap) {
+        const int phrases = largest(Keep::Phrases);
+        if (phrases == maxSize) return phrases;
+        const int words = largest(Keep::Words);
+        if (phrases > 0 && float(phrases) >= float(words) * MaxPhraseShrink) return phrases;
+        if (words > 0) return words;
+    }
     const int any = largest(Keep::Nothing);
     return any > 0 ? any : minSize;
 }

@@ -69,8 +69,9 @@ public:
     static PixelBuffer Rasterize(const std::vector<TextSpan>& spans, const TextStyle& style,
                                  float wrapWidth, TextMetrics* metrics = nullptr);
     // The largest size in [minSize, maxSize] at which the text fits the box (wrapping at the box
-    // width when `wrap`) without breaking inside a phrase; failing that, without cutting a word;
-    // failing that, the largest at which it fits at all; minSize when nothing fits.
+    // width when `wrap`) without breaking inside a phrase, unless that is less than three
+    // quarters of the largest without cutting a word; failing that, the largest without cutting a
+    // word; failing that, the largest at which it fits at all; minSize when nothing fits.
     static int FitSize(const std::vector<TextSpan>& spans, TextStyle style, float width, float height,
                        bool wrap, int minSize, int maxSize);
 };

@@ -368,6 +368,12 @@ TEST(TextLayoutBreaking, ALabelShrinksBeforeBreakingInsideAPhrase) {
         EXPECT_EQ(fitted.lines, 1);
         EXPECT_EQ(fitted.phraseBreaks, 0);
     }
+    // A paragraph does not shrink to a fraction of its size for that: it breaks between words.
+    TextStyle thai = StyleOf(Garuda, 0, "th", 30);
+    const auto paragraph = RichText::Parse("เพื่อให้แอปดีขึ้น เราอยากเก็บข้อมูลว่าแอปถูกใช้งานอย่างไร เราไม่ส่งชื่อหรือรูปภาพ");
+    thai.pixelSize = TextLayout::FitSize(paragraph, thai, 300, 600, true, 12, 30);
+    EXPECT_EQ(thai.pixelSize, 30);
+    EXPECT_GT(TextLayout::Measure(paragraph, thai, 300).phraseBreaks, 0);
 }
 
 TEST(TextLayoutBreaking, ShrinkingToFitComesBeforeCuttingAWord) {
