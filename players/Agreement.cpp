@@ -42,10 +42,6 @@ constexpr float DocsButtonHeight = 80.0f;
 constexpr float DocsLabelSize = DocsButtonHeight * 0.4f;
 constexpr float ToggleLabelSize = 30.0f;
 
-// The button picture's face, inside its rounded ends and above its dark lip and shadow (left,
-// bottom, right, top): where a button's label stays readable.
-constexpr float ButtonFaceInset[4] = {24.0f, 14.0f, 24.0f, 4.0f};
-
 // Long translations shrink to their box instead of spilling out of it.
 void ShrinkToFit(platform::ui::Label& label) {
     label.fontSizeMax = label.GetFontSize();
@@ -119,9 +115,8 @@ Agreement& Agreement::Create(Node& parent) {
     screen.okButton_ = ok.Get<UIButton>();
 
     // Their labels keep to the face, clear of the rounded ends and the lip.
-    const auto& face = ButtonFaceInset;
     for (UIButton* button : {screen.regionButton_, screen.termsButton_, screen.privacyButton_}) {
-        UiBuilder(button->Label()->GetNode()).Inset(face[0], face[1], face[2], face[3]);
+        SettingsKit::KeepToFace(*button->Label());
         ShrinkToFit(*button->Label());
     }
     screen.regionSelector_ = &RegionSelector::Create(root.Node());

@@ -34,6 +34,10 @@ UIButton& BackButton(platform::ui::UiBuilder& parent, platform::Vec2 position,
 UIButton& TextButton(platform::ui::UiBuilder& parent, std::string name, int colorIndex, platform::Vec2 size,
                      float fontSize = 40.0f);
 
+// Keeps a button's label to the button picture's face: inside its rounded ends and above its dark
+// lip and shadow, where the text stays readable.
+void KeepToFace(platform::ui::Label& label);
+
 // Labels that stand together as a set (a pair of buttons, the choices of one question) read at
 // one size: each is fitted to its own box from `maxSize` down, and all take the smallest size.
 void FitAsOne(std::initializer_list<platform::ui::Label*> labels, float maxSize);
