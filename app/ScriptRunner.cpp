@@ -166,18 +166,18 @@ bool ScriptRunner::Start(const ScriptStep& step) {
         case Kind::TYPE:
             return StartGesture(step);
         case Kind::WAIT:
-            pending_.emplace().step = &step;
+            pending_.emplace(&step);
             pending_->secondsLeft = step.seconds;
             return true;
         case Kind::WAIT_STATE:
             if (!stateProvider_) return Fail(step, "the app has registered no screen state machine to ask");
-            pending_.emplace().step = &step;
+            pending_.emplace(&step);
             pending_->secondsLeft = step.seconds;
             pending_->settledFrames = UntilMet(step) ? 1 : 0;
             return true;
         case Kind::WAIT_UNTIL:
             if (UntilMet(step)) return true;
-            pending_.emplace().step = &step;
+            pending_.emplace(&step);
             pending_->secondsLeft = step.seconds;
             return true;
         case Kind::EXPECT:
@@ -209,8 +209,7 @@ bool ScriptRunner::Start(const ScriptStep& step) {
 
 bool ScriptRunner::StartGesture(const ScriptStep& step) {
     platform::ui::EventSystem& events = *target_.events;
-    Pending pending;
-    pending.step = &step;
+    Pending pending(&step);
     switch (step.kind) {
         case Kind::KEY: {
             if (step.key == Key::ESCAPE) {

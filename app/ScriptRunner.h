@@ -98,6 +98,9 @@ public:
 
 private:
     struct Pending {
+        // Made from its step: clang cannot default-construct a nested class with member
+        // initialisers inside an optional of the enclosing class.
+        explicit Pending(const ScriptStep* of) : step(of) {}
         const ScriptStep* step = nullptr;
         // Gestures: the input of each coming frame.
         std::vector<std::function<void()>> frames;

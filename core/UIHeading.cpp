@@ -6,14 +6,31 @@
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiBuilder.h"
 
 using platform::scene::Node;
 using platform::tween::Ease;
 using platform::tween::NodeTweens;
 using platform::tween::RotateMode;
 
+namespace {
+
+// The text keeps clear of the bar's rounded ends.
+constexpr float LabelMargin = 24.0f;
+
+}  // namespace
+
 std::unique_ptr<Node> UIHeading::Create(std::string name, std::string text) {
-    std::unique_ptr<Node> node = UIStyle::Heading(std::move(name), std::move(text), Util::canvasSizeDelta.x - 30.0f);
+    const float open = Util::canvasSizeDelta.x - 30.0f;
+    std::unique_ptr<Node> node = UIStyle::Heading(std::move(name), std::move(text), open);
+    // A long title shrinks to the open bar. Its box is the open bar's, not a stretch of the bar,
+    // so the bar's widening does not lay the text out again each frame; it is faded in only
+    // once the bar is nearly open.
+    if (Node* label = node->Find("Label")) {
+        platform::ui::UiBuilder(*label).Anchor(platform::ui::Anchor::Center).Size(open - 2 * LabelMargin,
+                                                                                 UIStyle::HeadingHeight);
+        UIStyle::FitText(label->GetComponent<platform::ui::Label>(), UIStyle::HeadingHeight * 0.45f);
+    }
     node->AddComponent<UIHeading>();
     return node;
 }

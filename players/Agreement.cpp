@@ -1,5 +1,7 @@
 #include "players/Agreement.h"
 
+#include <algorithm>
+
 #include "core/SoundManager.h"
 #include "core/UIButton.h"
 #include "core/UIHeading.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/UiBuilder.h"
 #include "core/AnalyticsEventManager.h"
 #include "players/RegionSelector.h"
+#include "players/SettingsKit.h"
 
 using platform::Color;
 using platform::scene::Node;
@@ -33,8 +36,11 @@ constexpr float TogglesX = 0.0f;
 constexpr float ToggleHeight = 84.0f;
 constexpr float ToggleSpacing = 100.0f;
 constexpr float ToggleBox = 64.0f;
-constexpr float ToggleLabelInset = ToggleBox + 16.0f;
+constexpr float ToggleBoxGap = 16.0f;
 constexpr float RegionTrayY = 170.0f;
+constexpr float DocsButtonHeight = 80.0f;
+constexpr float DocsLabelSize = DocsButtonHeight * 0.4f;
+constexpr float ToggleLabelSize = 30.0f;
 
 // Long translations shrink to their box instead of spilling out of it.
 void ShrinkToFit(platform::ui::Label& label) {
@@ -43,21 +49,24 @@ void ShrinkToFit(platform::ui::Label& label) {
     label.SetAutoSize(true);
 }
 
-// A consent toggle: a box at the left that fills with a check mark when on, and its label.
+// A consent toggle: its label, fitted to the text up to the toggle's width, and left of it a box
+// that fills with a check mark when on. The box hangs outside the label's rect, so the text has
+// the whole width; taps on it reach the toggle all the same. The pair stands centred.
 platform::ui::Toggle& ConsentToggle(UiBuilder parent, std::string name, float y, platform::ui::Label*& label) {
     UiBuilder toggle = parent.Child(std::move(name));
-    toggle.Pos(TogglesX, y).Size(Agreement::ToggleMaxWidth, ToggleHeight).Image(Color(1, 1, 1, 0)).Toggle(false);
+    toggle.Pos(TogglesX + (ToggleBox + ToggleBoxGap) * 0.5f, y).Size(Agreement::ToggleMaxWidth, ToggleHeight)
+        .Image(Color(1, 1, 1, 0)).Toggle(false);
     auto& made = toggle.Made<platform::ui::Toggle>();
     UiBuilder box = toggle.Child("Box");
-    box.Anchor(Anchor::Left).Pivot(0.0f, 0.5f).Pos(0, 0).Size(ToggleBox, ToggleBox)
-        .Image(UIStyle::ButtonSprite, Color::FromRgba255(205, 222, 230)).NoRaycast();
+    box.Anchor(Anchor::Left).Pivot(1.0f, 0.5f).Pos(-ToggleBoxGap, 0).Size(ToggleBox, ToggleBox)
+        .Image(UIStyle::ButtonSprite, Color::FromRgba255(205, 222, 230));
     UiBuilder check = box.Child("Check");
     check.Anchor(Anchor::Stretch).Inset(4, 4, 4, 4).Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal))
         .NoRaycast();
     check.Child("Mark").Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image("UI/Check.png").NoRaycast();
     toggle.Check(check);
-    UiBuilder text = toggle.Child("Label").Anchor(Anchor::Stretch).Inset(ToggleLabelInset, 0, 0, 0);
-    UIStyle::Text(text, "", 30.0f, UIStyle::Ink(), TextAnchor::MiddleLeft).NoRaycast();
+    UiBuilder text = toggle.Child("Label").Anchor(Anchor::Stretch).Inset(0, 0, 0, 0);
+    UIStyle::Text(text, "", ToggleLabelSize, UIStyle::Ink(), TextAnchor::MiddleLeft).NoRaycast();
     label = &text.Made<platform::ui::Label>();
     ShrinkToFit(*label);
     return made;
@@ -88,10 +97,10 @@ Agreement& Agreement::Create(Node& parent) {
     UiBuilder docsTray = body.Adopt(UITray::Create("DocsTray", "", {600, 110}));
     screen.docsTray_ = docsTray.Get<UITray>();
     UiBuilder docs(*docsTray.Node().Find("Content"));
-    UiBuilder terms = docs.Adopt(UIButton::Create("Terms", "", UIStyle::ColorIndexNormal, {270, 80}));
+    UiBuilder terms = docs.Adopt(UIButton::Create("Terms", "", UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
     terms.Pos(-140, 0);
     screen.termsButton_ = terms.Get<UIButton>();
-    UiBuilder privacy = docs.Adopt(UIButton::Create("Privacy", "", UIStyle::ColorIndexNormal, {270, 80}));
+    UiBuilder privacy = docs.Adopt(UIButton::Create("Privacy", "", UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
     privacy.Pos(140, 0);
     screen.privacyButton_ = privacy.Get<UIButton>();
 
@@ -105,9 +114,9 @@ Agreement& Agreement::Create(Node& parent) {
     ok.Anchor(Anchor::Bottom).Pos(0, 150);
     screen.okButton_ = ok.Get<UIButton>();
 
-    // Their labels keep clear of the rounded ends.
+    // Their labels keep to the face, clear of the rounded ends and the lip.
     for (UIButton* button : {screen.regionButton_, screen.termsButton_, screen.privacyButton_}) {
-        UiBuilder(button->Label()->GetNode()).Inset(14, 0, 14, 0);
+        SettingsKit::KeepToFace(*button->Label());
         ShrinkToFit(*button->Label());
     }
     screen.regionSelector_ = &RegionSelector::Create(root.Node());
@@ -133,6 +142,7 @@ void Agreement::ResetLocalize() {
     regionTray_->SetLabel(Util::GetLocalizeText("Flow", "CountryRegion"));
     termsButton_->SetLabel(Util::GetLocalizeText("Other", "Terms"));
     privacyButton_->SetLabel(Util::GetLocalizeText("Other", "Other_Policy"));
+    SettingsKit::FitAsOne({termsButton_->Label(), privacyButton_->Label()}, DocsLabelSize);
     Util::SetText(*termsAgreeLabel_, Util::GetLocalizeText("Flow", "First_Flow_02"));
     Util::SetText(*privacyAgreeLabel_, Util::GetLocalizeText("Flow", "First_Flow_03"));
     okButton_->SetLabel(Util::GetLocalizeText("Flow", "First_Flow_04"));
@@ -176,6 +186,7 @@ void Agreement::Show(std::function<void()> action, bool reset) {
     // Fitted once the labels are active and laid out at the new language's font.
     Util::ResetToggleSize(*termsAgreeToggle_, *termsAgreeLabel_, ToggleMaxWidth);
     Util::ResetToggleSize(*privacyAgreeToggle_, *privacyAgreeLabel_, ToggleMaxWidth);
+    SettingsKit::FitAsOne({termsAgreeLabel_, privacyAgreeLabel_}, ToggleLabelSize);
 }
 
 void Agreement::Hide(std::function<void()> action, bool soon) {

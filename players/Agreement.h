@@ -75,6 +75,8 @@ public:
     UIButton& PrivacyButton() const { return *privacyButton_; }
     platform::ui::Toggle& TermsAgreeToggle() const { return *termsAgreeToggle_; }
     platform::ui::Toggle& PrivacyAgreeToggle() const { return *privacyAgreeToggle_; }
+    platform::ui::Label& TermsAgreeLabel() const { return *termsAgreeLabel_; }
+    platform::ui::Label& PrivacyAgreeLabel() const { return *privacyAgreeLabel_; }
     UITray& RegionTray() const { return *regionTray_; }
     UITray& DocsTray() const { return *docsTray_; }
     platform::scene::Node& Toggles() const;

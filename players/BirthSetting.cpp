@@ -39,6 +39,7 @@ BirthSetting& BirthSetting::Create(Node& parent) {
     screen.birthButton = birth.Get<UIButton>();
     screen.birthButton->clickAnimation = false;
     if (platform::ui::Label* label = screen.birthButton->Label()) {
+        SettingsKit::KeepToFace(*label);
         label->SetAutoSize(true);
         label->fontSizeMax = 52.0f;
         label->SetFontSize(52.0f);

@@ -24,6 +24,7 @@ namespace {
 
 constexpr float RowHeight = 96.0f;
 constexpr float RowWidth = 460.0f;
+constexpr float ChoiceFontSize = 40.0f;
 
 }  // namespace
 
@@ -42,7 +43,7 @@ GenderSetting& GenderSetting::Create(Node& parent) {
     auto& group = content.Made<platform::ui::ToggleGroup>();
     static constexpr const char* names[ToggleCount] = {"Male", "Female", "Other", "NoAnswer"};
     for (int i = 0; i < ToggleCount; ++i) {
-        SettingsKit::Choice row = SettingsKit::ChoiceToggle(content, names[i], {RowWidth, RowHeight * 0.8f}, &group, 40.0f);
+        SettingsKit::Choice row = SettingsKit::ChoiceToggle(content, names[i], {RowWidth, RowHeight * 0.8f}, &group, ChoiceFontSize);
         row.toggle->GetNode().Rect().anchoredPosition = {0, (float(ToggleCount - 1) * 0.5f - float(i)) * RowHeight};
         screen.toggles[size_t(i)] = row.toggle;
         screen.labels[size_t(i)] = row.label;
@@ -67,6 +68,7 @@ void GenderSetting::ResetLocalize() {
     static constexpr const char* texts[ToggleCount] = {"First_Flow_Man", "First_Flow_Woman", "First_Flow_Unknown",
                                                        "First_Flow_15"};
     for (int i = 0; i < ToggleCount; ++i) Util::SetText(*labels[size_t(i)], Util::GetLocalizeText("Flow", texts[i]));
+    SettingsKit::FitAsOne({labels[0], labels[1], labels[2], labels[3]}, ChoiceFontSize);
     okButton->SetLabel(Util::GetLocalizeText("Flow", "First_Flow_16"));
 }
 

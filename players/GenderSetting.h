@@ -44,6 +44,7 @@ public:
     UIButton& OkButton() const { return *okButton; }
     UIButton& BackButton() const { return *backButton; }
     platform::ui::Toggle& Toggle(GenderToggle which) const { return *toggles[size_t(which)]; }
+    const std::array<platform::ui::Label*, ToggleCount>& Labels() const { return labels; }
 
 private:
     UIHeading* uiNote = nullptr;

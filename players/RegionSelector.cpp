@@ -73,6 +73,10 @@ RegionSelector& RegionSelector::Create(Node& parent) {
     UIStyle::Text(dialog.Child("Title").Anchor(Anchor::Top).Pos(0, -56).Size(DialogWidth - 60, 70), "", 36.0f)
         .NoRaycast()
         .Keep(selector.titleLabel_);
+    // A long title shrinks to its box rather than run under the list.
+    selector.titleLabel_->fontSizeMin = 20.0f;
+    selector.titleLabel_->fontSizeMax = 36.0f;
+    selector.titleLabel_->SetAutoSize(true);
 
     UiBuilder list = dialog.Child("List");
     list.Pos(0, 10).Size(DialogWidth - 80, ListHeight).Image(ListColor).Mask();

@@ -59,6 +59,7 @@ public:
     const core::RegionData* currentRegionData() const;
     platform::ui::RecyclingListView& List() const { return *scroller_; }
     UIButton& OkButton() const { return *okButton_; }
+    platform::ui::Label& TitleLabel() const { return *titleLabel_; }
 
     int GetNumberOfCells(platform::ui::RecyclingListView& list) override;
     float GetCellViewSize(platform::ui::RecyclingListView& list, int dataIndex) override;

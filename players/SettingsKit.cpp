@@ -1,5 +1,7 @@
 #include "players/SettingsKit.h"
 
+#include <algorithm>
+
 #include "core/UIButton.h"
 #include "core/UIStyle.h"
 #include "core/UISwitchToggle.h"
@@ -81,6 +83,21 @@ UITray& Tray(UiBuilder& parent, std::string name, Vec2 size) {
 
 UiBuilder TrayContent(UITray& tray) { return UiBuilder(*tray.GetNode().Find("Content")); }
 
+void KeepToFace(platform::ui::Label& label) {
+    // Of the 96-pixel picture drawn at its size: the ends' radius, the lip and shadow below, the
+    // margin above.
+    UiBuilder(label.GetNode()).Inset(24.0f, 14.0f, 24.0f, 4.0f);
+}
+
+void FitAsOne(std::initializer_list<platform::ui::Label*> labels, float maxSize) {
+    float shared = maxSize;
+    for (platform::ui::Label* label : labels) {
+        label->fontSizeMax = maxSize;
+        shared = std::min(shared, label->ResolvedFontSize());
+    }
+    for (platform::ui::Label* label : labels) label->fontSizeMax = shared;
+}
+
 Choice ChoiceToggle(UiBuilder& parent, std::string name, Vec2 size, platform::ui::ToggleGroup* group, float fontSize) {
     UiBuilder node = parent.Child(std::move(name));
     node.Size(size.x, size.y).Image(UIStyle::ButtonSprite, Color::FromRgba255(244, 248, 250)).Toggle(false, {}, group);
@@ -93,7 +110,8 @@ Choice ChoiceToggle(UiBuilder& parent, std::string name, Vec2 size, platform::ui
     node.Check(dot);
     Choice choice{.toggle = &node.Made<platform::ui::Toggle>()};
     UiBuilder label = node.Child("Label");
-    label.Anchor(Anchor::Stretch).Inset(ring + 22, 0, 12, 0);
+    // The text keeps clear of the rounded right end.
+    label.Anchor(Anchor::Stretch).Inset(ring + 22, 0, 24, 0);
     UIStyle::Text(label, "", fontSize, UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();
     choice.label = label.Get<platform::ui::Label>();
     FitText(*choice.label, fontSize);

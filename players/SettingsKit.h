@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/base/Math.h"
@@ -32,6 +33,14 @@ UIButton& BackButton(platform::ui::UiBuilder& parent, platform::Vec2 position,
 // A wide palette button with its text kept to one line.
 UIButton& TextButton(platform::ui::UiBuilder& parent, std::string name, int colorIndex, platform::Vec2 size,
                      float fontSize = 40.0f);
+
+// Keeps a button's label to the button picture's face: inside its rounded ends and above its dark
+// lip and shadow, where the text stays readable.
+void KeepToFace(platform::ui::Label& label);
+
+// Labels that stand together as a set (a pair of buttons, the choices of one question) read at
+// one size: each is fitted to its own box from `maxSize` down, and all take the smallest size.
+void FitAsOne(std::initializer_list<platform::ui::Label*> labels, float maxSize);
 
 // A white rounded tray `size` large with a tab label at its top edge; children go into the
 // returned tray's content (its node's child "Content").

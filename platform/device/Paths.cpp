@@ -34,10 +34,35 @@ std::filesystem::path HomeDir() {
     return std::filesystem::current_path();
 }
 
-std::filesystem::path Ensure(std::filesystem::path dir) {
+enum class Access { Shared, Private };
+
+// Creates the directory and any missing parent. The app's own data folders are the owner's alone
+// (other users could otherwise list the players' names), also when an older version made them
+// open; folders made on the way to them get the same 0700 the XDG base-directory rules ask for.
+std::filesystem::path Ensure(std::filesystem::path dir, Access access = Access::Private) {
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error) Log::Warning("cannot create directory " + dir.string() + ": " + error.message());
+    std::filesystem::path missing = dir;
+    while (missing.has_parent_path() && missing.parent_path() != missing &&
+           !std::filesystem::exists(missing.parent_path(), error))
+        missing = missing.parent_path();
+    const bool made = std::filesystem::create_directories(dir, error);
+    if (error) {
+        Log::Warning("cannot create directory " + dir.string() + ": " + error.message());
+        return dir;
+    }
+    if (access == Access::Shared) return dir;
+    constexpr auto ownerOnly = std::filesystem::perms::owner_all;
+    const auto restrict = [&](const std::filesystem::path& path) {
+        std::error_code ignored;
+        if ((std::filesystem::status(path, ignored).permissions() & ~ownerOnly) != std::filesystem::perms::none)
+            std::filesystem::permissions(path, ownerOnly, std::filesystem::perm_options::replace, ignored);
+    };
+    restrict(dir);
+    if (made)
+        for (std::filesystem::path p = dir; p != missing && p.has_parent_path() && p.parent_path() != p;) {
+            p = p.parent_path();
+            restrict(p);
+        }
     return dir;
 }
 
@@ -49,18 +74,15 @@ std::filesystem::path DefaultDataRoot() {
 }
 
 // The pictures folder the desktop names in its user-dirs file, as xdg-user-dir reads it: a line
-// XDG_PICTURES_DIR="$HOME/Bilder" or ="/abs/path". Empty when the file or the line is missing or
-// holds anything else.
+// XDG_PICTURES_DIR="$HOME/Bilder" or ="/abs/path"; the file is a shell script, so of several such
+// lines the last one counts. Empty when the file or the line is missing or that line holds
+// anything else.
 std::filesystem::path UserDirsPictures() {
     std::filesystem::path config = EnvPath("XDG_CONFIG_HOME");
     if (!config.is_absolute()) config = HomeDir() / ".config";
     std::ifstream in(config / "user-dirs.dirs");
     constexpr std::string_view key = "XDG_PICTURES_DIR=";
-    for (std::string line; std::getline(in, line);) {
-        std::string_view text(line);
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-        if (!text.starts_with(key)) continue;
-        text.remove_prefix(key.size());
+    const auto parse = [](std::string_view text) -> std::filesystem::path {
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
         if (text.size() < 2 || text.front() != '"' || text.back() != '"') return {};
         text = text.substr(1, text.size() - 2);
@@ -68,8 +90,14 @@ std::filesystem::path UserDirsPictures() {
         if (text.starts_with("$HOME/")) return HomeDir() / std::string(text.substr(6));
         if (text.starts_with("/")) return std::string(text);
         return {};
+    };
+    std::filesystem::path named;
+    for (std::string line; std::getline(in, line);) {
+        std::string_view text(line);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        if (text.starts_with(key)) named = parse(text.substr(key.size()));
     }
-    return {};
+    return named;
 }
 
 std::filesystem::path DefaultPicturesDir() {
@@ -107,7 +135,7 @@ std::filesystem::path Paths::PicturesDir() {
         std::lock_guard lock(overrideMutex);
         dir = picturesOverride;
     }
-    return Ensure(dir.empty() ? DefaultPicturesDir() : dir);
+    return Ensure(dir.empty() ? DefaultPicturesDir() : dir, Access::Shared);
 }
 
 void Paths::SetPicturesDir(std::filesystem::path dir) {

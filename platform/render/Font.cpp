@@ -5,12 +5,16 @@
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
@@ -56,8 +60,11 @@ std::map<std::pair<std::string, int>, std::weak_ptr<FontFace>>& FaceCache() {
     return cache;
 }
 
-std::map<std::pair<uint64_t, std::string>, std::weak_ptr<Font>>& FontCache() {
-    static std::map<std::pair<uint64_t, std::string>, std::weak_ptr<Font>> cache;
+// By face, language and whether the font falls back: the desktop's font without a language has
+// fallbacks, the same face loaded as a file has none.
+using FontKey = std::tuple<uint64_t, std::string, bool>;
+std::map<FontKey, std::weak_ptr<Font>>& FontCache() {
+    static std::map<FontKey, std::weak_ptr<Font>> cache;
     return cache;
 }
 
@@ -101,8 +108,16 @@ struct Font::Fallback {
 
 namespace {
 
-// The Noto fonts that fontconfig ranks for the language, each kept only when it adds characters
-// the ones before it lack; computed once per language.
+Font::Fallback FallbackOf(FcPattern* font, FcChar8* file, FcCharSet* charset) {
+    int index = 0;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    return {reinterpret_cast<const char*>(file), index,
+            std::shared_ptr<FcCharSet>(FcCharSetCopy(charset), FcCharSetDestroy)};
+}
+
+// The fonts that fontconfig ranks for the language (as Pango takes them), each kept only when it
+// adds characters the ones before it lack; upright faces of a normal weight only, so that a
+// letter never comes out bold or slanted. Computed once per language.
 std::shared_ptr<const std::vector<Font::Fallback>> FallbacksFor(std::string_view language) {
     static std::map<std::string, std::shared_ptr<const std::vector<Font::Fallback>>, std::less<>> lists;
     if (auto it = lists.find(language); it != lists.end()) return it->second;
@@ -116,24 +131,21 @@ std::shared_ptr<const std::vector<Font::Fallback>> FallbacksFor(std::string_view
         for (int i = 0; set != nullptr && i < set->nfont; ++i) {
             FcPattern* font = set->fonts[i];
             FcChar8* file = nullptr;
-            FcChar8* family = nullptr;
             FcCharSet* charset = nullptr;
-            int index = 0;
             FcBool scalable = FcFalse;
+            int slant = FC_SLANT_ROMAN, weight = FC_WEIGHT_REGULAR;
             if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
-                FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch ||
                 FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch)
                 continue;
-            FcPatternGetInteger(font, FC_INDEX, 0, &index);
             FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
-            const std::string_view name(reinterpret_cast<const char*>(family));
-            if (!scalable || !name.starts_with("Noto") || name.find("Emoji") != std::string_view::npos) continue;
+            FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+            FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+            if (!scalable || slant != FC_SLANT_ROMAN || weight < FC_WEIGHT_LIGHT || weight > FC_WEIGHT_MEDIUM) continue;
             if (FcCharSetIsSubset(charset, covered)) continue;
             FcCharSet* wider = FcCharSetUnion(covered, charset);
             FcCharSetDestroy(covered);
             covered = wider;
-            list->push_back({reinterpret_cast<const char*>(file), index,
-                             std::shared_ptr<FcCharSet>(FcCharSetCopy(charset), FcCharSetDestroy)});
+            list->push_back(FallbackOf(font, file, charset));
         }
         FcCharSetDestroy(covered);
         if (set != nullptr) FcFontSetDestroy(set);
@@ -142,15 +154,86 @@ std::shared_ptr<const std::vector<Font::Fallback>> FallbacksFor(std::string_view
     return lists.emplace(std::string(language), std::move(list)).first->second;
 }
 
+// The font fontconfig gives the "emoji" family (a colour font where the desktop has one): emoji
+// shown as pictures come from it before any font that merely has a plain glyph for them.
+const std::optional<Font::Fallback>& EmojiFallback() {
+    static const std::optional<Font::Fallback> emoji = []() -> std::optional<Font::Fallback> {
+        if (!EnsureFontconfig()) return std::nullopt;
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("emoji"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        std::optional<Font::Fallback> found;
+        FcChar8* file = nullptr;
+        FcCharSet* charset = nullptr;
+        FcBool color = FcFalse;
+        if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+            FcPatternGetBool(match, FC_COLOR, 0, &color) == FcResultMatch && color)
+            found = FallbackOf(match, file, charset);
+        if (match != nullptr) FcPatternDestroy(match);
+        return found;
+    }();
+    return emoji;
+}
+
 }  // namespace
 
 // ---- FontFace ----
+
+namespace {
+
+// A colour glyph as FreeType gives it (premultiplied BGRA), as RGBA scaled by `scale`: each
+// pixel is the average of the source area it covers, so an emoji drawn from a large bitmap stays
+// smooth at the line's size.
+std::unique_ptr<GlyphBitmap> ColourGlyph(FT_GlyphSlot slot, float scale) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    auto made = std::make_unique<GlyphBitmap>();
+    const int sw = int(bitmap.width), sh = int(bitmap.rows);
+    made->width = std::max(1, int(std::lround(float(sw) * scale)));
+    made->height = std::max(1, int(std::lround(float(sh) * scale)));
+    made->left = int(std::lround(float(slot->bitmap_left) * scale));
+    made->top = int(std::lround(float(slot->bitmap_top) * scale));
+    made->rgba.assign(size_t(made->width) * size_t(made->height) * 4, 0);
+    if (sw == 0 || sh == 0) return made;
+    const float fx = float(sw) / float(made->width), fy = float(sh) / float(made->height);
+    for (int y = 0; y < made->height; ++y) {
+        const float y0 = float(y) * fy, y1 = std::min(float(sh), y0 + fy);
+        for (int x = 0; x < made->width; ++x) {
+            const float x0 = float(x) * fx, x1 = std::min(float(sw), x0 + fx);
+            float sum[4] = {0, 0, 0, 0}, area = 0;
+            for (int sy = int(y0); sy < int(std::ceil(y1)); ++sy) {
+                const float wy = std::min(y1, float(sy + 1)) - std::max(y0, float(sy));
+                const uint8_t* row = bitmap.buffer + std::ptrdiff_t(sy) * bitmap.pitch;
+                for (int sx = int(x0); sx < int(std::ceil(x1)); ++sx) {
+                    const float w = wy * (std::min(x1, float(sx + 1)) - std::max(x0, float(sx)));
+                    const uint8_t* px = row + sx * 4;  // B, G, R, A
+                    sum[0] += w * px[2];
+                    sum[1] += w * px[1];
+                    sum[2] += w * px[0];
+                    sum[3] += w * px[3];
+                    area += w;
+                }
+            }
+            uint8_t* out = &made->rgba[(size_t(y) * size_t(made->width) + size_t(x)) * 4];
+            for (int c = 0; c < 4; ++c) out[c] = uint8_t(std::lround(std::clamp(sum[c] / std::max(area, 1e-6f), 0.0f, 255.0f)));
+        }
+    }
+    return made;
+}
+
+}  // namespace
 
 struct FontFace::Impl {
     struct Size {
         FT_Size ftSize = nullptr;
         hb_font_t* shaping = nullptr;
         FaceMetrics metrics;
+        // A face of fixed bitmap sizes draws at its nearest size; glyphs are scaled by this.
+        float bitmapScale = 1.0f;
     };
 
     FT_Face ftFace = nullptr;
@@ -172,7 +255,21 @@ struct FontFace::Impl {
         Size size;
         if (FT_New_Size(ftFace, &size.ftSize) != 0) return nullptr;
         FT_Activate_Size(size.ftSize);
-        if (FT_Set_Pixel_Sizes(ftFace, 0, FT_UInt(pixelSize)) != 0 && FT_IS_SCALABLE(ftFace)) return nullptr;
+        if (FT_IS_SCALABLE(ftFace)) {
+            if (FT_Set_Pixel_Sizes(ftFace, 0, FT_UInt(pixelSize)) != 0) return nullptr;
+        } else if (ftFace->num_fixed_sizes > 0) {
+            // The smallest size at least as large, else the largest: scaled down, never blown up
+            // more than needed.
+            int best = 0;
+            for (int i = 1; i < ftFace->num_fixed_sizes; ++i) {
+                const FT_Pos have = ftFace->available_sizes[best].y_ppem, next = ftFace->available_sizes[i].y_ppem;
+                const FT_Pos want = FT_Pos(pixelSize) * 64;
+                if ((have < want && next > have) || (next >= want && next < have)) best = i;
+            }
+            if (FT_Select_Size(ftFace, best) != 0) return nullptr;
+            const FT_Pos ppem = ftFace->available_sizes[best].y_ppem;
+            if (ppem > 0) size.bitmapScale = float(pixelSize) * 64.0f / float(ppem);
+        }
         // The metrics of SDL2_ttf, so that line heights stay those the screens were laid out with.
         const FT_Fixed scale = ftFace->size->metrics.y_scale;
         const auto roundUp = [](FT_Long value) { return float((value + 63) & -64) / 64.0f; };
@@ -212,6 +309,8 @@ Result<FaceRef> FontFace::Open(const std::filesystem::path& path, int faceIndex)
     return FaceRef(new FontFace(path, faceIndex, std::move(impl)));
 }
 
+bool FontFace::IsColor() const { return FT_HAS_COLOR(impl_->ftFace); }
+
 bool FontFace::HasGlyph(char32_t codepoint) const {
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(impl_->lookup, codepoint, &glyph) && glyph != 0;
@@ -238,7 +337,11 @@ const GlyphBitmap* FontFace::Glyph(int pixelSize, uint32_t glyphId) const {
     FT_Activate_Size(size->ftSize);
     FT_Face face = impl_->ftFace;
     std::unique_ptr<GlyphBitmap> made;
-    if (FT_Load_Glyph(face, glyphId, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) == 0) {
+    const FT_Int32 flags = FT_LOAD_RENDER | (FT_HAS_COLOR(face) ? FT_LOAD_COLOR : FT_LOAD_TARGET_LIGHT);
+    const bool loaded = FT_Load_Glyph(face, glyphId, flags) == 0;
+    if (loaded && face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
+        made = ColourGlyph(face->glyph, size->bitmapScale);
+    } else if (loaded) {
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         made = std::make_unique<GlyphBitmap>();
         made->width = int(bitmap.width);
@@ -266,8 +369,9 @@ Font::Font(FaceRef primary, std::string language, bool withFallbacks)
 
 namespace {
 
-FontRef SharedFont(const FaceRef& face, std::string_view language, const std::function<FontRef()>& make) {
-    auto key = std::make_pair(face->Serial(), std::string(language));
+FontRef SharedFont(const FaceRef& face, std::string_view language, bool withFallbacks,
+                   const std::function<FontRef()>& make) {
+    const FontKey key{face->Serial(), std::string(language), withFallbacks};
     auto& cache = FontCache();
     if (auto it = cache.find(key); it != cache.end())
         if (FontRef existing = it->second.lock()) return existing;
@@ -287,7 +391,7 @@ Result<FontRef> Font::Load(const assets::AssetStore& store, std::string_view key
 Result<FontRef> Font::LoadFile(const std::filesystem::path& path, int faceIndex) {
     Result<FaceRef> face = SharedFace(path, faceIndex);
     if (!face) return Error{face.error()};
-    return SharedFont(*face, {}, [&] { return FontRef(new Font(*face, {}, false)); });
+    return SharedFont(*face, {}, false, [&] { return FontRef(new Font(*face, {}, false)); });
 }
 
 Result<FontRef> Font::System(std::string_view language) {
@@ -316,35 +420,51 @@ Result<FontRef> Font::System(std::string_view language) {
 }
 
 FontRef Font::WithFallbacks(std::string_view language) const {
-    return SharedFont(primary_, language, [&] {
+    return SharedFont(primary_, language, true, [&] {
         return FontRef(new Font(primary_, std::string(language), true));
     });
 }
 
+bool Font::IsEmoji(char32_t codepoint) { return u_hasBinaryProperty(UChar32(codepoint), UCHAR_EMOJI_PRESENTATION); }
+
 const FaceRef& Font::FaceFor(char32_t codepoint) const {
-    if (auto it = chosen_.find(codepoint); it != chosen_.end()) return it->second < 0 ? primary_ : opened_[size_t(it->second)];
-    int chosen = -1;
-    if (!primary_->HasGlyph(codepoint) && withFallbacks_) {
-        if (!fallbacks_) {
-            fallbacks_ = FallbacksFor(language_);
-            opened_.resize(fallbacks_->size());
-        }
-        for (size_t i = 0; i < fallbacks_->size() && chosen < 0; ++i) {
-            const Fallback& fallback = (*fallbacks_)[i];
-            if (!FcCharSetHasChar(fallback.charset.get(), FcChar32(codepoint))) continue;
-            if (!opened_[i]) {
+    if (auto it = chosen_.find(codepoint); it != chosen_.end()) return Chosen(it->second);
+    int chosen = PrimaryFace;
+    const bool emoji = IsEmoji(codepoint);
+    if (withFallbacks_ && (emoji || !primary_->HasGlyph(codepoint))) {
+        const auto open = [](const Fallback& fallback, FaceRef& face) {
+            if (!face) {
                 Result<FaceRef> opened = SharedFace(fallback.path, fallback.index);
                 if (!opened) {
                     Log::Warning("Font fallback " + fallback.path + ": " + opened.error());
-                    continue;
+                    return false;
                 }
-                opened_[i] = *opened;
+                face = *opened;
             }
-            if (opened_[i]->HasGlyph(codepoint)) chosen = int(i);
+            return true;
+        };
+        if (const std::optional<Fallback>& colour = EmojiFallback();
+            emoji && colour && FcCharSetHasChar(colour->charset.get(), FcChar32(codepoint)) && open(*colour, emoji_) &&
+            emoji_->HasGlyph(codepoint))
+            chosen = EmojiFace;
+        if (chosen == PrimaryFace && !primary_->HasGlyph(codepoint)) {
+            if (!fallbacks_) {
+                fallbacks_ = FallbacksFor(language_);
+                opened_.resize(fallbacks_->size());
+            }
+            for (size_t i = 0; i < fallbacks_->size() && chosen == PrimaryFace; ++i) {
+                const Fallback& fallback = (*fallbacks_)[i];
+                if (!FcCharSetHasChar(fallback.charset.get(), FcChar32(codepoint)) || !open(fallback, opened_[i])) continue;
+                if (opened_[i]->HasGlyph(codepoint)) chosen = int(i);
+            }
         }
     }
     chosen_.emplace(codepoint, chosen);
-    return chosen < 0 ? primary_ : opened_[size_t(chosen)];
+    return Chosen(chosen);
+}
+
+const FaceRef& Font::Chosen(int chosen) const {
+    return chosen == PrimaryFace ? primary_ : chosen == EmojiFace ? emoji_ : opened_[size_t(chosen)];
 }
 
 bool Font::HasGlyph(char32_t codepoint) const { return FaceFor(codepoint)->HasGlyph(codepoint); }

@@ -18,13 +18,15 @@ class AssetStore;
 
 namespace platform::render {
 
-// One rasterised glyph: an 8-bit coverage mask placed relative to the pen on the baseline.
+// One rasterised glyph placed relative to the pen on the baseline: an 8-bit coverage mask drawn
+// in the text's colour, or for a colour glyph (an emoji) its own premultiplied RGBA pixels.
 struct GlyphBitmap {
     int width = 0;
     int height = 0;
     int left = 0;  // from the pen to the mask's left edge
     int top = 0;   // from the baseline up to the mask's top edge
     std::vector<uint8_t> coverage;
+    std::vector<uint8_t> rgba;  // colour glyphs only, rows top-down
 };
 
 // Line metrics of a face at one pixel size, in pixels.
@@ -50,10 +52,13 @@ public:
     uint64_t Serial() const { return serial_; }
 
     bool HasGlyph(char32_t codepoint) const;
+    // Its glyphs are pictures in colour (colour bitmaps or colour layers).
+    bool IsColor() const;
     // The HarfBuzz font at a pixel size (clamped to 1..512), positions in 1/64 pixel.
     hb_font_t* ShapingFont(int pixelSize) const;
     FaceMetrics Metrics(int pixelSize) const;
-    // The glyph's mask at a pixel size; null when FreeType cannot draw it.
+    // The glyph's mask at a pixel size; null when FreeType cannot draw it. A face of fixed-size
+    // colour bitmaps draws from its nearest size, scaled to this one.
     const GlyphBitmap* Glyph(int pixelSize, uint32_t glyphId) const;
 
 private:
@@ -69,8 +74,8 @@ private:
 using FaceRef = std::shared_ptr<FontFace>;
 
 // A font as labels use it: its own face first, then, for a font made for a language, the fonts
-// that fontconfig finds for that language which cover what the face lacks (Noto fonts), opened
-// only when a text needs them. The language (a BCP 47 tag such as "ja" or "zh-TW", empty for
+// that fontconfig finds for that language which cover what the face lacks, and the desktop's
+// emoji font for emoji, opened only when a text needs them. The language (a BCP 47 tag such as "ja" or "zh-TW", empty for
 // none) also tells the shaper and the line breaker which rules to follow.
 class Font {
 public:
@@ -92,8 +97,11 @@ public:
 
     // True when the face or one of its fallbacks has the character.
     bool HasGlyph(char32_t codepoint) const;
-    // The face that draws the character: the first of the chain that has it, else the primary.
+    // The face that draws the character: for an emoji shown as a picture the desktop's emoji
+    // font when it has it, else the first of the chain that has it, else the primary.
     const FaceRef& FaceFor(char32_t codepoint) const;
+    // Shown as a picture by default (Unicode's Emoji_Presentation).
+    static bool IsEmoji(char32_t codepoint);
 
     struct Fallback;
 
@@ -107,7 +115,11 @@ private:
     // Asked of fontconfig when the face first lacks a character: most texts never need them.
     mutable std::shared_ptr<const std::vector<Fallback>> fallbacks_;
     mutable std::vector<FaceRef> opened_;  // by fallback index, opened on first need
-    mutable std::unordered_map<char32_t, int> chosen_;  // fallback index, -1 for the primary
+    mutable FaceRef emoji_;                // the emoji font, opened on first need
+    static constexpr int PrimaryFace = -1;
+    static constexpr int EmojiFace = -2;
+    mutable std::unordered_map<char32_t, int> chosen_;  // fallback index, PrimaryFace or EmojiFace
+    const FaceRef& Chosen(int chosen) const;
 };
 
 using FontRef = std::shared_ptr<Font>;

@@ -100,9 +100,18 @@ struct Run {
     std::vector<Glyph> glyphs;  // in visual order within the run
 };
 
+// Where a line may start. Inside a word or phrase (between two letters, as ICU allows in Korean,
+// in Japanese, and in Thai by its dictionary) is weaker than after a space or a punctuation mark:
+// how weak depends on the language (see `BreakRules`).
+enum class BreakKind : uint8_t { Word, InsidePhrase };
+
 struct Shaped {
     std::vector<Run> runs;
     std::vector<uint32_t> breaks;      // units where a line may start, ascending, inside the text
+    std::vector<BreakKind> breakKinds; // per entry of `breaks`
+    // Breaks inside a phrase are taken only for a phrase wider than the line (Korean, Japanese);
+    // otherwise like any other, though a label shrinks first to avoid them (Thai).
+    bool phraseWhole = false;
     std::vector<uint8_t> clusterStart; // per unit: a glyph cluster or a sprite starts here
     std::vector<float> advance;        // per unit: the advance of the cluster that starts here
     int missing = 0;
@@ -151,7 +160,12 @@ std::vector<Item> Itemize(const Paragraph& p, const Font& font) {
         Item* run = items.empty() || items.back().sprite ? nullptr : &items.back();
         const bool sameScript = !strong || run == nullptr || run->script == USCRIPT_COMMON || run->script == script;
         bool stays = false;
-        if (run != nullptr) stays = IsJoining(char32_t(cp)) || (sameScript && run->face->HasGlyph(char32_t(cp)));
+        if (run != nullptr) {
+            // An emoji goes to the face chosen for it, and a picture font draws only emoji.
+            const bool pictures = Font::IsEmoji(char32_t(cp)) || run->face->IsColor();
+            stays = IsJoining(char32_t(cp)) ||
+                    (sameScript && (pictures ? run->face == font.FaceFor(char32_t(cp)) : run->face->HasGlyph(char32_t(cp))));
+        }
         if (stays) {
             run->end = i;
             if (strong && run->script == USCRIPT_COMMON) run->script = script;
@@ -191,6 +205,51 @@ icu::BreakIterator* LineBreaker(const std::string& language) {
         breaker.reset();
     }
     return breakers.emplace(language, std::move(breaker)).first->second.get();
+}
+
+// The Thai presentation glyphs (private use, from the message texts' display fix-up) stand for
+// the marks they draw; the line breaker's dictionary knows only the marks.
+char16_t ThaiMarkOf(char16_t unit) {
+    if (unit < 0xF700 || unit > 0xF71A) return unit;
+    if (unit == 0xF700) return 0x0E10;
+    if (unit <= 0xF704) return char16_t(0x0E34 + (unit - 0xF701));
+    if (unit <= 0xF709) return char16_t(0x0E48 + (unit - 0xF705));
+    if (unit <= 0xF70E) return char16_t(0x0E48 + (unit - 0xF70A));
+    if (unit == 0xF70F) return 0x0E0D;
+    if (unit == 0xF710) return 0x0E31;
+    if (unit == 0xF711) return 0x0E4D;
+    if (unit == 0xF712) return 0x0E47;
+    if (unit <= 0xF717) return char16_t(0x0E48 + (unit - 0xF713));
+    return char16_t(0x0E38 + (unit - 0xF718));
+}
+
+bool IsLetterLike(UChar32 cp) {
+    return (U_GET_GC_MASK(cp) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool HasSpace(const std::u16string& text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit == u' ' || unit == 0x3000; });
+}
+
+// Korean keeps its words whole (CSS word-break: keep-all): a line breaks at spaces, between
+// syllables only when a word is wider than the line. Japanese texts with spaces between their
+// phrases (as children's texts are written) break at those spaces, inside a phrase only when the
+// phrase is wider than the line; without spaces, between ICU's phrases. Thai breaks between the
+// dictionary's words, but a label that can still fit shrinks rather than cut a compound in two.
+std::vector<BreakKind> BreakRules(const std::string& language, const std::u16string& text,
+                                  const std::vector<uint32_t>& breaks) {
+    const std::string_view primary = std::string_view(language).substr(0, language.find('-'));
+    const bool phrases = primary == "ko" || primary == "th" || (primary == "ja" && HasSpace(text));
+    std::vector<BreakKind> kinds(breaks.size(), BreakKind::Word);
+    if (!phrases) return kinds;
+    for (size_t i = 0; i < breaks.size(); ++i) {
+        UChar32 before = 0, after = 0;
+        int32_t at = int32_t(breaks[i]);
+        U16_GET(text.data(), 0, at, int32_t(text.size()), after);
+        U16_PREV(text.data(), 0, at, before);
+        if (IsLetterLike(before) && IsLetterLike(after)) kinds[i] = BreakKind::InsidePhrase;
+    }
+    return kinds;
 }
 
 std::shared_ptr<const Shaped> Shape(const Paragraph& p, const Font& font, int pixelSize) {
@@ -239,10 +298,14 @@ std::shared_ptr<const Shaped> Shape(const Paragraph& p, const Font& font, int pi
         shaped->runs.push_back(std::move(run));
     }
     if (icu::BreakIterator* breaker = length > 1 ? LineBreaker(font.Language()) : nullptr) {
-        const icu::UnicodeString text(false, p.text.data(), int32_t(length));
+        std::u16string units = p.text;
+        std::transform(units.begin(), units.end(), units.begin(), ThaiMarkOf);
+        const icu::UnicodeString text(false, units.data(), int32_t(length));
         breaker->setText(text);
         for (int32_t at = breaker->first(); at != icu::BreakIterator::DONE; at = breaker->next())
             if (at > 0 && uint32_t(at) < length) shaped->breaks.push_back(uint32_t(at));
+        shaped->breakKinds = BreakRules(font.Language(), units, shaped->breaks);
+        shaped->phraseWhole = !font.Language().starts_with("th");
     }
     return shaped;
 }
@@ -355,11 +418,16 @@ public:
                 wrapped = true;
             };
             const auto place = [&](uint32_t to) {
-                if (end > start && Visible(p, start, to) > wrapWidth) emit(end);
-                if (Visible(p, start, to) > wrapWidth) SplitWord(p, start, to, wrapWidth, emit);
+                if (end > start && Visible(p, start, to) > wrapWidth) {
+                    if (InsidePhrase(p, end)) ++phraseBreaks_;
+                    emit(end);
+                }
+                if (Visible(p, start, to) > wrapWidth) SplitPhrase(p, start, to, wrapWidth, emit);
                 end = to;
             };
-            for (uint32_t at : p.shaped->breaks) place(at);
+            const Shaped& shaped = *p.shaped;
+            for (size_t b = 0; b < shaped.breaks.size(); ++b)
+                if (!shaped.phraseWhole || shaped.breakKinds[b] == BreakKind::Word) place(shaped.breaks[b]);
             place(length);
             lines.push_back({index, start, end, Visible(p, start, end), wrapped});
         }
@@ -375,7 +443,8 @@ public:
         }
         for (const Laid& p : paragraphs_) metrics.missingGlyphs += p.shaped->missing;
         metrics.forcedBreaks = forcedBreaks_;
-        if (!any) return {0, 0, 0, metrics.missingGlyphs, metrics.forcedBreaks};
+        metrics.phraseBreaks = phraseBreaks_;
+        if (!any) return {0, 0, 0, metrics.missingGlyphs, metrics.forcedBreaks, metrics.phraseBreaks};
         metrics.lines = int(lines.size());
         metrics.height = float(lines.size()) * lineSkip_;
         return metrics;
@@ -449,7 +518,38 @@ private:
         return p.widths[Trimmed(p, from, to)] - p.widths[from];
     }
 
-    // A word wider than the whole line is cut between glyph clusters, the last resort.
+    static bool InsidePhrase(const Laid& p, uint32_t at) {
+        const std::vector<uint32_t>& breaks = p.shaped->breaks;
+        const auto it = std::lower_bound(breaks.begin(), breaks.end(), at);
+        return it != breaks.end() && *it == at &&
+               p.shaped->breakKinds[size_t(it - breaks.begin())] == BreakKind::InsidePhrase;
+    }
+
+    // A phrase wider than the whole line breaks where ICU allows inside it (for phrases kept
+    // whole), and what is still wider is cut between glyph clusters, the last resort. `from` is
+    // where the open line starts; `emit` moves it on.
+    template <class Emit>
+    void SplitPhrase(const Laid& p, const uint32_t& from, uint32_t to, float wrapWidth, Emit& emit) {
+        const std::vector<uint32_t>& breaks = p.shaped->breaks;
+        uint32_t cut = from;
+        const auto take = [&](uint32_t at) {
+            if (Visible(p, from, at) <= wrapWidth) {
+                cut = at;
+                return;
+            }
+            if (cut > from) {
+                ++phraseBreaks_;
+                emit(cut);
+            }
+            if (Visible(p, from, at) > wrapWidth) SplitWord(p, from, at, wrapWidth, emit);
+            cut = at;
+        };
+        if (p.shaped->phraseWhole)
+            for (auto it = std::upper_bound(breaks.begin(), breaks.end(), from); it != breaks.end() && *it < to; ++it)
+                take(*it);
+        take(to);
+    }
+
     template <class Emit>
     void SplitWord(const Laid& p, uint32_t from, uint32_t to, float wrapWidth, Emit& emit) {
         uint32_t cut = from;
@@ -485,6 +585,22 @@ private:
     }
 
     static void DrawGlyph(PixelBuffer& out, const GlyphBitmap& bitmap, const Color& color, int ox, int oy) {
+        if (!bitmap.rgba.empty()) {
+            // A colour glyph keeps its own colours; only the text's alpha applies.
+            for (int y = 0; y < bitmap.height; ++y) {
+                const int ty = oy + y;
+                if (ty < 0 || ty >= out.height) continue;
+                for (int x = 0; x < bitmap.width; ++x) {
+                    const int tx = ox + x;
+                    const uint8_t* px = &bitmap.rgba[(size_t(y) * size_t(bitmap.width) + size_t(x)) * 4];
+                    if (px[3] == 0 || tx < 0 || tx >= out.width) continue;
+                    const float a = px[3] / 255.0f;
+                    BlendPixel(&out.pixels[(size_t(ty) * size_t(out.width) + size_t(tx)) * 4], px[0] / 255.0f / a,
+                               px[1] / 255.0f / a, px[2] / 255.0f / a, a * color.a);
+                }
+            }
+            return;
+        }
         for (int y = 0; y < bitmap.height; ++y) {
             const int ty = oy + y;
             if (ty < 0 || ty >= out.height) continue;
@@ -537,6 +653,7 @@ private:
     float fontHeight_ = 0;
     float lineSkip_ = 0;
     int forcedBreaks_ = 0;
+    int phraseBreaks_ = 0;
     std::vector<Laid> paragraphs_;
 };
 
@@ -569,15 +686,20 @@ PixelBuffer TextLayout::Rasterize(const std::vector<TextSpan>& spans, const Text
     return layouter.Draw(lines, measured);
 }
 
+// The smallest share of its size a fitted label gives up to keep its phrases whole.
+constexpr float MaxPhraseShrink = 0.75f;
+
 int TextLayout::FitSize(const std::vector<TextSpan>& spans, TextStyle style, float width, float height, bool wrap,
                         int minSize, int maxSize) {
     minSize = std::max(1, minSize);
     maxSize = std::max(minSize, maxSize);
-    const auto largest = [&](bool wholeWords) {
+    enum class Keep { Phrases, Words, Nothing };
+    const auto largest = [&](Keep keep) {
         const auto fits = [&](int size) {
             style.pixelSize = size;
             const TextMetrics m = Measure(spans, style, wrap ? width : 0);
-            return m.width <= width + 0.5f && m.height <= height + 0.5f && (!wholeWords || m.forcedBreaks == 0);
+            return m.width <= width + 0.5f && m.height <= height + 0.5f &&
+                   (keep == Keep::Nothing || m.forcedBreaks == 0) && (keep != Keep::Phrases || m.phraseBreaks == 0);
         };
         if (fits(maxSize)) return maxSize;
         int lo = minSize, hi = maxSize - 1, best = 0;
@@ -592,9 +714,17 @@ int TextLayout::FitSize(const std::vector<TextSpan>& spans, TextStyle style, flo
         }
         return best;
     };
-    // Shrinking comes before cutting a word; a word is cut only when no allowed size keeps it whole.
-    if (const int whole = wrap ? largest(true) : 0; whole > 0) return whole;
-    const int any = largest(false);
+    // Shrinking comes before breaking inside a phrase, as long as it costs at most a quarter of
+    // the size (a short label; a paragraph breaks between words instead), and before cutting a
+    // word; a word is cut only when no allowed size keeps it whole.
+    if (wrap) {
+        const int phrases = largest(Keep::Phrases);
+        if (phrases == maxSize) return phrases;
+        const int words = largest(Keep::Words);
+        if (phrases > 0 && float(phrases) >= float(words) * MaxPhraseShrink) return phrases;
+        if (words > 0) return words;
+    }
+    const int any = largest(Keep::Nothing);
     return any > 0 ? any : minSize;
 }
 

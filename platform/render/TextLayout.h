@@ -33,6 +33,9 @@ struct TextMetrics {
     int missingGlyphs = 0;
     // Lines cut inside a word because the word alone is wider than the line.
     int forcedBreaks = 0;
+    // Lines that start inside a phrase kept whole (a Korean word, a Japanese phrase between
+    // spaces, a Thai compound between two dictionary words).
+    int phraseBreaks = 0;
 };
 
 // Where a laid-out text was wrapped: for each line that starts where the line before it was cut,
@@ -51,8 +54,9 @@ struct ShapedGlyph {
 // Lays rich text out in lines and rasterises it. Each run of one face and one script is shaped
 // by HarfBuzz with the script, its direction and the font's language; characters the font lacks
 // come from its fallback faces. Lines break where ICU's line breaker for the font's language
-// allows (Thai by its dictionary, Japanese by phrases), and inside a word only when the word
-// alone is wider than the line. Shaped paragraphs are cached, so measuring a text again (another
+// allows (Thai by its dictionary, Japanese by phrases), Korean words and the phrases of Japanese
+// written with spaces kept whole unless one alone is wider than the line, and inside a word only
+// when the word alone is wider than the line. Shaped paragraphs are cached, so measuring a text again (another
 // width, a preferred height) costs only the line breaking.
 class TextLayout {
 public:
@@ -65,8 +69,9 @@ public:
     static PixelBuffer Rasterize(const std::vector<TextSpan>& spans, const TextStyle& style,
                                  float wrapWidth, TextMetrics* metrics = nullptr);
     // The largest size in [minSize, maxSize] at which the text fits the box (wrapping at the box
-    // width when `wrap`) without cutting a word; failing that, the largest at which it fits at all;
-    // minSize when nothing fits.
+    // width when `wrap`) without breaking inside a phrase, unless that is less than three
+    // quarters of the largest without cutting a word; failing that, the largest without cutting a
+    // word; failing that, the largest at which it fits at all; minSize when nothing fits.
     static int FitSize(const std::vector<TextSpan>& spans, TextStyle style, float width, float height,
                        bool wrap, int minSize, int maxSize);
 };

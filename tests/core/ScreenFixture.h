@@ -33,6 +33,10 @@ public:
         const char* code;
     };
     static constexpr ScriptShot ScriptShots[] = {{8, "ja"}, {9, "ko"}, {6, "zh"}, {11, "th"}, {12, "hi"}, {3, "de"}};
+    // Every language of the table, for the screens a household meets on its first start.
+    static constexpr ScriptShot AllLanguages[] = {{1, "en"}, {2, "fr"},  {3, "de"},  {4, "it"},
+                                                  {5, "es"}, {6, "zh"},  {7, "zh-tw"}, {8, "ja"},
+                                                  {9, "ko"}, {10, "id"}, {11, "th"}, {12, "hi"}};
 
 protected:
     // Makes the table's row of that id current, with its font and all its texts.

@@ -1,5 +1,7 @@
 #include "core/UIStyle.h"
 
+#include "core/UIHeading.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/base/LogCapture.h"
@@ -45,6 +47,23 @@ TEST(UIStyle, PartsCarryTheirTextColourAndPicture) {
     auto heading = root.Adopt(UIStyle::Heading("Heading", "Album", 690));
     EXPECT_EQ(heading.Node().Rect().sizeDelta, platform::Vec2(690, UIStyle::HeadingHeight));
     EXPECT_EQ(scene.Find("Heading/Label")->GetComponent<Label>()->GetText(), "Album");
+}
+
+// The screens' heading bar: a title too long for the open bar shrinks to it, clear of its rounded
+// ends, and its box does not follow the bar's width as the bar opens.
+TEST(UIStyle, AHeadingsLongTitleShrinksToTheOpenBar) {
+    platform::tween::TweenManager manager;
+    platform::tween::ScopedTweenManager scope(manager);
+    platform::scene::Scene scene;
+    platform::ui::UiBuilder root(scene.Root());
+    root.Adopt(UIHeading::Create("Heading", "Bist du ein Junge oder ein Mädchen? Bist du ein Junge oder ein Mädchen?"));
+    const platform::scene::Node& bar = *scene.Find("Heading");
+    const Label& title = *scene.Find("Heading/Label")->GetComponent<Label>();
+    const float open = bar.Rect().LocalRect().width;
+    EXPECT_LE(title.GetNode().Rect().LocalRect().width, open - 40.0f);
+    EXPECT_LT(title.ResolvedFontSize(), UIStyle::HeadingHeight * 0.45f);
+    scene.Find("Heading")->Rect().sizeDelta.x = 100.0f;
+    EXPECT_EQ(title.GetNode().Rect().LocalRect().width, open - 48.0f);
 }
 
 TEST(UIStyle, DialogFrameShowsAndHidesAsOneSet) {

@@ -5,6 +5,7 @@
 #include "EntryFixture.h"
 #include "core/Catalogue.h"
 #include "core/UITray.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/Toggle.h"
@@ -53,6 +54,20 @@ protected:
             if (item && item->_regionData && item->_regionData->id == regionId) return item;
         }
         return nullptr;
+    }
+
+    // The text at the size it is drawn at stays inside the label's box, no word cut.
+    static void ExpectFits(const platform::ui::Label& label, const std::string& language) {
+        const platform::Rect box = label.GetNode().Rect().LocalRect();
+        platform::render::TextStyle style;
+        style.font = label.GetFont();
+        style.pixelSize = int(label.ResolvedFontSize());
+        const platform::render::TextMetrics m =
+            platform::render::TextLayout::Measure(platform::render::RichText::Parse(label.GetText()), style,
+                                                  label.GetWordWrap() ? box.width : 0);
+        EXPECT_LE(m.width, box.width + 0.5f) << language << ": " << label.GetText();
+        EXPECT_LE(m.height, box.height + 0.5f) << language << ": " << label.GetText();
+        EXPECT_EQ(m.forcedBreaks, 0) << language << ": " << label.GetText();
     }
 
     std::vector<core::RegionData> regions;
@@ -185,17 +200,42 @@ TEST_F(AgreementTest, ALongListJumpsToTheMarkedRowAndNeverPastTheEnd) {
     }
 }
 
+// The check box stands left of its label, outside the label's rect: a tap on it still switches.
+TEST_F(AgreementTest, ATapOnTheCheckBoxSwitchesItsToggle) {
+    Open();
+    const platform::scene::Node* box = screen->PrivacyAgreeToggle().GetNode().Find("Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_LT(Centre(*box).x, Centre(screen->PrivacyAgreeToggle().GetNode()).x -
+                                  screen->PrivacyAgreeToggle().GetNode().Rect().LocalRect().width * 0.5f);
+    Tap(*box);
+    EXPECT_TRUE(screen->PrivacyAgreeToggle().IsOn());
+    EXPECT_FALSE(screen->TermsAgreeToggle().IsOn());
+}
+
 TEST_F(AgreementTest, OtherLanguagesFitTheirControls) {
-    for (const auto& [id, code] : ScriptShots) {
+    for (const auto& [id, code] : AllLanguages) {
         UseLanguage(id);
         screen->ResetLocalize();
         host.global.regionId = 1;
         screen->Hide({}, true);
         Open();
         Shot(std::string("agreement_first_") + code + ".png");
+        // The labels of a pair read at one size, and each fits its box (on the button, the face
+        // above the lip) at that size.
+        platform::ui::Label& terms = *screen->TermsButton().Label();
+        platform::ui::Label& privacy = *screen->PrivacyButton().Label();
+        EXPECT_FLOAT_EQ(terms.ResolvedFontSize(), privacy.ResolvedFontSize()) << code;
+        EXPECT_FLOAT_EQ(screen->TermsAgreeLabel().ResolvedFontSize(), screen->PrivacyAgreeLabel().ResolvedFontSize())
+            << code;
+        for (platform::ui::Label* label : {&terms, &privacy, screen->RegionButton().Label(), &screen->TermsAgreeLabel(),
+                                           &screen->PrivacyAgreeLabel()})
+            ExpectFits(*label, code);
+        const float buttonHeight = screen->TermsButton().GetNode().Rect().LocalRect().height;
+        EXPECT_LE(terms.GetNode().Rect().LocalRect().height, buttonHeight - 14.0f) << "the lip stays clear";
         Tap(screen->RegionButton());
         Run(1.0f);
         Shot(std::string("agreement_regions_") + code + ".png");
+        ExpectFits(screen->Regions().TitleLabel(), code);
         screen->HideRegionSelector();
         Run(0.5f);
     }

@@ -4,6 +4,7 @@
 
 #include "StepFixture.h"
 #include "core/PlayerData.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 
 namespace players {
@@ -69,6 +70,20 @@ TEST_F(GenderSettingTest, OpensOnTheRecordsAnswer) {
         EXPECT_TRUE(screen->Toggle(c.on).IsOn()) << c.gender;
         screen->Hide({}, true);
     }
+}
+
+// The four answers of the question read at one size in every language, however long the longest.
+TEST_F(GenderSettingTest, TheAnswersShareOneSize) {
+    for (const auto& [id, code] : AllLanguages) {
+        UseLanguage(id);
+        screen->ResetLocalize();
+        const float size = screen->Labels()[0]->ResolvedFontSize();
+        for (const platform::ui::Label* label : screen->Labels()) {
+            EXPECT_FLOAT_EQ(label->ResolvedFontSize(), size) << code << ": " << label->GetText();
+            EXPECT_LE(label->PreferredWidth(), label->GetNode().Rect().LocalRect().width + 0.5f) << code;
+        }
+    }
+    UseLanguage(1);
 }
 
 }  // namespace

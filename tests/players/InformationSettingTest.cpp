@@ -98,7 +98,7 @@ TEST_F(InformationSettingTest, TheAnswerTurnsCollectionOnOnlyForYes) {
 }
 
 TEST_F(InformationSettingTest, OtherLanguagesFitTheirControls) {
-    for (const auto& [id, code] : {std::pair{8, "ja"}, std::pair{11, "th"}, std::pair{12, "hi"}}) {
+    for (const auto& [id, code] : AllLanguages) {
         UseLanguage(id);
         screen->ResetLocalize();
         screen->Hide({}, true);

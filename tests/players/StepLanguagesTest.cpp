@@ -27,7 +27,7 @@ protected:
     }
 };
 
-// Every step in a long-worded, a Japanese and a Hindi font, to look at.
+// Every step in every language, to look at.
 TEST_F(StepLanguagesTest, TheStepsInOtherLanguages) {
     auto& root = engine.GetScene().Root();
     CritterSelector& selector = CritterSelector::Create(root);
@@ -43,7 +43,7 @@ TEST_F(StepLanguagesTest, TheStepsInOtherLanguages) {
     gender.Init();
     AddPlayer(1, CritterSelector::Candidates(*catalogue, false)[0].id);
     core::PlayerData record;
-    for (int id : {3, 8, 12}) {
+    for (const auto& [id, code] : AllLanguages) {
         const core::LanguageData* language = Util::GetLanguageData(id);
         ASSERT_NE(language, nullptr);
         Util::SetDefaultLanguageData(*language);
@@ -51,7 +51,7 @@ TEST_F(StepLanguagesTest, TheStepsInOtherLanguages) {
         selector.ResetLocalize();
         birth.ResetLocalize();
         gender.ResetLocalize();
-        const std::string tag = language->language;
+        const std::string tag = code;
         selector.Show({}, true, true, false);
         selector.ScrollLeft();
         Capture(selector, "critter_selector_" + tag + ".png");

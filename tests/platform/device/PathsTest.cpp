@@ -54,6 +54,31 @@ TEST_F(PathsTest, ARelativeDataRootIsAnsweredAbsolute) {
     EXPECT_TRUE(std::filesystem::is_directory(base_ / "runs" / "W"));
 }
 
+TEST_F(PathsTest, DataFoldersAreTheOwnersAloneAndTheGalleryStaysShared) {
+    using std::filesystem::perms;
+    const auto mode = [](const std::filesystem::path& path) { return std::filesystem::status(path).permissions() & perms::all; };
+    // An older version left the root open; asking for it closes it again.
+    std::filesystem::create_directories(base_ / "old");
+    std::filesystem::permissions(base_ / "old", perms::owner_all | perms::group_read | perms::group_exec |
+                                                    perms::others_read | perms::others_exec);
+    Paths::SetDataRoot(base_ / "old");
+    Paths::PrivateDir();
+    EXPECT_EQ(mode(base_ / "old"), perms::owner_all);
+    EXPECT_EQ(mode(base_ / "old" / "files"), perms::owner_all);
+
+    // Folders made on the way to a fresh root are private too; the base they hang from is not touched.
+    Paths::SetDataRoot(base_ / "fresh" / "share" / "brightbrush");
+    Paths::PersistentDir();
+    for (const auto& dir : {base_ / "fresh", base_ / "fresh" / "share", base_ / "fresh" / "share" / "brightbrush",
+                            base_ / "fresh" / "share" / "brightbrush" / "persistent"})
+        EXPECT_EQ(mode(dir), perms::owner_all) << dir;
+    EXPECT_NE(mode(base_), perms::owner_all);
+
+    Paths::SetPicturesDir(base_ / "gallery");
+    Paths::PicturesDir();
+    EXPECT_NE(mode(base_ / "gallery"), perms::owner_all);
+}
+
 TEST_F(PathsTest, DefaultsFollowTheXdgDirectories) {
     const char* savedData = std::getenv("XDG_DATA_HOME");
     const char* savedPictures = std::getenv("XDG_PICTURES_DIR");
@@ -93,6 +118,9 @@ TEST_F(PathsTest, DefaultsFollowTheXdgDirectories) {
         {"XDG_PICTURES_DIR=$HOME/unquoted", base_ / "pictures"},
         {"XDG_PICTURES_DIR=\"relative\"", base_ / "pictures"},
         {"# XDG_PICTURES_DIR=\"$HOME/Commented\"", base_ / "pictures"},
+        // The file is sourced by the shell, so the last line wins, as with xdg-user-dir.
+        {"XDG_PICTURES_DIR=\"$HOME/First\"\nXDG_PICTURES_DIR=\"$HOME/Last\"", base_ / "home" / "Last"},
+        {"XDG_PICTURES_DIR=\"$HOME/First\"\n# XDG_PICTURES_DIR=\"$HOME/Commented\"", base_ / "home" / "First"},
     };
     for (const Case& c : cases) {
         std::ofstream(config / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n" << c.line << "\n";

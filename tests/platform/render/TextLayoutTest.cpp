@@ -1,5 +1,9 @@
 #include "platform/render/TextLayout.h"
 
+#include <filesystem>
+
+#include "platform/render/PngWriter.h"
+
 #include <gtest/gtest.h>
 #include "platform/base/Utf8.h"
 #include <hb.h>
@@ -11,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace platform::render {
 namespace {
@@ -165,6 +170,46 @@ TEST(TextLayoutShaping, LettersTheFontLacksComeFromItsFallbacks) {
     EXPECT_GT(TextLayout::Measure(RichText::Parse("© Brightbrush"), bare, 0).missingGlyphs, 0);
 }
 
+// A typed emoji comes from the desktop's colour emoji font and is drawn in its own colours at the
+// line's size; the letters around it keep the text's colour. Only a character that no font of
+// the desktop has is a box.
+TEST(TextLayoutShaping, TypedEmojiAreDrawnInColourFromTheDesktopsEmojiFont) {
+    TextStyle style = SystemStyle(32);
+    style.color = Color(0.2f, 0.2f, 0.2f);
+    const std::string text = "Mia \U0001F600\U0001F9B7";
+    const std::vector<ShapedGlyph> glyphs = TextLayout::Glyphs(RichText::Parse(text), style);
+    std::vector<const FontFace*> emojiFaces;
+    for (const ShapedGlyph& g : glyphs)
+        if (g.byte >= 4) emojiFaces.push_back(g.face);
+    ASSERT_EQ(emojiFaces.size(), 2u);
+    if (!emojiFaces[0]->IsColor()) GTEST_SKIP() << "this desktop has no colour emoji font";
+    for (const ShapedGlyph& g : glyphs) EXPECT_NE(g.id, 0u) << "byte " << g.byte;
+    EXPECT_FALSE(glyphs.front().face->IsColor());
+
+    TextMetrics metrics;
+    const PixelBuffer drawn = TextLayout::Rasterize(RichText::Parse(text), style, 0, &metrics);
+    EXPECT_EQ(metrics.missingGlyphs, 0);
+    int yellow = 0, top = drawn.height, bottom = -1;
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x) {
+            const uint8_t* px = &drawn.pixels[(size_t(y) * size_t(drawn.width) + size_t(x)) * 4];
+            if (px[3] > 200 && px[0] > 200 && px[1] > 150 && px[2] < 100) {
+                ++yellow;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GT(yellow, 200);
+    // Scaled from the font's large bitmaps to about the line: not a 109-pixel picture.
+    EXPECT_LE(bottom - top + 1, int(metrics.height));
+    EXPECT_GE(bottom - top + 1, 20);
+    const std::filesystem::path shots = std::filesystem::path(BB_BINARY_DIR) / "screenshots" / "text";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(PngWriter::Save(drawn, shots / "typed_emoji.png").ok());
+
+    EXPECT_GT(TextLayout::Measure(RichText::Parse("\U0010FFFD"), style, 0).missingGlyphs, 0);
+}
+
 TEST(TextLayoutShaping, SystemFontsAreTheDesktopsForTheLanguage) {
     for (const char* language : {"ja", "ko", "zh-CN", "zh-TW"}) {
         auto font = Font::System(language);
@@ -239,6 +284,96 @@ TEST(TextLayoutBreaking, LinesBreakOnlyWhereIcuAllows) {
         }
         EXPECT_GE(wrappedLayouts, 3);
     }
+}
+
+// The lines a text is laid out in at the width of `widthOf` (plus a pixel): the break tables
+// name where a reader of each language expects a line to end.
+std::vector<std::string> LinesAt(const TextStyle& style, const std::string& text, const std::string& widthOf,
+                                 TextMetrics* metrics = nullptr) {
+    const float width = TextLayout::Measure(RichText::Parse(widthOf), style, 0).width + 1.0f;
+    TextBreaks breaks;
+    const TextMetrics measured = TextLayout::Measure(RichText::Parse(text), style, width, &breaks);
+    if (metrics) *metrics = measured;
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t start : breaks.lineStarts) {
+        lines.push_back(text.substr(from, start - from));
+        from = start;
+    }
+    lines.push_back(text.substr(from));
+    return lines;
+}
+
+const char* const Cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const char* const Garuda = "/usr/share/fonts/truetype/tlwg/Garuda.ttf";
+
+TEST(TextLayoutBreaking, EachLanguageBreaksWhereItsReadersExpect) {
+    struct Case {
+        const char* path;
+        int face;
+        const char* language;
+        std::string text;
+        std::string widthOf;  // the line is as wide as this text
+        std::vector<std::string> lines;
+        int phraseBreaks;  // lines that had to start inside a phrase
+    };
+    const Case cases[] = {
+        // Korean keeps its words whole and breaks at spaces (keep-all); between syllables only
+        // inside a word wider than the line.
+        {Cjk, 1, "ko", "이용약관에 동의합니다", "이용약관에 동의", {"이용약관에 ", "동의합니다"}, 0},
+        {Cjk, 1, "ko", "개인정보 처리방침에 동의합니다", "개인정보 처리방침", {"개인정보 ", "처리방침에 ", "동의합니다"}, 0},
+        {Cjk, 1, "ko", "어떻게 사용하는지 설명합니다", "어떻게 사용하는지 설명", {"어떻게 사용하는지 ", "설명합니다"}, 0},
+        {Cjk, 1, "ko", "Brightbrush와 친구들", "Brightbrush와 친", {"Brightbrush와 ", "친구들"}, 0},
+        {Cjk, 1, "ko", "처리방침에", "처리방", {"처리방", "침에"}, 1},
+        // Japanese written with spaces between its phrases breaks at those spaces; inside a
+        // phrase only when the phrase alone is wider than the line.
+        {Cjk, 0, "ja", "いっしょに はみがきするよ！", "いっしょに はみが", {"いっしょに ", "はみがきするよ！"}, 0},
+        {Cjk, 0, "ja", "つかいかたの せつめいを よんでね。", "つかいかたの せつ", {"つかいかたの ", "せつめいを ", "よんでね。"}, 0},
+        {Cjk, 0, "ja", "利用規約に 同意します", "利用規約に 同", {"利用規約に ", "同意します"}, 0},
+        {Cjk, 0, "ja", "はみがきするよ！ はい", "はみがき", {"はみがき", "するよ！ ", "はい"}, 1},
+        // Without spaces Japanese breaks between ICU's phrases, Chinese between characters.
+        {Cjk, 0, "ja", "まいにちはみがきをしてね。", "まいにちはみがきを", {"まいにちは", "みがきをしてね。"}, 0},
+        {Cjk, 0, "zh-CN", "使用条款和隐私政策", "使用条款和", {"使用条款和", "隐私政策"}, 0},
+        // Thai breaks between the dictionary's words, also with the display fix-up's shifted
+        // marks in place of the marks (ข with a shifted tone mark, U+F70A).
+        {Garuda, 0, "th", "ฉันยอมรับนโยบายความเป็นส่วนตัว", "ฉันยอมรับนโยบาย", {"ฉันยอมรับนโยบาย", "ความเป็นส่วนตัว"}, 1},
+        {Garuda, 0, "th", "ฉันยอมรับข\uF70Aอกำหนด", "ฉันยอมรับ", {"ฉันยอมรับ", "ข\uF70Aอกำหนด"}, 1},
+        // Elsewhere a line breaks between words as before.
+        {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0, "fr", "Politique de confidentialité",
+         "confidentialité", {"Politique de ", "confidentialité"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.text);
+        const TextStyle style = StyleOf(c.path, c.face, c.language, 28);
+        TextMetrics metrics;
+        EXPECT_EQ(LinesAt(style, c.text, c.widthOf, &metrics), c.lines);
+        EXPECT_EQ(metrics.phraseBreaks, c.phraseBreaks);
+        EXPECT_EQ(metrics.forcedBreaks, 0);
+    }
+}
+
+// A short label shrinks to keep its phrases whole before it breaks inside one: a Thai compound
+// stays on one line as long as an allowed size fits it there.
+TEST(TextLayoutBreaking, ALabelShrinksBeforeBreakingInsideAPhrase) {
+    for (const auto& [path, face, language, text] :
+         {std::tuple{Garuda, 0, "th", "ฉันยอมรับนโยบายความเป็นส่วนตัว"}, std::tuple{Cjk, 1, "ko", "개인정보처리방침에"}}) {
+        SCOPED_TRACE(language);
+        TextStyle style = StyleOf(path, face, language, 30);
+        const auto spans = RichText::Parse(text);
+        const float natural = TextLayout::Measure(spans, style, 0).width;
+        const float width = natural * 0.8f, height = 30 * 3.0f;
+        style.pixelSize = TextLayout::FitSize(spans, style, width, height, true, 16, 30);
+        EXPECT_LT(style.pixelSize, 30);
+        const TextMetrics fitted = TextLayout::Measure(spans, style, width);
+        EXPECT_EQ(fitted.lines, 1);
+        EXPECT_EQ(fitted.phraseBreaks, 0);
+    }
+    // A paragraph does not shrink to a fraction of its size for that: it breaks between words.
+    TextStyle thai = StyleOf(Garuda, 0, "th", 30);
+    const auto paragraph = RichText::Parse("เพื่อให้แอปดีขึ้น เราอยากเก็บข้อมูลว่าแอปถูกใช้งานอย่างไร เราไม่ส่งชื่อหรือรูปภาพ");
+    thai.pixelSize = TextLayout::FitSize(paragraph, thai, 300, 600, true, 12, 30);
+    EXPECT_EQ(thai.pixelSize, 30);
+    EXPECT_GT(TextLayout::Measure(paragraph, thai, 300).phraseBreaks, 0);
 }
 
 TEST(TextLayoutBreaking, ShrinkingToFitComesBeforeCuttingAWord) {
