@@ -408,6 +408,7 @@ float BrushProcessDispatcher::GetBrushSpeed() {
 
 bool BrushProcessDispatcher::IsFaceTracking() const { return _core->faceDetector.IsFaceTracking(); }
 float BrushProcessDispatcher::GetFaceSize() const { return _core->faceDetector.GetFaceSize(); }
+cv::Rect BrushProcessDispatcher::FaceRect() const { return _core->faceDetector.FaceRect(); }
 bool BrushProcessDispatcher::IsMotionDetected() const { return _core->isMotionDetected; }
 bool BrushProcessDispatcher::IsActivityDetected() const { return _core->isActivityDetected; }
 bool BrushProcessDispatcher::IsBrushMotionActivityDetected() const { return _core->isBrushMotionActivityDetected; }

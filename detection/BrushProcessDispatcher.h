@@ -51,6 +51,8 @@ public:
 
     bool IsFaceTracking() const;
     float GetFaceSize() const;
+    // The tracked face box in frame pixels; empty while searching.
+    cv::Rect FaceRect() const;
     bool IsMotionDetected() const;
     bool IsActivityDetected() const;
     bool IsBrushMotionActivityDetected() const;

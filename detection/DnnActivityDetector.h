@@ -26,6 +26,18 @@ public:
     static constexpr int BrushClass = 53;
     static constexpr int WorstRank = Classes;
     static constexpr int PlaneFloats = SampleSize * SampleSize;
+    // The measure behind the brushing score is in grey levels, so evening light, which darkens
+    // face, hand and brush alike, lowers it with the picture's contrast. A clip whose luma spans
+    // less than StandardRange between its 1st and 99th percentiles (a lit face's darkest and
+    // brightest parts; not the brush's few white pixels, not one dark pixel) is stretched to
+    // that range before it is scored, by at most MaxContrastGain, and never so far that the
+    // sensor's noise (its standard deviation from frame to frame) exceeds MaxStretchedNoise grey
+    // levels: a dim picture's noise stretched would read as motion beside the mouth. A lit clip
+    // is scored as it comes, and so is one of less than MinRange (a black or covered camera).
+    static constexpr float StandardRange = 200;
+    static constexpr float MaxContrastGain = 2.5f;
+    static constexpr float MinRange = 40;
+    static constexpr float MaxStretchedNoise = 3.3f;
 
     // Runs the network on the 1 x 3 x 16 x 112 x 112 input and returns its outputs.
     using Runner = std::function<platform::Result<std::vector<cv::Mat>>(const cv::Mat& input)>;
@@ -58,7 +70,16 @@ public:
 
     // The network input for a clip: 1 x 3 x 16 x 112 x 112, channel-major (every frame's plane of
     // one channel, in frame order, before the next channel).
-    cv::Mat BuildInput(const std::vector<cv::Mat>& clip);
+    // `gain` scales every value after the mean is taken off.
+    cv::Mat BuildInput(const std::vector<cv::Mat>& clip, float gain = 1);
+    // The luma range between the 1st and 99th percentiles of all the clip's pixels.
+    static float LumaRange(const std::vector<cv::Mat>& clip);
+    // What BuildInput's values are scaled by for this clip: 1 for a lit or a blank clip, up to
+    // MaxContrastGain for a dark one.
+    static float ContrastGain(const std::vector<cv::Mat>& clip);
+    // The standard deviation of the luma's change from frame to frame in grey levels, from the
+    // median change over all pixels (motion of a part of the picture leaves it as it is).
+    static float FrameNoise(const std::vector<cv::Mat>& clip);
     // 1 + the number of classes scoring strictly above the brushing class; nothing when the
     // brushing score is not a finite number.
     static std::optional<int> RankOf(const float* scores, int count);

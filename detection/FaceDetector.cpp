@@ -19,7 +19,7 @@ FaceDetector::FaceDetector(ARConfig& config, FaceModels& models)
     : _arConfig(config),
       _models(models),
       _templateCameraMatSize(static_cast<int>(config.FrameSize.width) / TEMPLATE_DIVIDER, static_cast<int>(config.FrameSize.height) / TEMPLATE_DIVIDER),
-      _faceRectMinSize(static_cast<int>(0.2f * config.FrameSize.width)),
+      _faceRectMinSize(static_cast<int>(MinFaceShare * config.FrameSize.width)),
       _faceRectMaxSize(static_cast<int>(0.98f * config.FrameSize.width)),
       _faceAngleSolver(config),
       _maxRect(0, 0, static_cast<int>(config.FrameSize.width), static_cast<int>(config.FrameSize.height)) {
@@ -34,6 +34,16 @@ bool FaceDetector::IsValidFaceRegion(const ExtendedLandmark& l, cv::Size2f f) {
 
 bool FaceDetector::AcceptsAngles(cv::Vec3f a) {
     return (a[0] > 0 && a[0] < 60) || (a[1] > -50 && a[1] < 50) || (a[2] > -50 && a[2] < 50);
+}
+
+std::vector<cv::Rect> FaceDetector::FacesInFront(const std::vector<cv::Rect>& faces, const cv::Rect& frame) {
+    std::vector<cv::Rect> order(faces);
+    auto inside = [&frame](const cv::Rect& r) { return (r & frame) == r; };
+    std::stable_sort(order.begin(), order.end(), [&](const cv::Rect& a, const cv::Rect& b) {
+        if (inside(a) != inside(b)) return inside(a);
+        return a.area() > b.area();
+    });
+    return order;
 }
 
 float FaceDetector::GetFaceSize() const { return _faceSize.load(); }
@@ -120,14 +130,24 @@ void FaceDetector::Detect(const cv::Mat& rgbFrame) {
         ResetLocked();
         return;
     }
-    const cv::Rect* smallest = &faces.front();
-    for (const auto& f : faces)
-        if (f.area() < smallest->area()) smallest = &f;
-    const cv::Rect b = BrushUtil::ScaleRect(*smallest, 1.2f, _maxRect);
+    // The face in front: a neighbour behind the child is smaller, and one cut by the picture's
+    // edge fails the eye band, so the next face in this order is tried in its place.
+    std::optional<ExtendedLandmark> landmarks;
+    cv::Rect b;
+    for (const cv::Rect& face : FacesInFront(faces, _maxRect)) {
+        const cv::Rect candidate = BrushUtil::ScaleRect(face, 1.2f, _maxRect);
+        if (b.empty()) b = candidate;
+        auto found = Landmarks(rgbFrame, candidate);
+        if (found && IsValidFaceRegion(*found, _arConfig.FrameSize)) {
+            b = candidate;
+            landmarks = std::move(found);
+            break;
+        }
+    }
     const double d = BrushUtil::Distance(_faceRect.tl(), b.tl());
     _faceRect = b;
     _faceSize.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
-    if (d > kMaxSearchShift) return;
+    if (d > kMaxSearchShift || !landmarks) return;
 
     MakeTinyFrame(rgbFrame);
     const cv::Rect grown = BrushUtil::ScaleRect(_faceRect, 1.1f, _maxRect);
@@ -137,11 +157,6 @@ void FaceDetector::Detect(const cv::Mat& rgbFrame) {
     _templateTracker.emplace(_tinyGrayMat(templRect).clone(), templRect);
     _templateRectBuffer = templRect;
 
-    const auto landmarks = Landmarks(rgbFrame, _faceRect);
-    if (!landmarks || !IsValidFaceRegion(*landmarks, _arConfig.FrameSize)) {
-        _faceRect = b;
-        return;
-    }
     if (!AcceptsAngles(_faceAngleSolver.GetFrontalFaceAngles(landmarks->points))) {
         _faceAngleSolver.Reset();
         ResetLocked();
@@ -149,7 +164,7 @@ void FaceDetector::Detect(const cv::Mat& rgbFrame) {
     }
     _faceAngleSolver.ApplyARTransform();
     const float z = _arConfig.ARLocalPosition()[2];
-    if (!(z > 200 && z < 1100)) {
+    if (!(z > MinDepth && z < MaxSearchDepth)) {
         _faceAngleSolver.Reset();
         ResetLocked();
         return;
@@ -193,14 +208,14 @@ cv::Rect FaceDetector::FaceTracking(const cv::Mat& rgbFrame) {
     if (!AcceptsAngles(_faceAngleSolver.GetFrontalFaceAngles(landmarks->points))) return FailLocked();
     _faceAngleSolver.ApplyARTransform();
     const float z = _arConfig.ARLocalPosition()[2];
-    if (!(z > 200 && z < 1200) || _faceAngleSolver.InvalidPositionCounter() >= 10) {
+    if (!(z > MinDepth && z < MaxTrackDepth) || _faceAngleSolver.InvalidPositionCounter() >= 10) {
         _faceAngleSolver.Reset();
         return FailLocked();
     }
     const cv::Point2d c(landmarks->Nose.x, 0.9 * landmarks->Nose.y);
     _faceRect = DetectFaceRect(c, *landmarks, z);
     _faceSize.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
-    if (_faceRect.width < _faceRectMinSize || _faceRect.width > _faceRectMaxSize || !(z > 200 && z < 1500)) {
+    if (_faceRect.width < _faceRectMinSize || _faceRect.width > _faceRectMaxSize || !(z > MinDepth && z < MaxFollowDepth)) {
         ResetLocked();
         return {};
     }

@@ -31,6 +31,17 @@ public:
     // Estimated tracking (landmarks judged invalid) gives up after this many steps in a row, so a
     // face that left the picture cannot be "tracked" from its old patch for good.
     static constexpr int MaxEstimatedSteps = 30;
+    // Head depths (millimetres) a face is searched, tracked and followed at. The face box's side
+    // is about 68,800 / depth pixels in a 352-row frame. The head model is an adult's, so a
+    // child's face reads further away than its size: the girl of dlib's examples 60 px wide in
+    // the 288-wide frame (a child a metre from a desktop webcam) reads about 1,760. The search's
+    // bound lies below the tracking's, which lies at the smallest face box tracked.
+    static constexpr float MinDepth = 200;
+    static constexpr float MaxSearchDepth = 2000;
+    static constexpr float MaxTrackDepth = 2200;
+    static constexpr float MaxFollowDepth = 2600;
+    // The smallest face box tracked, as a share of the frame's width (31 px of 288).
+    static constexpr float MinFaceShare = 0.11f;
 
     FaceDetector(ARConfig& config, FaceModels& models);
 
@@ -56,6 +67,9 @@ public:
     static bool IsValidFaceRegion(const ExtendedLandmark& l, cv::Size2f frame);
     // Any one of the three head-angle ranges holds.
     static bool AcceptsAngles(cv::Vec3f a);
+    // The order in which a search tries the faces found: those wholly inside the frame before
+    // those its edge cuts, the larger first in each.
+    static std::vector<cv::Rect> FacesInFront(const std::vector<cv::Rect>& faces, const cv::Rect& frame);
 
 private:
     void UpdateFaceState();

@@ -219,7 +219,7 @@ TEST(BrushProcessDispatcherTest, ANewDispatcherStartsAnEmptyActivityClip) {
 TEST(BrushProcessDispatcherTest, ResetsOnTheMainThreadAndSearchWorkersKeepApart) {
     FakeFaceModels models;
     models.faces = {cv::Rect(84, 40, 120, 150)};
-    models.landmarks = fakes::FrontalLandmarks({288, 352}, 2000);
+    models.landmarks = fakes::FrontalLandmarks({288, 352}, 3000);
     auto config = std::make_shared<ARConfig>(cv::Size2f(288, 352), cv::Point2f(0, 0), cv::Size(1080, 1920));
     fakes::ThreadExecutor workers;
     auto dispatcher = std::make_unique<BrushProcessDispatcher>(config, models, [](bool) {}, [](bool) {}, workers.Executor());

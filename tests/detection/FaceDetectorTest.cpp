@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "FakeFace.h"
 #include "RealFaces.h"
+#include "detection/BrushUtil.h"
 
 using namespace BrushDetection;
 
@@ -29,9 +31,8 @@ struct Rig {
 };
 }  // namespace
 
-TEST(FaceDetectorTest, AFaceFoundTwiceInPlaceIsTrackedAndTheSmallerOfTwoIsFollowed) {
+TEST(FaceDetectorTest, AFaceFoundTwiceInPlaceIsTracked) {
     Rig rig;
-    rig.models.faces = {cv::Rect(20, 20, 200, 250), cv::Rect(84, 60, 120, 150)};
     rig.detector.Detect(rig.frame);
     EXPECT_FALSE(rig.detector.IsFaceTracking());  // compared with (0, 0): only primes
     EXPECT_NEAR(rig.detector.GetFaceSize(), 144.0f / 288, 0.01f);
@@ -41,6 +42,82 @@ TEST(FaceDetectorTest, AFaceFoundTwiceInPlaceIsTrackedAndTheSmallerOfTwoIsFollow
     const cv::Rect mouth = rig.detector.FaceTracking(rig.frame);
     EXPECT_GT(mouth.area(), 0);
     EXPECT_EQ(rig.events, std::vector<bool>{true});
+}
+
+// With several faces in view the child in front is followed: the largest face wholly inside the
+// picture; one the picture's edge cuts only when no other is there; and the next face when the
+// first one's eyes lie outside the frame's eye band.
+TEST(FaceDetectorTest, OfSeveralFacesTheOneInFrontIsFollowed) {
+    const cv::Rect big(60, 70, 200, 250), small(84, 60, 120, 150), cut(-60, 150, 150, 180), wide(60, 80, 160, 200);
+    struct Row {
+        const char* what;
+        std::vector<cv::Rect> faces;
+        cv::Rect followed;
+        // Landmarks asked about this face's search region have their eyes at the frame's edge.
+        std::optional<cv::Rect> eyesOut;
+    };
+    const Row rows[] = {
+        {"the larger of two inside", {small, big}, big, {}},
+        {"inside before a larger one cut by the edge", {cut, small}, small, {}},
+        {"cut by the edge when alone", {cut}, cut, {}},
+        {"the next when the first fails the eye band", {big, small}, small, big},
+        {"the larger of the rest", {big, small, wide}, wide, big},
+    };
+    for (const Row& row : rows) {
+        Rig rig;
+        rig.models.faces = row.faces;
+        const cv::Rect frame(0, 0, 288, 352);
+        auto region = [&](const cv::Rect& face) {
+            const cv::Rect b = BrushUtil::ScaleRect(face, 1.2f, frame);
+            return BrushUtil::ScaleRect(b, 1.2f, frame);
+        };
+        rig.models.landmarksFor = [&](const cv::Rect& asked) {
+            const bool out = row.eyesOut && asked == region(*row.eyesOut);
+            return fakes::FrontalLandmarks({288, 352}, 400, out ? cv::Point2f(-110, 0) : cv::Point2f(0, 0));
+        };
+        rig.detector.Detect(rig.frame);
+        EXPECT_NEAR(rig.detector.GetFaceSize(), BrushUtil::ScaleRect(row.followed, 1.2f, frame).width / 288.0f, 1e-4f) << row.what;
+        rig.detector.Detect(rig.frame);
+        EXPECT_TRUE(rig.detector.IsFaceTracking()) << row.what;
+    }
+    // No face passes: nothing is tracked.
+    Rig rig;
+    rig.models.faces = {big, small};
+    rig.models.landmarks = fakes::FrontalLandmarks({288, 352}, 400, {-110, 0});
+    rig.detector.Detect(rig.frame);
+    rig.detector.Detect(rig.frame);
+    EXPECT_FALSE(rig.detector.IsFaceTracking());
+}
+
+// A child about a metre from a desktop webcam (depth about 1,760 mm, a face box of about 40 px
+// in the 288-wide frame) is found and tracked with a mouth region; a face much further away is
+// not searched, and one that moves past the smallest box tracked is dropped.
+TEST(FaceDetectorTest, AChildFurtherAwayIsTrackedWithinTheDepthWindow) {
+    struct Row {
+        double depth;
+        bool tracked;
+    };
+    for (const Row row : {Row{400, true}, Row{1390, true}, Row{1760, true}, Row{1950, true}, Row{2100, false}, Row{3000, false}}) {
+        Rig rig;
+        rig.models.faces = {cv::Rect(120, 130, 50, 60)};
+        rig.models.landmarks = fakes::FrontalLandmarks({288, 352}, row.depth);
+        rig.detector.Detect(rig.frame);
+        rig.detector.Detect(rig.frame);
+        ASSERT_EQ(rig.detector.IsFaceTracking(), row.tracked) << row.depth;
+        if (!row.tracked) continue;
+        cv::Rect mouth;
+        for (int i = 0; i < 5 && mouth.area() == 0; ++i) mouth = rig.detector.FaceTracking(rig.frame);
+        EXPECT_GT(mouth.area(), 0) << row.depth;
+        EXPECT_TRUE(rig.detector.IsFaceTracking()) << row.depth;
+    }
+    Rig rig;
+    rig.models.landmarks = fakes::FrontalLandmarks({288, 352}, 1900);
+    rig.detector.Detect(rig.frame);
+    rig.detector.Detect(rig.frame);
+    ASSERT_TRUE(rig.detector.IsFaceTracking());
+    rig.models.landmarks = fakes::FrontalLandmarks({288, 352}, 2700);
+    for (int i = 0; i < 10 && rig.detector.IsFaceTracking(); ++i) rig.detector.FaceTracking(rig.frame);
+    EXPECT_FALSE(rig.detector.IsFaceTracking());
 }
 
 TEST(FaceDetectorTest, EstimatedTrackingGivesUpAfterABoundedNumberOfSteps) {
@@ -116,7 +193,7 @@ TEST(FaceDetectorTest, RealFacesAtSeveralSizesAndPlacesStartTracking) {
 // Under ThreadSanitizer (scripts/tsan) an access of either outside the detector's lock fails.
 TEST(FaceDetectorTest, AResetWithThePoseKeepsApartFromASearchOnAnotherThread) {
     Rig rig;
-    rig.models.landmarks = fakes::FrontalLandmarks({288, 352}, 2000);
+    rig.models.landmarks = fakes::FrontalLandmarks({288, 352}, 3000);
     std::atomic<bool> stop{false};
     std::thread search([&] {
         while (!stop) rig.detector.Detect(rig.frame);

@@ -54,6 +54,8 @@ public:
     std::vector<cv::Point2f> landmarks;
     // When set, answers each landmark request in place of `landmarks`.
     std::function<std::vector<cv::Point2f>()> landmarkScript;
+    // When set, answers each landmark request by the rectangle asked about.
+    std::function<std::vector<cv::Point2f>(const cv::Rect&)> landmarksFor;
     bool throwOnDetect = false;
     std::atomic<int> detectCalls{0};
     std::unique_ptr<DnnActivityDetector> activity;
@@ -64,7 +66,8 @@ public:
         if (throwOnDetect) throw std::runtime_error("scripted failure");
         return faces;
     }
-    std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat&, const cv::Rect&) override {
+    std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat&, const cv::Rect& face) override {
+        if (landmarksFor) return landmarksFor(face);
         return landmarkScript ? landmarkScript() : landmarks;
     }
     DnnActivityDetector* ActivityDetector() override { return activity.get(); }

@@ -54,6 +54,36 @@ void DrawBrush(cv::Mat& rgb, cv::Point2d mouth, double faceWidth, double offset)
                     cv::Scalar(190, 140, 112), cv::FILLED, cv::LINE_AA);
 }
 
+// The neighbour's face and hair (its box's ellipse, grown) where the clip's own face, in front,
+// does not cover them.
+void PasteNeighbour(cv::Mat& rgb, const Neighbour& n, const cv::Rect2d& front, const ClipSettings& settings) {
+    cv::Rect2d placed;
+    cv::Point2d mouth;
+    const cv::Mat behind = PlaceFace(n.photoRgb, n.face, settings.size, n.faceShare, n.faceOffset, placed, mouth);
+    auto ellipseOf = [](const cv::Rect2d& r, double grow) {
+        return cv::RotatedRect(cv::Point2f(static_cast<float>(r.x + r.width / 2), static_cast<float>(r.y + r.height / 2)),
+                               cv::Size2f(static_cast<float>(r.width * grow), static_cast<float>(r.height * grow)), 0);
+    };
+    cv::Mat mask(rgb.size(), CV_8U, cv::Scalar(0));
+    cv::ellipse(mask, ellipseOf(placed, 1.3), cv::Scalar(255), cv::FILLED);
+    cv::ellipse(mask, ellipseOf(front, 1.3), cv::Scalar(0), cv::FILLED);
+    behind.copyTo(rgb, mask);
+}
+
+// Evening light: the whole picture darker, and the sensor's noise on it.
+void Dim(cv::Mat& rgb, const ClipSettings& settings, int frame) {
+    if (settings.brightness == 1 && settings.noise <= 0) return;
+    cv::Mat f;
+    rgb.convertTo(f, CV_32FC3, settings.brightness);
+    if (settings.noise > 0) {
+        cv::Mat grain(rgb.size(), CV_32FC3);
+        cv::RNG rng(0x5eed + static_cast<uint64_t>(frame));
+        rng.fill(grain, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar::all(settings.noise));
+        f += grain;
+    }
+    f.convertTo(rgb, CV_8UC3);
+}
+
 void DrawMouth(cv::Mat& rgb, cv::Point2d mouth, double faceWidth, double opening) {
     const double s = faceWidth / 130.0;
     const cv::Size lips(static_cast<int>(17 * s), static_cast<int>(std::max(1.0, (2 + 9 * opening) * s)));
@@ -102,6 +132,7 @@ std::vector<cv::Mat> MakeFrames(const cv::Mat& photoRgb, const PhotoFace& face, 
         cv::Rect2d placed;
         cv::Point2d mouth;
         cv::Mat rgb = PlaceFace(photoRgb, face, settings.size, settings.faceShare, sway + settings.faceOffset, placed, mouth);
+        if (settings.neighbour) PasteNeighbour(rgb, *settings.neighbour, placed, settings);
         const double brushOffset = settings.brushAmplitude * std::sin(2 * CV_PI * settings.brushHz * t);
         // The brush scrubs about the box's middle, four fifths down (the mouth of a frontal face,
         // beside it on a turned one), or a fifth down at the forehead.
@@ -112,6 +143,7 @@ std::vector<cv::Mat> MakeFrames(const cv::Mat& photoRgb, const PhotoFace& face, 
             DrawBrush(rgb, {boxMiddle, placed.y + placed.height * 0.2}, placed.width, brushOffset);
         else if (settings.kind == ClipKind::TALKING)
             DrawMouth(rgb, mouth, placed.width, 0.5 + 0.5 * std::sin(2 * CV_PI * 4 * t));
+        Dim(rgb, settings, i);
         cv::Mat rgba;
         cv::cvtColor(rgb, rgba, cv::COLOR_RGB2RGBA);
         frames.push_back(rgba);

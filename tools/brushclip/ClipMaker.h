@@ -42,6 +42,15 @@ enum class ClipKind {
     FOREHEAD,  // the brushing clip's hand and brush, scrubbing at the forehead instead
 };
 
+// Another face in view, behind the clip's own (a parent looking over the child's shoulder): a
+// face photo placed as the clip's face is, shown where the clip's face does not cover it.
+struct Neighbour {
+    cv::Mat photoRgb;
+    PhotoFace face;
+    double faceShare = 0.3;
+    cv::Point2d faceOffset{0, 0};
+};
+
 struct ClipSettings {
     ClipKind kind = ClipKind::BRUSHING;
     int frames = 150;
@@ -57,6 +66,11 @@ struct ClipSettings {
     // usual place (centred, slightly above the middle), pixels.
     double faceShare = 0.45;
     cv::Point2d faceOffset{0, 0};
+    // Dim light: every pixel (face, hand and brush alike) scaled by this, then sensor noise of
+    // this standard deviation in grey levels (the same noise for the same clip).
+    double brightness = 1;
+    double noise = 0;
+    std::optional<Neighbour> neighbour;
 };
 
 // Makes the clip's upright RGBA frames from a face photo (RGB) and the face in it. By default the

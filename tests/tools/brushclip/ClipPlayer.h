@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "detection/CameraManager.h"
+#include "detection/DnnActivityDetector.h"
 #include "detection/FaceModels.h"
 #include "platform/base/MainThread.h"
 
@@ -23,6 +24,10 @@ struct Outcome {
     // One letter a frame: M brushing by the motion rules, A brushing in activity mode, a the
     // activity measure says brushing but the motion does not, . tracked, _ searching.
     std::string pattern;
+    // The tracked face box's centre in each tracked frame (upright frame pixels).
+    std::vector<cv::Point2d> faceCenters;
+    // The activity network's brushing score of each clip it scored.
+    std::vector<float> activityScores;
 };
 
 inline Outcome Play(const std::filesystem::path& folder, BrushDetection::FaceModels& models, double fps = 30) {
@@ -45,6 +50,8 @@ inline Outcome Play(const std::filesystem::path& folder, BrushDetection::FaceMod
     manager.Init(&strokes);
     manager.StartCamera();
     double accumulated = 0;
+    BrushDetection::DnnActivityDetector* activity = models.ActivityDetector();
+    float lastScore = activity ? activity->BrushScore() : 0;
     for (int guard = 0; guard < 10000; ++guard) {
         if (!manager.UpdateWaitingForFrame(static_cast<float>(1 / fps), std::chrono::steady_clock::now() + std::chrono::seconds(5))) break;
         while (!tasks.empty()) {
@@ -68,6 +75,14 @@ inline Outcome Play(const std::filesystem::path& folder, BrushDetection::FaceMod
                        : d->IsActivityDetected()                  ? 'a'
                                                                   : '.';
         out.trackedFrames += manager.IsFaceTracking();
+        if (manager.IsFaceTracking() && d) {
+            const cv::Rect face = d->FaceRect();
+            if (!face.empty()) out.faceCenters.emplace_back(face.x + face.width / 2.0, face.y + face.height / 2.0);
+        }
+        if (activity && activity->BrushScore() != lastScore) {
+            lastScore = activity->BrushScore();
+            out.activityScores.push_back(lastScore);
+        }
     }
     out.strokes = strokes.times;
     return out;

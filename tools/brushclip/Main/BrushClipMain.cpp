@@ -1,9 +1,13 @@
 // brushclip: makes a test clip for the brushing detection from a face photo.
 //
 //   brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking|forehead] [--frames N]
-//             [--face X,Y,W,H] [--models DIR]
+//             [--face X,Y,W,H] [--models DIR] [--place SHARE,X,Y] [--brightness B] [--noise SIGMA]
+//             [--neighbour PHOTO [--neighbour-place SHARE,X,Y]]
 //
-// Without --face the largest face the shipped face detector finds is used. The shipped landmark
+// Without --face the largest face the shipped face detector finds is used. --place sets the
+// face's width as a share of the frame's and its offset from the usual place; --brightness and
+// --noise make evening light (every pixel scaled, then sensor noise in grey levels);
+// --neighbour puts the largest face of another photo behind the clip's face. The shipped landmark
 // network finds the face's mouth, where the talking mouth and the brush go. The clip is a folder
 // of PNG frames at 30 fps, which `brightbrush --camera DIR` plays as a camera. The networks are
 // read from --models, else from the asset pack at $BRIGHTBRUSH_ASSETS, else from the pack built
@@ -28,8 +32,9 @@ std::string DefaultModels() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string photo, out, kind = "brushing", models = DefaultModels(), faceText;
+    std::string photo, out, kind = "brushing", models = DefaultModels(), faceText, placeText, neighbourPhoto, neighbourPlaceText;
     int frames = 150;
+    double brightness = 1, noise = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
         if (key == "--photo") photo = value;
@@ -38,17 +43,35 @@ int main(int argc, char** argv) {
         else if (key == "--frames") frames = std::atoi(value.c_str());
         else if (key == "--face") faceText = value;
         else if (key == "--models") models = value;
+        else if (key == "--place") placeText = value;
+        else if (key == "--brightness") brightness = std::atof(value.c_str());
+        else if (key == "--noise") noise = std::atof(value.c_str());
+        else if (key == "--neighbour") neighbourPhoto = value;
+        else if (key == "--neighbour-place") neighbourPlaceText = value;
         else {
             std::fprintf(stderr, "unknown option %s\n", key.c_str());
             return 2;
         }
     }
     if (photo.empty() || out.empty() || frames <= 0) {
-        std::fprintf(stderr, "usage: brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking|forehead] [--frames N] [--face X,Y,W,H] [--models DIR]\n");
+        std::fprintf(stderr, "usage: brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking|forehead] [--frames N] [--face X,Y,W,H] [--models DIR] [--place SHARE,X,Y] [--brightness B] [--noise SIGMA] [--neighbour PHOTO [--neighbour-place SHARE,X,Y]]\n");
         return 2;
     }
     brushclip::ClipSettings settings;
     settings.frames = frames;
+    auto readPlace = [](const std::string& text, double& share, cv::Point2d& offset) {
+        return text.empty() || (std::sscanf(text.c_str(), "%lf,%lf,%lf", &share, &offset.x, &offset.y) == 3 && share > 0);
+    };
+    if (!readPlace(placeText, settings.faceShare, settings.faceOffset)) {
+        std::fprintf(stderr, "--place wants SHARE,X,Y\n");
+        return 2;
+    }
+    if (!(brightness > 0 && brightness <= 1) || !(noise >= 0)) {
+        std::fprintf(stderr, "--brightness wants a value in (0, 1], --noise one of 0 or more\n");
+        return 2;
+    }
+    settings.brightness = brightness;
+    settings.noise = noise;
     if (kind == "brushing") settings.kind = brushclip::ClipKind::BRUSHING;
     else if (kind == "still") settings.kind = brushclip::ClipKind::STILL;
     else if (kind == "talking") settings.kind = brushclip::ClipKind::TALKING;
@@ -83,6 +106,26 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "no face found in %s; give --face\n", photo.c_str());
         return 1;
+    }
+    if (!neighbourPhoto.empty()) {
+        const cv::Mat neighbourBgr = cv::imread(neighbourPhoto, cv::IMREAD_COLOR);
+        brushclip::Neighbour n;
+        if (neighbourBgr.empty()) {
+            std::fprintf(stderr, "cannot read %s\n", neighbourPhoto.c_str());
+            return 1;
+        }
+        cv::cvtColor(neighbourBgr, n.photoRgb, cv::COLOR_BGR2RGB);
+        const auto found = brushclip::FindLargestFace(networks, n.photoRgb);
+        if (!found) {
+            std::fprintf(stderr, "no face found in %s\n", neighbourPhoto.c_str());
+            return 1;
+        }
+        n.face = *found;
+        if (!readPlace(neighbourPlaceText, n.faceShare, n.faceOffset)) {
+            std::fprintf(stderr, "--neighbour-place wants SHARE,X,Y\n");
+            return 2;
+        }
+        settings.neighbour = n;
     }
     if (auto written = brushclip::WriteFrames(brushclip::MakeFrames(rgb, face, settings), out); !written) {
         std::fprintf(stderr, "%s\n", written.error().c_str());
