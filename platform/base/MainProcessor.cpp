@@ -109,8 +109,10 @@ bool LetGoOfContendedMainProcessor(std::chrono::milliseconds interval) {
     // to come run anywhere again.
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        // The name is kept alive here: strtol's end points into it.
+        const std::string name = task.path().filename().string();
         char* end = nullptr;
-        const long tid = std::strtol(task.path().filename().c_str(), &end, 10);
+        const long tid = std::strtol(name.c_str(), &end, 10);
         if (end != nullptr && *end == '\0') sched_setaffinity(pid_t(tid), sizeof state.usable, &state.usable);
     }
     pthread_setaffinity_np(pthread_self(), sizeof state.usable, &state.usable);
