@@ -54,7 +54,7 @@ platform::Result<Options> ParseOptions(const std::vector<std::string_view>& args
     Options options;
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
         const std::string_view name = args[i];
-        const std::filesystem::path value(std::string(args[i + 1]));
+        const std::filesystem::path value{std::string(args[i + 1])};
         if (name == "--recipes") options.recipes = value;
         else if (name == "--emoji") options.emoji = value;
         else if (name == "--pack") options.pack = value;
