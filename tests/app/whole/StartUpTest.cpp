@@ -468,7 +468,7 @@ TEST_F(StartUp, AnotherValidSaveKeyStartsAfreshAndKeepsTheOldSaveAside) {
     const std::filesystem::path kept = SaveFile().string() + ".damaged";
     ASSERT_TRUE(std::filesystem::exists(kept));
     std::filesystem::copy_file(kept, SaveFile(), std::filesystem::copy_options::overwrite_existing);
-    core::SaveData old(std::string(shell::MainController::SaveDataKey));
+    core::SaveData old{std::string(shell::MainController::SaveDataKey)};
     ASSERT_TRUE(old.Load());
     EXPECT_EQ(core::SaveRecords::GetGlobalData(old).currentPlayerIndex, 0);
 }
