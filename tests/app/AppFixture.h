@@ -20,6 +20,7 @@
 #include "shell/MainController.h"
 #include "core/PlayerData.h"
 #include "core/SaveData.h"
+#include "detection/OpenCvThreads.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/device/Application.h"
 #include "platform/device/Paths.h"
@@ -40,6 +41,8 @@ protected:
     static constexpr long MaxFrames = 6000;
 
     void SetUp() override {
+        // As the app's main does: OpenCV's loops stay on the detection's own threads.
+        BrushDetection::RunOpenCvLoopsOnCallingThread();
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string name = std::string(test->test_suite_name()) + "." + test->name();
         dataDir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "app" / name;
