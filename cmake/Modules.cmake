@@ -1,9 +1,13 @@
-# bb_module(NAME [DEPS targets...])
-# Builds every .cpp of the calling folder into the static library bb_NAME. Headers are included
-# by their path from the repository root ("platform/scene/Node.h").
+# bb_module(NAME [ROOMS folders...] [DEPS targets...])
+# Builds every .cpp of the calling folder, and of each of its ROOMS, into the static library
+# bb_NAME. Headers are included by their path from the repository root ("platform/scene/Node.h").
 function(bb_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "" "ROOMS;DEPS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(room ${ARG_ROOMS})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
   if(NOT sources)
     # A folder of headers only (or one whose first source is still to come).
     add_library(bb_${name} INTERFACE)
