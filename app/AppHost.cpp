@@ -29,8 +29,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DemoScene.h"
 #include "platform/ui/EventSystem.h"
-#include "core/AnalyticsEventManager.h"
-#include "core/Crypt.h"
+#include "core/services/AnalyticsEventManager.h"
+#include "core/save/Crypt.h"
 #include "server/SupportDocuments.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #include "app/Backend.h"
 
-#include "core/SaveData.h"
+#include "core/save/SaveData.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Log.h"
 #include "platform/net/UrlPolicy.h"

@@ -1,7 +1,7 @@
 #include "app/PermissionPrompts.h"
 
-#include "core/MessageDialog.h"
-#include "core/UtilText.h"
+#include "core/ui/MessageDialog.h"
+#include "core/text/UtilText.h"
 #include "platform/device/Permissions.h"
 #include "shell/MainController.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "BareFrame.h"
-#include "core/Catalogue.h"
+#include "core/data/Catalogue.h"
 #include "shell/Home.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/CritterData.h"
-#include "core/DataTable.h"
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
-#include "core/SaveData.h"
+#include "core/data/CritterData.h"
+#include "core/data/DataTable.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
+#include "core/save/SaveData.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/device/Paths.h"
 #include "shell/MainController.h"

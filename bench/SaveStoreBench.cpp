@@ -5,11 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
-#include "core/SaveData.h"
-#include "core/SaveRecords.h"
-#include "core/Util.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
+#include "core/save/SaveData.h"
+#include "core/save/SaveRecords.h"
+#include "core/data/Util.h"
 
 namespace {
 

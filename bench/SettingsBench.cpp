@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "core/Catalogue.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/data/Catalogue.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/render/Renderer.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 namespace collection {
 namespace {

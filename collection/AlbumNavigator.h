@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/CritterData.h"
-#include "core/LandData.h"
-#include "core/PlayerData.h"
+#include "core/data/CritterData.h"
+#include "core/data/LandData.h"
+#include "core/data/PlayerData.h"
 
 namespace collection {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Catalogue.h"
+#include "core/data/Catalogue.h"
 
 namespace collection {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CritterData.h"
+#include "core/data/CritterData.h"
 
 namespace collection {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Catalogue.h"
-#include "core/PlayerData.h"
+#include "core/data/Catalogue.h"
+#include "core/data/PlayerData.h"
 
 namespace collection {
 

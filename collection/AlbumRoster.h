@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <map>
 
-#include "core/Catalogue.h"
-#include "core/CritterData.h"
+#include "core/data/Catalogue.h"
+#include "core/data/CritterData.h"
 
 namespace collection {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/Label.h"
 

@@ -1,7 +1,7 @@
 #include "collection/CollectionChangeButton.h"
 
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"

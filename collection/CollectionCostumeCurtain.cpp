@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/UtilScreen.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"

@@ -1,6 +1,6 @@
 #include "collection/CollectionCostumeItem.h"
 
-#include "core/UIStyle.h"
+#include "core/ui/UIStyle.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/Button.h"

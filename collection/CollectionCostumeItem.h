@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/CostumeData.h"
+#include "core/data/CostumeData.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Copyable.h"
 #include "platform/scene/NodeRef.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/CostumeData.h"
-#include "core/PlayerData.h"
+#include "core/data/CostumeData.h"
+#include "core/data/PlayerData.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/TweenHandle.h"

@@ -4,14 +4,14 @@
 
 #include "collection/ArrowBounce.h"
 #include "collection/CritterRing.h"
-#include "core/Catalogue.h"
-#include "core/SoundManager.h"
-#include "core/SwipeManager.h"
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/UtilAssets.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/data/Catalogue.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/SwipeManager.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UtilAssets.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "game/Critter.h"
 #include "game/ScreenCritterHost.h"
 #include "platform/base/Log.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 using platform::Color;
 using platform::scene::Node;

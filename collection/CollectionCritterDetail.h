@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/CritterData.h"
-#include "core/TypeData.h"
+#include "core/data/CritterData.h"
+#include "core/data/TypeData.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "collection/CollectionCritterListItem.h"
-#include "core/CritterData.h"
+#include "core/data/CritterData.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/RecyclingListDataSource.h"
 

@@ -1,8 +1,8 @@
 #include "collection/CollectionCritterListItem.h"
 
 #include "collection/CritterRing.h"
-#include "core/UIStyle.h"
-#include "core/UtilScreen.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

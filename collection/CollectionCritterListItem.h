@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/CritterData.h"
+#include "core/data/CritterData.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Copyable.h"

@@ -2,7 +2,7 @@
 
 #include "collection/AlbumPage.h"
 #include "collection/CollectionCritterPageItem.h"
-#include "core/UtilScreen.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiBuilder.h"

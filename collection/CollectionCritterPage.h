@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CritterData.h"
-#include "core/LandData.h"
-#include "core/UtilAssets.h"
+#include "core/data/CritterData.h"
+#include "core/data/LandData.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
 namespace platform::ui {

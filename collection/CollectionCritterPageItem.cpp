@@ -2,7 +2,7 @@
 
 #include "collection/AlbumPage.h"
 #include "collection/Stamp.h"
-#include "core/UtilScreen.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Sequence.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/CritterData.h"
+#include "core/data/CritterData.h"
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/TweenHandle.h"

@@ -1,6 +1,6 @@
 #include "collection/CollectionCritterTopBottom.h"
 
-#include "core/UtilScreen.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiBuilder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UtilAssets.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
 namespace platform::ui {

@@ -10,9 +10,9 @@
 
 #include "collection/AlbumNavigator.h"
 #include "collection/AlbumRoster.h"
-#include "core/CritterData.h"
-#include "core/MessageDialog.h"
-#include "core/PlayerData.h"
+#include "core/data/CritterData.h"
+#include "core/ui/MessageDialog.h"
+#include "core/data/PlayerData.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/UIButton.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "collection/AwardPanel.h"
-#include "core/CostumeData.h"
-#include "core/UtilAssets.h"
+#include "core/data/CostumeData.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
 namespace platform::ui {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CostumeData.h"
-#include "core/PlayerData.h"
+#include "core/data/CostumeData.h"
+#include "core/data/PlayerData.h"
 
 namespace collection {
 

@@ -1,7 +1,7 @@
 #include "collection/LandIcon.h"
 
-#include "core/UtilScreen.h"
-#include "core/UIStyle.h"
+#include "core/ui/UtilScreen.h"
+#include "core/ui/UIStyle.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"

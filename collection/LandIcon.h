@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/LandData.h"
-#include "core/UtilAssets.h"
+#include "core/data/LandData.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 

@@ -9,7 +9,7 @@
 #include "collection/PhotoEditorRules.h"
 #include "collection/ResetAllGesture.h"
 #include "collection/ToolButton.h"
-#include "core/MessageDialog.h"
+#include "core/ui/MessageDialog.h"
 #include "platform/base/Math.h"
 #include "platform/base/Result.h"
 #include "platform/render/Material.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/SoundManager.h"
-#include "core/UIStyle.h"
-#include "core/UtilText.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UIStyle.h"
+#include "core/text/UtilText.h"
 #include "game/GameBalance.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"

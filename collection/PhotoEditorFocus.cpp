@@ -1,7 +1,7 @@
 #include "collection/PhotoEditorFocus.h"
 
 #include "collection/Stamp.h"
-#include "core/UIButton.h"
+#include "core/ui/UIButton.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"

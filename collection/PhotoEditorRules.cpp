@@ -4,7 +4,7 @@
 
 #include "collection/CostumeList.h"
 #include "game/GameBalance.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 namespace collection {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "collection/AlbumPage.h"
 #include "collection/StampState.h"
-#include "core/CostumeData.h"
-#include "core/PhotoFrameData.h"
-#include "core/PlayerData.h"
+#include "core/data/CostumeData.h"
+#include "core/data/PhotoFrameData.h"
+#include "core/data/PlayerData.h"
 
 namespace collection {
 

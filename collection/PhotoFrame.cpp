@@ -1,6 +1,6 @@
 #include "collection/PhotoFrame.h"
 
-#include "core/UtilAssets.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "collection/PhotoFrameCover.h"
-#include "core/PhotoFrameData.h"
+#include "core/data/PhotoFrameData.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/PhotoFrameData.h"
+#include "core/data/PhotoFrameData.h"
 #include "platform/base/Result.h"
 
 namespace collection {

@@ -1,8 +1,8 @@
 #include "collection/PhotoSelectorItem.h"
 
 #include "collection/PhotoFrame.h"
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

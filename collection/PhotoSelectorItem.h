@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/PhotoFrameData.h"
+#include "core/data/PhotoFrameData.h"
 #include "platform/base/Math.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Component.h"

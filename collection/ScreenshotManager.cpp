@@ -1,7 +1,7 @@
 #include "collection/ScreenshotManager.h"
 
-#include "core/GlobalData.h"
-#include "core/UtilText.h"
+#include "core/data/GlobalData.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Node.h"
 

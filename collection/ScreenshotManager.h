@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "collection/GallerySaver.h"
-#include "core/MessageDialog.h"
+#include "core/ui/MessageDialog.h"
 #include "platform/device/Permissions.h"
 #include "platform/scene/Component.h"
 

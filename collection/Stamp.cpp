@@ -1,7 +1,7 @@
 #include "collection/Stamp.h"
 
 #include "collection/PhotoEditor.h"
-#include "core/UtilAssets.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "collection/StampState.h"
-#include "core/CritterData.h"
-#include "core/StampData.h"
+#include "core/data/CritterData.h"
+#include "core/data/StampData.h"
 #include "platform/base/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"

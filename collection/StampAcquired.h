@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "collection/AwardPanel.h"
-#include "core/StampData.h"
+#include "core/data/StampData.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/Catalogue.h"
+#include "core/data/Catalogue.h"
 
 namespace collection {
 namespace {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/CritterData.h"
-#include "core/NewMarks.h"
-#include "core/PlayerData.h"
-#include "core/StampData.h"
+#include "core/data/CritterData.h"
+#include "core/data/NewMarks.h"
+#include "core/data/PlayerData.h"
+#include "core/data/StampData.h"
 
 namespace collection {
 

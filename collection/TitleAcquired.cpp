@@ -1,9 +1,9 @@
 #include "collection/TitleAcquired.h"
 
-#include "core/UIButton.h"
-#include "core/UtilAssets.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UtilAssets.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "collection/AwardPanel.h"
-#include "core/TitleData.h"
+#include "core/data/TitleData.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 

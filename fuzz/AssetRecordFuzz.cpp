@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/render/SpriteSheet.h"
 #include "platform/render/Texture.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/Catalogue.h"
-#include "core/Crypt.h"
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
-#include "core/RecordJson.h"
-#include "core/SaveData.h"
-#include "core/SaveRecords.h"
+#include "core/data/Catalogue.h"
+#include "core/save/Crypt.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
+#include "core/save/RecordJson.h"
+#include "core/save/SaveData.h"
+#include "core/save/SaveRecords.h"
 #include "fuzz/FuzzInput.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/TagProcessorBase.h"
+#include "core/text/TagProcessorBase.h"
 #include "platform/tf/TextForge.h"
 #include "platform/tf/TfFormat.h"
 

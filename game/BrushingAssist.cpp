@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/DataTable.h"
-#include "core/UtilScreen.h"
+#include "core/data/DataTable.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/base/Log.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"

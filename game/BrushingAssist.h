@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/BrushingAssistData.h"
+#include "core/data/BrushingAssistData.h"
 #include "game/AssistSequence.h"
 #include "platform/base/Math.h"
 #include "platform/render/Sprite.h"

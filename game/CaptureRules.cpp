@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ResultRules.h"
+#include "core/data/ResultRules.h"
 
 namespace game {
 

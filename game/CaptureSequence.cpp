@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/UtilScreen.h"
+#include "core/ui/UtilScreen.h"
 #include "game/CritBall.h"
 #include "game/Critter.h"
 #include "platform/render/SpriteCache.h"

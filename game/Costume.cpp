@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/SoundManager.h"
+#include "core/services/SoundManager.h"
 #include "game/CostumeEffect.h"
 #include "platform/base/Log.h"
 #include "platform/render/SpriteCache.h"

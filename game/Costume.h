@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
-#include "core/CostumeData.h"
-#include "core/UtilAssets.h"
+#include "core/data/CostumeData.h"
+#include "core/ui/UtilAssets.h"
 #include "detection/ARLayer.h"
 #include "game/ARProjection.h"
 #include "platform/scene/Component.h"

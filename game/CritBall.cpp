@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/UtilAssets.h"
-#include "core/UtilScreen.h"
+#include "core/ui/UtilAssets.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/render/Material.h"

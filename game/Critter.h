@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CritterData.h"
-#include "core/DarkData.h"
+#include "core/data/CritterData.h"
+#include "core/data/DarkData.h"
 #include "platform/base/Math.h"
 #include "platform/base/Result.h"
 #include "platform/render/Material.h"

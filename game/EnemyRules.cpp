@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/PlayerData.h"
-#include "core/TableCheck.h"
-#include "core/Util.h"
+#include "core/data/PlayerData.h"
+#include "core/data/TableCheck.h"
+#include "core/data/Util.h"
 
 namespace game {
 

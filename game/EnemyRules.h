@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/DarkData.h"
+#include "core/data/DarkData.h"
 #include "game/GameBalance.h"
 #include "platform/base/Random.h"
 #include "platform/base/Result.h"

@@ -1,7 +1,7 @@
 #include "game/GameBalance.h"
 
-#include "core/PlayerData.h"
-#include "core/Util.h"
+#include "core/data/PlayerData.h"
+#include "core/data/Util.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Catalogue.h"
+#include "core/data/Catalogue.h"
 
 namespace core {
 struct PlayerData;

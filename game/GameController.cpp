@@ -6,14 +6,14 @@
 #include <limits>
 #include <utility>
 
-#include "core/DataTable.h"
-#include "core/MessageDialog.h"
-#include "core/SoundManager.h"
-#include "core/TableCheck.h"
-#include "core/UIButton.h"
-#include "core/UtilAssets.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/data/DataTable.h"
+#include "core/ui/MessageDialog.h"
+#include "core/services/SoundManager.h"
+#include "core/data/TableCheck.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UtilAssets.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "game/BrushingAssist.h"
 #include "game/CaptureRules.h"
 #include "game/Costume.h"

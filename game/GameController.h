@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/CostumeData.h"
-#include "core/CritterData.h"
-#include "core/DarkData.h"
-#include "core/StainData.h"
+#include "core/data/CostumeData.h"
+#include "core/data/CritterData.h"
+#include "core/data/DarkData.h"
+#include "core/data/StainData.h"
 #include "detection/CameraManager.h"
 #include "detection/StrokeSink.h"
 #include "game/BrushingCheck.h"

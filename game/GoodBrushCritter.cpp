@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/SoundManager.h"
-#include "core/UtilAssets.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UtilAssets.h"
 #include "game/Critter.h"
 #include "game/CritterHost.h"
 #include "platform/base/Log.h"

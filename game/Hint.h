@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/HintData.h"
+#include "core/data/HintData.h"
 #include "game/HintRules.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"

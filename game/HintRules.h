@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/HintData.h"
+#include "core/data/HintData.h"
 
 namespace game {
 

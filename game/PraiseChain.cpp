@@ -1,6 +1,6 @@
 #include "game/PraiseChain.h"
 
-#include "core/Util.h"
+#include "core/data/Util.h"
 #include "game/HintRules.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/ScreenCritterHost.h"
 
-#include "core/SoundManager.h"
+#include "core/services/SoundManager.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/Catalogue.h"
-#include "core/CostumeData.h"
-#include "core/PlayerData.h"
+#include "core/data/Catalogue.h"
+#include "core/data/CostumeData.h"
+#include "core/data/PlayerData.h"
 
 namespace BrushDetection {
 class PermissionHost;

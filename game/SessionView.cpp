@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/UtilAssets.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UtilAssets.h"
 #include "game/BrushingAssist.h"
 #include "game/Costume.h"
 #include "game/Hint.h"

@@ -7,7 +7,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "core/StainData.h"
+#include "core/data/StainData.h"
 #include "game/SessionEffects.h"
 #include "platform/base/Math.h"
 #include "platform/render/Sprite.h"

@@ -1,6 +1,6 @@
 #include "game/SnotBubble.h"
 
-#include "core/CritterData.h"
+#include "core/data/CritterData.h"
 #include "game/CritterHost.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/TableCheck.h"
+#include "core/data/TableCheck.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/StainData.h"
+#include "core/data/StainData.h"
 #include "game/Stain.h"
 #include "platform/base/Random.h"
 #include "platform/base/Result.h"

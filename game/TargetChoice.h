@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/Catalogue.h"
-#include "core/PlayerData.h"
+#include "core/data/Catalogue.h"
+#include "core/data/PlayerData.h"
 #include "game/GameBalance.h"
 #include "platform/base/Random.h"
 

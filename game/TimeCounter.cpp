@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/UtilAssets.h"
-#include "core/UtilScreen.h"
+#include "core/ui/UtilAssets.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"

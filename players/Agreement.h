@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/GlobalData.h"
-#include "core/RegionData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/RegionData.h"
 #include "platform/scene/Component.h"
 #include "players/AgreementForm.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/GlobalData.h"
-#include "core/RegionData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/RegionData.h"
 
 namespace players {
 

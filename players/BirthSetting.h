@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Signal.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
 #include "platform/base/DateTime.h"
 
 namespace players {

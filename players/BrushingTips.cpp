@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/SoundManager.h"
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/render/SpriteCache.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/UtilAssets.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 #include "players/CreditsItem.h"
 

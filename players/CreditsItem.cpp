@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/UIStyle.h"
-#include "core/UITray.h"
-#include "core/UtilText.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UITray.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/Image.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/UtilAssets.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
 class UITray;

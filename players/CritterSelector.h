@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/CritterData.h"
-#include "core/PlayerData.h"
+#include "core/data/CritterData.h"
+#include "core/data/PlayerData.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"

@@ -1,12 +1,12 @@
 #include "players/Document.h"
 
-#include "core/UIButton.h"
-#include "core/UIHeading.h"
-#include "core/UITextarea.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIHeading.h"
+#include "core/ui/UITextarea.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <utility>
 
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 namespace players {
 

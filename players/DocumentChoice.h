@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/LanguageData.h"
-#include "core/RegionData.h"
+#include "core/data/LanguageData.h"
+#include "core/data/RegionData.h"
 
 namespace players {
 

@@ -1,11 +1,11 @@
 #include "players/InformationSetting.h"
 
-#include "core/UIButton.h"
-#include "core/UIHeading.h"
-#include "core/UIStyle.h"
-#include "core/UITextarea.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIHeading.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UITextarea.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/ui/UiBuilder.h"
 
 using platform::scene::Node;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/GlobalData.h"
+#include "core/data/GlobalData.h"
 #include "platform/scene/Component.h"
 #include "players/UsageConsent.h"
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/GlobalData.h"
-#include "core/LanguageData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/LanguageData.h"
 
 namespace players {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/LanguageData.h"
+#include "core/data/LanguageData.h"
 #include "platform/scene/Component.h"
 #include "players/LanguageSelectorItem.h"
 #include "players/LanguageList.h"

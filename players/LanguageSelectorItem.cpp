@@ -1,7 +1,7 @@
 #include "players/LanguageSelectorItem.h"
 
-#include "core/UIStyle.h"
-#include "core/UtilText.h"
+#include "core/ui/UIStyle.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/LanguageData.h"
+#include "core/data/LanguageData.h"
 #include "platform/scene/Component.h"
 
 namespace platform::ui {

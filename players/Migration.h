@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GlobalData.h"
-#include "core/MessageDialog.h"
+#include "core/data/GlobalData.h"
+#include "core/ui/MessageDialog.h"
 #include "platform/base/Result.h"
 #include "platform/scene/Component.h"
 

@@ -1,6 +1,6 @@
 #include "players/MigrationLimit.h"
 
-#include "core/Util.h"
+#include "core/data/Util.h"
 #include "game/GameBalance.h"
 
 namespace players {

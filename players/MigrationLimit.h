@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GlobalData.h"
+#include "core/data/GlobalData.h"
 #include "platform/base/DateTime.h"
 
 namespace players {

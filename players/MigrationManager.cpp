@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "platform/base/Log.h"
 
 namespace players {

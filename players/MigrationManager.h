@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GlobalData.h"
+#include "core/data/GlobalData.h"
 #include "players/CloudService.h"
 
 namespace players {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/GlobalData.h"
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/UISwitchToggle.h"
-#include "core/UtilText.h"
+#include "core/data/GlobalData.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UISwitchToggle.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "players/BrushingOptions.h"
 #include "players/SettingsHost.h"

@@ -2,15 +2,15 @@
 
 #include <array>
 
-#include "core/UIButton.h"
-#include "core/UIHeading.h"
-#include "core/UIStyle.h"
-#include "core/UITray.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIHeading.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UITray.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "players/DocumentChoice.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "players/PlayerSelectorItem.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/Catalogue.h"
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/Util.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/data/Catalogue.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/data/Util.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"

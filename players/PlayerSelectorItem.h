@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "core/PlayerData.h"
-#include "core/UtilAssets.h"
+#include "core/data/PlayerData.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
 class UIButton;

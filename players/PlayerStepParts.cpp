@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "core/UIButton.h"
-#include "core/UIHeading.h"
-#include "core/UIStyle.h"
-#include "core/UITray.h"
-#include "core/UtilScreen.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIHeading.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UITray.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
 #include "players/SettingsKit.h"

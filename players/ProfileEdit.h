@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 
 namespace players {
 

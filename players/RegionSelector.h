@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/GlobalData.h"
-#include "core/RegionData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/RegionData.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/ListCell.h"
 #include "platform/ui/RecyclingListDataSource.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "core/GlobalData.h"
-#include "core/MessageDialog.h"
-#include "core/PlayerData.h"
+#include "core/data/GlobalData.h"
+#include "core/ui/MessageDialog.h"
+#include "core/data/PlayerData.h"
 
 namespace core {
 class Catalogue;

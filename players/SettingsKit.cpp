@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/UISwitchToggle.h"
-#include "core/UITextarea.h"
-#include "core/UITray.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UISwitchToggle.h"
+#include "core/ui/UITextarea.h"
+#include "core/ui/UITray.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
 #include "platform/ui/CanvasGroup.h"

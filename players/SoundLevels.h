@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/GlobalData.h"
+#include "core/data/GlobalData.h"
 
 namespace players {
 

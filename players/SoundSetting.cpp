@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "core/SoundManager.h"
-#include "core/UIButton.h"
-#include "core/UIHeading.h"
-#include "core/UIStyle.h"
-#include "core/UITray.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIHeading.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UITray.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "core/RecordJson.h"
+#include "core/save/RecordJson.h"
 #include "platform/base/Log.h"
 #include "platform/device/Reachability.h"
 #include "platform/scene/RoutineHandler.h"

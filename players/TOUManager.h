@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SaveData.h"
+#include "core/save/SaveData.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Routine.h"
 

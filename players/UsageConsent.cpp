@@ -1,6 +1,6 @@
 #include "players/UsageConsent.h"
 
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 namespace players {
 

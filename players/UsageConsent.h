@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/GlobalData.h"
+#include "core/data/GlobalData.h"
 
 namespace players {
 

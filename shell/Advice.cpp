@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "core/SoundManager.h"
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/UtilAssets.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UtilAssets.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Random.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 
 namespace shell {
 

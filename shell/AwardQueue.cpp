@@ -1,6 +1,6 @@
 #include "shell/AwardQueue.h"
 
-#include "core/Catalogue.h"
+#include "core/data/Catalogue.h"
 
 namespace shell {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CostumeData.h"
-#include "core/PlayerData.h"
-#include "core/StampData.h"
-#include "core/TitleData.h"
+#include "core/data/CostumeData.h"
+#include "core/data/PlayerData.h"
+#include "core/data/StampData.h"
+#include "core/data/TitleData.h"
 
 namespace shell {
 

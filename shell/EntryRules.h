@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/LanguageData.h"
+#include "core/data/LanguageData.h"
 
 namespace shell {
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <utility>
 
-#include "core/BuildVersionManager.h"
-#include "core/Catalogue.h"
+#include "core/services/BuildVersionManager.h"
+#include "core/data/Catalogue.h"
 #include "shell/HomePlayerSelectorItem.h"
 #include "shell/HomeRules.h"
-#include "core/ScrollSnapSelector.h"
-#include "core/SoundManager.h"
-#include "core/TitleIcon.h"
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/Util.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/ui/ScrollSnapSelector.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/TitleIcon.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/data/Util.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "game/Critter.h"
 #include "game/CritterHost.h"
 #include "game/ScreenCritterHost.h"
@@ -34,7 +34,7 @@
 #include "platform/ui/LinearLayoutGroup.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 using platform::Color;
 using platform::Vec2;

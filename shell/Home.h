@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/CostumeData.h"
-#include "core/MessageDialog.h"
-#include "core/PlayerData.h"
-#include "core/UtilAssets.h"
+#include "core/data/CostumeData.h"
+#include "core/ui/MessageDialog.h"
+#include "core/data/PlayerData.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/base/Math.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"

@@ -1,7 +1,7 @@
 #include "shell/HomePlayerSelectorItem.h"
 
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiBuilder.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/Catalogue.h"
-#include "core/Util.h"
+#include "core/data/Catalogue.h"
+#include "core/data/Util.h"
 
 namespace shell {
 namespace {

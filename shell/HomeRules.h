@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "platform/base/DateTime.h"
 
 namespace shell {

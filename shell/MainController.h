@@ -11,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ApplauseEffects.h"
+#include "core/ui/ApplauseEffects.h"
 #include "shell/AwardQueue.h"
-#include "core/Catalogue.h"
-#include "core/GlobalData.h"
-#include "core/MessageDialog.h"
-#include "core/NewMarks.h"
+#include "core/data/Catalogue.h"
+#include "core/data/GlobalData.h"
+#include "core/ui/MessageDialog.h"
+#include "core/data/NewMarks.h"
 #include "shell/PlayRecorder.h"
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "shell/PlayerRoster.h"
-#include "core/SaveData.h"
+#include "core/save/SaveData.h"
 #include "platform/scene/SceneSingleton.h"
 #include "platform/tween/TweenHandle.h"
 

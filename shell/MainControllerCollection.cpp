@@ -5,12 +5,12 @@
 #include "collection/ScreenshotManager.h"
 #include "shell/Home.h"
 #include "shell/MainController.h"
-#include "core/SoundManager.h"
-#include "core/Transition.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/Transition.h"
 #include "game/Costume.h"
 #include "game/GameController.h"
 #include "game/SessionView.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 namespace shell {
 

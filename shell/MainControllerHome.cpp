@@ -5,14 +5,14 @@
 #include "shell/Home.h"
 #include "shell/HomeRules.h"
 #include "shell/MainController.h"
-#include "core/SoundManager.h"
-#include "core/Transition.h"
-#include "core/Util.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/Transition.h"
+#include "core/data/Util.h"
 #include "collection/CollectionCostumes.h"
 #include "game/GameController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 namespace shell {
 namespace {

@@ -8,12 +8,12 @@
 #include "collection/PhotoSelectorItem.h"
 #include "collection/ScreenshotManager.h"
 #include "shell/Home.h"
-#include "core/SoundManager.h"
-#include "core/Transition.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/Transition.h"
 #include "game/GameController.h"
 #include "platform/base/Log.h"
 #include "platform/tween/Tweens.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 namespace shell {
 

@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <optional>
 
-#include "core/Catalogue.h"
-#include "core/NewMarks.h"
-#include "core/RollbackSnapshots.h"
-#include "core/SaveData.h"
-#include "core/SaveRecords.h"
-#include "core/Util.h"
+#include "core/data/Catalogue.h"
+#include "core/data/NewMarks.h"
+#include "core/save/RollbackSnapshots.h"
+#include "core/save/SaveData.h"
+#include "core/save/SaveRecords.h"
+#include "core/data/Util.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 

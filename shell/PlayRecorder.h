@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "shell/AwardQueue.h"
-#include "core/CritterData.h"
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
-#include "core/ProgressEvents.h"
+#include "core/data/CritterData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
+#include "core/services/ProgressEvents.h"
 #include "platform/base/DateTime.h"
 
 namespace core {

@@ -1,10 +1,10 @@
 #include "shell/PlayerRoster.h"
 
-#include "core/Catalogue.h"
-#include "core/NewMarks.h"
-#include "core/RollbackSnapshots.h"
-#include "core/SaveData.h"
-#include "core/SaveRecords.h"
+#include "core/data/Catalogue.h"
+#include "core/data/NewMarks.h"
+#include "core/save/RollbackSnapshots.h"
+#include "core/save/SaveData.h"
+#include "core/save/SaveRecords.h"
 #include "platform/base/Log.h"
 
 namespace shell {

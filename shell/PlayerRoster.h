@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/CritterData.h"
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
-#include "core/ProgressEvents.h"
+#include "core/data/CritterData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
+#include "core/services/ProgressEvents.h"
 #include "platform/base/Result.h"
 
 namespace core {

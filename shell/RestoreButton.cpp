@@ -1,8 +1,8 @@
 #include "shell/RestoreButton.h"
 
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/UtilText.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Log.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"

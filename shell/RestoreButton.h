@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/GlobalData.h"
-#include "core/MessageDialog.h"
-#include "core/RollbackSnapshots.h"
+#include "core/data/GlobalData.h"
+#include "core/ui/MessageDialog.h"
+#include "core/save/RollbackSnapshots.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 

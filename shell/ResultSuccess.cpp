@@ -1,9 +1,9 @@
 #include "shell/ResultSuccess.h"
 
-#include "core/SoundManager.h"
-#include "core/UIButton.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "game/Critter.h"
 #include "game/ScreenCritterHost.h"
 #include "platform/ui/Label.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "collection/AwardPanel.h"
-#include "core/CritterData.h"
+#include "core/data/CritterData.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 

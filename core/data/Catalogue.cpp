@@ -1,10 +1,10 @@
-#include "core/Catalogue.h"
+#include "core/data/Catalogue.h"
 
 #include <algorithm>
 #include <string>
 
-#include "core/DataTable.h"
-#include "core/TableCheck.h"
+#include "core/data/DataTable.h"
+#include "core/data/TableCheck.h"
 
 namespace core {
 namespace {

@@ -5,15 +5,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/CostumeData.h"
-#include "core/CritterData.h"
-#include "core/LandData.h"
-#include "core/PhotoFrameData.h"
-#include "core/PlayerData.h"
-#include "core/RegionData.h"
-#include "core/StampData.h"
-#include "core/TitleData.h"
-#include "core/TypeData.h"
+#include "core/data/CostumeData.h"
+#include "core/data/CritterData.h"
+#include "core/data/LandData.h"
+#include "core/data/PhotoFrameData.h"
+#include "core/data/PlayerData.h"
+#include "core/data/RegionData.h"
+#include "core/data/StampData.h"
+#include "core/data/TitleData.h"
+#include "core/data/TypeData.h"
 #include "platform/base/Result.h"
 
 namespace core {

@@ -1,4 +1,4 @@
-#include "core/DataTable.h"
+#include "core/data/DataTable.h"
 
 namespace core {
 

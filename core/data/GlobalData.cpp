@@ -1,4 +1,4 @@
-#include "core/GlobalData.h"
+#include "core/data/GlobalData.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include <openssl/rand.h>
 
-#include "core/Catalogue.h"
+#include "core/data/Catalogue.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
 

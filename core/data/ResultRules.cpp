@@ -1,4 +1,4 @@
-#include "core/ResultRules.h"
+#include "core/data/ResultRules.h"
 
 namespace core {
 

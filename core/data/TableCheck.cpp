@@ -1,4 +1,4 @@
-#include "core/TableCheck.h"
+#include "core/data/TableCheck.h"
 
 #include <algorithm>
 #include <iterator>

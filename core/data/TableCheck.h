@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/CostumeData.h"
-#include "core/DarkData.h"
-#include "core/DataTable.h"
-#include "core/LanguageData.h"
-#include "core/StainData.h"
+#include "core/data/CostumeData.h"
+#include "core/data/DarkData.h"
+#include "core/data/DataTable.h"
+#include "core/data/LanguageData.h"
+#include "core/data/StainData.h"
 #include "platform/base/Result.h"
 
 namespace core {

@@ -1,9 +1,9 @@
-#include "core/Util.h"
+#include "core/data/Util.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"

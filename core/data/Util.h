@@ -16,7 +16,7 @@ struct PlayerData;
 }
 
 // Helpers shared by every screen: the table reader, stored dates, ages and colours. The text
-// helpers of the same namespace are in core/UtilText.h.
+// helpers of the same namespace are in core/text/UtilText.h.
 namespace Util {
 
 // File extension of the table assets under "Data/".

@@ -1,4 +1,4 @@
-#include "core/Crypt.h"
+#include "core/save/Crypt.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/RecordJson.h"
+#include "core/save/RecordJson.h"
 
 #include <charconv>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/RollbackSnapshots.h"
+#include "core/save/RollbackSnapshots.h"
 
 #include "platform/base/Log.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/GlobalData.h"
-#include "core/SaveData.h"
+#include "core/data/GlobalData.h"
+#include "core/save/SaveData.h"
 
 namespace core {
 

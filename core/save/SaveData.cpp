@@ -1,8 +1,8 @@
-#include "core/SaveData.h"
+#include "core/save/SaveData.h"
 
 #include <system_error>
 
-#include "core/Crypt.h"
+#include "core/save/Crypt.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/device/Paths.h"
 

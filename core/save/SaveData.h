@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/RecordJson.h"
+#include "core/save/RecordJson.h"
 #include "platform/base/Log.h"
 #include "platform/base/Result.h"
 

@@ -1,9 +1,9 @@
-#include "core/SaveRecords.h"
+#include "core/save/SaveRecords.h"
 
 #include <utility>
 
-#include "core/Catalogue.h"
-#include "core/SaveData.h"
+#include "core/data/Catalogue.h"
+#include "core/save/SaveData.h"
 #include "platform/base/Log.h"
 
 namespace core {

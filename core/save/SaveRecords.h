@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
 #include "platform/base/Result.h"
 
 namespace core {

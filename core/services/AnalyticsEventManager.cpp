@@ -1,8 +1,8 @@
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 #include <cmath>
 
-#include "core/Util.h"
+#include "core/data/Util.h"
 #include "platform/base/Clock.h"
 
 namespace core {

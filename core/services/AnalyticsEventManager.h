@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "core/PlayerData.h"
-#include "core/AnalyticsSink.h"
+#include "core/data/PlayerData.h"
+#include "core/services/AnalyticsSink.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "core/AnalyticsSink.h"
+#include "core/services/AnalyticsSink.h"
 
 #include <fcntl.h>
 #include <openssl/rand.h>

@@ -1,4 +1,4 @@
-#include "core/BuildVersionManager.h"
+#include "core/services/BuildVersionManager.h"
 
 #include "platform/base/Guard.h"
 #include "platform/base/Log.h"

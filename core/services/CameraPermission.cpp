@@ -1,4 +1,4 @@
-#include "core/CameraPermission.h"
+#include "core/services/CameraPermission.h"
 
 #include "platform/base/Guard.h"
 #include "platform/device/Permissions.h"

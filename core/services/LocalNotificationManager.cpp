@@ -1,8 +1,8 @@
-#include "core/LocalNotificationManager.h"
+#include "core/services/LocalNotificationManager.h"
 
 #include <cstdio>
 
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Guard.h"
 #include "platform/base/Log.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/TagProcessor.h"
+#include "core/text/TagProcessor.h"
 #include "platform/tf/BinMsgFile.h"
 
 namespace core {

@@ -1,4 +1,4 @@
-#include "core/TagProcessor.h"
+#include "core/text/TagProcessor.h"
 
 #include <cstdio>
 

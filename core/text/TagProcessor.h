@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/TagProcessorBase.h"
+#include "core/text/TagProcessorBase.h"
 #include "platform/tf/BinPrjFile.h"
 
 namespace core {

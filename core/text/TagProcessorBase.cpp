@@ -1,4 +1,4 @@
-#include "core/TagProcessorBase.h"
+#include "core/text/TagProcessorBase.h"
 
 #include <cstdio>
 #include <string>

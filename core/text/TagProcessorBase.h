@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/TagInfo.h"
+#include "core/text/TagInfo.h"
 #include "platform/base/Result.h"
 
 namespace core {

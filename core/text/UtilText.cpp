@@ -1,4 +1,4 @@
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 
 #include <cstdint>
 
@@ -6,9 +6,9 @@
 
 #include <map>
 
-#include "core/DataTable.h"
-#include "core/LocalizeManager.h"
-#include "core/TableCheck.h"
+#include "core/data/DataTable.h"
+#include "core/text/LocalizeManager.h"
+#include "core/data/TableCheck.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/JsonInteger.h"
 #include "platform/base/Log.h"

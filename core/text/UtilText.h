@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/LanguageData.h"
+#include "core/data/LanguageData.h"
 #include "platform/base/Result.h"
 #include "platform/render/Font.h"
 

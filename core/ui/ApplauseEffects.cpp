@@ -1,8 +1,8 @@
-#include "core/ApplauseEffects.h"
+#include "core/ui/ApplauseEffects.h"
 
 #include <string>
 
-#include "core/SoundManager.h"
+#include "core/services/SoundManager.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/ui/ParticleEmitter.h"
 #include "platform/ui/UiBuilder.h"

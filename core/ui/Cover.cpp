@@ -1,10 +1,10 @@
-#include "core/Cover.h"
+#include "core/ui/Cover.h"
 
 #include <algorithm>
 
-#include "core/SoundManager.h"
-#include "core/UIStyle.h"
-#include "core/UtilScreen.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiBuilder.h"

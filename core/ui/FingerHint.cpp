@@ -1,6 +1,6 @@
-#include "core/FingerHint.h"
+#include "core/ui/FingerHint.h"
 
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Label.h"

@@ -1,4 +1,4 @@
-#include "core/FpsCounter.h"
+#include "core/ui/FpsCounter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "core/Loading.h"
+#include "core/ui/Loading.h"
 
 #include <cmath>
 
-#include "core/SoundManager.h"
-#include "core/UIStyle.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Time.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"

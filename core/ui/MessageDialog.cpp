@@ -1,12 +1,12 @@
-#include "core/MessageDialog.h"
+#include "core/ui/MessageDialog.h"
 
 #include <algorithm>
 
-#include "core/SoundManager.h"
-#include "core/UIButton.h"
-#include "core/UIStyle.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/UIButton.h"
-#include "core/UtilAssets.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
 #include "platform/ui/Image.h"

@@ -1,9 +1,9 @@
-#include "core/NativeDateTimePicker.h"
+#include "core/ui/NativeDateTimePicker.h"
 
 #include <memory>
 #include <optional>
 
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Canvas.h"

@@ -1,4 +1,4 @@
-#include "core/ScrollSnapSelector.h"
+#include "core/ui/ScrollSnapSelector.h"
 
 #include <algorithm>
 #include <cmath>

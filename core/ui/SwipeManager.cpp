@@ -1,8 +1,8 @@
-#include "core/SwipeManager.h"
+#include "core/ui/SwipeManager.h"
 
 #include <cmath>
 
-#include "core/UtilScreen.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/ui/PointerEventData.h"
 
 void SwipeManager::Init(std::function<void()> leftAction, std::function<void()> rightAction) {

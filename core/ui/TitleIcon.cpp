@@ -1,6 +1,6 @@
-#include "core/TitleIcon.h"
+#include "core/ui/TitleIcon.h"
 
-#include "core/UIButton.h"
+#include "core/ui/UIButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiBuilder.h"
 

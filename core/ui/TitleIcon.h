@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "core/TitleData.h"
-#include "core/UtilAssets.h"
+#include "core/data/TitleData.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
 class UIButton;

@@ -1,6 +1,6 @@
-#include "core/Transition.h"
+#include "core/ui/Transition.h"
 
-#include "core/UIStyle.h"
+#include "core/ui/UIStyle.h"
 #include "platform/base/Log.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"

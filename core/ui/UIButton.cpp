@@ -1,6 +1,6 @@
-#include "core/UIButton.h"
+#include "core/ui/UIButton.h"
 
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"

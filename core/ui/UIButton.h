@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/UIStyle.h"
+#include "core/ui/UIStyle.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
 #include "platform/tween/TweenHandle.h"

@@ -1,8 +1,8 @@
-#include "core/UIHeading.h"
+#include "core/ui/UIHeading.h"
 
-#include "core/UIStyle.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/ui/UIStyle.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Label.h"

@@ -1,6 +1,6 @@
-#include "core/UIStyle.h"
+#include "core/ui/UIStyle.h"
 
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Log.h"
 #include "platform/tween/NodeProperty.h"
 

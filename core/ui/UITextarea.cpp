@@ -1,7 +1,7 @@
-#include "core/UITextarea.h"
+#include "core/ui/UITextarea.h"
 
-#include "core/UIStyle.h"
-#include "core/UtilText.h"
+#include "core/ui/UIStyle.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Utf8.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"

@@ -1,4 +1,4 @@
-#include "core/UIToggleAnimation.h"
+#include "core/ui/UIToggleAnimation.h"
 
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/Toggle.h"

@@ -1,7 +1,7 @@
-#include "core/UITray.h"
+#include "core/ui/UITray.h"
 
-#include "core/UIStyle.h"
-#include "core/UtilText.h"
+#include "core/ui/UIStyle.h"
+#include "core/text/UtilText.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "core/UtilAssets.h"
+#include "core/ui/UtilAssets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "core/UtilScreen.h"
+#include "core/ui/UtilScreen.h"
 
 #include <cstdio>
 
-#include "core/CostumeData.h"
-#include "core/CritterData.h"
-#include "core/PlayerData.h"
-#include "core/SoundManager.h"
-#include "core/Util.h"
-#include "core/UtilText.h"
+#include "core/data/CostumeData.h"
+#include "core/data/CritterData.h"
+#include "core/data/PlayerData.h"
+#include "core/services/SoundManager.h"
+#include "core/data/Util.h"
+#include "core/text/UtilText.h"
 #include "platform/tween/AnimationSet.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"

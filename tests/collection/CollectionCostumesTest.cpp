@@ -5,7 +5,7 @@
 #include "PhotoFixture.h"
 #include "collection/CollectionCostumeCurtain.h"
 #include "collection/CollectionCostumeItem.h"
-#include "core/UIButton.h"
+#include "core/ui/UIButton.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Node.h"
@@ -15,7 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/DeveloperSettings.h"
+#include "core/services/DeveloperSettings.h"
 
 namespace collection {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/GameBalance.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 namespace collection {
 namespace {

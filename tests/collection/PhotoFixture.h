@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "../core/ScreenFixture.h"
-#include "core/Catalogue.h"
-#include "core/MessageDialog.h"
-#include "core/NewMarks.h"
-#include "core/PlayerData.h"
+#include "core/data/Catalogue.h"
+#include "core/ui/MessageDialog.h"
+#include "core/data/NewMarks.h"
+#include "core/data/PlayerData.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"

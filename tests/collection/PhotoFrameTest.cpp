@@ -4,7 +4,7 @@
 
 #include "../core/ScreenFixture.h"
 #include "collection/PhotoFrameCover.h"
-#include "core/UtilAssets.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"

@@ -5,7 +5,7 @@
 #include "PhotoFixture.h"
 #include "collection/PhotoFrame.h"
 #include "collection/PhotoSelectorItem.h"
-#include "core/UIButton.h"
+#include "core/ui/UIButton.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "../core/ScreenFixture.h"
-#include "core/GlobalData.h"
+#include "core/data/GlobalData.h"
 #include "platform/base/MainThread.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/scene/Node.h"

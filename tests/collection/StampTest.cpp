@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/ScreenFixture.h"
-#include "core/UtilAssets.h"
+#include "core/ui/UtilAssets.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"

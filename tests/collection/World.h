@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/Catalogue.h"
-#include "core/PlayerData.h"
+#include "core/data/Catalogue.h"
+#include "core/data/PlayerData.h"
 
 namespace collection::testing {
 

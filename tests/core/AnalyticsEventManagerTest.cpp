@@ -1,4 +1,4 @@
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 #include <gtest/gtest.h>
 

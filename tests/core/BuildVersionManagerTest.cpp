@@ -1,4 +1,4 @@
-#include "core/BuildVersionManager.h"
+#include "core/services/BuildVersionManager.h"
 
 #include <gtest/gtest.h>
 

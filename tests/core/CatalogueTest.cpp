@@ -1,4 +1,4 @@
-#include "core/Catalogue.h"
+#include "core/data/Catalogue.h"
 
 #include <functional>
 

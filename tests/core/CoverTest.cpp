@@ -1,4 +1,4 @@
-#include "core/Cover.h"
+#include "core/ui/Cover.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
-#include "core/DataTable.h"
+#include "core/data/DataTable.h"
 
 #include <gtest/gtest.h>
 
-#include "core/BrushingAssistData.h"
-#include "core/CostumeData.h"
-#include "core/CritterData.h"
-#include "core/DarkData.h"
-#include "core/HintData.h"
-#include "core/LandData.h"
-#include "core/PhotoFrameData.h"
-#include "core/StainData.h"
-#include "core/TableCheck.h"
-#include "core/TypeData.h"
+#include "core/data/BrushingAssistData.h"
+#include "core/data/CostumeData.h"
+#include "core/data/CritterData.h"
+#include "core/data/DarkData.h"
+#include "core/data/HintData.h"
+#include "core/data/LandData.h"
+#include "core/data/PhotoFrameData.h"
+#include "core/data/StainData.h"
+#include "core/data/TableCheck.h"
+#include "core/data/TypeData.h"
 
 namespace core {
 namespace {

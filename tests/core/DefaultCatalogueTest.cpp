@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Catalogue.h"
-#include "core/DarkData.h"
-#include "core/DataTable.h"
-#include "core/HintData.h"
-#include "core/LandData.h"
-#include "core/StainData.h"
-#include "core/TableCheck.h"
+#include "core/data/Catalogue.h"
+#include "core/data/DarkData.h"
+#include "core/data/DataTable.h"
+#include "core/data/HintData.h"
+#include "core/data/LandData.h"
+#include "core/data/StainData.h"
+#include "core/data/TableCheck.h"
 #include "platform/assets/AssetStore.h"
 
 namespace core {

@@ -1,4 +1,4 @@
-#include "core/DeveloperSettings.h"
+#include "core/services/DeveloperSettings.h"
 
 #include <gtest/gtest.h>
 

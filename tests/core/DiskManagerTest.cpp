@@ -1,4 +1,4 @@
-#include "core/DiskManager.h"
+#include "core/services/DiskManager.h"
 
 #include <gtest/gtest.h>
 

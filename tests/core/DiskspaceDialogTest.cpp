@@ -1,4 +1,4 @@
-#include "core/DiskspaceDialog.h"
+#include "core/ui/DiskspaceDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ScreenFixture.h"
-#include "core/UIButton.h"
-#include "core/UtilText.h"
+#include "core/ui/UIButton.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Label.h"
 

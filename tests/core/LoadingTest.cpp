@@ -1,9 +1,9 @@
-#include "core/Loading.h"
+#include "core/ui/Loading.h"
 
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 

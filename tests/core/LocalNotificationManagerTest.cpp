@@ -1,10 +1,10 @@
-#include "core/LocalNotificationManager.h"
+#include "core/services/LocalNotificationManager.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/device/Notifications.h"

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/Catalogue.h"
-#include "core/DataTable.h"
-#include "core/HintData.h"
-#include "core/LocalizeManager.h"
-#include "core/UtilText.h"
+#include "core/data/Catalogue.h"
+#include "core/data/DataTable.h"
+#include "core/data/HintData.h"
+#include "core/text/LocalizeManager.h"
+#include "core/text/UtilText.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/TextLayout.h"
 

@@ -1,4 +1,4 @@
-#include "core/LocalizeManager.h"
+#include "core/text/LocalizeManager.h"
 
 #include <gtest/gtest.h>
 

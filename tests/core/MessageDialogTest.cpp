@@ -1,9 +1,9 @@
-#include "core/MessageDialog.h"
+#include "core/ui/MessageDialog.h"
 
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
-#include "core/UIButton.h"
+#include "core/ui/UIButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 

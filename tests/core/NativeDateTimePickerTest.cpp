@@ -1,8 +1,8 @@
-#include "core/NativeDateTimePicker.h"
+#include "core/ui/NativeDateTimePicker.h"
 
 #include <gtest/gtest.h>
 
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/scene/Node.h"

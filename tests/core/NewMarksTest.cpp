@@ -1,4 +1,4 @@
-#include "core/NewMarks.h"
+#include "core/data/NewMarks.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/UIStyle.h"
+#include "core/ui/UIStyle.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"

@@ -1,4 +1,4 @@
-#include "core/PackCheck.h"
+#include "core/save/PackCheck.h"
 
 #include <fstream>
 #include <functional>

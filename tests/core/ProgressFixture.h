@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "TempDir.h"
-#include "core/Catalogue.h"
-#include "core/GlobalData.h"
-#include "core/NewMarks.h"
-#include "core/PlayerData.h"
-#include "core/ProgressEvents.h"
-#include "core/SaveData.h"
-#include "core/Util.h"
+#include "core/data/Catalogue.h"
+#include "core/data/GlobalData.h"
+#include "core/data/NewMarks.h"
+#include "core/data/PlayerData.h"
+#include "core/services/ProgressEvents.h"
+#include "core/save/SaveData.h"
+#include "core/data/Util.h"
 #include "platform/base/Clock.h"
 
 namespace core::testing {

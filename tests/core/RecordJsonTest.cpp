@@ -1,11 +1,11 @@
-#include "core/RecordJson.h"
+#include "core/save/RecordJson.h"
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
 #include "platform/base/Clock.h"
 
 namespace core {

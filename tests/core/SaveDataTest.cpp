@@ -1,4 +1,4 @@
-#include "core/SaveData.h"
+#include "core/save/SaveData.h"
 
 #include <fstream>
 #include <iterator>
@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "core/Crypt.h"
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
-#include "core/RecordJson.h"
+#include "core/save/Crypt.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
+#include "core/save/RecordJson.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LogCapture.h"
 

@@ -1,12 +1,12 @@
-#include "core/SaveRecords.h"
+#include "core/save/SaveRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "TempDir.h"
-#include "core/Catalogue.h"
-#include "core/SaveData.h"
+#include "core/data/Catalogue.h"
+#include "core/save/SaveData.h"
 
 namespace core {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "SoundFixture.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "core/SoundManager.h"
+#include "core/services/SoundManager.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullBackend.h"

@@ -1,4 +1,4 @@
-#include "core/SoundManager.h"
+#include "core/services/SoundManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SwipeManager.h"
+#include "core/ui/SwipeManager.h"
 
 #include <gtest/gtest.h>
 

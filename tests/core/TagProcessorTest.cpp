@@ -1,11 +1,11 @@
-#include "core/TagProcessor.h"
+#include "core/text/TagProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/tf/ProjectFileWriter.h"
 #include "tests/platform/tf/StreamBytes.h"
 

@@ -1,4 +1,4 @@
-#include "core/Transition.h"
+#include "core/ui/Transition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/UIButton.h"
+#include "core/ui/UIButton.h"
 
 #include <gtest/gtest.h>
 

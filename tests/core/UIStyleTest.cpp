@@ -1,6 +1,6 @@
-#include "core/UIStyle.h"
+#include "core/ui/UIStyle.h"
 
-#include "core/UIHeading.h"
+#include "core/ui/UIHeading.h"
 
 #include <gtest/gtest.h>
 

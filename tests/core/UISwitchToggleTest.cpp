@@ -1,10 +1,10 @@
-#include "core/UISwitchToggle.h"
+#include "core/ui/UISwitchToggle.h"
 
 #include <gtest/gtest.h>
 
 #include "SoundFixture.h"
-#include "core/UIToggleAnimation.h"
-#include "core/UtilText.h"
+#include "core/ui/UIToggleAnimation.h"
+#include "core/text/UtilText.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/ScopedTweenManager.h"

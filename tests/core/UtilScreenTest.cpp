@@ -1,9 +1,9 @@
-#include "core/UtilScreen.h"
+#include "core/ui/UtilScreen.h"
 
 #include <gtest/gtest.h>
 
 #include "SoundFixture.h"
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/ScopedTweenManager.h"
 #include "platform/tween/TweenAnimation.h"

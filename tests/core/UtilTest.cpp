@@ -1,11 +1,11 @@
-#include "core/Util.h"
+#include "core/data/Util.h"
 
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 

@@ -1,8 +1,8 @@
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 
 #include <gtest/gtest.h>
 
-#include "core/LocalizeManager.h"
+#include "core/text/LocalizeManager.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/LogCapture.h"
 #include "platform/ui/Label.h"

@@ -9,7 +9,7 @@
 #include "HudFixture.h"
 #include "tools/brushclip/ClipMaker.h"
 #include "game/SessionView.h"
-#include "core/DataTable.h"
+#include "core/data/DataTable.h"
 #include "detection/FaceAngleSolver.h"
 #include "detection/FaceModelManager.h"
 #include "game/ARProjection.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/BrushingAssistData.h"
-#include "core/DataTable.h"
+#include "core/data/BrushingAssistData.h"
+#include "core/data/DataTable.h"
 #include "game/GameBalance.h"
 #include "platform/assets/AssetStore.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "platform/base/Clock.h"
 
 namespace game {

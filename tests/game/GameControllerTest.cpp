@@ -14,7 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "SessionFixture.h"
-#include "core/UtilAssets.h"
+#include "core/ui/UtilAssets.h"
 #include "game/CritBall.h"
 #include "game/Critter.h"
 #include "game/Costume.h"

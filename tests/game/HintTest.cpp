@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "HudFixture.h"
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Catalogue.h"
-#include "core/SoundManager.h"
-#include "core/UtilScreen.h"
-#include "core/UtilText.h"
+#include "core/data/Catalogue.h"
+#include "core/services/SoundManager.h"
+#include "core/ui/UtilScreen.h"
+#include "core/text/UtilText.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "game/SessionHost.h"

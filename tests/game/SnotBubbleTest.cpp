@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/CritterData.h"
+#include "core/data/CritterData.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "EntryFixture.h"
-#include "core/Catalogue.h"
-#include "core/UITray.h"
+#include "core/data/Catalogue.h"
+#include "core/ui/UITray.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RecyclingListView.h"

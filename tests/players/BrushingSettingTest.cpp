@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFixture.h"
-#include "core/NativeDateTimePicker.h"
-#include "core/UIButton.h"
-#include "core/UISwitchToggle.h"
-#include "core/UITray.h"
+#include "core/ui/NativeDateTimePicker.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UISwitchToggle.h"
+#include "core/ui/UITray.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/TimePicker.h"

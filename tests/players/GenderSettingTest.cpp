@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "StepFixture.h"
-#include "core/PlayerData.h"
+#include "core/data/PlayerData.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 

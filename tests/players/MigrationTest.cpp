@@ -1,8 +1,8 @@
 #include "players/Migration.h"
 
 #include "EntryFixture.h"
-#include "core/UITray.h"
-#include "core/Util.h"
+#include "core/ui/UITray.h"
+#include "core/data/Util.h"
 #include "platform/device/Clipboard.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFixture.h"
-#include "core/UIButton.h"
-#include "core/UITextarea.h"
+#include "core/ui/UIButton.h"
+#include "core/ui/UITextarea.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "../core/ScreenFixture.h"
-#include "core/Catalogue.h"
-#include "core/MessageDialog.h"
-#include "core/RegionData.h"
-#include "core/UIButton.h"
+#include "core/data/Catalogue.h"
+#include "core/ui/MessageDialog.h"
+#include "core/data/RegionData.h"
+#include "core/ui/UIButton.h"
 #include "game/GameBalance.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/CanvasGroup.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "../core/ScreenFixture.h"
-#include "core/Catalogue.h"
-#include "core/PlayerData.h"
-#include "core/UIButton.h"
+#include "core/data/Catalogue.h"
+#include "core/data/PlayerData.h"
+#include "core/ui/UIButton.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "StepFixture.h"
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "players/BirthSetting.h"
 #include "players/CritterSelector.h"
 #include "players/GenderSetting.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 
 namespace players {
 namespace {

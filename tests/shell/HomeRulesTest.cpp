@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Util.h"
+#include "core/data/Util.h"
 
 namespace shell {
 namespace {

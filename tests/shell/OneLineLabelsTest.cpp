@@ -7,9 +7,9 @@
 #include <string>
 
 #include "collection/PhotoEditorCountDown.h"
-#include "core/MessageDialog.h"
-#include "core/UIButton.h"
-#include "core/UtilText.h"
+#include "core/ui/MessageDialog.h"
+#include "core/ui/UIButton.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Random.h"
 #include "platform/ui/Label.h"
 #include "shell/Advice.h"

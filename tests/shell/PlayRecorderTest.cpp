@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "tests/core/ProgressFixture.h"
-#include "core/RollbackSnapshots.h"
-#include "core/SaveRecords.h"
+#include "core/save/RollbackSnapshots.h"
+#include "core/save/SaveRecords.h"
 
 namespace shell {
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/core/ProgressFixture.h"
-#include "core/Crypt.h"
-#include "core/RecordJson.h"
-#include "core/RollbackSnapshots.h"
-#include "core/SaveRecords.h"
+#include "core/save/Crypt.h"
+#include "core/save/RecordJson.h"
+#include "core/save/RollbackSnapshots.h"
+#include "core/save/SaveRecords.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LogCapture.h"
 

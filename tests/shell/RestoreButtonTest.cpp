@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tests/core/ScreenFixture.h"
-#include "core/MessageDialog.h"
-#include "core/UIButton.h"
-#include "core/UtilText.h"
+#include "core/ui/MessageDialog.h"
+#include "core/ui/UIButton.h"
+#include "core/text/UtilText.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 

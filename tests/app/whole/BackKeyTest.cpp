@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "core/MessageDialog.h"
-#include "core/PlayerData.h"
-#include "core/SaveData.h"
-#include "core/UtilText.h"
+#include "core/ui/MessageDialog.h"
+#include "core/data/PlayerData.h"
+#include "core/save/SaveData.h"
+#include "core/text/UtilText.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Label.h"
 #include "tests/app/AppFixture.h"

@@ -12,10 +12,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "core/MessageDialog.h"
-#include "core/PlayerData.h"
-#include "core/SaveData.h"
-#include "core/Util.h"
+#include "core/ui/MessageDialog.h"
+#include "core/data/PlayerData.h"
+#include "core/save/SaveData.h"
+#include "core/data/Util.h"
 #include "game/EnemyRules.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"

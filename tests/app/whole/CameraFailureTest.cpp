@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "core/MessageDialog.h"
-#include "core/PlayerData.h"
-#include "core/SaveData.h"
-#include "core/UtilText.h"
+#include "core/ui/MessageDialog.h"
+#include "core/data/PlayerData.h"
+#include "core/save/SaveData.h"
+#include "core/text/UtilText.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "platform/camera/V4L2DeviceList.h"

@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "LocalSite.h"
-#include "core/SaveData.h"
+#include "core/save/SaveData.h"
 #include "platform/device/UrlOpener.h"
-#include "core/UtilText.h"
+#include "core/text/UtilText.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "players/Agreement.h"
-#include "core/AnalyticsEventManager.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
 #include "shell/RestoreButton.h"
-#include "core/RollbackSnapshots.h"
-#include "core/SaveData.h"
-#include "core/SaveRecords.h"
+#include "core/save/RollbackSnapshots.h"
+#include "core/save/SaveData.h"
+#include "core/save/SaveRecords.h"
 #include "tests/app/AppFixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/PlayerData.h"
-#include "core/SaveData.h"
-#include "core/UtilText.h"
+#include "core/data/PlayerData.h"
+#include "core/save/SaveData.h"
+#include "core/text/UtilText.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/GlobalData.h"
-#include "core/PlayerData.h"
-#include "core/SaveData.h"
-#include "core/UISwitchToggle.h"
-#include "core/Util.h"
-#include "core/UtilText.h"
+#include "core/data/GlobalData.h"
+#include "core/data/PlayerData.h"
+#include "core/save/SaveData.h"
+#include "core/ui/UISwitchToggle.h"
+#include "core/data/Util.h"
+#include "core/text/UtilText.h"
 #include "platform/base/Clock.h"
 #include "players/Credits.h"
 #include "shell/RestoreButton.h"

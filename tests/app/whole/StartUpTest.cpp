@@ -13,13 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Crypt.h"
-#include "core/PlayerData.h"
-#include "core/RollbackSnapshots.h"
-#include "core/SaveData.h"
-#include "core/SaveRecords.h"
-#include "core/UIButton.h"
-#include "core/UtilText.h"
+#include "core/save/Crypt.h"
+#include "core/data/PlayerData.h"
+#include "core/save/RollbackSnapshots.h"
+#include "core/save/SaveData.h"
+#include "core/save/SaveRecords.h"
+#include "core/ui/UIButton.h"
+#include "core/text/UtilText.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LogCapture.h"
 #include "platform/assets/AssetStore.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "core/SaveData.h"
-#include "core/Util.h"
-#include "core/UtilText.h"
+#include "core/save/SaveData.h"
+#include "core/data/Util.h"
+#include "core/text/UtilText.h"
 #include "platform/base/DateTime.h"
 #include "platform/ui/Label.h"
 #include "players/Migration.h"
