@@ -17,8 +17,8 @@ void Ask(shell::MainController& controller, std::string_view text, std::string_v
     controller.ShowMessageDialog({.str = Util::GetLocalizeText("Flow", text),
                                   .okAction = [shared] { (*shared)(true); },
                                   .cancelAction = [shared] { (*shared)(false); },
-                                  .buttonMode = MessageDialog::ButtonModeOkCancel,
-                                  .thumbMode = std::string(MessageDialog::ThumbModeSettings),
+                                  .buttonMode = core::MessageDialog::ButtonModeOkCancel,
+                                  .thumbMode = std::string(core::MessageDialog::ThumbModeSettings),
                                   .okStr = Util::GetLocalizeText("Flow", yes),
                                   .cancelStr = Util::GetLocalizeText("Flow", no)});
 }

@@ -48,7 +48,7 @@ struct BenchHomeHost : shell::HomeHost {
     int GetNewCostumeNum() override { return 0; }
     double GetIntervalTimeSpan() override { return 0; }
     void SetEnabled(bool) override {}
-    void ShowMessageDialog(MessageDialog::Message) override {}
+    void ShowMessageDialog(core::MessageDialog::Message) override {}
     void FetchIsMigrationCompleted() override {}
     void Enter() override {}
     void EnterMigration() override {}

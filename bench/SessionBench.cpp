@@ -238,7 +238,7 @@ struct SessionScreen {
         canvas = &engine.GetScene().Root().AddComponent<ui::Canvas>();
         canvas->SetScreenSize(renderer->Width(), renderer->Height());
         Util::Init(*canvas);
-        engine.GetScene().Root().CreateChild("Sound").AddComponent<SoundManager>().mixer = mixer.get();
+        engine.GetScene().Root().CreateChild("Sound").AddComponent<core::SoundManager>().mixer = mixer.get();
 
         host.catalogue.emplace(std::move(catalogue).value());
         host.player.index = 0;
@@ -348,7 +348,7 @@ void BM_SessionAfterPlay(benchmark::State& state) {
     screen.host.player.playMin = 1;
     screen.host.switches.forceRatio = 100;
     screen.Standby(std::make_unique<BenchCamera>(), {});
-    Cover& cover = Cover::Create(screen.engine.GetScene().Root());
+    core::Cover& cover = core::Cover::Create(screen.engine.GetScene().Root());
     shell::ResultSuccess* result = nullptr;
     bool caught = false;
     screen.host.onGameOver = [&] {

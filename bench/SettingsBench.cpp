@@ -51,7 +51,7 @@ struct BenchSettingsHost : players::SettingsHost {
     std::optional<std::string> GetTerms(const std::string&) const override { return std::nullopt; }
     std::optional<std::string> GetPrivacyPolicy(const std::string&) const override { return std::nullopt; }
     void SetEnabled(bool) override {}
-    void ShowMessageDialog(MessageDialog::Message) override {}
+    void ShowMessageDialog(core::MessageDialog::Message) override {}
     bool NotificationGranted() override { return true; }
     void OpenSystemSettings() override {}
     bool DeveloperBuild() const override { return false; }

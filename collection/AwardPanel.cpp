@@ -34,7 +34,7 @@ constexpr float MessageFontSize = 30.0f;
 }  // namespace
 
 AwardPanel::Parts AwardPanel::Build(Node& parent, std::string name) {
-    UiBuilder frame = UiBuilder(parent).Adopt(UIStyle::DialogFrame(std::move(name), Width, OpenHeight));
+    UiBuilder frame = UiBuilder(parent).Adopt(core::UIStyle::DialogFrame(std::move(name), Width, OpenHeight));
     frame.Layer(AwardLayer);
     Parts parts;
     parts.root = &frame.Node();
@@ -44,15 +44,15 @@ AwardPanel::Parts AwardPanel::Build(Node& parent, std::string name) {
     // panel's growth does not move it.
     UiBuilder label = dialog.Child("Label").Pivot(0.5f, 1.0f).Pos(0, OpenHeight / 2 + LabelTop);
     label.Size(LabelWidth, LabelMaxHeight);
-    parts.label = &UIStyle::Text(label, "", MessageFontSize).NoRaycast().Made<platform::ui::Label>();
+    parts.label = &core::UIStyle::Text(label, "", MessageFontSize).NoRaycast().Made<platform::ui::Label>();
     // Longer languages shrink the message rather than run into the picture.
     parts.label->SetWordWrap(true);
     parts.label->SetAutoSize(true);
     parts.label->fontSizeMax = MessageFontSize;
     parts.picture = &dialog.Child("Picture").Size(0, 0).Node();
-    UiBuilder ok = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, OkSize));
+    UiBuilder ok = dialog.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexNormal, OkSize));
     ok.Pos(0, -OpenHeight / 2 + OkBottom + OkSize.y / 2);
-    parts.okButton = ok.Get<UIButton>();
+    parts.okButton = ok.Get<core::UIButton>();
     return parts;
 }
 
@@ -77,14 +77,14 @@ void AwardPanel::Layout(const Parts& parts, float above, float below, const Name
 
 AwardPanel::NameBox AwardPanel::BuildNameBox(UiBuilder dialog) {
     UiBuilder box = dialog.Child("NameBox").Size(NameBoxWidth, NameBoxHeight)
-                        .Image(UIStyle::BarSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub))
+                        .Image(core::UIStyle::BarSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
                         .NoRaycast();
     NameBox name;
     name.box = &box.Node();
     // The text keeps the open plate's width, so the plate's growth only uncovers it; a long name
     // shrinks its font to fit.
-    name.label = &UIStyle::Text(box.Child("NameLabel").Size(NameBoxWidth - 24.0f, NameBoxHeight), "", NameFontSize,
-                                UIStyle::ButtonColor(UIStyle::ColorIndexWhite))
+    name.label = &core::UIStyle::Text(box.Child("NameLabel").Size(NameBoxWidth - 24.0f, NameBoxHeight), "", NameFontSize,
+                                core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
                       .NoRaycast()
                       .Made<platform::ui::Label>();
     name.label->SetWordWrap(false);

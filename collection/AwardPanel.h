@@ -11,7 +11,7 @@
 namespace platform::ui {
 class Label;
 }
-class UIButton;
+namespace core { class UIButton; }
 
 namespace collection {
 
@@ -32,7 +32,7 @@ public:
         // The white panel; its children stand at fixed places from its centre.
         platform::scene::Node* dialog = nullptr;
         platform::ui::Label* label = nullptr;
-        UIButton* okButton = nullptr;
+        core::UIButton* okButton = nullptr;
         // The picture's holder, placed and fitted by Layout; the dialog's picture pops in under it.
         platform::scene::Node* picture = nullptr;
     };

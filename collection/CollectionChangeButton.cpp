@@ -25,14 +25,14 @@ CollectionChangeButton& CollectionChangeButton::Create(platform::scene::Node& pa
     UiBuilder root = UiBuilder(parent).Child("CollectionChange");
     root.Size(120, 150);
     auto& change = root.Node().AddComponent<CollectionChangeButton>();
-    change.button_ = &UIButton::CreateIcon(root.Node(), "Button", "Album/Switch.png", {110, 110});
+    change.button_ = &core::UIButton::CreateIcon(root.Node(), "Button", "Album/Switch.png", {110, 110});
     change.button_->GetNode().Rect().anchoredPosition = {0, 18};
     UiBuilder(change.button_->GetNode()).Child("New").Anchor(Anchor::TopRight).Pos(-2, -2).Size(44, 44)
         .Image("Home/New.png").NoRaycast().Active(false).Keep(change.newBadge_);
     for (int i = 0; i < DotCount; ++i) {
         UiBuilder dot = root.Child("Dot" + std::to_string(i)).Anchor(Anchor::Bottom)
                             .Pos((static_cast<float>(i) - 0.5f) * 30.0f, 12).Size(kDotSmall, kDotSmall)
-                            .Image(UIStyle::CircleSprite).NoRaycast();
+                            .Image(core::UIStyle::CircleSprite).NoRaycast();
         change.dotList_.push_back(&dot.Node());
     }
     return change;

@@ -6,7 +6,7 @@
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 
-class UIButton;
+namespace core { class UIButton; }
 
 namespace collection {
 
@@ -28,13 +28,13 @@ public:
     void Show(bool isChangeButtonActive, bool isNewBadge, std::function<void()> action, float duration);
     void Hide(std::function<void()> action, float duration);
 
-    UIButton& Button() const { return *button_; }
+    core::UIButton& Button() const { return *button_; }
     bool HasNewBadge() const;
     int32_t CollectionIndex() const { return collectionIndex_; }
     int ActiveDot() const { return activeDot_; }
 
 private:
-    UIButton* button_ = nullptr;
+    core::UIButton* button_ = nullptr;
     platform::scene::Node* newBadge_ = nullptr;
     std::vector<platform::scene::Node*> dotList_;
     int32_t collectionIndex_ = 1;

@@ -21,14 +21,14 @@ std::unique_ptr<platform::scene::Node> CollectionCostumeItem::CreateTemplate(flo
     auto& item = node->AddComponent<CollectionCostumeItem>();
     UiBuilder body = root.Child("Body").Size(width - 16, width - 16);
     item.selected_ = &body.Child("Selected").Anchor(Anchor::Stretch).Size(16, 16)
-                          .Image(UIStyle::PanelSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub)).NoRaycast().Node();
-    UiBuilder button = body.Child("Button").Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::PanelSprite).Button();
+                          .Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast().Node();
+    UiBuilder button = body.Child("Button").Anchor(Anchor::Stretch).Size(0, 0).Image(core::UIStyle::PanelSprite).Button();
     item.button_ = button.Get<platform::ui::Button>();
     platform::ui::Image* icon = nullptr;
     button.Child("Icon").Anchor(Anchor::Stretch).Size(-24, -24).Image(Color::White()).PreserveAspect().NoRaycast().Keep(icon);
     item.icon_ = icon;
     UiBuilder locked = button.Child("Deactive").Anchor(Anchor::Stretch).Size(0, 0)
-                           .Image(UIStyle::PanelSprite, Color::FromRgba255(214, 219, 226)).NoRaycast();
+                           .Image(core::UIStyle::PanelSprite, Color::FromRgba255(214, 219, 226)).NoRaycast();
     locked.Child("Lock").Size(width * 0.45f, width * 0.45f).Image("Costume/Lock.png").PreserveAspect().NoRaycast();
     item.deactive_ = &locked.Node();
     item.newIcon_ = &body.Child("New").Anchor(Anchor::TopRight).Pos(6, 6).Size(52, 52).Image("Home/New.png").NoRaycast()

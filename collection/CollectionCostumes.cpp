@@ -55,7 +55,7 @@ CollectionCostumes& CollectionCostumes::Create(Node& parent) {
     screen.bottom_ = &bottom.Node();
     // The panel runs past the screen's sides and bottom: the camera picture above it ends at
     // the row, and nothing of the game screen may show beside it.
-    bottom.Child("Panel").Anchor(Anchor::Stretch).Inset(-16, -40, -16, 0).Image(UIStyle::PanelSprite);
+    bottom.Child("Panel").Anchor(Anchor::Stretch).Inset(-16, -40, -16, 0).Image(core::UIStyle::PanelSprite);
     UiBuilder list = bottom.Child("List").Anchor(Anchor::Stretch).Inset(0, 30, 0, 150).Image(Color{1, 1, 1, 0}).Mask();
     screen.list_ = &list.Node().AddComponent<RecyclingListView>();
     screen.list_->direction = RecyclingListView::Direction::Horizontal;
@@ -65,10 +65,10 @@ CollectionCostumes& CollectionCostumes::Create(Node& parent) {
     UiBuilder cell = list.Adopt(CollectionCostumeItem::CreateTemplate(CellSize));
     cell.Active(false);
     screen.cellTemplate_ = cell.Get<CollectionCostumeItem>();
-    screen.backButton_ = &UIButton::CreateIcon(bottom.Node(), "Back", "Photo/Back.png", {100, 100});
+    screen.backButton_ = &core::UIButton::CreateIcon(bottom.Node(), "Back", "Photo/Back.png", {100, 100});
     screen.backButton_->GetNode().Rect().anchorMin = screen.backButton_->GetNode().Rect().anchorMax = {0, 1};
     screen.backButton_->GetNode().Rect().anchoredPosition = {80, -75};
-    screen.photoButton_ = &UIButton::CreateIcon(bottom.Node(), "Photo", "Photo/Save.png", {120, 120});
+    screen.photoButton_ = &core::UIButton::CreateIcon(bottom.Node(), "Photo", "Photo/Save.png", {120, 120});
     screen.photoButton_->GetNode().Rect().anchorMin = screen.photoButton_->GetNode().Rect().anchorMax = {1, 1};
     screen.photoButton_->GetNode().Rect().anchoredPosition = {-90, -75};
     UiBuilder(screen.photoButton_->GetNode()).CanvasGroup();
@@ -222,7 +222,7 @@ void CollectionCostumes::ItemClicked(CollectionCostumeItem& item) {
     const core::CostumeData costume = *chosen;
     item.SetNew(false);
     if (host.marks != nullptr) host.marks->RemoveNewCostumeId(player->index, costume.id);
-    SoundManager::Play("Se_Ui_CheckOn");
+    core::SoundManager::Play("Se_Ui_CheckOn");
     for (auto* cell : list_->ActiveCells()) {
         auto* other = static_cast<CollectionCostumeItem*>(cell);
         if (other == &item) continue;
@@ -240,7 +240,7 @@ void CollectionCostumes::Update() {
 }
 
 void CollectionCostumes::CurtainOpen(std::function<void()> callback, bool) {
-    SoundManager::Play("Se_Ui_Curtain_Open");
+    core::SoundManager::Play("Se_Ui_Curtain_Open");
     collectionCostumeCurtainL_->Open({}, 0.5f);
     collectionCostumeCurtainR_->Open([this, callback = std::move(callback)] {
         // Open, the stage decorations stand behind the row and the buttons; closing, the
@@ -256,7 +256,7 @@ void CollectionCostumes::CurtainOpen(std::function<void()> callback, bool) {
 }
 
 void CollectionCostumes::CurtainClose(std::function<void()> callback, float duration) {
-    if (duration > 0) SoundManager::Play("Se_Ui_Curtain_Close");
+    if (duration > 0) core::SoundManager::Play("Se_Ui_Curtain_Close");
     curtainFrame_->SetAsLastSibling();
     backButton_->Hide({}, duration);
     photoButton_->Hide({}, duration);

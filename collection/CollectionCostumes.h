@@ -11,7 +11,7 @@
 #include "platform/tween/TweenHandle.h"
 #include "platform/ui/RecyclingListDataSource.h"
 
-class UIButton;
+namespace core { class UIButton; }
 namespace core {
 class Catalogue;
 class NewMarks;
@@ -80,8 +80,8 @@ public:
     // For the app and tests.
     const std::vector<core::CostumeData>& CurrentCostumeDataList() const { return currentCostumeDataList_; }
     platform::ui::RecyclingListView& List() const { return *list_; }
-    UIButton& BackButton() const { return *backButton_; }
-    UIButton& PhotoButton() const { return *photoButton_; }
+    core::UIButton& BackButton() const { return *backButton_; }
+    core::UIButton& PhotoButton() const { return *photoButton_; }
     CollectionCostumeCurtain& CurtainL() const { return *collectionCostumeCurtainL_; }
     CollectionCostumeCurtain& CurtainR() const { return *collectionCostumeCurtainR_; }
     platform::scene::Node& CurtainFrame() const { return *curtainFrame_; }
@@ -104,8 +104,8 @@ private:
     platform::scene::Node* curtainStripe_ = nullptr;
     CollectionCostumeCurtain* collectionCostumeCurtainL_ = nullptr;
     CollectionCostumeCurtain* collectionCostumeCurtainR_ = nullptr;
-    UIButton* backButton_ = nullptr;
-    UIButton* photoButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
+    core::UIButton* photoButton_ = nullptr;
     platform::ui::ListCell* cellTemplate_ = nullptr;
     // By costume id; place 0 holds none.
     std::vector<platform::render::SpriteRef> iconSprites_;

@@ -50,9 +50,9 @@ std::string ThreeDigits(int32_t number) {
 
 platform::ui::Label* LineText(UiBuilder line, std::string name, Anchor anchor, float x, float width, TextAnchor alignment) {
     platform::ui::Label* label = nullptr;
-    UIStyle::Text(line.Child(std::move(name)).Anchor(anchor).Pivot(anchor == Anchor::Left ? 0.0f : 1.0f, 0.5f).Pos(x, 0)
+    core::UIStyle::Text(line.Child(std::move(name)).Anchor(anchor).Pivot(anchor == Anchor::Left ? 0.0f : 1.0f, 0.5f).Pos(x, 0)
                       .Size(width, 50),
-                  "", 32, UIStyle::Ink(), alignment)
+                  "", 32, core::UIStyle::Ink(), alignment)
         .NoRaycast()
         .Keep(label);
     return label;
@@ -60,9 +60,9 @@ platform::ui::Label* LineText(UiBuilder line, std::string name, Anchor anchor, f
 
 std::pair<Node*, platform::ui::Label*> TypeChip(UiBuilder line, std::string name, float x) {
     UiBuilder chip = line.Child(std::move(name)).Anchor(Anchor::Right).Pivot(1.0f, 0.5f).Pos(x, 0).Size(136, 46)
-                         .Image(UIStyle::ButtonSprite);
+                         .Image(core::UIStyle::ButtonSprite);
     platform::ui::Label* label = nullptr;
-    UIStyle::Text(chip.Child("Label").Anchor(Anchor::Stretch).Size(-12, 0), "", 26, Color::White()).NoRaycast().Keep(label);
+    core::UIStyle::Text(chip.Child("Label").Anchor(Anchor::Stretch).Size(-12, 0), "", 26, Color::White()).NoRaycast().Keep(label);
     return {&chip.Node(), label};
 }
 
@@ -72,18 +72,18 @@ CollectionCritterDetail::CollectionCritterDetail() = default;
 CollectionCritterDetail::~CollectionCritterDetail() = default;
 
 CollectionCritterDetail& CollectionCritterDetail::Create(Node& parent) {
-    UiBuilder root = UiBuilder(parent).Adopt(UIStyle::DialogFrame("CritterDetail", 640, 1010));
+    UiBuilder root = UiBuilder(parent).Adopt(core::UIStyle::DialogFrame("CritterDetail", 640, 1010));
     auto& detail = root.Node().AddComponent<CollectionCritterDetail>();
     UiBuilder dialog(*root.Node().Find("Dialog"));
     detail.dialog_ = &dialog.Node();
-    UIStyle::Text(dialog.Child("Id").Anchor(Anchor::Top).Pos(0, -34).Size(300, 50), "", 40).NoRaycast().Keep(detail.idLabel_);
-    UIStyle::Text(dialog.Child("Name").Anchor(Anchor::Top).Pos(0, -96).Size(560, 70), "", 50).NoRaycast().Keep(detail.nameLabel_);
+    core::UIStyle::Text(dialog.Child("Id").Anchor(Anchor::Top).Pos(0, -34).Size(300, 50), "", 40).NoRaycast().Keep(detail.idLabel_);
+    core::UIStyle::Text(dialog.Child("Name").Anchor(Anchor::Top).Pos(0, -96).Size(560, 70), "", 50).NoRaycast().Keep(detail.nameLabel_);
     UiBuilder box = dialog.Child("CritterBox").Anchor(Anchor::Top).Pos(0, -340).Size(420, 320).CanvasGroup();
     detail.critterBox_ = &box.Node();
-    box.Child("Floor").Pos(0, -110).Size(360, 60).Image(UIStyle::CircleSprite, Color::FromRgba255(214, 238, 250)).NoRaycast();
+    box.Child("Floor").Pos(0, -110).Size(360, 60).Image(core::UIStyle::CircleSprite, Color::FromRgba255(214, 238, 250)).NoRaycast();
 
     UiBuilder frame = dialog.Child("DetailFrame").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -560)
-                          .Size(FrameSize.x, FrameSize.y).Image(UIStyle::PanelSprite, Color::FromRgba255(236, 246, 252));
+                          .Size(FrameSize.x, FrameSize.y).Image(core::UIStyle::PanelSprite, Color::FromRgba255(236, 246, 252));
     detail.detailFrame_ = &frame.Node();
     auto line = [&](int i) {
         UiBuilder l = frame.Child("Line" + std::to_string(i)).Anchor(Anchor::StretchTop).Pos(0, -20.0f - 50.0f * static_cast<float>(i))
@@ -105,20 +105,20 @@ CollectionCritterDetail& CollectionCritterDetail::Create(Node& parent) {
     detail.snagLabel_ = LineText(snagLine, "Label", Anchor::Left, 24, 200, TextAnchor::MiddleLeft);
     detail.snagNumLabel_ = LineText(snagLine, "Value", Anchor::Right, -24, 260, TextAnchor::MiddleRight);
 
-    detail.buttonL_ = &UIButton::CreateIcon(dialog.Node(), "ButtonL", "Album/Arrow.png", {90, 90});
+    detail.buttonL_ = &core::UIButton::CreateIcon(dialog.Node(), "ButtonL", "Album/Arrow.png", {90, 90});
     detail.buttonL_->GetNode().Rect().anchoredPosition = {-250, 160};
     detail.buttonL_->GetNode().Rect().localRotationZ = 180;
-    detail.buttonR_ = &UIButton::CreateIcon(dialog.Node(), "ButtonR", "Album/Arrow.png", {90, 90});
+    detail.buttonR_ = &core::UIButton::CreateIcon(dialog.Node(), "ButtonR", "Album/Arrow.png", {90, 90});
     detail.buttonR_->GetNode().Rect().anchoredPosition = {250, 160};
-    UiBuilder close = dialog.Adopt(UIButton::Create("Close", "", UIStyle::ColorIndexWhite, {300, 96}));
+    UiBuilder close = dialog.Adopt(core::UIButton::Create("Close", "", core::UIStyle::ColorIndexWhite, {300, 96}));
     close.Anchor(Anchor::Bottom).Pos(0, 40).Pivot(0.5f, 0.0f);
-    detail.closeButton_ = close.Get<UIButton>();
-    dialog.Node().AddComponent<SwipeManager>();
+    detail.closeButton_ = close.Get<core::UIButton>();
+    dialog.Node().AddComponent<core::SwipeManager>();
     for (platform::ui::Label* label : {detail.nameLabel_, detail.typeLabel_, detail.type1Label_, detail.type2Label_, detail.heightLabel_,
                                        detail.heightNumLabel_, detail.weightLabel_, detail.weightNumLabel_, detail.snagLabel_,
                                        detail.snagNumLabel_})
-        UIStyle::FitText(label, label->GetFontSize());
-    if (Node* label = close.Node().Find("Label")) UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 36, 16);
+        core::UIStyle::FitText(label, label->GetFontSize());
+    if (Node* label = close.Node().Find("Label")) core::UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 36, 16);
     return detail;
 }
 
@@ -130,7 +130,7 @@ void CollectionCritterDetail::Init(Host host) {
     buttonL_->AddListener([this] { ScrollLeft(); });
     buttonR_->AddListener([this] { ScrollRight(); });
     arrowSequence_ = ArrowBounce(buttonL_->GetNode(), buttonR_->GetNode(), 5 * kLayout);
-    dialog_->GetComponent<SwipeManager>()->Init([this] { ScrollLeft(); }, [this] { ScrollRight(); });
+    dialog_->GetComponent<core::SwipeManager>()->Init([this] { ScrollLeft(); }, [this] { ScrollRight(); });
     Hide({}, true);
 }
 
@@ -183,7 +183,7 @@ void CollectionCritterDetail::Show(int32_t collectionIndex, const Dictionary& di
     SetArrowsShown(false);
     const bool arrows = counts != nullptr && CritterRing::ShowsArrows(*counts);
     ResetCritter();
-    SoundManager::Play("Se_Ui_Notice");
+    core::SoundManager::Play("Se_Ui_Notice");
     Util::PlayTweenAnimations(GetNode(), "Show", [this, arrows, action = std::move(action)] {
         if (arrows) {
             SetArrowsShown(true);
@@ -288,7 +288,7 @@ void CollectionCritterDetail::Scroll(int direction) {
     if (!critterData_ || host_.catalogue == nullptr) return;
     scrollSequence_.Kill();
     if (host_.setEnabled) host_.setEnabled(false);
-    SoundManager::Play("Se_Ui_CheckOn");
+    core::SoundManager::Play("Se_Ui_CheckOn");
     const core::Catalogue& catalogue = *host_.catalogue;
     const int32_t next = CritterRing::Step(critterDataList_, critterData_->rosterNumber, direction, [&](int32_t rosterNumber) {
         return SnagNum(catalogue.GetCritterId(rosterNumber)) >= 0;

@@ -12,7 +12,7 @@
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"
 
-class UIButton;
+namespace core { class UIButton; }
 namespace core {
 class Catalogue;
 }
@@ -65,8 +65,8 @@ public:
 
     // For tests.
     game::Critter* Actor() const { return critter_; }
-    UIButton& ButtonL() const { return *buttonL_; }
-    UIButton& ButtonR() const { return *buttonR_; }
+    core::UIButton& ButtonL() const { return *buttonL_; }
+    core::UIButton& ButtonR() const { return *buttonR_; }
     platform::ui::Label& NameLabel() const { return *nameLabel_; }
     platform::ui::Label& IdLabel() const { return *idLabel_; }
     platform::ui::Label& HeightNumLabel() const { return *heightNumLabel_; }
@@ -103,9 +103,9 @@ private:
     platform::ui::Label* weightNumLabel_ = nullptr;
     platform::ui::Label* snagLabel_ = nullptr;
     platform::ui::Label* snagNumLabel_ = nullptr;
-    UIButton* buttonL_ = nullptr;
-    UIButton* buttonR_ = nullptr;
-    UIButton* closeButton_ = nullptr;
+    core::UIButton* buttonL_ = nullptr;
+    core::UIButton* buttonR_ = nullptr;
+    core::UIButton* closeButton_ = nullptr;
     std::vector<platform::scene::Node*> detailLineList_;
     platform::scene::Node* detailFrame_ = nullptr;
     game::Critter* critter_ = nullptr;

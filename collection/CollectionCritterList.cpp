@@ -34,17 +34,17 @@ CollectionCritterList& CollectionCritterList::Create(platform::scene::Node& pare
                           .Animation("Show", TweenProperty::AnchorPosY, {-80, 0, 0}, {0, 0, 0}, kShowDuration, 0,
                                      Ease::OutQuad);
     UiBuilder panel = sheet.Child("Panel").Anchor(Anchor::Stretch).Inset(14, 160, 14, 30)
-                          .Image(UIStyle::PanelSprite, platform::Color::FromRgba255(236, 246, 252));
+                          .Image(core::UIStyle::PanelSprite, platform::Color::FromRgba255(236, 246, 252));
     UiBuilder view = panel.Child("List").Anchor(Anchor::Stretch).Inset(0, 12, 0, 12).Image(platform::Color{1, 1, 1, 0}).Mask();
     list.list_ = &view.Node().AddComponent<RecyclingListView>();
     list.list_->horizontal = false;
     UiBuilder row = view.Adopt(CollectionCritterListCellView::CreateTemplate());
     row.Active(false);
     list.rowTemplate_ = row.Get<CollectionCritterListCellView>();
-    UiBuilder close = root.Adopt(UIButton::Create("Close", "", UIStyle::ColorIndexNormal, {340, 104}));
+    UiBuilder close = root.Adopt(core::UIButton::Create("Close", "", core::UIStyle::ColorIndexNormal, {340, 104}));
     close.Anchor(Anchor::Bottom).Pos(0, 76);
-    list.closeButton_ = close.Get<UIButton>();
-    if (platform::scene::Node* label = close.Node().Find("Label")) UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 40, 20);
+    list.closeButton_ = close.Get<core::UIButton>();
+    if (platform::scene::Node* label = close.Node().Find("Label")) core::UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 40, 20);
     return list;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/scene/Component.h"
 #include "platform/ui/RecyclingListDataSource.h"
 
-class UIButton;
+namespace core { class UIButton; }
 namespace platform::ui {
 class RecyclingListView;
 }
@@ -49,14 +49,14 @@ public:
     platform::ui::ListCell* GetCellView(platform::ui::RecyclingListView& list, int dataIndex, int cellIndex) override;
 
     platform::ui::RecyclingListView& List() const { return *list_; }
-    UIButton& CloseButton() const { return *closeButton_; }
+    core::UIButton& CloseButton() const { return *closeButton_; }
     float ScrollPosition() const { return scrollPosition_; }
 
 private:
     Host host_;
     platform::ui::RecyclingListView* list_ = nullptr;
     platform::ui::ListCell* rowTemplate_ = nullptr;
-    UIButton* closeButton_ = nullptr;
+    core::UIButton* closeButton_ = nullptr;
     const Dictionary* critterDataDictionary_ = nullptr;
     int32_t collectionIndex_ = 1;
     float scrollPosition_ = 0;

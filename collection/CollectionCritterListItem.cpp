@@ -29,14 +29,14 @@ CollectionCritterListItem& CollectionCritterListItem::Create(platform::scene::No
     auto& item = root.Node().AddComponent<CollectionCritterListItem>();
     UiBuilder button = root.Child("Button").Anchor(Anchor::Stretch).Size(0, 0).Image(platform::Color{1, 1, 1, 0}).Button();
     item.button_ = button.Get<platform::ui::Button>();
-    UiBuilder active = button.Child("Active").Anchor(Anchor::Stretch).Size(-10, -10).Image(UIStyle::PanelSprite).NoRaycast();
+    UiBuilder active = button.Child("Active").Anchor(Anchor::Stretch).Size(-10, -10).Image(core::UIStyle::PanelSprite).NoRaycast();
     item.active_ = &active.Node();
     platform::ui::Image* icon = nullptr;
     button.Child("Icon").Pos(0, 12).Size(120, 120).Image(platform::Color::White()).PreserveAspect().NoRaycast().Keep(icon);
     item.icon_ = icon;
     item.deactive_ = &button.Child("Deactive").Pos(0, 0).Size(120, 120).Image("Album/Unknown.png").NoRaycast().Node();
     platform::ui::Label* id = nullptr;
-    UIStyle::Text(button.Child("Id").Anchor(Anchor::Bottom).Pos(0, 12).Size(150, 30), "", 26).NoRaycast().Keep(id);
+    core::UIStyle::Text(button.Child("Id").Anchor(Anchor::Bottom).Pos(0, 12).Size(150, 30), "", 26).NoRaycast().Keep(id);
     item.idLabel_ = id;
     item.newIcon_ = &button.Child("New").Anchor(Anchor::TopRight).Pos(-6, -6).Size(46, 46).Image("Home/New.png")
                          .NoRaycast().Active(false).Node();

@@ -53,7 +53,7 @@ constexpr float kFooterHeight = 180;
 constexpr float kLandIconSpacing = 2;
 constexpr float kArrowBounce = 5 * 2;
 
-void PlaySE(std::string_view key) { SoundManager::Play(key); }
+void PlaySE(std::string_view key) { core::SoundManager::Play(key); }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& album = root.Node().AddComponent<CollectionCritters>();
     album.headlineColors_ = {Color::FromRgba255(60, 200, 220), Color::FromRgba255(167, 123, 224)};
-    root.Node().AddComponent<SwipeManager>();
+    root.Node().AddComponent<core::SwipeManager>();
 
     UiBuilder pages = root.Child("Pages").Anchor(Anchor::Stretch).Size(0, 0);
     for (int i = 0; i < 2; ++i) album.pageList_[static_cast<size_t>(i)] = &CollectionCritterPage::Create(pages.Node(), "Page" + std::to_string(i));
@@ -75,34 +75,34 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
     for (int i = 0; i < 2; ++i)
         album.topBottomList_[static_cast<size_t>(i)] = &CollectionCritterTopBottom::Create(grounds.Node(), "TopBottom" + std::to_string(i));
 
-    album.buttonL_ = &UIButton::CreateIcon(root.Node(), "ButtonL", "Album/Arrow.png", {96, 96});
+    album.buttonL_ = &core::UIButton::CreateIcon(root.Node(), "ButtonL", "Album/Arrow.png", {96, 96});
     album.buttonL_->GetNode().Rect().anchoredPosition = {-300, -300};
     album.buttonL_->GetNode().Rect().localRotationZ = 180;
-    album.buttonR_ = &UIButton::CreateIcon(root.Node(), "ButtonR", "Album/Arrow.png", {96, 96});
+    album.buttonR_ = &core::UIButton::CreateIcon(root.Node(), "ButtonR", "Album/Arrow.png", {96, 96});
     album.buttonR_->GetNode().Rect().anchoredPosition = {300, -300};
 
     // The header: back, the headline and the list button; the counter and the switch under them.
     UiBuilder header = root.Child("Header").Anchor(Anchor::StretchTop).Pivot(0.5f, 1.0f).Height(kHeaderHeight);
     album.header_ = &header.Node();
     header.Child("Bar").Anchor(Anchor::Stretch).Inset(0, 40, 0, 0).Image(Color{1, 1, 1, 0.55f}).NoRaycast();
-    album.backButton_ = &UIButton::CreateIcon(header.Node(), "Back", "Photo/Back.png", {88, 88});
+    album.backButton_ = &core::UIButton::CreateIcon(header.Node(), "Back", "Photo/Back.png", {88, 88});
     album.backButton_->GetNode().Rect().anchoredPosition = {-300, 40};
     UiBuilder headline = header.Child("Headline").Pos(0, 40).Size(430, 100).Image(Color::White()).NoRaycast();
     album.headlineImage_ = headline.Get<platform::ui::Image>();
-    UIStyle::Text(headline.Child("Label").Anchor(Anchor::Stretch).Inset(40, 14, 40, 8), "", 44, Color::White()).NoRaycast()
+    core::UIStyle::Text(headline.Child("Label").Anchor(Anchor::Stretch).Inset(40, 14, 40, 8), "", 44, Color::White()).NoRaycast()
         .Keep(album.headlineLabel_);
-    UiBuilder counter = header.Child("Counter").Pos(0, -52).Size(260, 60).Image(UIStyle::ButtonSprite, Color::White()).NoRaycast();
-    UIStyle::Text(counter.Child("Label").Anchor(Anchor::Stretch).Size(-20, 0), "", 40).NoRaycast().Keep(album.critterNumLabel_);
-    UiBuilder search = header.Adopt(UIButton::Create("Search", "", UIStyle::ColorIndexNormal, {176, 96}));
+    UiBuilder counter = header.Child("Counter").Pos(0, -52).Size(260, 60).Image(core::UIStyle::ButtonSprite, Color::White()).NoRaycast();
+    core::UIStyle::Text(counter.Child("Label").Anchor(Anchor::Stretch).Size(-20, 0), "", 40).NoRaycast().Keep(album.critterNumLabel_);
+    UiBuilder search = header.Adopt(core::UIButton::Create("Search", "", core::UIStyle::ColorIndexNormal, {176, 96}));
     search.Pos(262, 40);
-    album.searchButton_ = search.Get<UIButton>();
+    album.searchButton_ = search.Get<core::UIButton>();
     album.searchButtonImage_ = search.Get<platform::ui::Image>();
     if (Node* label = search.Node().Find("Label")) album.searchLabel_ = label->GetComponent<platform::ui::Label>();
     search.Child("Icon").Anchor(Anchor::Left).Pos(8, 0).Pivot(0.0f, 0.5f).Size(60, 60).Image("Album/Search.png").NoRaycast();
     if (album.searchLabel_ != nullptr) {
         album.searchLabel_->GetNode().Rect().anchoredPosition.x = 30;
         album.searchLabel_->GetNode().Rect().sizeDelta.x = -76;
-        UIStyle::FitText(album.searchLabel_, 36);
+        core::UIStyle::FitText(album.searchLabel_, 36);
     }
     album.collectionChangeButton_ = &CollectionChangeButton::Create(header.Node());
     album.collectionChangeButton_->GetNode().Rect().anchoredPosition = {290, -80};
@@ -179,7 +179,7 @@ void CollectionCritters::Init() {
         .itemClicked = [this](CollectionCritterPageItem& item) { ShowCollectionCritterDetail(item, DetailDuration); }};
     for (auto* page : pageList_) page->Init(pageHost);
     for (auto* holder : topBottomList_) holder->Init();
-    GetNode().GetComponent<SwipeManager>()->Init([this] { ScrollLeft(); }, [this] { ScrollRight(); });
+    GetNode().GetComponent<core::SwipeManager>()->Init([this] { ScrollLeft(); }, [this] { ScrollRight(); });
 
     collectionCritterList_->Init({
         .close = [this] { HideCollectionCritterList(); },
@@ -213,8 +213,8 @@ void CollectionCritters::Init() {
     buttonR_->AddListener([this] { ScrollRight(); });
     collectionChangeButton_->Init([this] { CollectionChange(); });
     arrowSequence_ = ArrowBounce(buttonL_->GetNode(), buttonR_->GetNode(), kArrowBounce);
-    UIStyle::FitText(headlineLabel_, 44);
-    UIStyle::FitText(critterNumLabel_, 40);
+    core::UIStyle::FitText(headlineLabel_, 44);
+    core::UIStyle::FitText(critterNumLabel_, 40);
     ResetLocalize();
     Hide({}, true);
 }
@@ -351,7 +351,7 @@ void CollectionCritters::Prepare() {
     openingPictures_ =
         platform::render::SpriteCache::Shared().Prefetch(PagePictureKeys(*land, navigator_->landDataPage(), true));
     ReadNeighbours();
-    SoundManager* sound = SoundManager::Instance();
+    core::SoundManager* sound = core::SoundManager::Instance();
     if (const std::string music = BgmKey(); sound != nullptr && !music.empty()) openingMusic_ = sound->PrefetchBGM(music);
 }
 
@@ -375,7 +375,7 @@ void CollectionCritters::PlayBGM() {
     const std::string key = BgmKey();
     if (key.empty()) return;
     bgmKey_ = key;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM(bgmKey_, false, 1.0f, true, 0.6f);
+    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->PlayBGM(bgmKey_, false, 1.0f, true, 0.6f);
     openingMusic_.reset();
 }
 
@@ -533,7 +533,7 @@ void CollectionCritters::CollectionChange() {
     const AlbumProgress progress(*host.catalogue, *player);
     if (!progress.CanChangeCollection()) {
         if (host.showMessage) {
-            ::MessageDialog::Message message;
+            core::MessageDialog::Message message;
             message.str = Util::GetLocalizeText("Roster", "Roster_New_None");
             host.showMessage(std::move(message));
         }

@@ -17,7 +17,7 @@
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"
 
-class UIButton;
+namespace core { class UIButton; }
 namespace game {
 class GameBalance;
 }
@@ -56,7 +56,7 @@ public:
     // What the album asks of the app: the app controller fills these in; tests use their own.
     struct Host {
         std::function<void(bool enabled)> setEnabled;
-        std::function<void(::MessageDialog::Message)> showMessage;
+        std::function<void(core::MessageDialog::Message)> showMessage;
         const core::Catalogue* catalogue = nullptr;
         std::function<core::PlayerData*()> player;
         // Stores the current player and writes the save file.
@@ -112,10 +112,10 @@ public:
     CollectionCritterList& List() const { return *collectionCritterList_; }
     CollectionCritterDetail& Detail() const { return *collectionCritterDetail_; }
     platform::ui::Label& CounterLabel() const { return *critterNumLabel_; }
-    UIButton& ButtonL() const { return *buttonL_; }
-    UIButton& ButtonR() const { return *buttonR_; }
-    UIButton& SearchButton() const { return *searchButton_; }
-    UIButton& BackButton() const { return *backButton_; }
+    core::UIButton& ButtonL() const { return *buttonL_; }
+    core::UIButton& ButtonR() const { return *buttonR_; }
+    core::UIButton& SearchButton() const { return *searchButton_; }
+    core::UIButton& BackButton() const { return *backButton_; }
     platform::scene::Node& Header() const { return *header_; }
     platform::scene::Node& Footer() const { return *footer_; }
     platform::scene::Node& CoverImage() const { return *coverImage_; }
@@ -152,13 +152,13 @@ private:
     std::array<platform::Color, 2> headlineColors_;
     platform::ui::Label* headlineLabel_ = nullptr;
     platform::ui::Label* critterNumLabel_ = nullptr;
-    UIButton* searchButton_ = nullptr;
+    core::UIButton* searchButton_ = nullptr;
     platform::ui::Label* searchLabel_ = nullptr;
     CollectionChangeButton* collectionChangeButton_ = nullptr;
-    UIButton* buttonL_ = nullptr;
-    UIButton* buttonR_ = nullptr;
+    core::UIButton* buttonL_ = nullptr;
+    core::UIButton* buttonR_ = nullptr;
     platform::scene::Node* footer_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     platform::scene::Node* landIcons_ = nullptr;
     platform::scene::Node* coverImage_ = nullptr;
     std::array<CollectionCritterPage*, 2> pageList_{};

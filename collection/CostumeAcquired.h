@@ -43,7 +43,7 @@ public:
     platform::ui::Image& Costume() const { return *costume_; }
     platform::ui::Label& Label() const { return *parts_.label; }
     const AwardPanel::NameBox& Name() const { return name_; }
-    UIButton& OkButton() const { return *parts_.okButton; }
+    core::UIButton& OkButton() const { return *parts_.okButton; }
     const AwardPanel::Parts& Parts() const { return parts_; }
 
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }

@@ -31,14 +31,14 @@ LandIcon& LandIcon::Create(platform::scene::Node& parent) {
     auto& icon = root.Node().AddComponent<LandIcon>();
     UiBuilder main = root.Child("Main").Pos(0, 16).Size(84, 84);
     icon.main_ = &main.Node();
-    main.Child("Ground").Pos(0, -34).Size(80, 26).Image(UIStyle::CircleSprite).NoRaycast().Keep(icon.ground_);
+    main.Child("Ground").Pos(0, -34).Size(80, 26).Image(core::UIStyle::CircleSprite).NoRaycast().Keep(icon.ground_);
     main.Child("Icon").Anchor(Anchor::Stretch).Size(0, 0).Image(platform::Color::White()).PreserveAspect()
         .Keep(icon.icon_).Button();
     UiBuilder dots = root.Child("Dots").Anchor(Anchor::Bottom).Pos(0, 16).Size(Width, kDotLarge).CanvasGroup(0.0f);
     icon.dots_ = &dots.Node();
     for (int i = 0; i <= MaxPages; ++i) {
         UiBuilder dot = dots.Child("Dot" + std::to_string(i)).Pos((static_cast<float>(i) - 2.0f) * 24.0f, 0)
-                            .Size(kDotSmall, kDotSmall).Image(UIStyle::CircleSprite).NoRaycast();
+                            .Size(kDotSmall, kDotSmall).Image(core::UIStyle::CircleSprite).NoRaycast();
         icon.dotList_.push_back(&dot.Node());
     }
     icon.dotList_[0]->SetActive(false);

@@ -75,10 +75,10 @@ public:
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }
 };
 
-UIButton& IconButton(UiBuilder parent, std::string name, std::string_view icon, Vec2 size) {
+core::UIButton& IconButton(UiBuilder parent, std::string name, std::string_view icon, Vec2 size) {
     UiBuilder button = parent.Child(std::move(name));
     button.Size(size.x, size.y).Image(icon).PreserveAspect().Button().CanvasGroup();
-    return button.Node().AddComponent<UIButton>();
+    return button.Node().AddComponent<core::UIButton>();
 }
 
 platform::ui::ParticleEmitter& Effect(UiBuilder parent, std::string name, int count, float speed, float size) {
@@ -95,8 +95,8 @@ platform::ui::ParticleEmitter& Effect(UiBuilder parent, std::string name, int co
     effect.startSpeed = {speed * 0.4f, speed};
     effect.startSize = {size * 0.5f, size};
     effect.spread = 360;
-    effect.startColor = UIStyle::ButtonColor(UIStyle::ColorIndexSub);
-    effect.startColorMax = UIStyle::ButtonColor(UIStyle::ColorIndexCaution);
+    effect.startColor = core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub);
+    effect.startColorMax = core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution);
     effect.raycastTarget = false;
     return effect;
 }
@@ -140,7 +140,7 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
         relay.down = [&editor, tool] { editor.OnButtonPointerDown(tool); };
         relay.exit = [&editor, tool] { editor.OnButtonPointerExit(tool); };
         relay.click = [&editor, tool] { editor.OnButtonPointerClick(tool); };
-        editor.toolButtons_[i] = &button.Node().AddComponent<UIButton>();
+        editor.toolButtons_[i] = &button.Node().AddComponent<core::UIButton>();
     }
 
     editor.backButton_ = &IconButton(root.Child("BackHolder").Anchor(Anchor::TopLeft).Pos(64, -64).Size(0, 0), "Back",
@@ -152,12 +152,12 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
 
     UiBuilder rod = root.Child("Rod");
     rod.Size(100, 100).Image("Photo/Rod.png").Button().CanvasGroup();
-    editor.rodButton_ = &rod.Node().AddComponent<UIButton>();
+    editor.rodButton_ = &rod.Node().AddComponent<core::UIButton>();
     editor.rodBall_ = &rod.Child("Line").Anchor(Anchor::TopRight).Pivot(0.5f, 1.0f).Pos(-10, -6).Size(8, LineHeight)
                            .Image("Photo/Line.png", Color::FromRgba255(60, 60, 60)).NoRaycast().Node();
     UiBuilder box = root.Child("CurrentStampBox");
-    box.Size(104, 104).Image(UIStyle::CircleSprite).Button().Active(false);
-    editor.currentStampBox_ = &box.Node().AddComponent<UIButton>();
+    box.Size(104, 104).Image(core::UIStyle::CircleSprite).Button().Active(false);
+    editor.currentStampBox_ = &box.Node().AddComponent<core::UIButton>();
     editor.currentStamp_ = &Stamp::Create(box.Node(), "CurrentStamp");
     editor.currentStamp_->SetEventTriggerEnabled(false);
     editor.currentStamp_->MainImage().raycastTarget = false;
@@ -167,7 +167,7 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
     editor.resetCover_ = &cover.Node();
     UiBuilder reset = root.Child("Reset");
     reset.Size(104, 104).Image("Photo/Reset.png").CanvasGroup();
-    editor.resetButton_ = &reset.Node().AddComponent<UIButton>();
+    editor.resetButton_ = &reset.Node().AddComponent<core::UIButton>();
     editor.resetMaterial_ = Material::Create(MaterialEffect::ColorBlend, "ResetFlash");
     editor.resetMaterial_->SetColor(Material::EffectColor, Color::White());
     reset.Get<platform::ui::Image>()->SetMaterial(editor.resetMaterial_);
@@ -240,7 +240,7 @@ std::vector<PhotoEditorRules::Covered> PhotoEditor::CoveredPlaces() const {
         const Vec2 b = space.WorldToLocal(toWorld.Apply(local.Max()));
         covered.push_back({{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}});
     };
-    for (const UIButton* button : {backButton_, saveButton_, frameButton_, resetButton_, rodButton_, currentStampBox_})
+    for (const core::UIButton* button : {backButton_, saveButton_, frameButton_, resetButton_, rodButton_, currentStampBox_})
         add(button->GetNode(), {0, 0});
     // The tool bar, risen, while a sticker is focused.
     add(*toolBox_, {0, -toolBox_->Rect().anchoredPosition.y});
@@ -285,7 +285,7 @@ void PhotoEditor::Flash() {
 }
 
 void PhotoEditor::Message(std::string_view label, int buttonMode, std::function<void()> ok, std::string_view thumb) {
-    ::MessageDialog::Message message{.str = Util::GetLocalizeText("Decoration", label),
+    core::MessageDialog::Message message{.str = Util::GetLocalizeText("Decoration", label),
                                          .okAction = std::move(ok),
                                          .buttonMode = buttonMode,
                                          .thumbMode = std::string(thumb)};
@@ -307,7 +307,7 @@ void PhotoEditor::Show(std::function<void()> callback) {
     resetCover_->SetActive(false);
     currentStampBox_->GetNode().SetActive(false);
     ApplyRodAvailability();
-    for (UIButton* button : {backButton_, saveButton_, rodButton_, frameButton_, resetButton_}) button->Reset();
+    for (core::UIButton* button : {backButton_, saveButton_, rodButton_, frameButton_, resetButton_}) button->Reset();
     rodButton_->GetNode().SetActive(true);
     core::AnalyticsEventManager::ShowPhotoEditor();
 
@@ -317,7 +317,7 @@ void PhotoEditor::Show(std::function<void()> callback) {
             if (player && !player->isDonePhotoEditor) {
                 player->isDonePhotoEditor = true;
                 SavePlayer();
-                Message("FirstMessage", ::MessageDialog::ButtonModeOk, callback);
+                Message("FirstMessage", core::MessageDialog::ButtonModeOk, callback);
                 return;
             }
             if (callback) callback();
@@ -391,7 +391,7 @@ void PhotoEditor::Hide(std::function<void()> callback, bool atOnce) {
     if (gesture_.phase() == ResetAllGesture::Phase::RESETTING_ALL) gesture_.ResetAllEnded();
     resetCover_->SetActive(false);
     countDown_->Hide({}, 0);
-    if (auto* sound = SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
+    if (auto* sound = core::SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
     if (atOnce) {
         group_->alpha = 0;
         closed();
@@ -405,14 +405,14 @@ void PhotoEditor::Escape() {
         case EditorState::MAIN: BackClicked(); break;
         case EditorState::STAMPS: HidePhotoEditorStamps(nullptr); break;
         case EditorState::STAMP_FOCUS:
-            SoundManager::Play("Se_Ui_CheckOff");
+            core::SoundManager::Play("Se_Ui_CheckOff");
             FocusStampOff();
             break;
     }
 }
 
 void PhotoEditor::BackClicked() {
-    Message("BackCheck", ::MessageDialog::ButtonModeOkCancel, [this] {
+    Message("BackCheck", core::MessageDialog::ButtonModeOkCancel, [this] {
         if (host.hidePhotoEditor) host.hidePhotoEditor();
     });
 }
@@ -434,7 +434,7 @@ uint32_t PhotoEditor::HandledPointerEvents() const { return static_cast<uint32_t
 
 void PhotoEditor::OnPointerClick(PointerEventData& event) {
     if (rules_->status() == EditorState::STAMP_FOCUS) {
-        SoundManager::Play("Se_Ui_CheckOff");
+        core::SoundManager::Play("Se_Ui_CheckOff");
         FocusStampOff();
         return;
     }
@@ -446,12 +446,12 @@ void PhotoEditor::OnPointerClick(PointerEventData& event) {
 
 void PhotoEditor::AddStamp(Vec2 position) {
     if (rules_->IsFull()) {
-        Message("Decoration_Message_SealFull", ::MessageDialog::ButtonModeOk);
+        Message("Decoration_Message_SealFull", core::MessageDialog::ButtonModeOk);
         return;
     }
     if (rules_->AddSticker({position.x, position.y}) != PlaceResult::PLACED) return;
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     Stamp& stamp = Stamp::Create(*stampLayer_, "Stamp" + std::to_string(stamps_.size()));
     stamp.SetDownCallback([this](Stamp& pressed) { OnStampDown(pressed); });
     stamp.SetClickCallback([this](Stamp& tapped) { OnStampClick(tapped); });
@@ -474,7 +474,7 @@ void PhotoEditor::OnStampDown(Stamp& stamp) {
     const int32_t index = IndexOf(stamp);
     if (index < 0) return;
     if (rules_->OnStickerDown(static_cast<size_t>(index))) {
-        SoundManager::Play("Se_Ui_CheckOn");
+        core::SoundManager::Play("Se_Ui_CheckOn");
         FocusStampOn(static_cast<size_t>(index));
     }
     focus_->SetClickOff(rules_->clickOff());
@@ -483,7 +483,7 @@ void PhotoEditor::OnStampDown(Stamp& stamp) {
 void PhotoEditor::OnStampClick(Stamp& stamp) {
     const int32_t index = IndexOf(stamp);
     if (index < 0 || !rules_->OnStickerClick(static_cast<size_t>(index))) return;
-    SoundManager::Play("Se_Ui_CheckOff");
+    core::SoundManager::Play("Se_Ui_CheckOff");
     FocusStampOff();
 }
 
@@ -510,7 +510,7 @@ void PhotoEditor::FocusStampOn(size_t index) {
     resetButton_->Hide({}, kHide);
     frameButton_->Hide({}, kHide);
     rodButton_->Hide({}, kHide);
-    for (UIButton* button : toolButtons_) button->GetNode().Rect().anchoredPosition.y = kToolRestY;
+    for (core::UIButton* button : toolButtons_) button->GetNode().Rect().anchoredPosition.y = kToolRestY;
     toolBox_->SetActive(true);
     NodeTweens::DOAnchorPosY(*toolBox_, 0, 0.3f).OnComplete([this] { SetEnabled(true); });
 }
@@ -530,7 +530,7 @@ void PhotoEditor::RemoveStamp() {
     Stamp* stamp = FocusStamp();
     const auto index = rules_->focusIndex();
     if (stamp == nullptr || !index) return;
-    SoundManager::Play("Se_Result_BallThrow");
+    core::SoundManager::Play("Se_Result_BallThrow");
     SetEnabled(false);
     rules_->RemoveFocused();
     stamps_.erase(stamps_.begin() + static_cast<std::ptrdiff_t>(*index));
@@ -554,13 +554,13 @@ void PhotoEditor::OnButtonPointerClick(Tool tool) {
     const auto enable = [this] { SetEnabled(true); };
     switch (tool) {
         case Tool::MIRROR:
-            SoundManager::Play("Se_Ui_Button_Reverse");
+            core::SoundManager::Play("Se_Ui_Button_Reverse");
             rules_->ReflectFocused();
             stamp->Reflect(enable, kHide);
             break;
         case Tool::SCALE: {
             const auto step = rules_->ScaleFocused();
-            SoundManager::Play(step->sound);
+            core::SoundManager::Play(step->sound);
             NodeTweens::DOScale(stamp->GetNode(), step->target, kHide).SetEase(Ease::OutQuad).OnComplete(enable);
             NodeTweens::DOSizeDelta(focus_->GetNode(), {stamp->GetSizeDelta().x * step->target, stamp->GetSizeDelta().y * step->target},
                                     kHide)
@@ -568,7 +568,7 @@ void PhotoEditor::OnButtonPointerClick(Tool tool) {
             break;
         }
         case Tool::TURN:
-            SoundManager::Play("Se_Ui_Button");
+            core::SoundManager::Play("Se_Ui_Button");
             rules_->RotateFocused();
             stamp->Rotate(-45, enable, kHide);
             break;
@@ -577,7 +577,7 @@ void PhotoEditor::OnButtonPointerClick(Tool tool) {
 
 void PhotoEditor::ResetToolButtons(float duration) {
     toolButton_.OnResume();
-    for (UIButton* button : toolButtons_) NodeTweens::DOAnchorPosY(button->GetNode(), kToolRestY, duration);
+    for (core::UIButton* button : toolButtons_) NodeTweens::DOAnchorPosY(button->GetNode(), kToolRestY, duration);
 }
 
 void PhotoEditor::OnApplicationPause(bool paused) {
@@ -590,12 +590,12 @@ void PhotoEditor::OnApplicationPause(bool paused) {
 
 void PhotoEditor::OpenPicker() {
     if (rules_->OpenPicker() == PlaceResult::FULL) {
-        Message("Decoration_Message_SealFull", ::MessageDialog::ButtonModeOk);
+        Message("Decoration_Message_SealFull", core::MessageDialog::ButtonModeOk);
         return;
     }
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
-    SoundManager::Play("Se_Ui_HangingRod");
+    core::SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_HangingRod");
     HideButtons(true, true, true);
     const Vec2 canvas = Util::canvasSizeDelta;
     Node& dialog = picker_->Show();
@@ -619,7 +619,7 @@ void PhotoEditor::OpenPicker() {
 
 void PhotoEditor::HidePhotoEditorStamps(Stamp* chosen) {
     SetEnabled(false);
-    SoundManager::Play(chosen ? "Se_Ui_Click01" : "Se_Ui_Cancel");
+    core::SoundManager::Play(chosen ? "Se_Ui_Click01" : "Se_Ui_Cancel");
     std::optional<StickerKind> kind;
     if (chosen) {
         StickerKind k;
@@ -656,7 +656,7 @@ void PhotoEditor::HidePhotoEditorStamps(Stamp* chosen) {
                     if (picked && player && !player->isDoneAddStamp) {
                         player->isDoneAddStamp = true;
                         SavePlayer();
-                        Message("SealChoiceFirst", ::MessageDialog::ButtonModeOk);
+                        Message("SealChoiceFirst", core::MessageDialog::ButtonModeOk);
                         return;
                     }
                     SetEnabled(true);
@@ -689,7 +689,7 @@ void PhotoEditor::ScrollPhotoFrame() {
         .Append(NodeTweens::DOHeight(button, 120, 0.15f).SetEase(Ease::InQuad))
         .AppendCallback([this] {
             PlayEffect(*frameEffect_);
-            SoundManager::Play("Se_Result_BallClose");
+            core::SoundManager::Play("Se_Result_BallClose");
         })
         .Append(NodeTweens::DOHeight(button, 80, 0.3f).SetEase(Ease::OutQuad))
         .Join(NodeTweens::DOAnchorPosY(oldFrame.GetNode(), h, 0.3f).SetEase(Ease::OutQuad))
@@ -721,7 +721,7 @@ void PhotoEditor::ShowResetCountDown() {
     button.Rect().localRotationZ = 0;
     SetResetColorFactor(0);
     resetCover_->SetActive(true);
-    if (auto* sound = SoundManager::Instance()) sound->PlaySE("Se_Ui_Button_Bromble", false, 1, 1, SoundManager::PlayModeForce, true);
+    if (auto* sound = core::SoundManager::Instance()) sound->PlaySE("Se_Ui_Button_Bromble", false, 1, 1, core::SoundManager::PlayModeForce, true);
     button.Rect().localRotationZ = -10;
     const int32_t n = static_cast<int32_t>(stamps_.size());
     resetSequence_ = Tweens::CreateSequence();
@@ -735,7 +735,7 @@ void PhotoEditor::ShowResetCountDown() {
     // closes no longer stops it.
     resetSequence_.InsertCallback(ResetAllGesture::CountDownSeconds, [this] { gesture_.CountDownEnded(); });
     resetSequence_.SetTarget(button);
-    SoundManager::Play("Se_Ui_CheckOn");
+    core::SoundManager::Play("Se_Ui_CheckOn");
     countDown_->Show([this] {
         if (gesture_.phase() == ResetAllGesture::Phase::RESETTING_ALL) RemoveAllStamps();
     });
@@ -749,7 +749,7 @@ void PhotoEditor::HideResetCoundDown() {
     Tweens::Kill(button);
     button.Rect().localRotationZ = 0;
     SetResetColorFactor(0);
-    if (auto* sound = SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
+    if (auto* sound = core::SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
     button.Rect().localScale = {1, 1, 1};
     gesture_.Release();
     resetCover_->SetActive(false);
@@ -778,11 +778,11 @@ void PhotoEditor::RemoveAllStamps() {
         .Join(NodeTweens::DOAnchorPosY(button, 0, 0.5f).SetEase(Ease::OutQuad))
         .Join(NodeTweens::DOLocalRotateZ(button, 0, 0.5f).SetEase(Ease::OutQuad))
         .AppendCallback([] {
-            if (auto* sound = SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
+            if (auto* sound = core::SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
         })
         .Append(Tweens::FromTo<float>([this](const float& f) { SetResetColorFactor(f); }, 0.0f, 1.0f, 0.2f).SetEase(Ease::OutQuad))
         .AppendCallback([this, large] {
-            SoundManager::Play(large ? "Se_Ui_Bromble_Explosion" : "Se_Vfx_Notget");
+            core::SoundManager::Play(large ? "Se_Ui_Bromble_Explosion" : "Se_Vfx_Notget");
             PlayEffect(large ? *largeExplosion_ : *smallExplosion_);
             resetButton_->Reset();
             resetButton_->GetNode().Rect().anchoredPosition = resetButtonAnchoredPos_;
@@ -821,7 +821,7 @@ void PhotoEditor::RemoveAllStamps() {
 // ---- saving ----
 
 void PhotoEditor::SaveClicked() {
-    Message("ScreenShotCheck", ::MessageDialog::ButtonModeOkCancel, [this] {
+    Message("ScreenShotCheck", core::MessageDialog::ButtonModeOkCancel, [this] {
         SetEnabled(false);
         rodButton_->Hide({}, kHide);
         // The current-sticker button stands on its own, outside the tool bar: it leaves too.
@@ -860,8 +860,8 @@ void PhotoEditor::CaptureAndSave() {
 
 void PhotoEditor::SaveReported(bool written) {
     if (!written) {
-        Message("Decoration_Message_ScreenShot_NG", ::MessageDialog::ButtonModeOk, [this] { ScreenShotSaved(); },
-                ::MessageDialog::ThumbModeCaution);
+        Message("Decoration_Message_ScreenShot_NG", core::MessageDialog::ButtonModeOk, [this] { ScreenShotSaved(); },
+                core::MessageDialog::ThumbModeCaution);
         return;
     }
     std::optional<int32_t> costume;
@@ -870,8 +870,8 @@ void PhotoEditor::SaveReported(bool written) {
         costume = PhotoEditorRules::AfterSave(true, *player, host.catalogue->GetTables().costumeDataList);
         if (costume && host.addNewCostume) host.addNewCostume(*costume);
     }
-    SoundManager::Play("Se_Ui_Photo_Save");
-    Message("Decoration_Message_ScreenShot", ::MessageDialog::ButtonModeOk, [this, costume] {
+    core::SoundManager::Play("Se_Ui_Photo_Save");
+    Message("Decoration_Message_ScreenShot", core::MessageDialog::ButtonModeOk, [this, costume] {
         if (costume && host.showCostumeAcquired) host.showCostumeAcquired(*costume, 5);
         ScreenShotSaved();
     });

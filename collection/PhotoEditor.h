@@ -18,7 +18,7 @@
 #include "platform/tween/Sequence.h"
 #include "platform/ui/PointerHandler.h"
 
-class UIButton;
+namespace core { class UIButton; }
 namespace core {
 class Catalogue;
 class NewMarks;
@@ -57,7 +57,7 @@ public:
     // What the editor asks of the app: the app controller fills these in; tests use their own.
     struct Host {
         std::function<void(bool enabled)> setEnabled;
-        std::function<void(::MessageDialog::Message)> showMessage;
+        std::function<void(core::MessageDialog::Message)> showMessage;
         const core::Catalogue* catalogue = nullptr;
         std::function<core::PlayerData*()> player;
         // Stores the current player and writes the save file.
@@ -122,7 +122,7 @@ public:
     platform::ui::Image& PhotoImage() const { return *photo_; }
     const ResetAllGesture& Gesture() const { return gesture_; }
     platform::scene::Node& ToolBox() const { return *toolBox_; }
-    UIButton& RodButton() const { return *rodButton_; }
+    core::UIButton& RodButton() const { return *rodButton_; }
     EditorState status() const { return rules_->status(); }
     float ResetButtonColorFactor() const;
 
@@ -156,7 +156,7 @@ private:
     void SaveReported(bool written);
     void ScreenShotSaved();
     void ResetToolButtons(float duration);
-    UIButton& ToolButtonOf(Tool tool) const { return *toolButtons_[static_cast<size_t>(tool)]; }
+    core::UIButton& ToolButtonOf(Tool tool) const { return *toolButtons_[static_cast<size_t>(tool)]; }
     void SetResetColorFactor(float factor);
     void PlayEffect(platform::ui::ParticleEmitter& effect);
 
@@ -168,20 +168,20 @@ private:
     std::array<PhotoFrame*, 2> frames_{};
     platform::scene::Node* stampLayer_ = nullptr;
     PhotoEditorFocus* focus_ = nullptr;
-    UIButton* saveButton_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* saveButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     PhotoEditorStamps* picker_ = nullptr;
     PhotoEditorCountDown* countDown_ = nullptr;
-    UIButton* rodButton_ = nullptr;
+    core::UIButton* rodButton_ = nullptr;
     platform::scene::Node* rodBall_ = nullptr;
-    UIButton* currentStampBox_ = nullptr;
+    core::UIButton* currentStampBox_ = nullptr;
     Stamp* currentStamp_ = nullptr;
-    UIButton* frameButton_ = nullptr;
-    UIButton* resetButton_ = nullptr;
+    core::UIButton* frameButton_ = nullptr;
+    core::UIButton* resetButton_ = nullptr;
     platform::render::MaterialRef resetMaterial_;
     platform::scene::Node* resetCover_ = nullptr;
     platform::scene::Node* toolBox_ = nullptr;
-    std::array<UIButton*, 3> toolButtons_{};
+    std::array<core::UIButton*, 3> toolButtons_{};
     platform::ui::ParticleEmitter* frameEffect_ = nullptr;
     platform::ui::ParticleEmitter* smallExplosion_ = nullptr;
     platform::ui::ParticleEmitter* largeExplosion_ = nullptr;

@@ -32,15 +32,15 @@ constexpr float NumberDrop = 150.0f;
 
 PhotoEditorCountDown& PhotoEditorCountDown::Create(platform::scene::Node& parent) {
     UiBuilder box = UiBuilder(parent).Child("PhotoEditorCountDown");
-    box.Anchor(Anchor::Top).Pos(0, -140).Size(620, 58).Image(UIStyle::PanelSprite).NoRaycast();
+    box.Anchor(Anchor::Top).Pos(0, -140).Size(620, 58).Image(core::UIStyle::PanelSprite).NoRaycast();
     auto& countDown = box.Node().AddComponent<PhotoEditorCountDown>();
-    countDown.label_ = &UIStyle::Text(box.Child("Label").Anchor(Anchor::Stretch).Size(-40, -20), "", CaptionSize).NoRaycast()
+    countDown.label_ = &core::UIStyle::Text(box.Child("Label").Anchor(Anchor::Stretch).Size(-40, -20), "", CaptionSize).NoRaycast()
                             .Made<platform::ui::Label>();
     // The caption is one line in every language: a long one shrinks.
-    UIStyle::FitText(countDown.label_, CaptionSize);
+    core::UIStyle::FitText(countDown.label_, CaptionSize);
     UiBuilder number = box.Child("CountDown");
     number.Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f).Pos(0, -NumberDrop).Size(NumberSize, NumberSize)
-        .Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexCaution)).NoRaycast();
+        .Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution)).NoRaycast();
     countDown.countDown_ = &number.Node();
     countDown.countLabel_ = &number.Child("Number").Anchor(Anchor::Stretch).Size(0, 0)
                                  .Label("3", 84, platform::Color::White()).NoRaycast().Made<platform::ui::Label>();
@@ -79,7 +79,7 @@ void PhotoEditorCountDown::Show(std::function<void()> callback) {
         sequence_.AppendCallback([this, &number, n] {
             number.Rect().localRotationZ = 0;
             number.Rect().localScale = {2, 2, 2};
-            SoundManager::Play("Se_Countdown");
+            core::SoundManager::Play("Se_Countdown");
             SetNumber(n);
             NodeTweens::DOScale(number, 1, 0.3f).SetEase(Ease::InBack);
             NodeTweens::DOPunchRotation(number, 20, StepSeconds, 5, 1);

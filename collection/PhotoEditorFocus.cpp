@@ -22,7 +22,7 @@ PhotoEditorFocus& PhotoEditorFocus::Create(platform::scene::Node& parent) {
     focus.removeHolder_ = &holder.Node();
     UiBuilder remove = holder.Child("Remove");
     remove.Size(RemoveSize, RemoveSize).Image("Photo/Remove.png").Button();
-    focus.removeButton_ = &remove.Node().AddComponent<UIButton>();
+    focus.removeButton_ = &remove.Node().AddComponent<core::UIButton>();
     return focus;
 }
 

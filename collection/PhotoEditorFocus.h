@@ -5,7 +5,7 @@
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 
-class UIButton;
+namespace core { class UIButton; }
 
 namespace collection {
 
@@ -29,7 +29,7 @@ public:
     bool ClickOff() const { return clickOff_; }
     void SetClickOff(bool clickOff) { clickOff_ = clickOff; }
     Stamp* GetStamp() const { return stamp_; }
-    UIButton& RemoveButton() const { return *removeButton_; }
+    core::UIButton& RemoveButton() const { return *removeButton_; }
 
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }
     // The remove button sits on the box's upper right corner, or as near it as the photo's
@@ -43,7 +43,7 @@ protected:
 private:
     static constexpr float RemoveSize = 56.0f;
 
-    UIButton* removeButton_ = nullptr;
+    core::UIButton* removeButton_ = nullptr;
     platform::scene::Node* removeHolder_ = nullptr;
     KeepClear keepClear_;
     Stamp* stamp_ = nullptr;

@@ -37,10 +37,10 @@ const Color kCurrentDot = Color::FromRgba255(250, 90, 90);
 // Seal pages and creature pages have backgrounds of their own.
 const std::array<Color, 2> kBackgrounds{Color::FromRgba255(255, 240, 205), Color::FromRgba255(214, 238, 250)};
 
-UIButton& IconButton(UiBuilder parent, std::string name, std::string_view icon, float size) {
+core::UIButton& IconButton(UiBuilder parent, std::string name, std::string_view icon, float size) {
     UiBuilder button = parent.Child(std::move(name));
     button.Size(size, size).Image(icon).Button();
-    return button.Node().AddComponent<UIButton>();
+    return button.Node().AddComponent<core::UIButton>();
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ PhotoEditorStampItem& PhotoEditorStampItem::Create(Node& parent, int32_t index) 
     UiBuilder cell = UiBuilder(parent).Child("Item" + std::to_string(index));
     auto& item = cell.Node().AddComponent<PhotoEditorStampItem>();
     item.index_ = index;
-    item.selected_ = &cell.Child("Selected").Image(UIStyle::PanelSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub))
+    item.selected_ = &cell.Child("Selected").Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
                           .NoRaycast().Active(false).Node();
     item.stamp_ = &Stamp::Create(cell.Node(), "Stamp");
     item.stamp_->SetEventTriggerEnabled(false);
@@ -59,14 +59,14 @@ PhotoEditorStampItem& PhotoEditorStampItem::Create(Node& parent, int32_t index) 
     // The cell's own button takes the tap, over the sticker.
     UiBuilder button = cell.Child("Button");
     button.Image(Color(1, 1, 1, 0)).Button();
-    item.button_ = &button.Node().AddComponent<UIButton>();
+    item.button_ = &button.Node().AddComponent<core::UIButton>();
     item.button_->clickAnimation = false;
     // A locked sticker: a grey disc with the costume row's lock on it.
     UiBuilder locked = cell.Child("Locked").Anchor(Anchor::Stretch).Size(-16, -16)
-                           .Image(UIStyle::CircleSprite, Color::FromRgba255(190, 196, 206)).NoRaycast().Active(false);
+                           .Image(core::UIStyle::CircleSprite, Color::FromRgba255(190, 196, 206)).NoRaycast().Active(false);
     locked.Child("Lock").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Costume/Lock.png").PreserveAspect().NoRaycast();
     item.deactive_ = &locked.Node();
-    item.newIcon_ = &cell.Child("New").Size(22, 22).Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexCaution))
+    item.newIcon_ = &cell.Child("New").Size(22, 22).Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
                          .NoRaycast().Active(false).Node();
     return item;
 }
@@ -124,9 +124,9 @@ PhotoEditorStamps& PhotoEditorStamps::Create(Node& parent) {
     root.Anchor(Anchor::Stretch).Size(0, 0);
     auto& picker = root.Node().AddComponent<PhotoEditorStamps>();
     UiBuilder dialog = root.Child("Dialog");
-    dialog.Size(DialogWidth, DialogHeight).Image(UIStyle::PanelSprite);
+    dialog.Size(DialogWidth, DialogHeight).Image(core::UIStyle::PanelSprite);
     picker.dialog_ = &dialog.Node();
-    dialog.Node().AddComponent<SwipeManager>().Init([&picker] { picker.ScrollLeft(); }, [&picker] { picker.ScrollRight(); });
+    dialog.Node().AddComponent<core::SwipeManager>().Init([&picker] { picker.ScrollLeft(); }, [&picker] { picker.ScrollRight(); });
     UiBuilder clip = dialog.Child("Clip");
     clip.Anchor(Anchor::Stretch).Size(-24, -24).Image(Color::White()).Mask();
     picker.background_ = &clip.Child("Background").Anchor(Anchor::Stretch).Size(0, 0).Image(kBackgrounds[0]).NoRaycast()
@@ -145,10 +145,10 @@ PhotoEditorStamps& PhotoEditorStamps::Create(Node& parent) {
     picker.buttonL_->GetNode().Rect().localRotationZ = 180;
     picker.buttonR_ = &IconButton(dialog.Child("RHolder").Anchor(Anchor::Right).Pos(6, 0).Size(0, 0), "ButtonR", "Photo/Arrow.png", 72);
     UiBuilder hint = dialog.Child("FingerHint");
-    hint.Anchor(Anchor::Top).Pos(0, 40).Size(440, 72).Image(UIStyle::PanelSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub)).NoRaycast();
-    picker.fingerHint_ = &hint.Node().AddComponent<FingerHint>();
-    picker.fingerHint_->label = &UIStyle::Text(hint.Child("Label").Anchor(Anchor::Stretch).Size(-30, 0), "", 32,
-                                               UIStyle::ButtonColor(UIStyle::ColorIndexWhite))
+    hint.Anchor(Anchor::Top).Pos(0, 40).Size(440, 72).Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast();
+    picker.fingerHint_ = &hint.Node().AddComponent<core::FingerHint>();
+    picker.fingerHint_->label = &core::UIStyle::Text(hint.Child("Label").Anchor(Anchor::Stretch).Size(-30, 0), "", 32,
+                                               core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
                                      .NoRaycast()
                                      .Made<platform::ui::Label>();
     return picker;
@@ -188,7 +188,7 @@ void PhotoEditorStamps::ResetStampList() {
     dots_->SetActive(dotCount > 0);
     while (static_cast<int32_t>(dotList_.size()) < dotCount) {
         UiBuilder dot = UiBuilder(*dots_).Child("Dot" + std::to_string(dotList_.size()));
-        dot.Size(8, 8).Image(UIStyle::CircleSprite).NoRaycast();
+        dot.Size(8, 8).Image(core::UIStyle::CircleSprite).NoRaycast();
         dotList_.push_back(dot.Get<platform::ui::Image>());
     }
     for (size_t i = 0; i < dotList_.size(); ++i) dotList_[i]->GetNode().SetActive(static_cast<int32_t>(i) < dotCount);
@@ -297,7 +297,7 @@ void PhotoEditorStamps::ScrollRight() {
 void PhotoEditorStamps::Scroll(const PickerTurn& turn) {
     scrollSequence_.Kill(true);
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_CheckOn");
+    core::SoundManager::Play("Se_Ui_CheckOn");
     const float d = static_cast<float>(turn.direction);
     const float width = DialogWidth;
     Node& background = background_->GetNode();

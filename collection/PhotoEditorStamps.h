@@ -11,8 +11,8 @@
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"
 
-class FingerHint;
-class UIButton;
+namespace core { class FingerHint; }
+namespace core { class UIButton; }
 namespace core {
 class Catalogue;
 class NewMarks;
@@ -47,7 +47,7 @@ public:
     bool IsLocked() const;
     Stamp& GetStamp() const { return *stamp_; }
     int32_t Index() const { return index_; }
-    UIButton& Button() const { return *button_; }
+    core::UIButton& Button() const { return *button_; }
     void ReleaseAssets();
 
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }
@@ -58,7 +58,7 @@ private:
     platform::scene::Node* deactive_ = nullptr;
     platform::scene::Node* selected_ = nullptr;
     platform::scene::Node* newIcon_ = nullptr;
-    UIButton* button_ = nullptr;
+    core::UIButton* button_ = nullptr;
     Stamp* stamp_ = nullptr;
     int32_t index_ = 0;
     platform::Vec2 cellSize_{};
@@ -119,12 +119,12 @@ private:
     platform::scene::Node* dialog_ = nullptr;
     platform::ui::Image* background_ = nullptr;
     platform::scene::Node* content_ = nullptr;
-    UIButton* closeButton_ = nullptr;
-    UIButton* buttonL_ = nullptr;
-    UIButton* buttonR_ = nullptr;
+    core::UIButton* closeButton_ = nullptr;
+    core::UIButton* buttonL_ = nullptr;
+    core::UIButton* buttonR_ = nullptr;
     platform::scene::Node* dots_ = nullptr;
     std::vector<platform::ui::Image*> dotList_;
-    FingerHint* fingerHint_ = nullptr;
+    core::FingerHint* fingerHint_ = nullptr;
     std::array<PhotoEditorStampItem*, MaxItemOfPage> items_{};
     std::optional<StickerPicker> picker_;
     platform::tween::Sequence arrowSequence_;

@@ -26,22 +26,22 @@ namespace {
 
 constexpr float kShowDuration = 0.3f;
 
-FingerHint& MakeFingerHint(UiBuilder& parent) {
+core::FingerHint& MakeFingerHint(UiBuilder& parent) {
     UiBuilder hint = parent.Child("FingerHint");
-    hint.Anchor(Anchor::Top).Pos(0, -40).Size(520, 96).Image(UIStyle::PanelSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub))
+    hint.Anchor(Anchor::Top).Pos(0, -40).Size(520, 96).Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
         .NoRaycast();
-    auto& finger = hint.Node().AddComponent<FingerHint>();
-    finger.label = &UIStyle::Text(hint.Child("Label").Anchor(Anchor::Stretch).Size(-40, 0), "", 38,
-                                  UIStyle::ButtonColor(UIStyle::ColorIndexWhite))
+    auto& finger = hint.Node().AddComponent<core::FingerHint>();
+    finger.label = &core::UIStyle::Text(hint.Child("Label").Anchor(Anchor::Stretch).Size(-40, 0), "", 38,
+                                  core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
                         .NoRaycast()
                         .Made<platform::ui::Label>();
     return finger;
 }
 
-UIButton& IconButton(UiBuilder& parent, std::string name, std::string_view icon, float size) {
+core::UIButton& IconButton(UiBuilder& parent, std::string name, std::string_view icon, float size) {
     UiBuilder button = parent.Child(std::move(name));
     button.Size(size, size).Image(icon).Button();
-    return button.Node().AddComponent<UIButton>();
+    return button.Node().AddComponent<core::UIButton>();
 }
 
 }  // namespace
@@ -61,30 +61,30 @@ PhotoSelector& PhotoSelector::Create(Node& parent) {
     screen.content_ = &content.Node();
     screen.grid_ = content.Get<platform::ui::GridLayoutGroup>();
 
-    UiBuilder ok = root.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, {340, 104}));
+    UiBuilder ok = root.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexNormal, {340, 104}));
     ok.Anchor(Anchor::Bottom).Pos(0, 110).CanvasGroup();
-    screen.okButton_ = ok.Get<UIButton>();
+    screen.okButton_ = ok.Get<core::UIButton>();
     UiBuilder back = root.Child("BackHolder").Anchor(Anchor::BottomLeft).Pos(90, 110).Size(0, 0);
     screen.backButton_ = &IconButton(back, "Back", "Photo/Back.png", 104);
 
-    UiBuilder confirm = root.Adopt(UIStyle::DialogFrame("Confirm", 620, 1040));
+    UiBuilder confirm = root.Adopt(core::UIStyle::DialogFrame("Confirm", 620, 1040));
     screen.confirm_ = &confirm.Node();
     UiBuilder dialog(*confirm.Node().Find("Dialog"));
-    screen.confirmLabel_ = &UIStyle::Text(dialog.Child("Label").Anchor(Anchor::Top).Pos(0, -36).Size(560, 70), "", 40)
+    screen.confirmLabel_ = &core::UIStyle::Text(dialog.Child("Label").Anchor(Anchor::Top).Pos(0, -36).Size(560, 70), "", 40)
                                 .NoRaycast()
                                 .Made<platform::ui::Label>();
     screen.preview_ = &PhotoSelectorItem::Create(dialog.Node(), "Preview");
     screen.preview_->GetNode().Rect().anchoredPosition = {0, 40};
-    screen.cautionLabel_ = &UIStyle::Text(dialog.Child("Caution").Anchor(Anchor::Bottom).Pos(0, 150).Size(560, 60), "", 28,
-                                          UIStyle::ButtonColor(UIStyle::ColorIndexCaution))
+    screen.cautionLabel_ = &core::UIStyle::Text(dialog.Child("Caution").Anchor(Anchor::Bottom).Pos(0, 150).Size(560, 60), "", 28,
+                                          core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
                                 .NoRaycast()
                                 .Made<platform::ui::Label>();
-    UiBuilder confirmOk = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, {250, 96}));
+    UiBuilder confirmOk = dialog.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexNormal, {250, 96}));
     confirmOk.Anchor(Anchor::Bottom).Pos(140, 36).Pivot(0.5f, 0.0f);
-    screen.confirmOk_ = confirmOk.Get<UIButton>();
-    UiBuilder confirmCancel = dialog.Adopt(UIButton::Create("Cancel", "", UIStyle::ColorIndexWhite, {250, 96}));
+    screen.confirmOk_ = confirmOk.Get<core::UIButton>();
+    UiBuilder confirmCancel = dialog.Adopt(core::UIButton::Create("Cancel", "", core::UIStyle::ColorIndexWhite, {250, 96}));
     confirmCancel.Anchor(Anchor::Bottom).Pos(-140, 36).Pivot(0.5f, 0.0f);
-    screen.confirmCancel_ = confirmCancel.Get<UIButton>();
+    screen.confirmCancel_ = confirmCancel.Get<core::UIButton>();
 
     for (int32_t i = 0; i < TileCount; ++i) screen.items_[static_cast<size_t>(i)] = &PhotoSelectorItem::Create(content.Node(), "Item" + std::to_string(i));
     return screen;
@@ -115,7 +115,7 @@ void PhotoSelector::Init() {
 
     okButton_->AddListener([this] { ShowPhotoSelectorConfirm(); });
     backButton_->AddListener([this] {
-        SoundManager::Play("Se_Ui_Cancel");
+        core::SoundManager::Play("Se_Ui_Cancel");
         if (host.hidePhotoSelector) host.hidePhotoSelector(false);
     });
     confirmOk_->AddListener([this] { HidePhotoSelectorConfirm(true); });
@@ -184,7 +184,7 @@ void PhotoSelector::ItemClicked(PhotoSelectorItem& item) {
     if (!item.GetTexture() || item.IsSelected()) return;
     for (int32_t i = 0; i < TileCount; ++i)
         if (&Item(i) == &item && !ownership_.Choose(i)) return;
-    SoundManager::Play("Se_Ui_CheckOn");
+    core::SoundManager::Play("Se_Ui_CheckOn");
     if (currentItem_) currentItem_->Select(false);
     item.Select(true);
     currentItem_ = &item;
@@ -195,7 +195,7 @@ void PhotoSelector::ShowPhotoSelectorConfirm() {
     if (currentItem_ == nullptr) return;
     if (host.setEnabled) host.setEnabled(false);
     status_ = State::CONFIRM;
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     preview_->ResetPhoto(currentItem_->GetPhotoFrameData(), currentItem_->GetTexture());
     preview_->Button().SetInteractable(false);
     confirmOk_->GetNode().Rect().localScale = confirmCancel_->GetNode().Rect().localScale = {1, 1, 1};
@@ -209,13 +209,13 @@ void PhotoSelector::ShowPhotoSelectorConfirm() {
 void PhotoSelector::HidePhotoSelectorConfirm(bool ok) {
     if (host.setEnabled) host.setEnabled(false);
     if (ok) {
-        SoundManager::Play("Se_Ui_Click01");
+        core::SoundManager::Play("Se_Ui_Click01");
         Util::PlayTweenAnimations(*confirm_, "Hide", [this] {
             if (host.hidePhotoSelector) host.hidePhotoSelector(true);
         });
         return;
     }
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     status_ = State::MAIN;
     Util::PlayTweenAnimations(*confirm_, "Hide", [this] {
         if (host.setEnabled) host.setEnabled(true);

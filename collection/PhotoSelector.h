@@ -12,8 +12,8 @@
 namespace core {
 class Catalogue;
 }
-class FingerHint;
-class UIButton;
+namespace core { class FingerHint; }
+namespace core { class UIButton; }
 namespace platform::ui {
 class Label;
 class GridLayoutGroup;
@@ -74,7 +74,7 @@ public:
     PhotoSelectorItem& Item(int32_t index) const { return *items_[static_cast<size_t>(index)]; }
     PhotoSelectorItem& Preview() const { return *preview_; }
     platform::Vec2 CellSize() const { return cellSize_; }
-    UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
 
     // The screen's steps, as its buttons run them.
     void ItemClicked(PhotoSelectorItem& item);
@@ -88,16 +88,16 @@ private:
     // Forgets a photo its owner destroyed: no tile shows it any more.
     void Release(const Photo& photo);
 
-    FingerHint* fingerHint_ = nullptr;
+    core::FingerHint* fingerHint_ = nullptr;
     platform::scene::Node* content_ = nullptr;
     platform::ui::GridLayoutGroup* grid_ = nullptr;
-    UIButton* okButton_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     platform::scene::Node* confirm_ = nullptr;
     platform::ui::Label* confirmLabel_ = nullptr;
     platform::ui::Label* cautionLabel_ = nullptr;
-    UIButton* confirmOk_ = nullptr;
-    UIButton* confirmCancel_ = nullptr;
+    core::UIButton* confirmOk_ = nullptr;
+    core::UIButton* confirmCancel_ = nullptr;
     PhotoSelectorItem* preview_ = nullptr;
     State status_ = State::MAIN;
     std::array<PhotoSelectorItem*, TileCount> items_{};

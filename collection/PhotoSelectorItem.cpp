@@ -17,9 +17,9 @@ namespace collection {
 PhotoSelectorItem& PhotoSelectorItem::Create(platform::scene::Node& parent, std::string name) {
     UiBuilder tile = UiBuilder(parent).Child(std::move(name));
     // The tile's picture is its highlight: the sub colour round the photo, shown while selected.
-    tile.Image(UIStyle::PanelSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub)).Button();
+    tile.Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).Button();
     auto& item = tile.Node().AddComponent<PhotoSelectorItem>();
-    item.button_ = &tile.Node().AddComponent<UIButton>();
+    item.button_ = &tile.Node().AddComponent<core::UIButton>();
     item.highlight_ = tile.Get<platform::ui::Image>();
     // An untappable tile keeps its look: the empty card says it all.
     auto& button = tile.Made<platform::ui::Button>();
@@ -27,7 +27,7 @@ PhotoSelectorItem& PhotoSelectorItem::Create(platform::scene::Node& parent, std:
     UiBuilder mask = tile.Child("Mask");
     mask.Anchor(Anchor::Stretch).Size(-2 * MaskInset, -2 * MaskInset).Image(Color::FromRgba255(225, 232, 240)).Mask();
     item.mask_ = &mask.Node();
-    item.empty_ = &mask.Child("Empty").Size(90, 90).Image(UIStyle::CircleSprite, Color::FromRgba255(200, 210, 222))
+    item.empty_ = &mask.Child("Empty").Size(90, 90).Image(core::UIStyle::CircleSprite, Color::FromRgba255(200, 210, 222))
                        .NoRaycast().Node();
     item.photoImage_ = &mask.Child("Photo").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Image(Color::White()).NoRaycast()
                             .Made<platform::ui::Image>();

@@ -12,7 +12,7 @@
 namespace platform::ui {
 class Image;
 }
-class UIButton;
+namespace core { class UIButton; }
 
 namespace collection {
 
@@ -45,7 +45,7 @@ public:
 
     const Photo& GetTexture() const { return photo_; }
     const core::PhotoFrameData& GetPhotoFrameData() const { return frameData_; }
-    UIButton& Button() const { return *button_; }
+    core::UIButton& Button() const { return *button_; }
     PhotoFrame& Frame() const { return *frame_; }
     platform::ui::Image& PhotoImage() const { return *photoImage_; }
     // The tile as the confirm box's preview: no tap, never selected.
@@ -56,7 +56,7 @@ public:
 private:
     void UpdateInteractable();
 
-    UIButton* button_ = nullptr;
+    core::UIButton* button_ = nullptr;
     platform::ui::Image* highlight_ = nullptr;
     platform::scene::Node* mask_ = nullptr;
     platform::ui::Image* photoImage_ = nullptr;

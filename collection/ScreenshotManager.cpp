@@ -45,7 +45,7 @@ void ScreenshotManager::Save(const platform::render::PixelBuffer& picture, Callb
     saver_.Save(picture, callback, costumeScreen);
 }
 
-void ScreenshotManager::Message(::MessageDialog::Message message) {
+void ScreenshotManager::Message(core::MessageDialog::Message message) {
     if (showMessage) {
         showMessage(std::move(message));
         return;
@@ -70,7 +70,7 @@ void ScreenshotManager::AskFirst(bool costumeScreen, Callback callback) {
     const Texts texts = TextsFor(costumeScreen);
     Message({.str = Util::GetLocalizeText(texts.document, texts.check),
              .okAction = [this, costumeScreen, callback = std::move(callback)] { SystemRequest(costumeScreen, callback); },
-             .buttonMode = ::MessageDialog::ButtonModeOk});
+             .buttonMode = core::MessageDialog::ButtonModeOk});
 }
 
 void ScreenshotManager::Granted(const Callback& callback) {
@@ -95,8 +95,8 @@ void ScreenshotManager::SystemRequest(bool costumeScreen, Callback callback) {
         const Texts texts = TextsFor(costumeScreen);
         Message({.str = Util::GetLocalizeText(texts.document, texts.refused),
                  .okAction = [this, costumeScreen, callback] { SystemRequest(costumeScreen, callback); },
-                 .buttonMode = ::MessageDialog::ButtonModeBack,
-                 .thumbMode = std::string(::MessageDialog::ThumbModeCaution)});
+                 .buttonMode = core::MessageDialog::ButtonModeBack,
+                 .thumbMode = std::string(core::MessageDialog::ThumbModeCaution)});
     });
 }
 
@@ -119,7 +119,7 @@ void ScreenshotManager::SettingsDialog(bool costumeScreen, Callback callback) {
                      permissions_.OpenSettings();
                  },
              .cancelAction = [callback] { callback(false); },
-             .buttonMode = ::MessageDialog::ButtonModeOkCancel,
+             .buttonMode = core::MessageDialog::ButtonModeOkCancel,
              .okStr = Util::GetLocalizeText(texts.document, texts.settings),
              .cancelStr = Util::GetLocalizeText(texts.document, texts.go)});
 }

@@ -27,7 +27,7 @@ public:
                                      platform::device::Permissions& permissions = platform::device::Permissions::Shared());
 
     // The explanation dialogs and the device record: the app controller's, or a test's.
-    std::function<void(::MessageDialog::Message)> showMessage;
+    std::function<void(core::MessageDialog::Message)> showMessage;
     core::GlobalData* globalData = nullptr;
     std::function<void()> saveGlobalData;
 
@@ -68,7 +68,7 @@ private:
     void SettingsDialog(bool costumeScreen, Callback callback);
     void Granted(const Callback& callback);
     void SetFirstRequested(bool value);
-    void Message(::MessageDialog::Message message);
+    void Message(core::MessageDialog::Message message);
 
     platform::device::Permissions& permissions_;
     GallerySaver saver_;

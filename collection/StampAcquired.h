@@ -43,7 +43,7 @@ public:
     platform::scene::Node& Shadow() const { return *shadow_; }
     platform::ui::Image& Stamp() const { return *stamp_; }
     platform::ui::Label& Label() const { return *parts_.label; }
-    UIButton& OkButton() const { return *parts_.okButton; }
+    core::UIButton& OkButton() const { return *parts_.okButton; }
     const AwardPanel::Parts& Parts() const { return parts_; }
 
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }

@@ -37,7 +37,7 @@ public:
     platform::ui::Image& Title() const { return *title_; }
     platform::ui::Label& Label() const { return *parts_.label; }
     const AwardPanel::NameBox& Name() const { return name_; }
-    UIButton& OkButton() const { return *parts_.okButton; }
+    core::UIButton& OkButton() const { return *parts_.okButton; }
     const AwardPanel::Parts& Parts() const { return parts_; }
     const platform::render::SpriteRef& TitleSprite() const { return titleSprite_; }
 

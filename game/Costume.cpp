@@ -64,7 +64,7 @@ Costume& Costume::Build(Node& parent) {
     change.deactivateWhenStopped = true;
     costume.costumeChangeEffect = &change;
     change.GetNode().SetActive(false);
-    costume.playSE = [](std::string_view key) { SoundManager::Play(key); };
+    costume.playSE = [](std::string_view key) { core::SoundManager::Play(key); };
     head.Node().SetActive(false);
     return costume;
 }

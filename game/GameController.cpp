@@ -63,7 +63,7 @@ SessionHostFactory& AppHostFactory() {
     return factory;
 }
 
-SoundManager* Sound() { return SoundManager::Instance(); }
+core::SoundManager* Sound() { return core::SoundManager::Instance(); }
 
 void SetMusicLevel(int level) {
     if (auto* sound = Sound()) sound->SetBGMVolume(level, MusicFade);
@@ -843,7 +843,7 @@ void GameController::CleanSpark(Critter& critter) {
 }
 
 void GameController::PlaySE(std::string_view key, bool loop) {
-    if (auto* sound = Sound()) sound->PlaySE(key, false, 1.0f, 1.0f, SoundManager::PlayModeForce, loop);
+    if (auto* sound = Sound()) sound->PlaySE(key, false, 1.0f, 1.0f, core::SoundManager::PlayModeForce, loop);
 }
 
 void GameController::StopSE(std::string_view key) {
@@ -882,7 +882,7 @@ void GameController::AddStain(Critter& thrower) {
         stain.RemoveReserve(id);
         stain.Add(TeethStain(), colorIndex);
         view_->RefreshStain(index, stain, 0.5f, Ease::OutBack);
-        if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Wet", false, 1.0f, 1.0f, SoundManager::PlayModeOnce);
+        if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
         auto& splash = view_->AddParticle(SessionEffects::Kind::Splash, view_->StainWorld(index), *view_->teeth, 0, 1);
         splash.SetStartColor(view_->StainColor(stain.grade(), stain.maxGrade()));
         UpdateCleanRatio(false);
@@ -900,7 +900,7 @@ void GameController::ThrowHeal(Critter& thrower) {
         if (generation != Generation(boss) || !boss.IsAlive()) return;
         const float heal = std::min(float(gb_.GetD(gb_.BossStain)), boss.maxHp - boss.hp);
         if (heal > 0) boss.Damage(-heal);
-        if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Wet", false, 1.0f, 1.0f, SoundManager::PlayModeOnce);
+        if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
         Node* parent = boss.GetNode().Parent();
         if (parent != nullptr) {
             auto& splash = view_->AddParticle(SessionEffects::Kind::Splash, ToCanvas(boss.GetCenter()), *parent, 0, 1);
@@ -1134,7 +1134,7 @@ void GameController::CameraFailed(const BrushDetection::CameraFailure& failure) 
                                                             : CameraStoppedLabel;
     const std::string text = Util::GetReplaceText(host_->GetLocalizeText("Play", label), "Camera", failure.deviceName);
     const uint64_t session = sessionGeneration_;
-    host_->ShowMessageText(text, MessageDialog::ButtonModeOk, std::string(MessageDialog::ThumbModeCaution), [this, session] {
+    host_->ShowMessageText(text, core::MessageDialog::ButtonModeOk, std::string(core::MessageDialog::ThumbModeCaution), [this, session] {
         if (session == sessionGeneration_) LeaveSession();
     });
 }

@@ -52,7 +52,7 @@ Hint& Hint::Build(Node& parent) {
     main.Child("Tail").Anchor(Anchor::BottomLeft).Pivot(0.2f, 1.0f).Pos(BubbleWidth * 0.15f, 16).Size(50, 50)
         .Image("Game/Hint/Tail.png").NoRaycast();
     UiBuilder text = main.Child("Text").Anchor(Anchor::Stretch).Inset(TextInset, BubblePadding * 0.5f, TextInset, BubblePadding * 0.5f);
-    UIStyle::Text(text, "", TextSize, UIStyle::Ink()).Keep(hint.label);
+    core::UIStyle::Text(text, "", TextSize, core::UIStyle::Ink()).Keep(hint.label);
     hint.label->raycastTarget = false;
     // A line a little too long shrinks to the bubble's width rather than run over it, never below
     // the readable size (a longer one wraps, see Show).
@@ -108,7 +108,7 @@ void Hint::Init() {
 void Hint::Init(std::vector<core::HintData> table) {
     rules_ = HintRules(std::move(table));
     if (!getText) getText = [](std::string_view document, std::string_view name) { return Util::GetLocalizeText(document, name); };
-    if (!playSE) playSE = [](std::string_view key) { SoundManager::Play(key); };
+    if (!playSE) playSE = [](std::string_view key) { core::SoundManager::Play(key); };
     Hide(0);
 }
 

@@ -5,12 +5,12 @@
 namespace game {
 
 void ScreenCritterHost::PlaySE(std::string_view key, bool loop) {
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->PlaySE(key, false, 1.0f, 1.0f, SoundManager::PlayModeForce, loop);
+    if (core::SoundManager* sound = core::SoundManager::Instance())
+        sound->PlaySE(key, false, 1.0f, 1.0f, core::SoundManager::PlayModeForce, loop);
 }
 
 void ScreenCritterHost::StopSE(std::string_view key) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopSE(key);
+    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopSE(key);
 }
 
 }  // namespace game

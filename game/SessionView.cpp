@@ -131,10 +131,10 @@ void SessionView::BuildHud(Node& parent) {
     timeCounter = &TimeCounter::Build(*hud);
     UiBuilder(timeCounter->GetNode()).Anchor(Anchor::TopLeft).Pos(96, -100);
 
-    UiBuilder pause = hudNode.Adopt(UIButton::Create("PauseButton", "", UIButton::ColorIndexWhite, {104, 104}));
+    UiBuilder pause = hudNode.Adopt(core::UIButton::Create("PauseButton", "", core::UIButton::ColorIndexWhite, {104, 104}));
     pause.Anchor(Anchor::TopRight).Pos(-76, -76);
     pause.Child("Icon").Anchor(Anchor::Stretch).Image("Game/Pause.png").PreserveAspect().NoRaycast();
-    pauseButton = pause.Get<UIButton>();
+    pauseButton = pause.Get<core::UIButton>();
     if (auto* face = pause.Get<platform::ui::Image>()) face->color = Color{1, 1, 1, 0};
 
     // The guide sits small in the lower right corner of the camera picture, clear of the face
@@ -152,7 +152,7 @@ void SessionView::BuildHud(Node& parent) {
     // largest (150 x 1.2 around its middle, 175 down).
     auto ratioLabel = [&](const char* name, float x) {
         platform::ui::Label* label = nullptr;
-        UIStyle::Text(hudNode.Child(name).Anchor(Anchor::TopLeft).Pivot(0.0f, 1.0f).Pos(x, -280).Size(180, 80), "", 24.0f)
+        core::UIStyle::Text(hudNode.Child(name).Anchor(Anchor::TopLeft).Pivot(0.0f, 1.0f).Pos(x, -280).Size(180, 80), "", 24.0f)
             .NoRaycast()
             .Active(false)
             .Keep(label);

@@ -25,7 +25,7 @@ class Image;
 class Label;
 class ParticleEmitter;
 }  // namespace platform::ui
-class UIButton;
+namespace core { class UIButton; }
 
 namespace game {
 
@@ -138,7 +138,7 @@ public:
     std::vector<platform::ui::Image*> stainImages;
     platform::scene::Node* weapons = nullptr;
     TimeCounter* timeCounter = nullptr;
-    UIButton* pauseButton = nullptr;
+    core::UIButton* pauseButton = nullptr;
     platform::ui::Button* playerButton = nullptr;
     Hint* hint = nullptr;
     BrushingAssist* brushingAssist = nullptr;

@@ -59,14 +59,14 @@ platform::ui::Toggle& ConsentToggle(UiBuilder parent, std::string name, float y,
     auto& made = toggle.Made<platform::ui::Toggle>();
     UiBuilder box = toggle.Child("Box");
     box.Anchor(Anchor::Left).Pivot(1.0f, 0.5f).Pos(-ToggleBoxGap, 0).Size(ToggleBox, ToggleBox)
-        .Image(UIStyle::ButtonSprite, Color::FromRgba255(205, 222, 230));
+        .Image(core::UIStyle::ButtonSprite, Color::FromRgba255(205, 222, 230));
     UiBuilder check = box.Child("Check");
-    check.Anchor(Anchor::Stretch).Inset(4, 4, 4, 4).Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal))
+    check.Anchor(Anchor::Stretch).Inset(4, 4, 4, 4).Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal))
         .NoRaycast();
     check.Child("Mark").Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image("UI/Check.png").NoRaycast();
     toggle.Check(check);
     UiBuilder text = toggle.Child("Label").Anchor(Anchor::Stretch).Inset(0, 0, 0, 0);
-    UIStyle::Text(text, "", ToggleLabelSize, UIStyle::Ink(), TextAnchor::MiddleLeft).NoRaycast();
+    core::UIStyle::Text(text, "", ToggleLabelSize, core::UIStyle::Ink(), TextAnchor::MiddleLeft).NoRaycast();
     label = &text.Made<platform::ui::Label>();
     ShrinkToFit(*label);
     return made;
@@ -80,29 +80,29 @@ Agreement& Agreement::Create(Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<Agreement>();
-    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::Veil());
+    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(core::UIStyle::Veil());
 
-    UiBuilder heading = root.Adopt(UIHeading::Create("Heading", ""));
-    screen.uiHeading_ = heading.Get<UIHeading>();
+    UiBuilder heading = root.Adopt(core::UIHeading::Create("Heading", ""));
+    screen.uiHeading_ = heading.Get<core::UIHeading>();
 
     UiBuilder body = root.Child("Body").Pos(0, 110).Size(640, 640);
-    UiBuilder regionTray = body.Adopt(UITray::Create("RegionTray", "", {600, 150}));
+    UiBuilder regionTray = body.Adopt(core::UITray::Create("RegionTray", "", {600, 150}));
     regionTray.Pos(0, RegionTrayY);
-    screen.regionTray_ = regionTray.Get<UITray>();
+    screen.regionTray_ = regionTray.Get<core::UITray>();
     UiBuilder regionButton = UiBuilder(*regionTray.Node().Find("Content"))
-                                 .Adopt(UIButton::Create("Region", "", UIStyle::ColorIndexNormal, {520, 84}));
+                                 .Adopt(core::UIButton::Create("Region", "", core::UIStyle::ColorIndexNormal, {520, 84}));
     regionButton.Pos(0, -12);
-    screen.regionButton_ = regionButton.Get<UIButton>();
+    screen.regionButton_ = regionButton.Get<core::UIButton>();
 
-    UiBuilder docsTray = body.Adopt(UITray::Create("DocsTray", "", {600, 110}));
-    screen.docsTray_ = docsTray.Get<UITray>();
+    UiBuilder docsTray = body.Adopt(core::UITray::Create("DocsTray", "", {600, 110}));
+    screen.docsTray_ = docsTray.Get<core::UITray>();
     UiBuilder docs(*docsTray.Node().Find("Content"));
-    UiBuilder terms = docs.Adopt(UIButton::Create("Terms", "", UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
+    UiBuilder terms = docs.Adopt(core::UIButton::Create("Terms", "", core::UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
     terms.Pos(-140, 0);
-    screen.termsButton_ = terms.Get<UIButton>();
-    UiBuilder privacy = docs.Adopt(UIButton::Create("Privacy", "", UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
+    screen.termsButton_ = terms.Get<core::UIButton>();
+    UiBuilder privacy = docs.Adopt(core::UIButton::Create("Privacy", "", core::UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
     privacy.Pos(140, 0);
-    screen.privacyButton_ = privacy.Get<UIButton>();
+    screen.privacyButton_ = privacy.Get<core::UIButton>();
 
     // The toggles hang from the group's origin down, so they clear the docs tray above.
     UiBuilder toggles = body.Child("Toggles").Size(600, ToggleHeight + ToggleSpacing).CanvasGroup(0.0f);
@@ -110,12 +110,12 @@ Agreement& Agreement::Create(Node& parent) {
     screen.termsAgreeToggle_ = &ConsentToggle(toggles, "TermsAgree", 0, screen.termsAgreeLabel_);
     screen.privacyAgreeToggle_ = &ConsentToggle(toggles, "PrivacyAgree", -ToggleSpacing, screen.privacyAgreeLabel_);
 
-    UiBuilder ok = root.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexSub, {360, 100}));
+    UiBuilder ok = root.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexSub, {360, 100}));
     ok.Anchor(Anchor::Bottom).Pos(0, 150);
-    screen.okButton_ = ok.Get<UIButton>();
+    screen.okButton_ = ok.Get<core::UIButton>();
 
     // Their labels keep to the face, clear of the rounded ends and the lip.
-    for (UIButton* button : {screen.regionButton_, screen.termsButton_, screen.privacyButton_}) {
+    for (core::UIButton* button : {screen.regionButton_, screen.termsButton_, screen.privacyButton_}) {
         SettingsKit::KeepToFace(*button->Label());
         ShrinkToFit(*button->Label());
     }
@@ -214,7 +214,7 @@ void Agreement::Refused() { host_->Global().regionId = regionOnShow_; }
 void Agreement::ShowRegionSelector() {
     host_->SetEnabled(false);
     form_->status = State::REGION;
-    SoundManager::Play("Se_Ui_Notice");
+    core::SoundManager::Play("Se_Ui_Notice");
     regionSelector_->Show(host_->Global(), [this] { host_->SetEnabled(true); });
 }
 
@@ -225,7 +225,7 @@ void Agreement::HideRegionSelector() {
 }
 
 void Agreement::RegionSelected(const core::RegionData* row) {
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     if (row != nullptr) ShowRegionLabel(form_->RegionSelected(host_->Global()));
     HideRegionSelector();
 }

@@ -9,9 +9,9 @@
 #include "platform/scene/Component.h"
 #include "players/AgreementForm.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 namespace platform::ui {
 class CanvasGroup;
 class Label;
@@ -69,33 +69,33 @@ public:
     State status() const { return form_->status; }
     AgreementForm& Form() { return *form_; }
     RegionSelector& Regions() const { return *regionSelector_; }
-    UIButton& OkButton() const { return *okButton_; }
-    UIButton& RegionButton() const { return *regionButton_; }
-    UIButton& TermsButton() const { return *termsButton_; }
-    UIButton& PrivacyButton() const { return *privacyButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& RegionButton() const { return *regionButton_; }
+    core::UIButton& TermsButton() const { return *termsButton_; }
+    core::UIButton& PrivacyButton() const { return *privacyButton_; }
     platform::ui::Toggle& TermsAgreeToggle() const { return *termsAgreeToggle_; }
     platform::ui::Toggle& PrivacyAgreeToggle() const { return *privacyAgreeToggle_; }
     platform::ui::Label& TermsAgreeLabel() const { return *termsAgreeLabel_; }
     platform::ui::Label& PrivacyAgreeLabel() const { return *privacyAgreeLabel_; }
-    UITray& RegionTray() const { return *regionTray_; }
-    UITray& DocsTray() const { return *docsTray_; }
+    core::UITray& RegionTray() const { return *regionTray_; }
+    core::UITray& DocsTray() const { return *docsTray_; }
     platform::scene::Node& Toggles() const;
 
 private:
     void ShowRegionLabel(const core::RegionData* row);
 
-    UIHeading* uiHeading_ = nullptr;
-    UITray* regionTray_ = nullptr;
-    UIButton* regionButton_ = nullptr;
-    UITray* docsTray_ = nullptr;
-    UIButton* termsButton_ = nullptr;
-    UIButton* privacyButton_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UITray* regionTray_ = nullptr;
+    core::UIButton* regionButton_ = nullptr;
+    core::UITray* docsTray_ = nullptr;
+    core::UIButton* termsButton_ = nullptr;
+    core::UIButton* privacyButton_ = nullptr;
     platform::ui::CanvasGroup* toggles_ = nullptr;
     platform::ui::Toggle* termsAgreeToggle_ = nullptr;
     platform::ui::Label* termsAgreeLabel_ = nullptr;
     platform::ui::Toggle* privacyAgreeToggle_ = nullptr;
     platform::ui::Label* privacyAgreeLabel_ = nullptr;
-    UIButton* okButton_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
     RegionSelector* regionSelector_ = nullptr;
     AgreementHost* host_ = nullptr;
     std::unique_ptr<AgreementForm> form_;

@@ -34,9 +34,9 @@ BirthSetting& BirthSetting::Create(Node& parent) {
     screen.uiTray = &SettingsKit::Tray(root, "Tray", {620, 360});
     screen.uiTray->GetNode().Rect().anchoredPosition = {0, -120};
     UiBuilder content = SettingsKit::TrayContent(*screen.uiTray);
-    UiBuilder birth = content.Adopt(UIButton::Create("Birth", "", UIStyle::ColorIndexWhite, {520, 130}));
+    UiBuilder birth = content.Adopt(core::UIButton::Create("Birth", "", core::UIStyle::ColorIndexWhite, {520, 130}));
     birth.Anchor(Anchor::Top).Pos(0, -40).CanvasGroup();
-    screen.birthButton = birth.Get<UIButton>();
+    screen.birthButton = birth.Get<core::UIButton>();
     screen.birthButton->clickAnimation = false;
     if (platform::ui::Label* label = screen.birthButton->Label()) {
         SettingsKit::KeepToFace(*label);
@@ -107,10 +107,10 @@ void BirthSetting::UpdateBirthButtonLabel() {
 }
 
 void BirthSetting::OpenDatePicker() {
-    NativeDateTimePicker& picker = NativeDateTimePicker::Instance();
+    core::NativeDateTimePicker& picker = core::NativeDateTimePicker::Instance();
     if (_playerData == nullptr || picker.IsShowing()) return;
     if (host.setEnabled) host.setEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     picker.ShowBirthSetting(
         _playerData->birthYear, _playerData->birthMonth, _playerData->birthDay,
         [this](platform::DateTime picked) {

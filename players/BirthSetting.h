@@ -10,9 +10,9 @@ namespace platform::ui {
 class Label;
 class Toggle;
 }  // namespace platform::ui
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 
 namespace players {
 
@@ -45,19 +45,19 @@ public:
     void OpenDatePicker();
 
     bool UnsetBirth() const { return unsetBirth; }
-    UIButton& OkButton() const { return *okButton; }
-    UIButton& BackButton() const { return *backButton; }
-    UIButton& BirthButton() const { return *birthButton; }
+    core::UIButton& OkButton() const { return *okButton; }
+    core::UIButton& BackButton() const { return *backButton; }
+    core::UIButton& BirthButton() const { return *birthButton; }
     platform::ui::Toggle& BirthHideToggle() const { return *birthHideToggle; }
 
 private:
     void UpdateBirthButtonLabel();
 
-    UIHeading* uiNote = nullptr;
-    UIButton* okButton = nullptr;
-    UIButton* backButton = nullptr;
-    UITray* uiTray = nullptr;
-    UIButton* birthButton = nullptr;
+    core::UIHeading* uiNote = nullptr;
+    core::UIButton* okButton = nullptr;
+    core::UIButton* backButton = nullptr;
+    core::UITray* uiTray = nullptr;
+    core::UIButton* birthButton = nullptr;
     platform::ui::Toggle* birthHideToggle = nullptr;
     platform::ui::Label* birthHideLabel = nullptr;
     core::PlayerData* _playerData = nullptr;

@@ -34,7 +34,7 @@ constexpr float ShowDuration = 0.3f;
 constexpr const char* Document = "BrushYourTeeth";
 
 // A tray holding a group of choice toggles side by side.
-UiBuilder ChoiceTray(UiBuilder& root, UITray*& tray, const char* name, float y, float height) {
+UiBuilder ChoiceTray(UiBuilder& root, core::UITray*& tray, const char* name, float y, float height) {
     tray = &SettingsKit::Tray(root, name, {660, height});
     tray->GetNode().Rect().anchoredPosition = {0, y};
     UiBuilder content = SettingsKit::TrayContent(*tray);
@@ -49,7 +49,7 @@ BrushingSetting& BrushingSetting::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "BrushingSetting");
     BrushingSetting& panel = root.Node().AddComponent<BrushingSetting>();
-    panel.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
+    panel.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
 
     UiBuilder playTime = ChoiceTray(root, panel.playTimeTray_, "PlayTimeTray", 400, 160);
     auto* playGroup = &playTime.Made<platform::ui::ToggleGroup>();
@@ -60,7 +60,7 @@ BrushingSetting& BrushingSetting::Create(platform::scene::Node& parent) {
         panel.playTimeToggles_.push_back(choice.toggle);
         panel.playTimeLabels_.push_back(choice.label);
     }
-    const auto pair = [&root](UITray*& tray, const char* name, float y, platform::ui::Toggle*& on, platform::ui::Label*& onLabel,
+    const auto pair = [&root](core::UITray*& tray, const char* name, float y, platform::ui::Toggle*& on, platform::ui::Label*& onLabel,
                               platform::ui::Toggle*& off, platform::ui::Label*& offLabel) {
         UiBuilder content = ChoiceTray(root, tray, name, y, 150);
         auto* group = &content.Made<platform::ui::ToggleGroup>();
@@ -82,7 +82,7 @@ BrushingSetting& BrushingSetting::Create(platform::scene::Node& parent) {
     panel.notificationTimeTray_->GetNode().Rect().anchoredPosition = {0, -270};
     panel.notificationTimeContent_ = &SettingsKit::TrayContent(*panel.notificationTimeTray_).Node();
 
-    panel.okButton_ = &SettingsKit::TextButton(root, "Ok", UIStyle::ColorIndexNormal, {360, 104});
+    panel.okButton_ = &SettingsKit::TextButton(root, "Ok", core::UIStyle::ColorIndexNormal, {360, 104});
     panel.okButton_->GetNode().Rect().anchoredPosition = {0, -520};
     return panel;
 }
@@ -114,7 +114,7 @@ void BrushingSetting::ResetLocalize() {
 
 void BrushingSetting::Show(std::function<void()> action, bool fromSettings) {
     GetNode().SetActive(true);
-    LocalNotificationManager::Instance().InitializeIfNeed();
+    core::LocalNotificationManager::Instance().InitializeIfNeed();
     uiHeading_->Reset();
     okButton_->Reset();
     playTimeTray_->Reset();
@@ -185,8 +185,8 @@ void BrushingSetting::RefreshTimeTray() {
 void BrushingSetting::ShowCaution(const char* label, std::function<void()> okAction) {
     host_->ShowMessageDialog({.str = Util::GetLocalizeText(Document, label),
                               .okAction = std::move(okAction),
-                              .buttonMode = MessageDialog::ButtonModeOk,
-                              .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
+                              .buttonMode = core::MessageDialog::ButtonModeOk,
+                              .thumbMode = std::string(core::MessageDialog::ThumbModeCaution)});
 }
 
 void BrushingSetting::UpdateNotification() {
@@ -220,7 +220,7 @@ void BrushingSetting::NotificationChanged(bool on) {
     host_->SetEnabled(false);
     platform::tween::Tweens::DelayedCall(PermissionDelay, [this, alive = LifeToken()] {
         if (alive.expired()) return;
-        LocalNotificationManager::Instance().RequestPermission();
+        core::LocalNotificationManager::Instance().RequestPermission();
         if (GetSystemNotificationActive()) {
             host_->Global().notification = true;
             host_->SetEnabled(true);
@@ -248,11 +248,11 @@ void BrushingSetting::PhotoChanged() {
 void BrushingSetting::GetNotificationTime(int slot) {
     timeIdx_ = slot;
     host_->SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     const core::GlobalData& global = host_->Global();
     // The picker outlives the panel at shutdown: its answer reaches only a living panel.
     std::weak_ptr<const void> alive = LifeToken();
-    NativeDateTimePicker::Instance().ShowNotificationTimeSetting(
+    core::NativeDateTimePicker::Instance().ShowNotificationTimeSetting(
         global.notificationHours[static_cast<size_t>(slot)], global.notificationMinutes[static_cast<size_t>(slot)],
         [this, alive](platform::DateTime picked) {
             if (!alive.expired()) UpdateNotificationTime(picked);
@@ -265,8 +265,8 @@ void BrushingSetting::GetNotificationTime(int slot) {
 void BrushingSetting::UpdateNotificationTime(platform::DateTime picked) {
     if (!BrushingOptions::PickTime(host_->Global(), timeIdx_, picked.Hour(), picked.Minute())) {
         host_->ShowMessageDialog({.str = Util::GetLocalizeText(Document, "Push_Notification_Message"),
-                                  .buttonMode = MessageDialog::ButtonModeBack,
-                                  .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
+                                  .buttonMode = core::MessageDialog::ButtonModeBack,
+                                  .thumbMode = std::string(core::MessageDialog::ThumbModeCaution)});
         return;
     }
     notificationTimeItemList_[static_cast<size_t>(timeIdx_)]->ResetTime();

@@ -7,10 +7,10 @@
 #include "platform/scene/Component.h"
 #include "players/NotificationTimeItem.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
-class UISwitchToggle;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
+namespace core { class UISwitchToggle; }
 
 namespace platform::ui {
 class Label;
@@ -52,10 +52,10 @@ public:
     platform::ui::Toggle& PhotoOffToggle() const { return *photoOffToggle_; }
     platform::ui::Toggle& NotificationOnToggle() const { return *notificationOnToggle_; }
     platform::ui::Toggle& NotificationOffToggle() const { return *notificationOffToggle_; }
-    UITray& PhotoTray() const { return *photoTray_; }
-    UITray& NotificationTimeTray() const { return *notificationTimeTray_; }
+    core::UITray& PhotoTray() const { return *photoTray_; }
+    core::UITray& NotificationTimeTray() const { return *notificationTimeTray_; }
     const std::vector<NotificationTimeItem*>& Items() const { return notificationTimeItemList_; }
-    UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
     bool IsSystemSettingOpened() const { return isSystemSettingOpened_; }
 
 private:
@@ -63,22 +63,22 @@ private:
     void ShowCaution(const char* label, std::function<void()> okAction = {});
 
     SettingsHost* host_ = nullptr;
-    UIHeading* uiHeading_ = nullptr;
-    UIButton* okButton_ = nullptr;
-    UITray* playTimeTray_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
+    core::UITray* playTimeTray_ = nullptr;
     std::vector<platform::ui::Toggle*> playTimeToggles_;
     std::vector<platform::ui::Label*> playTimeLabels_;
-    UITray* photoTray_ = nullptr;
+    core::UITray* photoTray_ = nullptr;
     platform::ui::Toggle* photoOnToggle_ = nullptr;
     platform::ui::Label* photoOnLabel_ = nullptr;
     platform::ui::Toggle* photoOffToggle_ = nullptr;
     platform::ui::Label* photoOffLabel_ = nullptr;
-    UITray* notificationTray_ = nullptr;
+    core::UITray* notificationTray_ = nullptr;
     platform::ui::Toggle* notificationOnToggle_ = nullptr;
     platform::ui::Label* notificationOnLabel_ = nullptr;
     platform::ui::Toggle* notificationOffToggle_ = nullptr;
     platform::ui::Label* notificationOffLabel_ = nullptr;
-    UITray* notificationTimeTray_ = nullptr;
+    core::UITray* notificationTimeTray_ = nullptr;
     platform::scene::Node* notificationTimeContent_ = nullptr;
     std::vector<NotificationTimeItem*> notificationTimeItemList_;
     int timeIdx_ = 0;

@@ -37,20 +37,20 @@ std::string PageLabel(int page) { return "Brush_Tips_Page" + std::to_string(page
 }  // namespace
 
 BrushingTips& BrushingTips::Create(platform::scene::Node& parent) {
-    UiBuilder frame = UiBuilder(parent).Adopt(UIStyle::DialogFrame("BrushingTips", DialogWidth, DialogHeight));
+    UiBuilder frame = UiBuilder(parent).Adopt(core::UIStyle::DialogFrame("BrushingTips", DialogWidth, DialogHeight));
     BrushingTips& tips = frame.Node().AddComponent<BrushingTips>();
     UiBuilder dialog(*frame.Node().Find("Dialog"));
     tips.dialog_ = &dialog.Node();
     const platform::Vec2 sparkles[] = {{-270, 430}, {265, 400}, {-250, -60}, {260, -30}};
     for (size_t i = 0; i < std::size(sparkles); ++i) {
         UiBuilder fx = dialog.Child("Fx" + std::to_string(i));
-        fx.Pos(sparkles[i].x, sparkles[i].y).Size(70, 70).Image("UI/Sparkle.png", UIStyle::ButtonColor(UIStyle::ColorIndexSub))
+        fx.Pos(sparkles[i].x, sparkles[i].y).Size(70, 70).Image("UI/Sparkle.png", core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
             .NoRaycast();
         tips.fxList_.push_back(&fx.Node());
     }
     UiBuilder heading = dialog.Child("Heading");
     heading.Anchor(Anchor::Top).Pos(0, -60).Size(520, 80);
-    UIStyle::Text(heading, "", 46.0f, UIStyle::ButtonColor(UIStyle::ColorIndexNormal)).NoRaycast();
+    core::UIStyle::Text(heading, "", 46.0f, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal)).NoRaycast();
     tips.headingLabel_ = heading.Get<platform::ui::Label>();
     SettingsKit::FitText(*tips.headingLabel_, 46.0f);
     UiBuilder window = dialog.Child("Window");
@@ -63,15 +63,15 @@ BrushingTips& BrushingTips::Create(platform::scene::Node& parent) {
     tips.thumb_ = thumb.Get<platform::ui::Image>();
     UiBuilder message = content.Child("Message");
     message.Anchor(Anchor::Top).Pos(0, -390).Size(520, 230);
-    UIStyle::Text(message, "", 36.0f).NoRaycast();
+    core::UIStyle::Text(message, "", 36.0f).NoRaycast();
     tips.messageLabel_ = message.Get<platform::ui::Label>();
-    tips.nextButton_ = &SettingsKit::TextButton(dialog, "Next", UIStyle::ColorIndexNormal, {320, 100});
+    tips.nextButton_ = &SettingsKit::TextButton(dialog, "Next", core::UIStyle::ColorIndexNormal, {320, 100});
     tips.nextButton_->GetNode().Rect().anchoredPosition = {70, -370};
-    UiBuilder back = dialog.Adopt(UIButton::Create("Back", "", UIStyle::ColorIndexWhite, {100, 100}));
+    UiBuilder back = dialog.Adopt(core::UIButton::Create("Back", "", core::UIStyle::ColorIndexWhite, {100, 100}));
     back.Pos(-210, -370);
-    back.Child("Arrow").Anchor(Anchor::Stretch).Inset(20, 20, 20, 20).Image("Home/Back.png", UIStyle::Ink())
+    back.Child("Arrow").Anchor(Anchor::Stretch).Inset(20, 20, 20, 20).Image("Home/Back.png", core::UIStyle::Ink())
         .PreserveAspect().NoRaycast();
-    tips.backButton_ = back.Get<UIButton>();
+    tips.backButton_ = back.Get<core::UIButton>();
     return tips;
 }
 
@@ -113,7 +113,7 @@ void BrushingTips::Show(std::function<void()> action, bool first) {
     nextButton_->SetInteractable(true);
     content_->Rect().anchoredPosition = {0, 0};
     ResetPage();
-    SoundManager::Play("Se_Ui_Notice");
+    core::SoundManager::Play("Se_Ui_Notice");
     Util::PlayTweenAnimations(GetNode(), "Show", [this, first, action = std::move(action)]() mutable {
         if (first) {
             if (action) action();
@@ -143,12 +143,12 @@ void BrushingTips::Escape() {
 void BrushingTips::Next() {
     const int pages = static_cast<int>(thumbList_.size());
     if (page_ >= pages) {
-        SoundManager::Play("Se_Ui_Click01");
+        core::SoundManager::Play("Se_Ui_Click01");
         host_->HideBrushingTips();
         return;
     }
     host_->SetEnabled(false);
-    SoundManager::Play("Se_Ui_CheckOn");
+    core::SoundManager::Play("Se_Ui_CheckOn");
     page_ += 1;
     if (page_ == pages && backButton_->GetNode().ActiveSelf()) backButton_->Hide({}, 0.2f);
     NodeTweens::DOAnchorPosX(*content_, -DialogWidth, SlideDuration).SetEase(Ease::InQuad).OnComplete([this] {
@@ -159,7 +159,7 @@ void BrushingTips::Next() {
 }
 
 void BrushingTips::Back() {
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     host_->HideBrushingTips();
 }
 

@@ -7,7 +7,7 @@
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"
 
-class UIButton;
+namespace core { class UIButton; }
 
 namespace platform::ui {
 class Image;
@@ -38,8 +38,8 @@ public:
     void ResetPage();
 
     int Page() const { return page_; }
-    UIButton& NextButton() const { return *nextButton_; }
-    UIButton& BackButton() const { return *backButton_; }
+    core::UIButton& NextButton() const { return *nextButton_; }
+    core::UIButton& BackButton() const { return *backButton_; }
     bool BackVisible() const;
 
 private:
@@ -49,8 +49,8 @@ private:
     platform::ui::Label* headingLabel_ = nullptr;
     platform::ui::Label* messageLabel_ = nullptr;
     platform::scene::Node* content_ = nullptr;
-    UIButton* nextButton_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* nextButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     std::vector<platform::scene::Node*> fxList_;
     std::vector<platform::render::SpriteRef> thumbList_;
     platform::tween::Sequence sequence_;

@@ -41,7 +41,7 @@ Credits& Credits::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "Credits");
     Credits& credits = root.Node().AddComponent<Credits>();
-    credits.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
+    credits.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
     UiBuilder view = root.Child("Scroll");
     view.Anchor(Anchor::Stretch).Inset(0, ScrollBottom, 0, ScrollTop).Image(platform::Color::Clear()).Mask();
     auto& scroll = view.Node().AddComponent<platform::ui::ScrollView>();
@@ -53,7 +53,7 @@ Credits& Credits::Create(platform::scene::Node& parent) {
     credits.content_ = &content.Node();
     UiBuilder footer = content.Child("Footer");
     footer.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(CreditsItem::Width, FooterHeight);
-    UIStyle::Text(footer, "", 28.0f).NoRaycast();
+    core::UIStyle::Text(footer, "", 28.0f).NoRaycast();
     credits.footer_ = &footer.Node();
     credits.footerLabel_ = footer.Get<platform::ui::Label>();
     credits.backButton_ = &SettingsKit::BackButton(root, {90, 75});

@@ -7,9 +7,9 @@
 #include "platform/scene/Component.h"
 #include "players/CreditsItem.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 
 namespace platform::ui {
 class Image;
@@ -38,14 +38,14 @@ public:
     CreditsImageItem* BottomItem() const { return bottomItem_; }
     platform::ui::ScrollView& Scroll() const { return *scrollView_; }
     platform::scene::Node& Footer() const { return *footer_; }
-    UIButton& BackButton() const { return *backButton_; }
+    core::UIButton& BackButton() const { return *backButton_; }
 
 private:
     SettingsHost* host_ = nullptr;
-    UIHeading* uiHeading_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
     platform::ui::ScrollView* scrollView_ = nullptr;
     platform::scene::Node* content_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     platform::scene::Node* footer_ = nullptr;
     platform::ui::Label* footerLabel_ = nullptr;
     std::vector<CreditsItem*> creditsItemList_;

@@ -34,7 +34,7 @@ CreditsItem& CreditsItem::Create(platform::scene::Node& parent, int index) {
     tray.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, 0);
     UiBuilder names = SettingsKit::TrayContent(*item.uiTray_).Child("Names");
     names.Anchor(Anchor::StretchTop).Pos(0, -12).Height(100);
-    UIStyle::Text(names, "", 30.0f, UIStyle::Ink(), platform::ui::TextAnchor::UpperCenter).NoRaycast();
+    core::UIStyle::Text(names, "", 30.0f, core::UIStyle::Ink(), platform::ui::TextAnchor::UpperCenter).NoRaycast();
     item.nameLabel_ = names.Get<platform::ui::Label>();
     item.top_ = &tray.Child("Top").Anchor(Anchor::TopLeft).Pos(70, -14).Size(120, 30).Image(platform::Color::White())
                      .NoRaycast().Made<platform::ui::Image>();

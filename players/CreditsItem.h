@@ -5,7 +5,7 @@
 #include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
-class UITray;
+namespace core { class UITray; }
 
 namespace platform::ui {
 class Image;
@@ -28,11 +28,11 @@ public:
     void Reset();
     void Show(std::function<void()> action = {});
 
-    UITray& Tray() const { return *uiTray_; }
+    core::UITray& Tray() const { return *uiTray_; }
     platform::ui::Label& Names() const { return *nameLabel_; }
 
 private:
-    UITray* uiTray_ = nullptr;
+    core::UITray* uiTray_ = nullptr;
     platform::ui::Image* top_ = nullptr;
     platform::ui::Image* bottom_ = nullptr;
     platform::ui::Label* nameLabel_ = nullptr;

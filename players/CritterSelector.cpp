@@ -43,12 +43,12 @@ constexpr float SelectorHeight = 760.0f;
 constexpr float ArrowX = 56.0f;
 constexpr float ArrowY = 90.0f;
 
-UIButton& ArrowButton(UiBuilder& parent, std::string name, bool left) {
-    UiBuilder button = parent.Adopt(UIButton::Create(std::move(name), "", UIStyle::ColorIndexNormal, {96, 96}));
+core::UIButton& ArrowButton(UiBuilder& parent, std::string name, bool left) {
+    UiBuilder button = parent.Adopt(core::UIButton::Create(std::move(name), "", core::UIStyle::ColorIndexNormal, {96, 96}));
     button.Anchor(left ? Anchor::Left : Anchor::Right).Pos(left ? ArrowX : -ArrowX, ArrowY);
     button.Child("Arrow").Anchor(Anchor::Stretch).Inset(16, 16, 16, 16).Rotation(left ? 0.0f : 180.0f)
         .Image("Home/Back.png").PreserveAspect().NoRaycast();
-    return *button.Get<UIButton>();
+    return *button.Get<core::UIButton>();
 }
 
 }  // namespace
@@ -65,18 +65,18 @@ CritterSelector& CritterSelector::Create(Node& parent) {
 
     // The panel with the creature; a swipe anywhere on it changes the candidate.
     UiBuilder panel = root.Child("Selector").Pos(0, 60).Size(SelectorWidth, SelectorHeight)
-                          .Image(UIStyle::PanelSprite, Color{1, 1, 1, 0.92f});
+                          .Image(core::UIStyle::PanelSprite, Color{1, 1, 1, 0.92f});
     screen.selector = &panel.Node();
-    screen.swipe = &panel.Node().AddComponent<SwipeManager>();
+    screen.swipe = &panel.Node().AddComponent<core::SwipeManager>();
     UiBuilder box = panel.Child("CritterBox").Pos(0, -60).Size(0, 0).Scale(CritterScale).CanvasGroup();
     screen.critterBox = &box.Node();
     screen.critterBoxGroup = box.Get<platform::ui::CanvasGroup>();
-    UIStyle::Text(panel.Child("Name").Anchor(Anchor::Bottom).Pos(0, 150).Size(SelectorWidth - 60, 80), "", 40.0f)
+    core::UIStyle::Text(panel.Child("Name").Anchor(Anchor::Bottom).Pos(0, 150).Size(SelectorWidth - 60, 80), "", 40.0f)
         .NoRaycast()
         .Keep(screen.nameLabel);
     UiBuilder unable = panel.Child("Unable").Anchor(Anchor::Bottom).Pos(0, 50).Size(SelectorWidth - 60, 90).CanvasGroup();
     screen.unableGroup = unable.Get<platform::ui::CanvasGroup>();
-    UIStyle::Text(unable, "", 30.0f, UIStyle::ButtonColor(UIStyle::ColorIndexCaution)).NoRaycast().Keep(screen.unableLabel);
+    core::UIStyle::Text(unable, "", 30.0f, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution)).NoRaycast().Keep(screen.unableLabel);
     screen.unableLabel->SetWordWrap(true);
     screen.buttonL = &ArrowButton(panel, "Left", true);
     screen.buttonR = &ArrowButton(panel, "Right", false);
@@ -272,7 +272,7 @@ void CritterSelector::ScrollRight() {
 void CritterSelector::Scroll(int direction) {
     scrollSequence.Kill();
     if (host.setEnabled) host.setEnabled(false);
-    SoundManager::Play("Se_Ui_CheckOn");
+    core::SoundManager::Play("Se_Ui_CheckOn");
     const float d = float(direction);
     Node& box = *critterBox;
     scrollSequence = Tweens::CreateSequence();

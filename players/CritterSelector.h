@@ -21,9 +21,9 @@ namespace platform::ui {
 class CanvasGroup;
 class Label;
 }  // namespace platform::ui
-class SwipeManager;
-class UIButton;
-class UIHeading;
+namespace core { class SwipeManager; }
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
 
 namespace players {
 
@@ -76,10 +76,10 @@ public:
     int Index() const { return index; }
     const std::vector<core::CritterData>& CandidateList() const { return playerCritterDataList; }
     game::Critter* GetCritter() const { return critter; }
-    UIButton& OkButton() const { return *okButton; }
-    UIButton& BackButton() const { return *backButton; }
-    UIButton& LeftButton() const { return *buttonL; }
-    UIButton& RightButton() const { return *buttonR; }
+    core::UIButton& OkButton() const { return *okButton; }
+    core::UIButton& BackButton() const { return *backButton; }
+    core::UIButton& LeftButton() const { return *buttonL; }
+    core::UIButton& RightButton() const { return *buttonR; }
     platform::ui::Label& NameLabel() const { return *nameLabel; }
     platform::ui::Label& UnableLabel() const { return *unableLabel; }
     platform::scene::Node& CritterBox() const { return *critterBox; }
@@ -91,18 +91,18 @@ private:
     void ShowCritter();
     void Scroll(int direction);
 
-    UIHeading* uiNote = nullptr;
-    UIButton* okButton = nullptr;
-    UIButton* backButton = nullptr;
+    core::UIHeading* uiNote = nullptr;
+    core::UIButton* okButton = nullptr;
+    core::UIButton* backButton = nullptr;
     platform::scene::Node* selector = nullptr;
-    UIButton* buttonL = nullptr;
-    UIButton* buttonR = nullptr;
+    core::UIButton* buttonL = nullptr;
+    core::UIButton* buttonR = nullptr;
     platform::scene::Node* critterBox = nullptr;
     platform::ui::CanvasGroup* critterBoxGroup = nullptr;
     platform::ui::Label* nameLabel = nullptr;
     platform::ui::Label* unableLabel = nullptr;
     platform::ui::CanvasGroup* unableGroup = nullptr;
-    SwipeManager* swipe = nullptr;
+    core::SwipeManager* swipe = nullptr;
     std::unique_ptr<game::CritterHost> critterHost;
     game::Critter* critter = nullptr;
     std::vector<platform::render::SpriteRef> critterSprites;

@@ -33,10 +33,10 @@ constexpr std::array<const char*, DeveloperSettingsPanel::SwitchCount> SwitchLab
 
 platform::ui::InputField& NumberField(UiBuilder& row) {
     UiBuilder field = row.Child("Field");
-    field.Anchor(Anchor::Right).Pos(-220, 0).Size(130, 56).Image(UIStyle::ButtonSprite, platform::Color::FromRgba255(244, 248, 250));
+    field.Anchor(Anchor::Right).Pos(-220, 0).Size(130, 56).Image(core::UIStyle::ButtonSprite, platform::Color::FromRgba255(244, 248, 250));
     auto& input = field.Node().AddComponent<platform::ui::InputField>();
     UiBuilder text = field.Child("Text");
-    text.Anchor(Anchor::Stretch).Size(-20, 0).Label("", 30.0f, UIStyle::Ink());
+    text.Anchor(Anchor::Stretch).Size(-20, 0).Label("", 30.0f, core::UIStyle::Ink());
     input.textComponent = text.Get<platform::ui::Label>();
     input.characterLimit = 4;
     input.onValidateInput = [](const std::string&, int, char32_t added) -> char32_t {
@@ -51,35 +51,35 @@ DeveloperSettingsPanel& DeveloperSettingsPanel::Create(platform::scene::Node& pa
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "DeveloperSettings");
     DeveloperSettingsPanel& panel = root.Node().AddComponent<DeveloperSettingsPanel>();
-    panel.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
+    panel.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
     UiBuilder sheet = root.Child("Sheet");
-    sheet.Pos(0, 40).Size(660, 1000).Image(UIStyle::PanelSprite).NoRaycast();
+    sheet.Pos(0, 40).Size(660, 1000).Image(core::UIStyle::PanelSprite).NoRaycast();
     for (int i = 0; i < SwitchCount; ++i) {
         UiBuilder row = root.Child(std::string("Row") + SwitchLabels[static_cast<size_t>(i)]);
         row.Pos(0, FirstRowY - RowHeight * static_cast<float>(i)).Size(620, RowHeight);
         UiBuilder label = row.Child("Label");
         label.Anchor(Anchor::Left).Pivot(0, 0.5f).Pos(20, 0).Size(i >= ForceRatio ? 230 : 420, RowHeight);
-        UIStyle::Text(label, "", 30.0f, UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();
+        core::UIStyle::Text(label, "", 30.0f, core::UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();
         panel.switchLabels_.push_back(label.Get<platform::ui::Label>());
         SettingsKit::FitText(*panel.switchLabels_.back(), 30.0f);
-        UISwitchToggle& toggle = SettingsKit::Switch(row, "Switch");
+        core::UISwitchToggle& toggle = SettingsKit::Switch(row, "Switch");
         toggle.GetNode().Rect().anchoredPosition = {230, 0};
         panel.switches_.push_back(&toggle);
         if (i == ForceRatio) panel.forceRatioField_ = &NumberField(row);
         if (i == ForceCritter) panel.forceCritterIdField_ = &NumberField(row);
     }
     const float toolsY = FirstRowY - RowHeight * static_cast<float>(SwitchCount) - 30;
-    panel.soundButton_ = &SettingsKit::TextButton(root, "Sound", UIStyle::ColorIndexNormal, {290, 80}, 32.0f);
+    panel.soundButton_ = &SettingsKit::TextButton(root, "Sound", core::UIStyle::ColorIndexNormal, {290, 80}, 32.0f);
     panel.soundButton_->GetNode().Rect().anchoredPosition = {-155, toolsY};
-    panel.deleteAllButton_ = &SettingsKit::TextButton(root, "DeleteAll", UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
+    panel.deleteAllButton_ = &SettingsKit::TextButton(root, "DeleteAll", core::UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
     panel.deleteAllButton_->GetNode().Rect().anchoredPosition = {155, toolsY};
-    panel.crashDataButton_ = &SettingsKit::TextButton(root, "CrashData", UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
+    panel.crashDataButton_ = &SettingsKit::TextButton(root, "CrashData", core::UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
     panel.crashDataButton_->GetNode().Rect().anchoredPosition = {-155, toolsY - 96};
-    panel.crashBackUpButton_ = &SettingsKit::TextButton(root, "CrashBackUp", UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
+    panel.crashBackUpButton_ = &SettingsKit::TextButton(root, "CrashBackUp", core::UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
     panel.crashBackUpButton_->GetNode().Rect().anchoredPosition = {155, toolsY - 96};
     UiBuilder version = root.Child("Version");
     version.Pos(0, toolsY - 176).Size(600, 50);
-    UIStyle::Text(version, "", 26.0f).NoRaycast();
+    core::UIStyle::Text(version, "", 26.0f).NoRaycast();
     panel.versionLabel_ = version.Get<platform::ui::Label>();
     panel.backButton_ = &SettingsKit::BackButton(root, {90, 90});
     return panel;
@@ -114,7 +114,7 @@ void DeveloperSettingsPanel::Init(Settings& settings) {
     soundButton_->AddListener([this] { settings_->ShowSoundSetting(); });
     const auto tool = [this](void (SettingsHost::*run)()) {
         return [this, run] {
-            SoundManager::Play("Se_Ui_Click01");
+            core::SoundManager::Play("Se_Ui_Click01");
             (settings_->Host().*run)();
         };
     };

@@ -5,9 +5,9 @@
 
 #include "platform/scene/Component.h"
 
-class UIButton;
-class UIHeading;
-class UISwitchToggle;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UISwitchToggle; }
 
 namespace platform::ui {
 class InputField;
@@ -40,28 +40,28 @@ public:
     void Show(std::function<void()> action);
     void Hide(std::function<void()> action, bool soon = false);
 
-    UISwitchToggle& SwitchToggle(Switch which) const { return *switches_[which]; }
+    core::UISwitchToggle& SwitchToggle(Switch which) const { return *switches_[which]; }
     platform::ui::InputField& ForceRatioField() const { return *forceRatioField_; }
     platform::ui::InputField& ForceCritterIdField() const { return *forceCritterIdField_; }
-    UIButton& SoundButton() const { return *soundButton_; }
-    UIButton& BackButton() const { return *backButton_; }
+    core::UIButton& SoundButton() const { return *soundButton_; }
+    core::UIButton& BackButton() const { return *backButton_; }
 
 private:
     // The switch's value in the developer settings.
     static bool& Value(core::DeveloperSettings& values, Switch which);
 
     Settings* settings_ = nullptr;
-    UIHeading* uiHeading_ = nullptr;
-    std::vector<UISwitchToggle*> switches_;
+    core::UIHeading* uiHeading_ = nullptr;
+    std::vector<core::UISwitchToggle*> switches_;
     std::vector<platform::ui::Label*> switchLabels_;
     platform::ui::InputField* forceRatioField_ = nullptr;
     platform::ui::InputField* forceCritterIdField_ = nullptr;
-    UIButton* soundButton_ = nullptr;
-    UIButton* deleteAllButton_ = nullptr;
-    UIButton* crashDataButton_ = nullptr;
-    UIButton* crashBackUpButton_ = nullptr;
+    core::UIButton* soundButton_ = nullptr;
+    core::UIButton* deleteAllButton_ = nullptr;
+    core::UIButton* crashDataButton_ = nullptr;
+    core::UIButton* crashBackUpButton_ = nullptr;
     platform::ui::Label* versionLabel_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
 };
 
 }  // namespace players

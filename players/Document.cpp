@@ -25,7 +25,7 @@ Document& Document::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "Document");
     Document& document = root.Node().AddComponent<Document>();
-    document.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
+    document.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
     document.uiTextarea_ = &SettingsKit::Textarea(root, "Textarea", {660, 900});
     document.uiTextarea_->SetAnchoredPosition({0, TextTop});
     document.backButton_ = &SettingsKit::BackButton(root, {90, 20});

@@ -5,9 +5,9 @@
 #include "platform/scene/Component.h"
 #include "players/DocumentChoice.h"
 
-class UIButton;
-class UIHeading;
-class UITextarea;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITextarea; }
 
 namespace players {
 
@@ -29,14 +29,14 @@ public:
 
     // What the last Show chose.
     const DocumentChoice::Choice& Shown() const { return shown_; }
-    UITextarea& Textarea() const { return *uiTextarea_; }
-    UIButton& BackButton() const { return *backButton_; }
+    core::UITextarea& Textarea() const { return *uiTextarea_; }
+    core::UIButton& BackButton() const { return *backButton_; }
 
 private:
     SettingsHost* host_ = nullptr;
-    UIHeading* uiHeading_ = nullptr;
-    UITextarea* uiTextarea_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UITextarea* uiTextarea_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     DocumentChoice::Choice shown_;
 };
 

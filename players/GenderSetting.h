@@ -10,9 +10,9 @@ namespace platform::ui {
 class Label;
 class Toggle;
 }  // namespace platform::ui
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 
 namespace players {
 
@@ -41,16 +41,16 @@ public:
     // for no answer.
     int GetGender() const;
 
-    UIButton& OkButton() const { return *okButton; }
-    UIButton& BackButton() const { return *backButton; }
+    core::UIButton& OkButton() const { return *okButton; }
+    core::UIButton& BackButton() const { return *backButton; }
     platform::ui::Toggle& Toggle(GenderToggle which) const { return *toggles[size_t(which)]; }
     const std::array<platform::ui::Label*, ToggleCount>& Labels() const { return labels; }
 
 private:
-    UIHeading* uiNote = nullptr;
-    UIButton* okButton = nullptr;
-    UIButton* backButton = nullptr;
-    UITray* uiTray = nullptr;
+    core::UIHeading* uiNote = nullptr;
+    core::UIButton* okButton = nullptr;
+    core::UIButton* backButton = nullptr;
+    core::UITray* uiTray = nullptr;
     std::array<platform::ui::Toggle*, ToggleCount> toggles{};
     std::array<platform::ui::Label*, ToggleCount> labels{};
 };

@@ -29,17 +29,17 @@ InformationSetting& InformationSetting::Create(Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<InformationSetting>();
-    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::Veil());
-    screen.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
-    UiBuilder area = root.Adopt(UITextarea::Create("Textarea", 660.0f, 30.0f));
+    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(core::UIStyle::Veil());
+    screen.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
+    UiBuilder area = root.Adopt(core::UITextarea::Create("Textarea", 660.0f, 30.0f));
     area.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, TextareaTop);
-    screen.uiTextarea_ = area.Get<UITextarea>();
-    UiBuilder disagree = root.Adopt(UIButton::Create("Disagree", "", UIStyle::ColorIndexNormal, ButtonSize));
+    screen.uiTextarea_ = area.Get<core::UITextarea>();
+    UiBuilder disagree = root.Adopt(core::UIButton::Create("Disagree", "", core::UIStyle::ColorIndexNormal, ButtonSize));
     disagree.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(-170, ButtonBottom);
-    screen.disagreeButton_ = disagree.Get<UIButton>();
-    UiBuilder agree = root.Adopt(UIButton::Create("Agree", "", UIStyle::ColorIndexNormal, ButtonSize));
+    screen.disagreeButton_ = disagree.Get<core::UIButton>();
+    UiBuilder agree = root.Adopt(core::UIButton::Create("Agree", "", core::UIStyle::ColorIndexNormal, ButtonSize));
     agree.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(170, ButtonBottom);
-    screen.agreeButton_ = agree.Get<UIButton>();
+    screen.agreeButton_ = agree.Get<core::UIButton>();
     return screen;
 }
 
@@ -59,9 +59,9 @@ void InformationSetting::ResetLocalize() {
 }
 
 // Chosen: the sub colour with dark text; not chosen: the normal colour with white text.
-void InformationSetting::SetButtonColor(UIButton& button, bool selected) {
-    button.SetColor(selected ? UIStyle::ColorIndexSub : UIStyle::ColorIndexNormal);
-    button.SetLabelColor(selected ? UIStyle::ColorIndexDarkGray : UIStyle::ColorIndexWhite);
+void InformationSetting::SetButtonColor(core::UIButton& button, bool selected) {
+    button.SetColor(selected ? core::UIStyle::ColorIndexSub : core::UIStyle::ColorIndexNormal);
+    button.SetLabelColor(selected ? core::UIStyle::ColorIndexDarkGray : core::UIStyle::ColorIndexWhite);
 }
 
 void InformationSetting::Show(std::function<void()> action, bool isFirstInformationSetting) {

@@ -6,9 +6,9 @@
 #include "platform/scene/Component.h"
 #include "players/UsageConsent.h"
 
-class UIButton;
-class UIHeading;
-class UITextarea;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITextarea; }
 
 namespace players {
 
@@ -41,17 +41,17 @@ public:
     // The answer on the screen, for the app's answer step.
     const UsageConsent& Consent() const { return consent_; }
 
-    UIButton& AgreeButton() const { return *agreeButton_; }
-    UIButton& DisagreeButton() const { return *disagreeButton_; }
-    UITextarea& Textarea() const { return *uiTextarea_; }
+    core::UIButton& AgreeButton() const { return *agreeButton_; }
+    core::UIButton& DisagreeButton() const { return *disagreeButton_; }
+    core::UITextarea& Textarea() const { return *uiTextarea_; }
 
 private:
-    static void SetButtonColor(UIButton& button, bool selected);
+    static void SetButtonColor(core::UIButton& button, bool selected);
 
-    UIHeading* uiHeading_ = nullptr;
-    UITextarea* uiTextarea_ = nullptr;
-    UIButton* agreeButton_ = nullptr;
-    UIButton* disagreeButton_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UITextarea* uiTextarea_ = nullptr;
+    core::UIButton* agreeButton_ = nullptr;
+    core::UIButton* disagreeButton_ = nullptr;
     InformationSettingHost* host_ = nullptr;
     UsageConsent consent_;
 };

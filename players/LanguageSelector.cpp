@@ -34,9 +34,9 @@ LanguageSelector& LanguageSelector::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "LanguageSelector");
     LanguageSelector& list = root.Node().AddComponent<LanguageSelector>();
-    list.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
+    list.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
     UiBuilder box = root.Child("Box");
-    box.Pos(0, 50).Size(LanguageSelectorItem::Width + 40, ViewHeight + 40).Image(UIStyle::PanelSprite).CanvasGroup(0.0f);
+    box.Pos(0, 50).Size(LanguageSelectorItem::Width + 40, ViewHeight + 40).Image(core::UIStyle::PanelSprite).CanvasGroup(0.0f);
     list.box_ = box.Get<platform::ui::CanvasGroup>();
     UiBuilder view = box.Child("Scroll");
     view.Size(LanguageSelectorItem::Width, ViewHeight).Image(platform::Color::Clear()).Mask();
@@ -47,7 +47,7 @@ LanguageSelector& LanguageSelector::Create(platform::scene::Node& parent) {
     scroll.SetContent(&content.Node());
     list.scrollRect_ = &scroll;
     list.content_ = &content.Node();
-    list.okButton_ = &SettingsKit::TextButton(root, "Ok", UIStyle::ColorIndexNormal, {360, 104});
+    list.okButton_ = &SettingsKit::TextButton(root, "Ok", core::UIStyle::ColorIndexNormal, {360, 104});
     list.okButton_->GetNode().Rect().anchoredPosition = {0, -470};
     return list;
 }
@@ -100,7 +100,7 @@ void LanguageSelector::Hide(std::function<void()> action, bool soon) {
 
 void LanguageSelector::LanguageClicked(LanguageSelectorItem& item) {
     if (!list_->Clicked(item.GetLanguageData().id)) return;
-    SoundManager::Play("Se_Ui_CheckOn");
+    core::SoundManager::Play("Se_Ui_CheckOn");
     UpdateSelectedItem();
 }
 

@@ -9,8 +9,8 @@
 #include "players/LanguageSelectorItem.h"
 #include "players/LanguageList.h"
 
-class UIButton;
-class UIHeading;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
 
 namespace platform::ui {
 class CanvasGroup;
@@ -45,14 +45,14 @@ public:
 
     const std::vector<LanguageSelectorItem*>& Items() const { return languageSelectorItemList_; }
     platform::ui::ScrollView& Scroll() const { return *scrollRect_; }
-    UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
 
 private:
     Settings* settings_ = nullptr;
     platform::ui::CanvasGroup* box_ = nullptr;
     platform::ui::ScrollView* scrollRect_ = nullptr;
-    UIHeading* uiHeading_ = nullptr;
-    UIButton* okButton_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
     platform::scene::Node* content_ = nullptr;
     std::unique_ptr<LanguageList> list_;
     std::vector<LanguageSelectorItem*> languageSelectorItemList_;

@@ -20,13 +20,13 @@ LanguageSelectorItem& LanguageSelectorItem::Create(platform::scene::Node& parent
     LanguageSelectorItem& item = row.Node().AddComponent<LanguageSelectorItem>();
     UiBuilder highlight = row.Child("Highlight");
     highlight.Anchor(Anchor::Stretch).Inset(6, 6, 6, 6)
-        .Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub)).NoRaycast();
+        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast();
     item.highlight_ = highlight.Get<platform::ui::Image>();
     row.Child("Line").Anchor(Anchor::StretchBottom).Height(2).Size(-40, 2)
         .Image(platform::Color::FromRgba255(215, 228, 234)).NoRaycast();
     UiBuilder label = row.Child("Label");
     label.Anchor(Anchor::Stretch).Size(-60, 0);
-    UIStyle::Text(label, "", 38.0f).NoRaycast();
+    core::UIStyle::Text(label, "", 38.0f).NoRaycast();
     item.label_ = label.Get<platform::ui::Label>();
     SettingsKit::FitText(*item.label_, 38.0f);
     return item;

@@ -40,28 +40,28 @@ Migration& Migration::Create(Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<Migration>();
-    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::Veil());
+    root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(core::UIStyle::Veil());
 
     UiBuilder menu = root.Child("Menu").Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
                          .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
                          .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     screen.menu_ = &menu.Node();
-    UiBuilder idTray = menu.Adopt(UITray::Create("IdTray", "", {600, 120}));
+    UiBuilder idTray = menu.Adopt(core::UITray::Create("IdTray", "", {600, 120}));
     idTray.Pos(0, 250);
-    screen.idTray_ = idTray.Get<UITray>();
-    UIStyle::Text(UiBuilder(*idTray.Node().Find("Content")).Child("Id").Anchor(Anchor::Stretch).Inset(24, 0, 24, 0), "", 34.0f)
+    screen.idTray_ = idTray.Get<core::UITray>();
+    core::UIStyle::Text(UiBuilder(*idTray.Node().Find("Content")).Child("Id").Anchor(Anchor::Stretch).Inset(24, 0, 24, 0), "", 34.0f)
         .NoRaycast()
         .Keep(screen.idLabel_);
-    UiBuilder menuTray = menu.Adopt(UITray::Create("MenuTray", "", {600, 320}));
+    UiBuilder menuTray = menu.Adopt(core::UITray::Create("MenuTray", "", {600, 320}));
     menuTray.Pos(0, -40);
-    screen.menuTray_ = menuTray.Get<UITray>();
+    screen.menuTray_ = menuTray.Get<core::UITray>();
     UiBuilder buttons(*menuTray.Node().Find("Content"));
-    UiBuilder input = buttons.Adopt(UIButton::Create("Input", "", UIStyle::ColorIndexNormal, MenuButtonSize));
+    UiBuilder input = buttons.Adopt(core::UIButton::Create("Input", "", core::UIStyle::ColorIndexNormal, MenuButtonSize));
     input.Pos(0, 70);
-    screen.inputButton_ = input.Get<UIButton>();
-    UiBuilder output = buttons.Adopt(UIButton::Create("Output", "", UIStyle::ColorIndexNormal, MenuButtonSize));
+    screen.inputButton_ = input.Get<core::UIButton>();
+    UiBuilder output = buttons.Adopt(core::UIButton::Create("Output", "", core::UIStyle::ColorIndexNormal, MenuButtonSize));
     output.Pos(0, -70);
-    screen.outputButton_ = output.Get<UIButton>();
+    screen.outputButton_ = output.Get<core::UIButton>();
     // The same back button as every settings screen's.
     screen.backButton_ = &SettingsKit::BackButton(menu, {90, 90});
 
@@ -148,7 +148,7 @@ void Migration::RecordMigrationCount() {
 
 bool Migration::IsOverMigrationLimit(std::function<void()> backToTitle) {
     if (!MigrationLimit::IsOverMigrationLimit(host_->Global(), UtcNow())) return false;
-    Dialog("UpperLimit", MessageDialog::ButtonModeOkCancel, [this] { host_->MoveToSupport(); }, MessageDialog::ThumbModeCaution,
+    Dialog("UpperLimit", core::MessageDialog::ButtonModeOkCancel, [this] { host_->MoveToSupport(); }, core::MessageDialog::ThumbModeCaution,
            std::move(backToTitle), "UpperLimit_Yes", "UpperLimit_Title");
     return true;
 }
@@ -157,10 +157,10 @@ bool Migration::IsOverMigrationLimit(std::function<void()> backToTitle) {
 
 void Migration::ConfirmOutputMigration() {
     host_->SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     platform::tween::Tweens::DelayedCall(PressDelay, [this] {
-        if (host_->HasAnyPlayer()) Dialog("Transition_Create_01", MessageDialog::ButtonModeOkCancel, [this] { ShowOutputMigration(); });
-        else Dialog("Nodata", MessageDialog::ButtonModeOk);
+        if (host_->HasAnyPlayer()) Dialog("Transition_Create_01", core::MessageDialog::ButtonModeOkCancel, [this] { ShowOutputMigration(); });
+        else Dialog("Nodata", core::MessageDialog::ButtonModeOk);
     });
 }
 
@@ -182,19 +182,19 @@ void Migration::ShowOutputMigration() {
             },
             [this] {
                 host_->HideLoading([this] {
-                    Dialog("Transition_Create_06", MessageDialog::ButtonModeOkCancel, [this] { ShowOutputMigration(); },
-                           MessageDialog::ThumbModeCaution, [this] { BackToTitle(); }, "Transition_Create_07",
+                    Dialog("Transition_Create_06", core::MessageDialog::ButtonModeOkCancel, [this] { ShowOutputMigration(); },
+                           core::MessageDialog::ThumbModeCaution, [this] { BackToTitle(); }, "Transition_Create_07",
                            "Transition_Create_08");
                 });
             },
-            [this] { host_->HideLoading([this] { Dialog("Nodata", MessageDialog::ButtonModeOk); }); });
+            [this] { host_->HideLoading([this] { Dialog("Nodata", core::MessageDialog::ButtonModeOk); }); });
     });
 }
 
 void Migration::HideOutputMigration() {
     host_->SetEnabled(false);
     status = State::MAIN;
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     migrationOutput_->Hide([this] { ShowMenu([this] { host_->SetEnabled(true); }); });
 }
 
@@ -203,7 +203,7 @@ void Migration::HideOutputMigration() {
 void Migration::ShowInputMigration() {
     host_->SetEnabled(false);
     status = State::INPUT;
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     core::AnalyticsEventManager::SetScreenName("MigrationInput");
     platform::tween::Tweens::DelayedCall(PressDelay, [this] {
         Util::PlayTweenAnimations(*menu_, "Hide", [this] { migrationInput_->Show([this] { host_->SetEnabled(true); }); });
@@ -213,13 +213,13 @@ void Migration::ShowInputMigration() {
 void Migration::HideInputMigration() {
     host_->SetEnabled(false);
     status = State::MAIN;
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     migrationInput_->Hide([this] { ShowMenu([this] { host_->SetEnabled(true); }); });
 }
 
 void Migration::CheckInputCode() {
     host_->SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     if (IsOverMigrationLimit([this] { InputToTitle(); })) return;
     host_->ShowLoading(Util::GetLocalizeText(Document, "Transition_Input_05"), [this] {
         host_->Migration(
@@ -228,7 +228,7 @@ void Migration::CheckInputCode() {
             [this] {
                 RecordMigrationCount();
                 host_->HideLoading([this] {
-                    Dialog("Transition_Input_12", MessageDialog::ButtonModeBack, {}, MessageDialog::ThumbModeCaution);
+                    Dialog("Transition_Input_12", core::MessageDialog::ButtonModeBack, {}, core::MessageDialog::ThumbModeCaution);
                 });
             });
     });
@@ -253,9 +253,9 @@ void Migration::ImportDownloaded(const nlohmann::json& response) {
                              [this] {
                                  core::AnalyticsEventManager::SaveDataMigrated();
                                  host_->HideLoading([this] {
-                                     Dialog("Transition_Input_07", MessageDialog::ButtonModeOk, [this] {
+                                     Dialog("Transition_Input_07", core::MessageDialog::ButtonModeOk, [this] {
                                          host_->SetEnabled(false);
-                                         if (SoundManager* sound = SoundManager::Instance()) sound->StopBGM(0.2f);
+                                         if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopBGM(0.2f);
                                          status = State::MAIN;
                                          migrationInput_->Hide([this] {
                                              Hide({}, true);
@@ -269,8 +269,8 @@ void Migration::ImportDownloaded(const nlohmann::json& response) {
 
 void Migration::InputError() {
     host_->HideLoading([this] {
-        Dialog("Transition_Input_09", MessageDialog::ButtonModeOkCancel, [this] { CheckInputCode(); },
-               MessageDialog::ThumbModeCaution, [this] { InputToTitle(); }, "Transition_Input_10", "Transition_Input_11");
+        Dialog("Transition_Input_09", core::MessageDialog::ButtonModeOkCancel, [this] { CheckInputCode(); },
+               core::MessageDialog::ThumbModeCaution, [this] { InputToTitle(); }, "Transition_Input_10", "Transition_Input_11");
     });
 }
 

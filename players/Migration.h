@@ -11,8 +11,8 @@
 #include "platform/base/Result.h"
 #include "platform/scene/Component.h"
 
-class UIButton;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UITray; }
 namespace platform::ui {
 class Label;
 }
@@ -30,7 +30,7 @@ public:
     virtual ~MigrationHost() = default;
     virtual core::GlobalData& Global() = 0;
     virtual void SetEnabled(bool enabled) = 0;
-    virtual void ShowMessageDialog(MessageDialog::Message message) = 0;
+    virtual void ShowMessageDialog(core::MessageDialog::Message message) = 0;
     virtual void ShowLoading(const std::string& text, std::function<void()> action) = 0;
     virtual void HideLoading(std::function<void()> action) = 0;
     // Back from the menu to the title's entry buttons.
@@ -89,10 +89,10 @@ public:
     MigrationHost& Host() const { return *host_; }
     MigrationInput& Input() const { return *migrationInput_; }
     MigrationOutput& Output() const { return *migrationOutput_; }
-    UIButton& InputButton() const { return *inputButton_; }
-    UIButton& OutputButton() const { return *outputButton_; }
-    UIButton& BackButton() const { return *backButton_; }
-    UITray& IdTray() const { return *idTray_; }
+    core::UIButton& InputButton() const { return *inputButton_; }
+    core::UIButton& OutputButton() const { return *outputButton_; }
+    core::UIButton& BackButton() const { return *backButton_; }
+    core::UITray& IdTray() const { return *idTray_; }
     platform::ui::Label& IdLabel() const { return *idLabel_; }
 
 private:
@@ -101,12 +101,12 @@ private:
     void ImportDownloaded(const nlohmann::json& response);
 
     platform::scene::Node* menu_ = nullptr;
-    UITray* menuTray_ = nullptr;
-    UITray* idTray_ = nullptr;
+    core::UITray* menuTray_ = nullptr;
+    core::UITray* idTray_ = nullptr;
     platform::ui::Label* idLabel_ = nullptr;
-    UIButton* inputButton_ = nullptr;
-    UIButton* outputButton_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* inputButton_ = nullptr;
+    core::UIButton* outputButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     MigrationInput* migrationInput_ = nullptr;
     MigrationOutput* migrationOutput_ = nullptr;
     MigrationHost* host_ = nullptr;

@@ -29,16 +29,16 @@ const Color Placeholder = Color::FromRgba255(150, 160, 165);
 // A one-line field on a pale box: its text, a grey placeholder while empty, and the caret.
 platform::ui::InputField& Field(UiBuilder parent, std::string name, float y, int limit, platform::ui::Label*& placeholder) {
     UiBuilder box = parent.Child(std::move(name));
-    box.Anchor(Anchor::Top).Pos(0, y).Size(520, 84).Image(UIStyle::ButtonSprite, Color::FromRgba255(232, 240, 244));
+    box.Anchor(Anchor::Top).Pos(0, y).Size(520, 84).Image(core::UIStyle::ButtonSprite, Color::FromRgba255(232, 240, 244));
     auto& field = box.Node().AddComponent<platform::ui::InputField>();
     UiBuilder text = box.Child("Text").Anchor(Anchor::Stretch).Inset(64, 0, 24, 0);
-    UIStyle::Text(text, "", 38.0f, UIStyle::Ink(), TextAnchor::MiddleLeft).NoRaycast();
+    core::UIStyle::Text(text, "", 38.0f, core::UIStyle::Ink(), TextAnchor::MiddleLeft).NoRaycast();
     field.textComponent = &text.Made<platform::ui::Label>();
     UiBuilder hint = box.Child("Placeholder").Anchor(Anchor::Stretch).Inset(64, 0, 24, 0);
-    UIStyle::Text(hint, "", 34.0f, Placeholder, TextAnchor::MiddleLeft).NoRaycast();
+    core::UIStyle::Text(hint, "", 34.0f, Placeholder, TextAnchor::MiddleLeft).NoRaycast();
     placeholder = &hint.Made<platform::ui::Label>();
     field.placeholder = &hint.Node();
-    field.caret = &text.Child("Caret").Size(3, 44).Image(UIStyle::Ink()).NoRaycast().Node();
+    field.caret = &text.Child("Caret").Size(3, 44).Image(core::UIStyle::Ink()).NoRaycast().Node();
     field.characterLimit = limit;
     return field;
 }
@@ -51,25 +51,25 @@ MigrationInput& MigrationInput::Create(Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& panel = root.Node().AddComponent<MigrationInput>();
-    panel.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
-    UiBuilder tray = root.Adopt(UITray::Create("Tray", "", {620, 560}));
+    panel.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
+    UiBuilder tray = root.Adopt(core::UITray::Create("Tray", "", {620, 560}));
     tray.Pos(0, 70);
-    panel.uiTray_ = tray.Get<UITray>();
+    panel.uiTray_ = tray.Get<core::UITray>();
     UiBuilder content(*tray.Node().Find("Content"));
-    UIStyle::Text(content.Child("IdLabel").Anchor(Anchor::Top).Pos(0, -50).Size(540, 50), "", 32.0f).NoRaycast().Keep(panel.idLabel_);
+    core::UIStyle::Text(content.Child("IdLabel").Anchor(Anchor::Top).Pos(0, -50).Size(540, 50), "", 32.0f).NoRaycast().Keep(panel.idLabel_);
     panel.idField_ = &Field(content, "IdField", -125, IdCharacterLimit, panel.idPlaceholder_);
-    UIStyle::Text(content.Child("PwdLabel").Anchor(Anchor::Top).Pos(0, -235).Size(540, 50), "", 32.0f).NoRaycast().Keep(panel.pwdLabel_);
+    core::UIStyle::Text(content.Child("PwdLabel").Anchor(Anchor::Top).Pos(0, -235).Size(540, 50), "", 32.0f).NoRaycast().Keep(panel.pwdLabel_);
     panel.pwdField_ = &Field(content, "PwdField", -310, PwdCharacterLimit, panel.pwdPlaceholder_);
-    UIStyle::Text(content.Child("Caution").Anchor(Anchor::Bottom).Pos(0, 70).Size(540, 90), "", 28.0f,
-                  UIStyle::ButtonColor(UIStyle::ColorIndexCaution))
+    core::UIStyle::Text(content.Child("Caution").Anchor(Anchor::Bottom).Pos(0, 70).Size(540, 90), "", 28.0f,
+                  core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
         .NoRaycast()
         .Keep(panel.cautionLabel_);
-    UiBuilder ok = root.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexSub, {300, 100}));
+    UiBuilder ok = root.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexSub, {300, 100}));
     ok.Anchor(Anchor::Bottom).Pos(170, 160).CanvasGroup();
-    panel.okButton_ = ok.Get<UIButton>();
-    UiBuilder cancel = root.Adopt(UIButton::Create("Cancel", "", UIStyle::ColorIndexWhite, {300, 100}));
+    panel.okButton_ = ok.Get<core::UIButton>();
+    UiBuilder cancel = root.Adopt(core::UIButton::Create("Cancel", "", core::UIStyle::ColorIndexWhite, {300, 100}));
     cancel.Anchor(Anchor::Bottom).Pos(-170, 160);
-    panel.cancelButton_ = cancel.Get<UIButton>();
+    panel.cancelButton_ = cancel.Get<core::UIButton>();
     return panel;
 }
 

@@ -5,9 +5,9 @@
 
 #include "platform/scene/Component.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 namespace platform::ui {
 class InputField;
 class Label;
@@ -42,12 +42,12 @@ public:
 
     platform::ui::InputField& IdField() const { return *idField_; }
     platform::ui::InputField& PwdField() const { return *pwdField_; }
-    UIButton& OkButton() const { return *okButton_; }
-    UIButton& CancelButton() const { return *cancelButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& CancelButton() const { return *cancelButton_; }
 
 private:
-    UIHeading* uiHeading_ = nullptr;
-    UITray* uiTray_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UITray* uiTray_ = nullptr;
     platform::ui::Label* idLabel_ = nullptr;
     platform::ui::InputField* idField_ = nullptr;
     platform::ui::Label* idPlaceholder_ = nullptr;
@@ -55,8 +55,8 @@ private:
     platform::ui::InputField* pwdField_ = nullptr;
     platform::ui::Label* pwdPlaceholder_ = nullptr;
     platform::ui::Label* cautionLabel_ = nullptr;
-    UIButton* okButton_ = nullptr;
-    UIButton* cancelButton_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
+    core::UIButton* cancelButton_ = nullptr;
 };
 
 }  // namespace players

@@ -27,10 +27,10 @@ constexpr float ShowDuration = 0.3f;
 constexpr float PartDuration = 0.3f;
 
 UiBuilder Line(UiBuilder& content, std::string name, float y, float height, float size, platform::ui::Label*& out,
-               Color color = UIStyle::Ink()) {
+               Color color = core::UIStyle::Ink()) {
     UiBuilder line = content.Child(std::move(name));
     line.Anchor(Anchor::Top).Pos(0, y).Size(560, height);
-    UIStyle::Text(line, "", size, color).NoRaycast().Keep(out);
+    core::UIStyle::Text(line, "", size, color).NoRaycast().Keep(out);
     return line;
 }
 
@@ -42,23 +42,23 @@ MigrationOutput& MigrationOutput::Create(Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& panel = root.Node().AddComponent<MigrationOutput>();
-    panel.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
-    UiBuilder tray = root.Adopt(UITray::Create("Tray", "", {620, 680}));
+    panel.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
+    UiBuilder tray = root.Adopt(core::UITray::Create("Tray", "", {620, 680}));
     tray.Pos(0, 60);
-    panel.uiTray_ = tray.Get<UITray>();
+    panel.uiTray_ = tray.Get<core::UITray>();
     UiBuilder content(*tray.Node().Find("Content"));
-    const Color code = UIStyle::ButtonColor(UIStyle::ColorIndexNormal);
+    const Color code = core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal);
     Line(content, "IdLabel", -50, 50, 32.0f, panel.idLabel_);
     Line(content, "IdCode", -115, 70, 46.0f, panel.idCodeLabel_, code);
     Line(content, "PwdLabel", -200, 50, 32.0f, panel.pwdLabel_);
     Line(content, "PwdCode", -265, 70, 46.0f, panel.pwdCodeLabel_, code);
     Line(content, "HowTo", -345, 130, 28.0f, panel.howToLabel_);
-    UiBuilder copy = content.Adopt(UIButton::Create("Copy", "", UIStyle::ColorIndexSub, {300, 90}));
+    UiBuilder copy = content.Adopt(core::UIButton::Create("Copy", "", core::UIStyle::ColorIndexSub, {300, 90}));
     copy.Anchor(Anchor::Bottom).Pos(0, 80);
-    panel.copyButton_ = copy.Get<UIButton>();
-    UiBuilder ok = root.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, {360, 100}));
+    panel.copyButton_ = copy.Get<core::UIButton>();
+    UiBuilder ok = root.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexNormal, {360, 100}));
     ok.Anchor(Anchor::Bottom).Pos(0, 150);
-    panel.okButton_ = ok.Get<UIButton>();
+    panel.okButton_ = ok.Get<core::UIButton>();
     return panel;
 }
 
@@ -99,7 +99,7 @@ void MigrationOutput::Hide(std::function<void()> action, bool soon) {
 }
 
 void MigrationOutput::Copy() {
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     platform::device::Clipboard::SetText(MigrationCodes::CopyText(Util::GetLocalizeText(Document, "Transition_Create_ID"), identifier_,
                                                                   Util::GetLocalizeText(Document, "Transition_Create_Password"),
                                                                   password_));

@@ -5,9 +5,9 @@
 
 #include "platform/scene/Component.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 namespace platform::ui {
 class Label;
 }
@@ -32,20 +32,20 @@ public:
     const std::string& Identifier() const { return identifier_; }
     const std::string& Password() const { return password_; }
     platform::ui::Label& IdCodeLabel() const { return *idCodeLabel_; }
-    UIButton& CopyButton() const { return *copyButton_; }
-    UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& CopyButton() const { return *copyButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
 
 private:
     Migration* migration_ = nullptr;
-    UIHeading* uiHeading_ = nullptr;
-    UITray* uiTray_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UITray* uiTray_ = nullptr;
     platform::ui::Label* idLabel_ = nullptr;
     platform::ui::Label* idCodeLabel_ = nullptr;
     platform::ui::Label* pwdLabel_ = nullptr;
     platform::ui::Label* pwdCodeLabel_ = nullptr;
     platform::ui::Label* howToLabel_ = nullptr;
-    UIButton* copyButton_ = nullptr;
-    UIButton* okButton_ = nullptr;
+    core::UIButton* copyButton_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
     std::string identifier_;
     std::string password_;
 };

@@ -26,7 +26,7 @@ NotificationTimeItem& NotificationTimeItem::Create(platform::scene::Node& parent
     UiBuilder row = UiBuilder(parent).Child("Time" + std::to_string(slot));
     row.Size(600, Height);
     NotificationTimeItem& item = row.Node().AddComponent<NotificationTimeItem>();
-    item.button_ = &SettingsKit::TextButton(row, "Button", UIStyle::ColorIndexWhite, {400, 72}, 34.0f);
+    item.button_ = &SettingsKit::TextButton(row, "Button", core::UIStyle::ColorIndexWhite, {400, 72}, 34.0f);
     item.button_->GetNode().Rect().anchoredPosition = {-90, 0};
     item.uiSwitchToggle_ = &SettingsKit::Switch(row, "Switch");
     item.uiSwitchToggle_->GetNode().Rect().anchoredPosition = {215, 0};
@@ -36,7 +36,7 @@ NotificationTimeItem& NotificationTimeItem::Create(platform::scene::Node& parent
 void NotificationTimeItem::Init(SettingsHost& host, ClickCallback callback, int slot) {
     host_ = &host;
     _index = slot;
-    button_->SetColor(UIStyle::ColorIndexWhite);
+    button_->SetColor(core::UIStyle::ColorIndexWhite);
     button_->AddListener([this, callback = std::move(callback)] {
         if (callback) callback(_index);
     });

@@ -4,8 +4,8 @@
 
 #include "platform/scene/Component.h"
 
-class UIButton;
-class UISwitchToggle;
+namespace core { class UIButton; }
+namespace core { class UISwitchToggle; }
 
 namespace players {
 
@@ -24,13 +24,13 @@ public:
     void ResetTime();
     void SetActive(bool on);
 
-    UIButton& Button() const { return *button_; }
-    UISwitchToggle& Switch() const { return *uiSwitchToggle_; }
+    core::UIButton& Button() const { return *button_; }
+    core::UISwitchToggle& Switch() const { return *uiSwitchToggle_; }
     int Index() const { return _index; }
 
 private:
-    UIButton* button_ = nullptr;
-    UISwitchToggle* uiSwitchToggle_ = nullptr;
+    core::UIButton* button_ = nullptr;
+    core::UISwitchToggle* uiSwitchToggle_ = nullptr;
     SettingsHost* host_ = nullptr;
     int _index = 0;
 };

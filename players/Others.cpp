@@ -38,13 +38,13 @@ Others& Others::Create(platform::scene::Node& parent) {
     menu.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.2f);
     others.menu_ = &menu.Node();
-    others.uiHeading_ = menu.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
+    others.uiHeading_ = menu.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
     others.uiTray_ = &SettingsKit::Tray(menu, "Tray", {640, ButtonStep * static_cast<float>(ButtonCount) + 50});
     others.uiTray_->GetNode().Rect().anchoredPosition = {0, 60};
     UiBuilder content = SettingsKit::TrayContent(*others.uiTray_);
     for (int i = 0; i < ButtonCount; ++i) {
-        UIButton& button = SettingsKit::TextButton(content, Labels[static_cast<size_t>(i)],
-                                                   i == SupportButton ? UIStyle::ColorIndexSub : UIStyle::ColorIndexNormal,
+        core::UIButton& button = SettingsKit::TextButton(content, Labels[static_cast<size_t>(i)],
+                                                   i == SupportButton ? core::UIStyle::ColorIndexSub : core::UIStyle::ColorIndexNormal,
                                                    {540, 90}, 36.0f);
         button.GetNode().Rect().anchoredPosition = {0, ButtonStep * (3.0f - static_cast<float>(i)) - 4};
         others.buttons_.push_back(&button);
@@ -92,7 +92,7 @@ void Others::Hide(std::function<void()> action, bool soon) {
 void Others::Support() {
     host_->ShowMessageDialog({.str = Util::GetLocalizeText("Other", "Other_Support_Message"),
                               .okAction = [this] { host_->MoveToSupport(); },
-                              .buttonMode = MessageDialog::ButtonModeOkCancel});
+                              .buttonMode = core::MessageDialog::ButtonModeOkCancel});
 }
 
 }  // namespace players

@@ -5,9 +5,9 @@
 
 #include "platform/scene/Component.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 
 namespace players {
 
@@ -29,16 +29,16 @@ public:
     // Asks before opening the support page in the browser.
     void Support();
 
-    UIButton& MenuButton(Button which) const { return *buttons_[which]; }
-    UIButton& BackButton() const { return *backButton_; }
+    core::UIButton& MenuButton(Button which) const { return *buttons_[which]; }
+    core::UIButton& BackButton() const { return *backButton_; }
 
 private:
     SettingsHost* host_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     platform::scene::Node* menu_ = nullptr;
-    UIHeading* uiHeading_ = nullptr;
-    UITray* uiTray_ = nullptr;
-    std::vector<UIButton*> buttons_;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UITray* uiTray_ = nullptr;
+    std::vector<core::UIButton*> buttons_;
 };
 
 }  // namespace players

@@ -26,14 +26,14 @@ namespace {
 platform::ui::Label& Line(UiBuilder& parent, std::string name, float y, float height, float size) {
     UiBuilder label = parent.Child(std::move(name));
     label.Anchor(Anchor::Top).Pos(0, y).Size(520, height);
-    UIStyle::Text(label, "", size).NoRaycast();
+    core::UIStyle::Text(label, "", size).NoRaycast();
     return *label.Get<platform::ui::Label>();
 }
 
 }  // namespace
 
 PlayerDeleteConfirm& PlayerDeleteConfirm::Create(platform::scene::Node& parent) {
-    UiBuilder frame = UiBuilder(parent).Adopt(UIStyle::DialogFrame("PlayerDeleteConfirm", 600, 760));
+    UiBuilder frame = UiBuilder(parent).Adopt(core::UIStyle::DialogFrame("PlayerDeleteConfirm", 600, 760));
     PlayerDeleteConfirm& confirm = frame.Node().AddComponent<PlayerDeleteConfirm>();
     UiBuilder dialog(*frame.Node().Find("Dialog"));
     UiBuilder icon = dialog.Child("Icon");
@@ -46,9 +46,9 @@ PlayerDeleteConfirm& PlayerDeleteConfirm::Create(platform::scene::Node& parent) 
     confirm.critterNumLabel_ = &Line(dialog, "Count", -340, 44, 28.0f);
     SettingsKit::FitText(*confirm.critterNumLabel_, 28.0f);
     confirm.messageLabel_ = &Line(dialog, "Message", -470, 180, 32.0f);
-    confirm.okButton_ = &SettingsKit::TextButton(dialog, "Ok", UIStyle::ColorIndexCaution, {250, 96}, 34.0f);
+    confirm.okButton_ = &SettingsKit::TextButton(dialog, "Ok", core::UIStyle::ColorIndexCaution, {250, 96}, 34.0f);
     confirm.okButton_->GetNode().Rect().anchoredPosition = {140, -300};
-    confirm.cancelButton_ = &SettingsKit::TextButton(dialog, "Cancel", UIStyle::ColorIndexWhite, {250, 96}, 34.0f);
+    confirm.cancelButton_ = &SettingsKit::TextButton(dialog, "Cancel", core::UIStyle::ColorIndexWhite, {250, 96}, 34.0f);
     confirm.cancelButton_->GetNode().Rect().anchoredPosition = {-140, -300};
     return confirm;
 }
@@ -83,7 +83,7 @@ void PlayerDeleteConfirm::Show(const core::PlayerData& player, std::function<voi
     okButton_->GetNode().Rect().localScale = cancelButton_->GetNode().Rect().localScale = {1, 1, 1};
     okButton_->SetInteractable(true);
     cancelButton_->SetInteractable(true);
-    SoundManager::Play("Se_Ui_Notice");
+    core::SoundManager::Play("Se_Ui_Notice");
     Util::PlayTweenAnimations(GetNode(), "Show", std::move(action));
 }
 

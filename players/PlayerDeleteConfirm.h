@@ -6,7 +6,7 @@
 #include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
-class UIButton;
+namespace core { class UIButton; }
 
 namespace platform::ui {
 class Image;
@@ -29,8 +29,8 @@ public:
     void Hide(std::function<void()> action, bool soon = false);
 
     const core::PlayerData& GetPlayerData() const { return _playerData; }
-    UIButton& OkButton() const { return *okButton_; }
-    UIButton& CancelButton() const { return *cancelButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& CancelButton() const { return *cancelButton_; }
 
 private:
     Settings* settings_ = nullptr;
@@ -39,8 +39,8 @@ private:
     platform::ui::Label* ageLabel_ = nullptr;
     platform::ui::Label* critterNumLabel_ = nullptr;
     platform::ui::Label* messageLabel_ = nullptr;
-    UIButton* okButton_ = nullptr;
-    UIButton* cancelButton_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
+    core::UIButton* cancelButton_ = nullptr;
     core::PlayerData _playerData;
     Util::SpriteHolder iconSprite_;
 };

@@ -47,22 +47,22 @@ PlayerProfile& PlayerProfile::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "PlayerProfile");
     PlayerProfile& panel = root.Node().AddComponent<PlayerProfile>();
-    panel.uiHeading_ = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
+    panel.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
 
     UiBuilder box = root.Child("CritterBox");
     box.Pos(0, 250).Size(560, 320).CanvasGroup(0.0f);
     panel.critterBox_ = box.Get<platform::ui::CanvasGroup>();
 
-    UiBuilder change = root.Adopt(UIButton::Create("Change", "", UIStyle::ColorIndexSub, {104, 104}));
+    UiBuilder change = root.Adopt(core::UIButton::Create("Change", "", core::UIStyle::ColorIndexSub, {104, 104}));
     change.Pos(190, 190);
     change.Child("Icon").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Photo/Turn.png").PreserveAspect()
         .NoRaycast();
-    panel.changeButton_ = change.Get<UIButton>();
+    panel.changeButton_ = change.Get<core::UIButton>();
 
     panel.birthTray_ = &SettingsKit::Tray(root, "BirthTray", {660, 170});
     panel.birthTray_->GetNode().Rect().anchoredPosition = {0, -30};
     UiBuilder birth = SettingsKit::TrayContent(*panel.birthTray_);
-    panel.birthButton_ = &SettingsKit::TextButton(birth, "Birth", UIStyle::ColorIndexWhite, {370, 84}, 34.0f);
+    panel.birthButton_ = &SettingsKit::TextButton(birth, "Birth", core::UIStyle::ColorIndexWhite, {370, 84}, 34.0f);
     panel.birthButton_->GetNode().Rect().anchoredPosition = {-120, -4};
     SettingsKit::Choice hide = SettingsKit::ChoiceToggle(birth, "BirthHide", {HideBirthMaxWidth, 76}, nullptr, 28.0f);
     hide.toggle->GetNode().Rect().anchoredPosition = {190, -4};
@@ -83,7 +83,7 @@ PlayerProfile& PlayerProfile::Create(platform::scene::Node& parent) {
         panel.genderLabels_.push_back(choice.label);
     }
 
-    panel.okButton_ = &SettingsKit::TextButton(root, "Ok", UIStyle::ColorIndexNormal, {360, 104});
+    panel.okButton_ = &SettingsKit::TextButton(root, "Ok", core::UIStyle::ColorIndexNormal, {360, 104});
     panel.okButton_->GetNode().Rect().anchoredPosition = {0, -510};
     return panel;
 }
@@ -214,10 +214,10 @@ void PlayerProfile::BirthClicked() {
     if (record == nullptr) return;
     SettingsHost& host = settings_->Host();
     host.SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     // The picker outlives the panel at shutdown: its answer reaches only a living panel.
     std::weak_ptr<const void> alive = LifeToken();
-    NativeDateTimePicker::Instance().ShowBirthSetting(
+    core::NativeDateTimePicker::Instance().ShowBirthSetting(
         record->birthYear, record->birthMonth, record->birthDay,
         [this, alive](platform::DateTime date) {
             if (!alive.expired()) PlayerBirthUpdated(date);
@@ -236,7 +236,7 @@ void PlayerProfile::PlayerBirthUpdated(platform::DateTime date) {
 void PlayerProfile::ChangeClicked() {
     SettingsHost& host = settings_->Host();
     host.SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     // The gender chosen so far goes into the record, so the profile rebuilt with the new partner
     // shows it instead of the one stored before.
     edit_.StartPartnerChange();

@@ -9,9 +9,9 @@
 #include "platform/scene/Component.h"
 #include "players/ProfileEdit.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 
 namespace game {
 class Critter;
@@ -50,9 +50,9 @@ public:
     void ChangeClicked();
     void BirthHideChanged(bool on);
 
-    UIButton& OkButton() const { return *okButton_; }
-    UIButton& BirthButton() const { return *birthButton_; }
-    UIButton& ChangeButton() const { return *changeButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& BirthButton() const { return *birthButton_; }
+    core::UIButton& ChangeButton() const { return *changeButton_; }
     platform::ui::Toggle& BirthHideToggle() const { return *birthHideToggle_; }
     // Male, female, other, no answer.
     platform::ui::Toggle& GenderToggle(int index) const { return *genderToggles_[static_cast<size_t>(index)]; }
@@ -64,17 +64,17 @@ private:
     void RemoveToggleListeners();
 
     Settings* settings_ = nullptr;
-    UIHeading* uiHeading_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
     platform::ui::CanvasGroup* critterBox_ = nullptr;
-    UIButton* changeButton_ = nullptr;
-    UITray* birthTray_ = nullptr;
-    UIButton* birthButton_ = nullptr;
+    core::UIButton* changeButton_ = nullptr;
+    core::UITray* birthTray_ = nullptr;
+    core::UIButton* birthButton_ = nullptr;
     platform::ui::Toggle* birthHideToggle_ = nullptr;
     platform::ui::Label* birthHideLabel_ = nullptr;
-    UITray* genderTray_ = nullptr;
+    core::UITray* genderTray_ = nullptr;
     std::vector<platform::ui::Toggle*> genderToggles_;
     std::vector<platform::ui::Label*> genderLabels_;
-    UIButton* okButton_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
     std::unique_ptr<game::ScreenCritterHost> critterHost_;
     game::Critter* critter_ = nullptr;
     std::vector<platform::render::SpriteRef> critterSprites_;

@@ -53,14 +53,14 @@ PlayerSelector& PlayerSelector::Create(Node& parent) {
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "PlayerSelector");
     PlayerSelector& list = root.Node().AddComponent<PlayerSelector>();
-    list.uiNote_ = root.Adopt(UIHeading::Create("Note", "")).Get<UIHeading>();
+    list.uiNote_ = root.Adopt(core::UIHeading::Create("Note", "")).Get<core::UIHeading>();
     list.content_ = &root.Child("Content").Size(PlayerSelectorItem::Width, ItemStep * 3).Node();
-    list.okButton_ = &SettingsKit::TextButton(root, "Ok", UIStyle::ColorIndexNormal, {360, 104});
+    list.okButton_ = &SettingsKit::TextButton(root, "Ok", core::UIStyle::ColorIndexNormal, {360, 104});
     list.okButton_->GetNode().Rect().anchoredPosition = {0, -470};
-    UiBuilder remove = root.Adopt(UIButton::Create("DeleteMode", "", UIStyle::ColorIndexCaution, {104, 104}));
+    UiBuilder remove = root.Adopt(core::UIButton::Create("DeleteMode", "", core::UIStyle::ColorIndexCaution, {104, 104}));
     remove.Anchor(Anchor::BottomRight).Pos(-30, 60);
     remove.Child("Icon").Anchor(Anchor::Stretch).Inset(20, 20, 20, 20).Image(DeleteSprites[0]).PreserveAspect().NoRaycast();
-    list.deleteButton_ = remove.Get<UIButton>();
+    list.deleteButton_ = remove.Get<core::UIButton>();
     list.deleteIcon_ = remove.Node().Find("Icon")->GetComponent<platform::ui::Image>();
     list.backButton_ = &SettingsKit::BackButton(root, {30, 60});
     return list;
@@ -73,7 +73,7 @@ void PlayerSelector::Init(Settings& settings) {
     okButton_->AddListener([this] { settings_->HidePlayerSelector(); });
     deleteButton_->AddListener([this] { DeleteMode(); });
     backButton_->AddListener([this] {
-        SoundManager::Play("Se_Ui_Cancel");
+        core::SoundManager::Play("Se_Ui_Cancel");
         SelectMode();
     });
     backButton_->Reset();
@@ -141,7 +141,7 @@ void PlayerSelector::ItemClicked(PlayerSelectorItem& item) {
             return;
         case PlayerSlots::Tap::AddPlayer: {
             host.SetEnabled(false);
-            SoundManager::Play("Se_Ui_Click01");
+            core::SoundManager::Play("Se_Ui_Click01");
             const int slot = item.GetIndex();
             Hide([this, slot] { settings_->Host().AddPlayer(slot); });
             return;
@@ -157,7 +157,7 @@ void PlayerSelector::ItemClicked(PlayerSelectorItem& item) {
                                                 if (each->IsSelected()) each->Select(false, false);
                                             settings_->PlayerChanged(record);
                                         },
-                                    .buttonMode = MessageDialog::ButtonModeOkCancel});
+                                    .buttonMode = core::MessageDialog::ButtonModeOkCancel});
             return;
         }
     }
@@ -195,7 +195,7 @@ void PlayerSelector::ShowNote(const char* label) {
 void PlayerSelector::DeleteMode() {
     SettingsHost& host = settings_->Host();
     host.SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     deleteMode_ = true;
     okButton_->Hide({}, 0.2f);
     ShowNote("SaveData_Delete_01");

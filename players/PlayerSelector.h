@@ -9,8 +9,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 
-class UIButton;
-class UIHeading;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
 
 namespace platform::ui {
 class Image;
@@ -49,19 +49,19 @@ public:
     bool IsDeleteMode() const { return deleteMode_; }
 
     const std::vector<PlayerSelectorItem*>& Items() const { return playerSelectorItemList_; }
-    UIButton& OkButton() const { return *okButton_; }
-    UIButton& DeleteButton() const { return *deleteButton_; }
-    UIButton& BackButton() const { return *backButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& DeleteButton() const { return *deleteButton_; }
+    core::UIButton& BackButton() const { return *backButton_; }
 
 private:
     void ShowNote(const char* label);
 
     Settings* settings_ = nullptr;
-    UIHeading* uiNote_ = nullptr;
-    UIButton* okButton_ = nullptr;
-    UIButton* deleteButton_ = nullptr;
+    core::UIHeading* uiNote_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
+    core::UIButton* deleteButton_ = nullptr;
     platform::ui::Image* deleteIcon_ = nullptr;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     platform::scene::Node* content_ = nullptr;
     std::array<platform::render::SpriteRef, 2> deleteSpriteList_;
     std::vector<PlayerSelectorItem*> playerSelectorItemList_;

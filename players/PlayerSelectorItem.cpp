@@ -28,7 +28,7 @@ namespace {
 platform::ui::Label& ItemText(UiBuilder& parent, std::string name, platform::Vec2 pos, platform::Vec2 size, float fontSize) {
     UiBuilder label = parent.Child(std::move(name));
     label.Anchor(Anchor::Left).Pivot(0, 0.5f).Pos(pos.x, pos.y).Size(size.x, size.y);
-    UIStyle::Text(label, "", fontSize, UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();
+    core::UIStyle::Text(label, "", fontSize, core::UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();
     auto& made = *label.Get<platform::ui::Label>();
     SettingsKit::FitText(made, fontSize);
     return made;
@@ -43,9 +43,9 @@ PlayerSelectorItem& PlayerSelectorItem::Create(Node& parent, int slot) {
     root.Size(Width, Height);
     PlayerSelectorItem& item = root.Node().AddComponent<PlayerSelectorItem>();
 
-    UiBuilder main = root.Adopt(UIButton::Create("Main", "", UIStyle::ColorIndexWhite, {Width, Height}));
+    UiBuilder main = root.Adopt(core::UIButton::Create("Main", "", core::UIStyle::ColorIndexWhite, {Width, Height}));
     main.CanvasGroup();
-    item.main_ = main.Get<UIButton>();
+    item.main_ = main.Get<core::UIButton>();
     UiBuilder icon = main.Child("Icon");
     icon.Anchor(Anchor::Left).Pos(24, 0).Size(150, 150).Image(platform::Color::White()).PreserveAspect().NoRaycast();
     item.icon_ = icon.Get<platform::ui::Image>();
@@ -54,21 +54,21 @@ PlayerSelectorItem& PlayerSelectorItem::Create(Node& parent, int slot) {
     item.critterNumLabel_ = &ItemText(main, "Count", {190, -58}, {300, 44}, 28.0f);
     UiBuilder selected = main.Child("Selected");
     selected.Anchor(Anchor::TopRight).Pos(-20, -18).Size(170, 52)
-        .Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub)).NoRaycast();
+        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast();
     item.selected_ = &selected.Node();
     UiBuilder selectedText = selected.Child("Label");
     selectedText.Anchor(Anchor::Stretch).Size(-20, 0);
-    UIStyle::Text(selectedText, "", 26.0f, UIStyle::ButtonColor(UIStyle::ColorIndexWhite)).NoRaycast();
+    core::UIStyle::Text(selectedText, "", 26.0f, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite)).NoRaycast();
     item.selectedLabel_ = selectedText.Get<platform::ui::Label>();
     SettingsKit::FitText(*item.selectedLabel_, 26.0f);
 
-    UiBuilder remove = main.Adopt(UIButton::Create("Delete", "", UIStyle::ColorIndexCaution, {96, 96}));
+    UiBuilder remove = main.Adopt(core::UIButton::Create("Delete", "", core::UIStyle::ColorIndexCaution, {96, 96}));
     remove.Anchor(Anchor::Right).Pos(-70, -20);
     remove.Child("Icon").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Photo/Remove.png").PreserveAspect()
         .NoRaycast();
-    item.deleteButton_ = remove.Get<UIButton>();
+    item.deleteButton_ = remove.Get<core::UIButton>();
 
-    UIButton& empty = SettingsKit::TextButton(root, "Empty", UIStyle::ColorIndexNormal, {Width - 120, Height - 50});
+    core::UIButton& empty = SettingsKit::TextButton(root, "Empty", core::UIStyle::ColorIndexNormal, {Width - 120, Height - 50});
     item.emptyButton_ = &empty;
     return item;
 }

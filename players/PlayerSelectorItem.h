@@ -6,7 +6,7 @@
 #include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
-class UIButton;
+namespace core { class UIButton; }
 
 namespace core {
 class Catalogue;
@@ -47,21 +47,21 @@ public:
     bool IsExist() const { return _playerData.index >= 0; }
     int GetIndex() const { return _idx; }
     const core::PlayerData& GetPlayerData() const { return _playerData; }
-    UIButton& Main() const { return *main_; }
-    UIButton& EmptyButton() const { return *emptyButton_; }
-    UIButton& DeleteButton() const { return *deleteButton_; }
+    core::UIButton& Main() const { return *main_; }
+    core::UIButton& EmptyButton() const { return *emptyButton_; }
+    core::UIButton& DeleteButton() const { return *deleteButton_; }
     bool IsSelected() const;
 
 private:
-    UIButton* main_ = nullptr;
+    core::UIButton* main_ = nullptr;
     platform::ui::Image* icon_ = nullptr;
     platform::ui::Label* birthLabel_ = nullptr;
     platform::ui::Label* ageLabel_ = nullptr;
     platform::ui::Label* critterNumLabel_ = nullptr;
     platform::scene::Node* selected_ = nullptr;
     platform::ui::Label* selectedLabel_ = nullptr;
-    UIButton* deleteButton_ = nullptr;
-    UIButton* emptyButton_ = nullptr;
+    core::UIButton* deleteButton_ = nullptr;
+    core::UIButton* emptyButton_ = nullptr;
     const core::Catalogue* catalogue_ = nullptr;
     core::PlayerData _playerData;
     int _idx = 0;

@@ -23,14 +23,14 @@ Frame Build(platform::scene::Node& parent, const std::string& name) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, HideDuration);
     Frame frame{.root = root};
-    frame.heading = root.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
-    frame.ok = &SettingsKit::TextButton(root, "Ok", UIStyle::ColorIndexNormal, {380, 116}, 46.0f);
+    frame.heading = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
+    frame.ok = &SettingsKit::TextButton(root, "Ok", core::UIStyle::ColorIndexNormal, {380, 116}, 46.0f);
     UiBuilder(frame.ok->GetNode()).Anchor(Anchor::Bottom).Pos(0, 130).CanvasGroup();
     frame.back = &SettingsKit::BackButton(root, {36, 140});
     return frame;
 }
 
-void Show(platform::scene::Node& step, UIHeading& note, UITray& tray, UIButton& back, UIButton& ok,
+void Show(platform::scene::Node& step, core::UIHeading& note, core::UITray& tray, core::UIButton& back, core::UIButton& ok,
           std::function<void()> action) {
     note.Reset();
     ok.Reset();

@@ -5,9 +5,9 @@
 
 #include "platform/ui/UiBuilder.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 
 namespace players {
 
@@ -20,9 +20,9 @@ constexpr float HideDuration = 0.2f;
 
 struct Frame {
     platform::ui::UiBuilder root;
-    UIHeading* heading = nullptr;
-    UIButton* ok = nullptr;
-    UIButton* back = nullptr;
+    core::UIHeading* heading = nullptr;
+    core::UIButton* ok = nullptr;
+    core::UIButton* back = nullptr;
 };
 // The step's root under `parent` (stretched, fading in on "Show" and out on "Hide"), its heading
 // bar at the top, its OK button at the bottom (visibly disabled by UIButton::SetActive) and its
@@ -31,7 +31,7 @@ Frame Build(platform::scene::Node& parent, const std::string& name);
 
 // Opens a step: its "Show" animations, then heading and tray together, then the buttons; `action`
 // runs when the OK button has shown.
-void Show(platform::scene::Node& step, UIHeading& note, UITray& tray, UIButton& back, UIButton& ok,
+void Show(platform::scene::Node& step, core::UIHeading& note, core::UITray& tray, core::UIButton& back, core::UIButton& ok,
           std::function<void()> action);
 
 }  // namespace PlayerStepParts

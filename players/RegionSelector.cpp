@@ -67,10 +67,10 @@ bool RegionSelectorItem::IsMarked() const {
 }
 
 RegionSelector& RegionSelector::Create(Node& parent) {
-    UiBuilder frame = UiBuilder(parent).Adopt(UIStyle::DialogFrame("RegionSelector", DialogWidth, DialogHeight));
+    UiBuilder frame = UiBuilder(parent).Adopt(core::UIStyle::DialogFrame("RegionSelector", DialogWidth, DialogHeight));
     auto& selector = frame.Node().AddComponent<RegionSelector>();
     UiBuilder dialog(*frame.Node().Find("Dialog"));
-    UIStyle::Text(dialog.Child("Title").Anchor(Anchor::Top).Pos(0, -56).Size(DialogWidth - 60, 70), "", 36.0f)
+    core::UIStyle::Text(dialog.Child("Title").Anchor(Anchor::Top).Pos(0, -56).Size(DialogWidth - 60, 70), "", 36.0f)
         .NoRaycast()
         .Keep(selector.titleLabel_);
     // A long title shrinks to its box rather than run under the list.
@@ -85,8 +85,8 @@ RegionSelector& RegionSelector::Create(Node& parent) {
     // The row takes the tap on the list's colour; its mark lies between it and the name.
     UiBuilder row = list.Child("RowTemplate");
     row.Image(ListColor).Button();
-    row.Child("Mark").Anchor(Anchor::Stretch).Inset(4, 2, 4, 2).Image(UIStyle::ButtonSprite, MarkColor).NoRaycast();
-    UIStyle::Text(row.Child("Label").Anchor(Anchor::Stretch), "", 28.0f).NoRaycast();
+    row.Child("Mark").Anchor(Anchor::Stretch).Inset(4, 2, 4, 2).Image(core::UIStyle::ButtonSprite, MarkColor).NoRaycast();
+    core::UIStyle::Text(row.Child("Label").Anchor(Anchor::Stretch), "", 28.0f).NoRaycast();
     selector.template_ = &row.Node().AddComponent<RegionSelectorItem>();
     row.Active(false);
     // The scroll bar stands above the cells; its thumb shows where the view is in the list.
@@ -94,12 +94,12 @@ RegionSelector& RegionSelector::Create(Node& parent) {
     bar.Anchor(Anchor::StretchRight).Pivot(1.0f, 0.5f).Size(8, -16).Pos(-4, 0).NoRaycast();
     selector.scrollbarVertical_ = &bar.Node();
     UiBuilder thumb = bar.Child("Thumb");
-    thumb.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(8, 40).Image(UIStyle::BarSprite, Color::FromRgba255(60, 200, 220)).NoRaycast();
+    thumb.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(8, 40).Image(core::UIStyle::BarSprite, Color::FromRgba255(60, 200, 220)).NoRaycast();
     selector.scrollbarThumb_ = &thumb.Node();
 
-    UiBuilder ok = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexSub, {300, 96}));
+    UiBuilder ok = dialog.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexSub, {300, 96}));
     ok.Anchor(Anchor::Bottom).Pos(0, 40).Pivot(0.5f, 0.0f);
-    selector.okButton_ = ok.Get<UIButton>();
+    selector.okButton_ = ok.Get<core::UIButton>();
     frame.Node().SetActive(false);
     return selector;
 }
@@ -164,7 +164,7 @@ void RegionSelector::Hide(std::function<void()> action, bool soon) {
 
 void RegionSelector::RegionClicked(RegionSelectorItem& cell) {
     if (cell._regionData == nullptr || cell._regionData == currentRegionData()) return;
-    SoundManager::Play("Se_Ui_CheckOn");
+    core::SoundManager::Play("Se_Ui_CheckOn");
     form_->RegionClicked(cell._regionData->id);
     for (platform::ui::ListCell* visible : scroller_->ActiveCells())
         if (auto* item = dynamic_cast<RegionSelectorItem*>(visible)) item->SetMarked(false);

@@ -9,7 +9,7 @@
 #include "platform/ui/ListCell.h"
 #include "platform/ui/RecyclingListDataSource.h"
 
-class UIButton;
+namespace core { class UIButton; }
 namespace platform::ui {
 class Image;
 class Label;
@@ -58,7 +58,7 @@ public:
 
     const core::RegionData* currentRegionData() const;
     platform::ui::RecyclingListView& List() const { return *scroller_; }
-    UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
     platform::ui::Label& TitleLabel() const { return *titleLabel_; }
 
     int GetNumberOfCells(platform::ui::RecyclingListView& list) override;
@@ -72,7 +72,7 @@ private:
     platform::scene::Node* scrollbarVertical_ = nullptr;
     platform::scene::Node* scrollbarThumb_ = nullptr;
     platform::ui::Label* titleLabel_ = nullptr;
-    UIButton* okButton_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
     RegionSelectorItem* template_ = nullptr;
     Agreement* agreement_ = nullptr;
     AgreementForm* form_ = nullptr;

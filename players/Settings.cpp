@@ -47,21 +47,21 @@ Settings& Settings::Create(platform::scene::Node& parent) {
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.2f)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     settings.menu_ = &menu.Node();
-    settings.uiHeading_ = menu.Adopt(UIHeading::Create("Heading", "")).Get<UIHeading>();
+    settings.uiHeading_ = menu.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
     settings.uiTray_ = &SettingsKit::Tray(menu, "Tray", {640, MenuButtonStep * MenuButtonCount + 60});
     settings.uiTray_->GetNode().Rect().anchoredPosition = {0, 110};
     UiBuilder buttons = SettingsKit::TrayContent(*settings.uiTray_);
-    UIButton** slots[] = {&settings.brushingSettingButton_, &settings.playerProfileButton_,
+    core::UIButton** slots[] = {&settings.brushingSettingButton_, &settings.playerProfileButton_,
                           &settings.playerSelectorButton_, &settings.languageSelectorButton_, &settings.othersButton_};
     const char* names[] = {"BrushingSetting", "PlayerProfile", "PlayerSelector", "LanguageSelector", "Others"};
     for (int i = 0; i < MenuButtonCount; ++i) {
-        UIButton& button = SettingsKit::TextButton(buttons, names[i], i == MenuButtonCount - 1 ? UIStyle::ColorIndexWhite
-                                                                                             : UIStyle::ColorIndexNormal,
+        core::UIButton& button = SettingsKit::TextButton(buttons, names[i], i == MenuButtonCount - 1 ? core::UIStyle::ColorIndexWhite
+                                                                                             : core::UIStyle::ColorIndexNormal,
                                                    {540, 100});
         button.GetNode().Rect().anchoredPosition = {0, MenuButtonStep * (2.0f - static_cast<float>(i)) - 10};
         *slots[i] = &button;
     }
-    settings.developerSettingsButton_ = &SettingsKit::TextButton(menu, "Developer", UIStyle::ColorIndexDarkGray, {300, 80}, 30.0f);
+    settings.developerSettingsButton_ = &SettingsKit::TextButton(menu, "Developer", core::UIStyle::ColorIndexDarkGray, {300, 80}, 30.0f);
     settings.developerSettingsButton_->GetNode().Rect().anchoredPosition = {0, -440};
     settings.backButton_ = &SettingsKit::BackButton(menu, {90, 90});
 
@@ -74,8 +74,8 @@ Settings& Settings::Create(platform::scene::Node& parent) {
     return settings;
 }
 
-UIButton& Settings::MenuButton(int index) const {
-    UIButton* buttons[] = {brushingSettingButton_, playerProfileButton_, playerSelectorButton_, languageSelectorButton_,
+core::UIButton& Settings::MenuButton(int index) const {
+    core::UIButton* buttons[] = {brushingSettingButton_, playerProfileButton_, playerSelectorButton_, languageSelectorButton_,
                            othersButton_};
     return *buttons[index];
 }
@@ -136,7 +136,7 @@ void Settings::Escape() {
         case Back::HidePlayerProfile: HidePlayerProfile(); return;
         case Back::HidePlayerSelector: HidePlayerSelector(); return;
         case Back::SelectMode:
-            SoundManager::Play("Se_Ui_Cancel");
+            core::SoundManager::Play("Se_Ui_Cancel");
             playerSelector_->SelectMode();
             return;
         case Back::HideLanguageSelector: HideLanguageSelector(); return;
@@ -171,14 +171,14 @@ void Settings::HideMenu(std::function<void()> action) {
 
 void Settings::OpenPanel(State state, std::function<void(std::function<void()>)> show) {
     host_->SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     navigator_.Open(state);
     if (state == State::LANGUAGE_SELECTOR) core::AnalyticsEventManager::SetScreenName("LanguageSelector");
     HideMenu([this, show = std::move(show)] { show([this] { host_->SetEnabled(true); }); });
 }
 
 void Settings::ClosePanel(std::function<void(std::function<void()>)> hide, bool relabel) {
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     hide([this, relabel] {
         if (relabel) host_->ResetLocalize();
         ShowMenu([this] { host_->SetEnabled(true); });
@@ -219,7 +219,7 @@ void Settings::HideLanguageSelector() {
         (void)host_->Save();
         core::AnalyticsEventManager::LanguageSelected(chosen->language);
     }
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     if (chosen != nullptr) Util::SetDefaultLanguageData(*chosen);
     languageSelector_->Hide([this] {
         host_->ResetLocalize();
@@ -238,7 +238,7 @@ void Settings::HideDeveloperSettings() {
 
 void Settings::ShowSoundSetting() {
     host_->SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     navigator_.status = State::SOUND_SETTINGS;
     developerSettings_->Hide([this] { soundSetting_->Show([this] { host_->SetEnabled(true); }); });
 }
@@ -246,14 +246,14 @@ void Settings::ShowSoundSetting() {
 void Settings::HideSoundSetting() {
     host_->SetEnabled(false);
     soundSetting_->Commit();
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     navigator_.status = State::DEVELOPER_SETTINGS;
     soundSetting_->Hide([this] { developerSettings_->Show([this] { host_->SetEnabled(true); }); });
 }
 
 void Settings::ShowPlayerDeleteConfirm(const core::PlayerData& player) {
     host_->SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     navigator_.status = State::PLAYER_DELETE_CONFIRM;
     core::AnalyticsEventManager::SetScreenName("PlayerDeleteConfirm");
     playerDeleteConfirm_->Show(player, [this] { host_->SetEnabled(true); });
@@ -262,7 +262,7 @@ void Settings::ShowPlayerDeleteConfirm(const core::PlayerData& player) {
 void Settings::HidePlayerDeleteConfirm(bool ok) {
     host_->SetEnabled(false);
     navigator_.status = State::PLAYER_SELECTOR;
-    SoundManager::Play(ok ? "Se_Ui_Click01" : "Se_Ui_Cancel");
+    core::SoundManager::Play(ok ? "Se_Ui_Click01" : "Se_Ui_Cancel");
     playerDeleteConfirm_->Hide([this, ok] {
         core::AnalyticsEventManager::SetScreenName("PlayerSelector");
         if (!ok) {
@@ -279,7 +279,7 @@ void Settings::HidePlayerDeleteConfirm(bool ok) {
         playerSelector_->SelectMode();
         const PlayerSlots::Ending ending = PlayerSlots::Deleted(left, wasCurrent);
         if (ending.fadeMusic)
-            if (SoundManager* sound = SoundManager::Instance()) sound->StopBGM(MusicFade);
+            if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopBGM(MusicFade);
         host_->ShowMessageDialog({.str = Util::GetLocalizeText("SaveData", "SaveData_Delete_13"),
                                   .okAction = [this, ending] {
                                       switch (ending.after) {
@@ -294,13 +294,13 @@ void Settings::HidePlayerDeleteConfirm(bool ok) {
                                               return;
                                       }
                                   },
-                                  .buttonMode = MessageDialog::ButtonModeOk});
+                                  .buttonMode = core::MessageDialog::ButtonModeOk});
     });
 }
 
 void Settings::PlayerChanged(const core::PlayerData& player) {
     host_->SetEnabled(false);
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopBGM(MusicFade);
+    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopBGM(MusicFade);
     navigator_.status = State::MAIN;
     Hide([this, player] {
         host_->SetCurrentPlayer(player);

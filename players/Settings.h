@@ -6,9 +6,9 @@
 #include "platform/scene/Component.h"
 #include "players/SettingsNavigator.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 
 namespace players {
 
@@ -69,10 +69,10 @@ public:
     DeveloperSettingsPanel& Developer() const { return *developerSettings_; }
     SoundSetting& Sound() const { return *soundSetting_; }
     platform::scene::Node& Menu() const { return *menu_; }
-    UIButton& BackButton() const { return *backButton_; }
-    UIButton& DeveloperButton() const { return *developerSettingsButton_; }
+    core::UIButton& BackButton() const { return *backButton_; }
+    core::UIButton& DeveloperButton() const { return *developerSettingsButton_; }
     // The menu buttons in their order: brushing settings, profile, player list, language, others.
-    UIButton& MenuButton(int index) const;
+    core::UIButton& MenuButton(int index) const;
 
 private:
     void OpenPanel(State state, std::function<void(std::function<void()>)> show);
@@ -80,16 +80,16 @@ private:
 
     SettingsHost* host_ = nullptr;
     SettingsNavigator navigator_;
-    UIButton* backButton_ = nullptr;
+    core::UIButton* backButton_ = nullptr;
     platform::scene::Node* menu_ = nullptr;
-    UIHeading* uiHeading_ = nullptr;
-    UITray* uiTray_ = nullptr;
-    UIButton* brushingSettingButton_ = nullptr;
-    UIButton* playerProfileButton_ = nullptr;
-    UIButton* playerSelectorButton_ = nullptr;
-    UIButton* languageSelectorButton_ = nullptr;
-    UIButton* othersButton_ = nullptr;
-    UIButton* developerSettingsButton_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UITray* uiTray_ = nullptr;
+    core::UIButton* brushingSettingButton_ = nullptr;
+    core::UIButton* playerProfileButton_ = nullptr;
+    core::UIButton* playerSelectorButton_ = nullptr;
+    core::UIButton* languageSelectorButton_ = nullptr;
+    core::UIButton* othersButton_ = nullptr;
+    core::UIButton* developerSettingsButton_ = nullptr;
     DeveloperSettingsPanel* developerSettings_ = nullptr;
     PlayerProfile* playerProfile_ = nullptr;
     PlayerSelector* playerSelector_ = nullptr;

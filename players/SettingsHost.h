@@ -46,7 +46,7 @@ public:
 
     // ---- Input, dialogs, device ----
     virtual void SetEnabled(bool enabled) = 0;
-    virtual void ShowMessageDialog(MessageDialog::Message message) = 0;
+    virtual void ShowMessageDialog(core::MessageDialog::Message message) = 0;
     virtual bool NotificationGranted() = 0;
     // Sends the user to the app's page of the system settings.
     virtual void OpenSystemSettings() = 0;

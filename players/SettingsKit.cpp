@@ -42,46 +42,46 @@ UiBuilder Panel(UiBuilder& parent, std::string name, bool backdrop) {
     return panel;
 }
 
-UIButton& BackButton(UiBuilder& parent, Vec2 position, Anchor anchor) {
-    UiBuilder back = parent.Adopt(UIButton::Create("Back", "", UIStyle::ColorIndexNormal, {96, 96}));
+core::UIButton& BackButton(UiBuilder& parent, Vec2 position, Anchor anchor) {
+    UiBuilder back = parent.Adopt(core::UIButton::Create("Back", "", core::UIStyle::ColorIndexNormal, {96, 96}));
     back.Anchor(anchor).Pos(position.x, position.y);
     back.Child("Arrow").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Home/Back.png").PreserveAspect()
         .NoRaycast();
-    return *back.Get<UIButton>();
+    return *back.Get<core::UIButton>();
 }
 
-UIButton& TextButton(UiBuilder& parent, std::string name, int colorIndex, Vec2 size, float fontSize) {
-    UiBuilder button = parent.Adopt(UIButton::Create(std::move(name), "", colorIndex, size));
+core::UIButton& TextButton(UiBuilder& parent, std::string name, int colorIndex, Vec2 size, float fontSize) {
+    UiBuilder button = parent.Adopt(core::UIButton::Create(std::move(name), "", colorIndex, size));
     button.CanvasGroup();
     if (platform::scene::Node* label = button.Node().Find("Label")) {
         label->Rect().sizeDelta.x = -40.0f;
         FitText(*label->GetComponent<platform::ui::Label>(), fontSize);
     }
-    return *button.Get<UIButton>();
+    return *button.Get<core::UIButton>();
 }
 
-UITray& Tray(UiBuilder& parent, std::string name, Vec2 size) {
+core::UITray& Tray(UiBuilder& parent, std::string name, Vec2 size) {
     UiBuilder tray = parent.Child(std::move(name));
     tray.Size(size.x, size.y);
-    UITray& component = tray.Node().AddComponent<UITray>();
+    core::UITray& component = tray.Node().AddComponent<core::UITray>();
     UiBuilder box = tray.Child("Box");
-    box.Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::PanelSprite).NoRaycast();
+    box.Anchor(Anchor::Stretch).Size(0, 0).Image(core::UIStyle::PanelSprite).NoRaycast();
     UiBuilder content = tray.Child("Content");
     content.Anchor(Anchor::Stretch).Inset(0, 0, 0, TabHeight * 0.5f).CanvasGroup();
     component.content = &content.Made<platform::ui::CanvasGroup>();
     UiBuilder tab = tray.Child("LabelBox");
     tab.Anchor(Anchor::Top).Pos(0, TabHeight * 0.5f).Size(size.x * 0.7f, TabHeight)
-        .Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal)).NoRaycast();
+        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal)).NoRaycast();
     component.labelBox = tab.Get<platform::ui::Image>();
     UiBuilder label = tab.Child("Label");
     label.Anchor(Anchor::Stretch).Size(-30, 0);
-    UIStyle::Text(label, "", 30.0f, UIStyle::ButtonColor(UIStyle::ColorIndexWhite)).NoRaycast();
+    core::UIStyle::Text(label, "", 30.0f, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite)).NoRaycast();
     component.label = label.Get<platform::ui::Label>();
     FitText(*component.label.Get(), 30.0f);
     return component;
 }
 
-UiBuilder TrayContent(UITray& tray) { return UiBuilder(*tray.GetNode().Find("Content")); }
+UiBuilder TrayContent(core::UITray& tray) { return UiBuilder(*tray.GetNode().Find("Content")); }
 
 void KeepToFace(platform::ui::Label& label) {
     // Of the 96-pixel picture drawn at its size: the ends' radius, the lip and shadow below, the
@@ -100,45 +100,45 @@ void FitAsOne(std::initializer_list<platform::ui::Label*> labels, float maxSize)
 
 Choice ChoiceToggle(UiBuilder& parent, std::string name, Vec2 size, platform::ui::ToggleGroup* group, float fontSize) {
     UiBuilder node = parent.Child(std::move(name));
-    node.Size(size.x, size.y).Image(UIStyle::ButtonSprite, Color::FromRgba255(244, 248, 250)).Toggle(false, {}, group);
+    node.Size(size.x, size.y).Image(core::UIStyle::ButtonSprite, Color::FromRgba255(244, 248, 250)).Toggle(false, {}, group);
     const float ring = size.y - 20.0f;
     UiBuilder mark = node.Child("Ring");
     mark.Anchor(Anchor::Left).Pos(10, 0).Size(ring, ring)
-        .Image(UIStyle::CircleSprite, Color::FromRgba255(200, 210, 215)).NoRaycast();
+        .Image(core::UIStyle::CircleSprite, Color::FromRgba255(200, 210, 215)).NoRaycast();
     UiBuilder dot = mark.Child("Dot");
-    dot.Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal));
+    dot.Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal));
     node.Check(dot);
     Choice choice{.toggle = &node.Made<platform::ui::Toggle>()};
     UiBuilder label = node.Child("Label");
     // The text keeps clear of the rounded right end.
     label.Anchor(Anchor::Stretch).Inset(ring + 22, 0, 24, 0);
-    UIStyle::Text(label, "", fontSize, UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();
+    core::UIStyle::Text(label, "", fontSize, core::UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();
     choice.label = label.Get<platform::ui::Label>();
     FitText(*choice.label, fontSize);
     return choice;
 }
 
-UISwitchToggle& Switch(UiBuilder& parent, std::string name) {
+core::UISwitchToggle& Switch(UiBuilder& parent, std::string name) {
     UiBuilder node = parent.Child(std::move(name));
-    node.Size(120, 56).Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal)).Toggle(false);
+    node.Size(120, 56).Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal)).Toggle(false);
     // The knob stops at x = +-30 and the word at -+10: both fit side by side only with the word
     // kept to the free half of the track, so the knob never covers it.
     UiBuilder handle = node.Child("Handle");
-    handle.Size(40, 40).Image(UIStyle::CircleSprite).NoRaycast();
+    handle.Size(40, 40).Image(core::UIStyle::CircleSprite).NoRaycast();
     UiBuilder label = node.Child("Text");
     label.Size(38, 36);
-    UIStyle::Text(label, "", 20.0f, UIStyle::ButtonColor(UIStyle::ColorIndexWhite)).NoRaycast();
+    core::UIStyle::Text(label, "", 20.0f, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite)).NoRaycast();
     FitText(*label.Get<platform::ui::Label>(), 20.0f);
-    UISwitchToggle& component = node.Node().AddComponent<UISwitchToggle>();
+    core::UISwitchToggle& component = node.Node().AddComponent<core::UISwitchToggle>();
     component.handle = &handle.Node();
     component.label = label.Get<platform::ui::Label>();
     return component;
 }
 
-UITextarea& Textarea(UiBuilder& parent, std::string name, Vec2 size) {
+core::UITextarea& Textarea(UiBuilder& parent, std::string name, Vec2 size) {
     UiBuilder box = parent.Child(std::move(name));
-    box.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(size.x, size.y).Image(UIStyle::PanelSprite);
-    UITextarea& textarea = box.Node().AddComponent<UITextarea>();
+    box.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(size.x, size.y).Image(core::UIStyle::PanelSprite);
+    core::UITextarea& textarea = box.Node().AddComponent<core::UITextarea>();
     textarea.height = static_cast<int>(size.y);
     UiBuilder view = box.Child("Scroll");
     view.Anchor(Anchor::Stretch).Inset(24, 24, 24, 24).Image(Color::Clear()).Mask();
@@ -148,7 +148,7 @@ UITextarea& Textarea(UiBuilder& parent, std::string name, Vec2 size) {
     const auto label = [&view](const char* labelName) {
         UiBuilder text = view.Child(labelName);
         text.Anchor(Anchor::StretchTop).Height(100);
-        UIStyle::Text(text, "", 30.0f, UIStyle::Ink(), platform::ui::TextAnchor::UpperLeft).NoRaycast();
+        core::UIStyle::Text(text, "", 30.0f, core::UIStyle::Ink(), platform::ui::TextAnchor::UpperLeft).NoRaycast();
         return text.Get<platform::ui::Label>();
     };
     textarea.richTextLabel = label("RichText");
@@ -156,7 +156,7 @@ UITextarea& Textarea(UiBuilder& parent, std::string name, Vec2 size) {
     return textarea;
 }
 
-void FitTextarea(UITextarea& textarea) {
+void FitTextarea(core::UITextarea& textarea) {
     for (platform::ui::Label* label : {textarea.richTextLabel.Get(), textarea.systemLabel.Get()}) {
         if (label == nullptr || !label->GetNode().ActiveSelf()) continue;
         const float width = textarea.scrollView ? textarea.scrollView->GetNode().Rect().Size().x : 600.0f;

@@ -6,10 +6,10 @@
 #include "platform/base/Math.h"
 #include "platform/ui/UiBuilder.h"
 
-class UIButton;
-class UITray;
-class UISwitchToggle;
-class UITextarea;
+namespace core { class UIButton; }
+namespace core { class UITray; }
+namespace core { class UISwitchToggle; }
+namespace core { class UITextarea; }
 
 namespace platform::ui {
 class Label;
@@ -28,10 +28,10 @@ platform::Color Backdrop();
 platform::ui::UiBuilder Panel(platform::ui::UiBuilder& parent, std::string name, bool backdrop = true);
 
 // The round button with the back arrow, in the normal colour.
-UIButton& BackButton(platform::ui::UiBuilder& parent, platform::Vec2 position,
+core::UIButton& BackButton(platform::ui::UiBuilder& parent, platform::Vec2 position,
                      platform::ui::Anchor anchor = platform::ui::Anchor::BottomLeft);
 // A wide palette button with its text kept to one line.
-UIButton& TextButton(platform::ui::UiBuilder& parent, std::string name, int colorIndex, platform::Vec2 size,
+core::UIButton& TextButton(platform::ui::UiBuilder& parent, std::string name, int colorIndex, platform::Vec2 size,
                      float fontSize = 40.0f);
 
 // Keeps a button's label to the button picture's face: inside its rounded ends and above its dark
@@ -44,8 +44,8 @@ void FitAsOne(std::initializer_list<platform::ui::Label*> labels, float maxSize)
 
 // A white rounded tray `size` large with a tab label at its top edge; children go into the
 // returned tray's content (its node's child "Content").
-UITray& Tray(platform::ui::UiBuilder& parent, std::string name, platform::Vec2 size);
-platform::ui::UiBuilder TrayContent(UITray& tray);
+core::UITray& Tray(platform::ui::UiBuilder& parent, std::string name, platform::Vec2 size);
+platform::ui::UiBuilder TrayContent(core::UITray& tray);
 
 // A radio-style toggle: a round mark that fills when on, and its label beside it.
 struct Choice {
@@ -56,12 +56,12 @@ Choice ChoiceToggle(platform::ui::UiBuilder& parent, std::string name, platform:
                     platform::ui::ToggleGroup* group, float fontSize = 32.0f);
 
 // The knob switch (ON/OFF), 120 x 56.
-UISwitchToggle& Switch(platform::ui::UiBuilder& parent, std::string name);
+core::UISwitchToggle& Switch(platform::ui::UiBuilder& parent, std::string name);
 
 // A scrolling text box `size` large (see UITextarea), anchored at the top of its parent.
-UITextarea& Textarea(platform::ui::UiBuilder& parent, std::string name, platform::Vec2 size);
+core::UITextarea& Textarea(platform::ui::UiBuilder& parent, std::string name, platform::Vec2 size);
 // Sizes the text box's shown label to its text, so the whole text scrolls.
-void FitTextarea(UITextarea& textarea);
+void FitTextarea(core::UITextarea& textarea);
 
 // A label that shrinks its text to one line of its width.
 void FitText(platform::ui::Label& label, float size);

@@ -29,15 +29,15 @@ constexpr float ShowDuration = 0.3f;
 platform::ui::Slider& LevelSlider(UiBuilder content, platform::ui::Label*& number) {
     UiBuilder slider = content.Child("Slider");
     slider.Anchor(Anchor::Left).Pivot(0, 0.5f).Pos(40, 0).Size(420, 40)
-        .Image(UIStyle::BarSprite, platform::Color::FromRgba255(210, 225, 232))
+        .Image(core::UIStyle::BarSprite, platform::Color::FromRgba255(210, 225, 232))
         .Slider(0, core::GlobalData::MaxSoundLevel, 0, true);
     UiBuilder fill = slider.Child("Fill");
-    fill.Anchor(Anchor::Stretch).Size(0, 0).Image(UIStyle::BarSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal))
+    fill.Anchor(Anchor::Stretch).Size(0, 0).Image(core::UIStyle::BarSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal))
         .NoRaycast();
     UiBuilder handle = slider.Child("Handle");
-    handle.Size(64, 64).Image(UIStyle::CircleSprite, UIStyle::ButtonColor(UIStyle::ColorIndexSub)).NoRaycast();
+    handle.Size(64, 64).Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast();
     slider.SliderParts(fill, handle);
-    UIStyle::Text(content.Child("Number").Anchor(Anchor::Right).Pos(-70, 0).Size(100, 70), "0", 48.0f)
+    core::UIStyle::Text(content.Child("Number").Anchor(Anchor::Right).Pos(-70, 0).Size(100, 70), "0", 48.0f)
         .NoRaycast()
         .Keep(number);
     return *slider.Get<platform::ui::Slider>();
@@ -49,15 +49,15 @@ SoundSetting& SoundSetting::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "SoundSetting");
     SoundSetting& panel = root.Node().AddComponent<SoundSetting>();
-    UiBuilder heading = root.Adopt(UIHeading::Create("Heading", ""));
-    panel.uiHeading_ = heading.Get<UIHeading>();
+    UiBuilder heading = root.Adopt(core::UIHeading::Create("Heading", ""));
+    panel.uiHeading_ = heading.Get<core::UIHeading>();
     panel.bgmTray_ = &SettingsKit::Tray(root, "BgmTray", {640, 200});
     panel.bgmTray_->GetNode().Rect().anchoredPosition = {0, 220};
     panel.bgmSlider_ = &LevelSlider(SettingsKit::TrayContent(*panel.bgmTray_), panel.bgmNumlabel_);
     panel.seTray_ = &SettingsKit::Tray(root, "SeTray", {640, 200});
     panel.seTray_->GetNode().Rect().anchoredPosition = {0, -60};
     panel.seSlider_ = &LevelSlider(SettingsKit::TrayContent(*panel.seTray_), panel.seNumlabel_);
-    UIButton& ok = SettingsKit::TextButton(root, "Ok", UIStyle::ColorIndexNormal, {360, 104});
+    core::UIButton& ok = SettingsKit::TextButton(root, "Ok", core::UIStyle::ColorIndexNormal, {360, 104});
     ok.GetNode().Rect().anchoredPosition = {0, -400};
     panel.okButton_ = &ok;
     return panel;
@@ -68,10 +68,10 @@ void SoundSetting::Init(Settings& settings) {
     levels_ = std::make_unique<SoundLevels>(
         settings.Host().Global(),
         [](int32_t level) {
-            if (SoundManager* sound = SoundManager::Instance()) sound->SetBGMVolume(level);
+            if (core::SoundManager* sound = core::SoundManager::Instance()) sound->SetBGMVolume(level);
         },
         [](int32_t level) {
-            if (SoundManager* sound = SoundManager::Instance()) sound->SetSEVolume(level);
+            if (core::SoundManager* sound = core::SoundManager::Instance()) sound->SetSEVolume(level);
         },
         [this] { (void)settings_->Host().Save(); });
     okButton_->AddListener([this] { settings_->HideSoundSetting(); });

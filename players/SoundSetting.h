@@ -6,9 +6,9 @@
 #include "platform/scene/Component.h"
 #include "players/SoundLevels.h"
 
-class UIButton;
-class UIHeading;
-class UITray;
+namespace core { class UIButton; }
+namespace core { class UIHeading; }
+namespace core { class UITray; }
 
 namespace platform::ui {
 class Label;
@@ -40,17 +40,17 @@ public:
     platform::ui::Slider& SeSlider() const { return *seSlider_; }
     platform::ui::Label& BgmNumber() const { return *bgmNumlabel_; }
     platform::ui::Label& SeNumber() const { return *seNumlabel_; }
-    UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
 
 private:
-    UIHeading* uiHeading_ = nullptr;
-    UITray* bgmTray_ = nullptr;
-    UITray* seTray_ = nullptr;
+    core::UIHeading* uiHeading_ = nullptr;
+    core::UITray* bgmTray_ = nullptr;
+    core::UITray* seTray_ = nullptr;
     platform::ui::Label* bgmNumlabel_ = nullptr;
     platform::ui::Label* seNumlabel_ = nullptr;
     platform::ui::Slider* bgmSlider_ = nullptr;
     platform::ui::Slider* seSlider_ = nullptr;
-    UIButton* okButton_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
     Settings* settings_ = nullptr;
     std::unique_ptr<SoundLevels> levels_;
 };

@@ -53,7 +53,7 @@ const std::array<Sparkle, 6> Sparkles{{
 }  // namespace
 
 Advice& Advice::Create(Node& parent) {
-    UiBuilder frame = UiBuilder(parent).Adopt(UIStyle::DialogFrame("Advice", DialogWidth, MinHeight));
+    UiBuilder frame = UiBuilder(parent).Adopt(core::UIStyle::DialogFrame("Advice", DialogWidth, MinHeight));
     frame.Layer(AdviceLayer);
     Advice& advice = frame.Node().AddComponent<Advice>();
     UiBuilder dialog(*frame.Node().Find("Dialog"));
@@ -68,19 +68,19 @@ Advice& Advice::Create(Node& parent) {
     // The partner stands on the panel's top edge, behind the heading.
     dialog.Child("Critter").Anchor(Anchor::Top).Pivot(0.5f, 0.0f).Pos(0, -10).Size(CritterSize, CritterSize)
         .Image(Color::White()).PreserveAspect().NoRaycast().Keep(advice.critterImage_);
-    UiBuilder heading = dialog.Adopt(UIStyle::Heading("Heading", "", HeadingWidth));
+    UiBuilder heading = dialog.Adopt(core::UIStyle::Heading("Heading", "", HeadingWidth));
     advice.headingLabel_ = heading.Node().Find("Label")->GetComponent<platform::ui::Label>();
     // The heading is a one-line plate: a long title shrinks on it rather than wrap off it.
-    UIStyle::FitText(advice.headingLabel_, UIStyle::HeadingHeight * 0.45f, HeadingTextMargin);
-    advice.messageLabel_ = &UIStyle::Text(dialog.Child("Message").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -MessageTop)
+    core::UIStyle::FitText(advice.headingLabel_, core::UIStyle::HeadingHeight * 0.45f, HeadingTextMargin);
+    advice.messageLabel_ = &core::UIStyle::Text(dialog.Child("Message").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -MessageTop)
                                               .Size(MessageWidth, 60),
                                           "", 34.0f)
                                 .NoRaycast()
                                 .Made<platform::ui::Label>();
     advice.messageLabel_->SetWordWrap(true);
-    UiBuilder ok = dialog.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, OkSize));
+    UiBuilder ok = dialog.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexNormal, OkSize));
     ok.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, OkBottom);
-    advice.okButton_ = ok.Get<UIButton>();
+    advice.okButton_ = ok.Get<core::UIButton>();
     advice.Init();
     return advice;
 }
@@ -118,7 +118,7 @@ void Advice::Show(const std::string& label, std::function<void()> action) {
     messageLabel_->GetNode().Rect().sizeDelta.y = messageHeight;
     dialog_->Rect().sizeDelta.y = std::max(messageHeight + Margin, MinHeight);
     okButton_->Reset();
-    SoundManager::Play("Se_Ui_Notice");
+    core::SoundManager::Play("Se_Ui_Notice");
     Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)] { okButton_->Show(action); });
 
     sequence_.Kill();

@@ -13,7 +13,7 @@ namespace platform::ui {
 class Image;
 class Label;
 }  // namespace platform::ui
-class UIButton;
+namespace core { class UIButton; }
 
 namespace shell {
 
@@ -53,7 +53,7 @@ public:
     platform::ui::Image& CritterImage() const { return *critterImage_; }
     platform::ui::Label& MessageLabel() const { return *messageLabel_; }
     platform::ui::Label& HeadingLabel() const { return *headingLabel_; }
-    UIButton& OkButton() const { return *okButton_; }
+    core::UIButton& OkButton() const { return *okButton_; }
     const std::vector<platform::scene::Node*>& FxList() const { return fxList_; }
 
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }
@@ -63,7 +63,7 @@ private:
     platform::ui::Image* critterImage_ = nullptr;
     platform::ui::Label* headingLabel_ = nullptr;
     platform::ui::Label* messageLabel_ = nullptr;
-    UIButton* okButton_ = nullptr;
+    core::UIButton* okButton_ = nullptr;
     std::vector<platform::scene::Node*> fxList_;
     platform::render::SpriteRef critterSprite_;
     int loadedRosterNumber_ = 0;

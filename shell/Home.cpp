@@ -90,12 +90,12 @@ std::function<void()> WhenAll(int count, std::function<void()> action) {
     };
 }
 
-void PlaySE(std::string_view key) { SoundManager::Play(key); }
+void PlaySE(std::string_view key) { core::SoundManager::Play(key); }
 
 // A medal, a partner or a player icon: a picture on a white disc.
 UiBuilder IconOnDisc(UiBuilder parent, std::string name, float size, std::string_view picture, Color disc) {
     UiBuilder node = parent.Child(std::move(name)).Size(size, size);
-    node.Image(UIStyle::CircleSprite, disc);
+    node.Image(core::UIStyle::CircleSprite, disc);
     node.Child("Icon").Anchor(Anchor::Stretch).Inset(size * 0.14f, size * 0.14f, size * 0.14f, size * 0.14f)
         .Image(picture).PreserveAspect().NoRaycast();
     return node;
@@ -114,9 +114,9 @@ MenuButton BuildMenuButton(UiBuilder parent, std::string name, Vec2 pos, Vec2 si
     UiBuilder base = parent.Child(name + "Base").Pos(pos.x, pos.y).Size(size.x, size.y + ButtonRaisedY);
     const Color dark = Color::Lerp(color, Color::Black(), 0.28f);
     UiBuilder side = base.Child("Side").Anchor(Anchor::StretchBottom).Pivot(0.5f, 0.0f).Height(size.y)
-                         .Image(UIStyle::ButtonSprite, dark).NoRaycast();
+                         .Image(core::UIStyle::ButtonSprite, dark).NoRaycast();
     UiBuilder face = base.Child(std::move(name)).Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, ButtonRaisedY)
-                         .Size(size.x, size.y).Image(UIStyle::ButtonSprite, color);
+                         .Size(size.x, size.y).Image(core::UIStyle::ButtonSprite, color);
     face.Child("Icon").Anchor(Anchor::Left).Pivot(0.0f, 0.5f).Pos(size.y * 0.12f, 0).Size(size.y * 0.8f, size.y * 0.8f)
         .Image(picture).PreserveAspect().NoRaycast();
     return {&base.Node(), &side.Node(), &face.Node()};
@@ -158,40 +158,40 @@ void Home::Build(Node& rootNode) {
         .NoRaycast().Keep(logo);
     head.Child("Icon").Anchor(Anchor::Center).Pos(0, 20).Size(300, 300).Image(Color::White()).PreserveAspect()
         .NoRaycast().Keep(icon);
-    UIStyle::Text(head.Child("Version").Anchor(Anchor::Bottom).Pos(0, 96).Size(640, 40), "", 26.0f).NoRaycast()
+    core::UIStyle::Text(head.Child("Version").Anchor(Anchor::Bottom).Pos(0, 96).Size(640, 40), "", 26.0f).NoRaycast()
         .Keep(versionLabel);
-    UIStyle::Text(head.Child("RightsNotice").Anchor(Anchor::Bottom).Pos(0, 56).Size(640, 36), "", 24.0f).NoRaycast()
+    core::UIStyle::Text(head.Child("RightsNotice").Anchor(Anchor::Bottom).Pos(0, 56).Size(640, 36), "", 24.0f).NoRaycast()
         .Keep(rightsNoticeLabel);
 
-    UiBuilder enterButton = root.Adopt(UIButton::Create("Enter", "", UIStyle::ColorIndexNormal, {480, 120}));
+    UiBuilder enterButton = root.Adopt(core::UIButton::Create("Enter", "", core::UIStyle::ColorIndexNormal, {480, 120}));
     enterButton.Anchor(Anchor::Bottom).Pos(0, canvas.y * 135.0f / 640.0f);
     enterButton.Animation("Show", TweenProperty::Scale, {0, 0, 1}, {1, 1, 1}, 0.3f, 0.0f, Ease::OutBack);
     enterButton.Animation("Hide", TweenProperty::Scale, {1, 1, 1}, {0, 0, 1}, 0.2f, 0.0f, Ease::InBack);
     enter = &enterButton.Node();
     if (Node* label = enter->Find("Label")) enterLabel = label->GetComponent<platform::ui::Label>();
-    UIStyle::FitText(enterLabel, 46.0f, 24.0f);
+    core::UIStyle::FitText(enterLabel, 46.0f, 24.0f);
 
-    UiBuilder migration = root.Adopt(UIButton::Create("Migration", "", UIStyle::ColorIndexWhite, {300, 76}));
+    UiBuilder migration = root.Adopt(core::UIButton::Create("Migration", "", core::UIStyle::ColorIndexWhite, {300, 76}));
     migration.Anchor(Anchor::TopLeft).Pivot(0.0f, 0.5f).Pos(0, -70);
-    migrationButton = migration.Get<UIButton>();
-    if (Node* label = migration.Node().Find("Label")) UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 30.0f, 18.0f);
+    migrationButton = migration.Get<core::UIButton>();
+    if (Node* label = migration.Node().Find("Label")) core::UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 30.0f, 18.0f);
 
     // Menu page.
-    UiBuilder bar = root.Adopt(UIStyle::Heading("Heading", "", canvas.x - 30.0f));
+    UiBuilder bar = root.Adopt(core::UIStyle::Heading("Heading", "", canvas.x - 30.0f));
     heading = &bar.Node();
     if (Node* label = heading->Find("Label")) headingLabel = label->GetComponent<platform::ui::Label>();
-    UIStyle::FitText(headingLabel, UIStyle::HeadingHeight * 0.45f);
-    UiBuilder back = bar.Adopt(UIButton::Create("Back", "", UIStyle::ColorIndexNormal, {76, 76}));
+    core::UIStyle::FitText(headingLabel, core::UIStyle::HeadingHeight * 0.45f);
+    UiBuilder back = bar.Adopt(core::UIButton::Create("Back", "", core::UIStyle::ColorIndexNormal, {76, 76}));
     back.Anchor(Anchor::Left).Pos(48, 0);
     back.Child("Arrow").Anchor(Anchor::Stretch).Inset(14, 14, 14, 14).Image("Home/Back.png").PreserveAspect()
         .NoRaycast();
-    backButton = back.Get<UIButton>();
+    backButton = back.Get<core::UIButton>();
 
     UiBuilder shelf = root.Child("TitleBox").Pos(0, ShelfY).Size(ShelfWidth, ShelfHeight)
-                          .Image(UIStyle::PanelSprite, Color{1, 1, 1, 0.92f});
+                          .Image(core::UIStyle::PanelSprite, Color{1, 1, 1, 0.92f});
     titleBox = &shelf.Node();
     UiBuilder view = shelf.Child("Scroll").Size(ShelfPageWidth, ShelfHeight).Image(Color::Clear()).Mask();
-    scrollSnap = &view.Node().AddComponent<ScrollSnapSelector>();
+    scrollSnap = &view.Node().AddComponent<core::ScrollSnapSelector>();
     scrollSnap->horizontalPages = ShelfPages;
     scrollSnap->verticalPages = 1;
     scrollSnap->vertical = false;
@@ -209,35 +209,35 @@ void Home::Build(Node& rootNode) {
         titleIconsList.push_back(&icons.Node());
     }
     const auto arrow = [&shelf](std::string name, float x, float rotation) {
-        UiBuilder button = shelf.Adopt(UIButton::Create(std::move(name), "", UIStyle::ColorIndexNormal, {56, 56}));
+        UiBuilder button = shelf.Adopt(core::UIButton::Create(std::move(name), "", core::UIStyle::ColorIndexNormal, {56, 56}));
         button.Anchor(x < 0 ? Anchor::Left : Anchor::Right).Pos(x < 0 ? 40.0f : -40.0f, 0);
         button.Child("Arrow").Anchor(Anchor::Stretch).Inset(10, 10, 10, 10).Rotation(rotation).Image("Home/Back.png")
             .PreserveAspect().NoRaycast();
-        return button.Get<UIButton>();
+        return button.Get<core::UIButton>();
     };
     leftTitleButton = arrow("Left", -1.0f, 0.0f);
     rightTitleButton = arrow("Right", 1.0f, 180.0f);
     UiBuilder balloon = shelf.Child("TitleBalloon").Size(380, 96).CanvasGroup(0.0f).Image("UI/Bubble.png").NoRaycast()
                             .Active(false);
     titleBalloon = &balloon.Node();
-    UIStyle::Text(balloon.Child("Label").Anchor(Anchor::Stretch).Inset(16, 18, 16, 8), "", 30.0f).NoRaycast()
+    core::UIStyle::Text(balloon.Child("Label").Anchor(Anchor::Stretch).Inset(16, 18, 16, 8), "", 30.0f).NoRaycast()
         .Keep(titleBalloonLabel);
-    UIStyle::FitText(titleBalloonLabel, 30.0f);
+    core::UIStyle::FitText(titleBalloonLabel, 30.0f);
 
     UiBuilder group = root.Child("Buttons").Anchor(Anchor::Stretch);
     buttons = &group.Node();
     const MenuButton start = BuildMenuButton(group, "GameStart", {0, -20}, {560, 150},
-                                             UIStyle::ButtonColor(UIStyle::ColorIndexNormal), "Home/IconBrush.png");
+                                             core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal), "Home/IconBrush.png");
     gameStartBase = start.base;
     gameStartSide = start.side;
     gameStartButton = start.face;
-    UIStyle::Text(UiBuilder(*gameStartButton).Child("Label").Anchor(Anchor::Stretch).Inset(140, 10, 30, 10), "",
+    core::UIStyle::Text(UiBuilder(*gameStartButton).Child("Label").Anchor(Anchor::Stretch).Inset(140, 10, 30, 10), "",
                   60.0f, Color::White())
         .NoRaycast()
         .Keep(gameStartLabel);
-    UIStyle::FitText(gameStartLabel, 60.0f);
+    core::UIStyle::FitText(gameStartLabel, 60.0f);
     const MenuButton album = BuildMenuButton(group, "CollectionCritters", {-145, -190}, {270, 140},
-                                             UIStyle::ButtonColor(UIStyle::ColorIndexSub), "Home/IconAlbum.png");
+                                             core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub), "Home/IconAlbum.png");
     collectionCrittersBase = album.base;
     collectionCrittersButton = album.face;
     collectionCrittersNew = NewBadge(*album.face);
@@ -310,7 +310,7 @@ void Home::Init(HomeHost& appHost) {
     else platform::Log::Warning("Home: " + night.error());
 
     backButton->AddListener([this] { host->BackToTitle(); });
-    backButton->SetColor(UIStyle::ColorIndexNormal);
+    backButton->SetColor(core::UIStyle::ColorIndexNormal);
     leftTitleButton->AddListener([this] {
         PlaySE("Se_Ui_CheckOn");
         PreviousTitlePage();
@@ -338,7 +338,7 @@ void Home::Init(HomeHost& appHost) {
         titleIconList[page].push_back(&medal);
     }
 
-    if (auto* button = enter->GetComponent<UIButton>())
+    if (auto* button = enter->GetComponent<core::UIButton>())
         button->AddListener([this] {
             PlaySE("Se_Ui_Click01");
             host->Enter();
@@ -361,7 +361,7 @@ void Home::ResetLocalize() {
     Util::SetText(*rightsNoticeLabel, Util::GetLocalizeText("Title", "RightsNotice"));
     Util::SetText(*headingLabel, Util::GetLocalizeText("MainMenu", "MainMenu_Bar"));
     Util::SetText(*versionLabel, Util::GetReplaceText(Util::GetLocalizeText("Title", "TitleVersion"), "Version",
-                                                      BuildVersionManager::GetVersion()));
+                                                      core::BuildVersionManager::GetVersion()));
     const size_t logoIndex = Util::defaultLanguageData.language == "Japanese" ? 1 : 0;
     if (logoIndex < logoSpriteList.size() && logoSpriteList[logoIndex]) logo->SetOverrideSprite(logoSpriteList[logoIndex]);
 }
@@ -429,7 +429,7 @@ void Home::ShowHeader(std::function<void()> action) {
         migration.Rect().localScale = {1, 1, 1};
         migrationButton->SetInteractable(true);
         NodeTweens::DOAnchorPosX(migration, 0.0f, 0.3f).OnComplete(done);
-        if (auto* button = enter->GetComponent<UIButton>()) button->SetInteractable(true);
+        if (auto* button = enter->GetComponent<core::UIButton>()) button->SetInteractable(true);
         Util::PlayTweenAnimations(*enter, "Show", done);
     });
 }
@@ -610,7 +610,7 @@ void Home::ResetMyCritter() {
 void Home::ResetSky(bool night) {
     background_->SetOverrideSprite(night ? nightSky_ : nullptr);
     // The small print stays readable on the night hill: light there, ink by day.
-    const platform::Color print = night ? platform::Color::White() : UIStyle::Ink();
+    const platform::Color print = night ? platform::Color::White() : core::UIStyle::Ink();
     for (platform::ui::Label* label : {versionLabel, rightsNoticeLabel})
         if (label != nullptr) label->color = print;
 }
@@ -881,7 +881,7 @@ void Home::ClickGameStart() {
     pointerStatus = PointerState::UP;
     RaiseButton(ButtonGameStart, 0.2f);
     ShowMessage(Util::GetReplaceText(Util::GetLocalizeText("Play", "Break"), "TimeSpan", HomeRules::BreakText(remaining)),
-                {}, MessageDialog::ThumbModeBrushing, MessageDialog::ButtonModeOk);
+                {}, core::MessageDialog::ThumbModeBrushing, core::MessageDialog::ButtonModeOk);
 }
 
 void Home::ClickCollectionCritters() {
@@ -895,12 +895,12 @@ void Home::ClickCollectionCritters() {
                     RaiseButton(ButtonCollectionCritters, 0.2f);
                     host->SetEnabled(true);
                 },
-                MessageDialog::ThumbModeSnag, MessageDialog::ButtonModeOk);
+                core::MessageDialog::ThumbModeSnag, core::MessageDialog::ButtonModeOk);
 }
 
 void Home::ShowMessage(std::string text, std::function<void()> okAction, std::string_view thumb, int buttonMode,
                        std::function<void()> cancelAction) {
-    MessageDialog::Message message;
+    core::MessageDialog::Message message;
     message.str = std::move(text);
     message.okAction = std::move(okAction);
     message.cancelAction = std::move(cancelAction);
@@ -968,7 +968,7 @@ void Home::PlayerClicked(HomePlayerSelectorItem& item) {
     ShowMessage(Util::GetLocalizeText("SaveData", "SaveDataChange"),
                 [this, player] {
                     host->SetEnabled(false);
-                    if (SoundManager* sound = SoundManager::Instance()) sound->StopBGM(0.2f);
+                    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopBGM(0.2f);
                     HideUI(
                         [this, player] {
                             host->SetCurrentPlayer(player);
@@ -979,7 +979,7 @@ void Home::PlayerClicked(HomePlayerSelectorItem& item) {
                         },
                         false, false);
                 },
-                MessageDialog::ThumbModeNone, MessageDialog::ButtonModeOkCancel);
+                core::MessageDialog::ThumbModeNone, core::MessageDialog::ButtonModeOkCancel);
 }
 
 void Home::OnApplicationPause(bool paused) {

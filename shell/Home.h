@@ -22,8 +22,8 @@ namespace game {
 class Critter;
 class CritterHost;
 }  // namespace game
-class ScrollSnapSelector;
-class UIButton;
+namespace core { class ScrollSnapSelector; }
+namespace core { class UIButton; }
 
 namespace core {
 class Catalogue;
@@ -46,7 +46,7 @@ public:
     // Seconds of the break still to run; zero or less when a session may start.
     virtual double GetIntervalTimeSpan() = 0;
     virtual void SetEnabled(bool enabled) = 0;
-    virtual void ShowMessageDialog(MessageDialog::Message message) = 0;
+    virtual void ShowMessageDialog(core::MessageDialog::Message message) = 0;
     virtual void FetchIsMigrationCompleted() = 0;
     virtual void Enter() = 0;
     virtual void EnterMigration() = 0;
@@ -139,8 +139,8 @@ public:
     platform::scene::Node* CollectionCrittersNew() const { return collectionCrittersNew; }
     platform::scene::Node* CollectionCostumesNew() const { return collectionCostumesNew; }
     platform::scene::Node* ButtonFace(int button) const;
-    UIButton* RightTitleButton() const { return rightTitleButton; }
-    UIButton* LeftTitleButton() const { return leftTitleButton; }
+    core::UIButton* RightTitleButton() const { return rightTitleButton; }
+    core::UIButton* LeftTitleButton() const { return leftTitleButton; }
 
     ~Home() override;
 
@@ -187,7 +187,7 @@ private:
     platform::scene::Node* settingsBar = nullptr;
     platform::ui::Image* settingsGauge = nullptr;
     platform::scene::Node* settingsCover = nullptr;
-    UIButton* backButton = nullptr;
+    core::UIButton* backButton = nullptr;
     platform::scene::Node* critterBox = nullptr;
     platform::scene::Node* buttons = nullptr;
     platform::scene::Node* gameStartBase = nullptr;
@@ -202,16 +202,16 @@ private:
     platform::scene::Node* enter = nullptr;
     platform::ui::Image* logo = nullptr;
     platform::ui::Image* icon = nullptr;
-    UIButton* migrationButton = nullptr;
+    core::UIButton* migrationButton = nullptr;
     platform::ui::Label* gameStartLabel = nullptr;
     platform::ui::Label* enterLabel = nullptr;
     platform::ui::Label* rightsNoticeLabel = nullptr;
     platform::scene::Node* titleBox = nullptr;
     std::vector<platform::scene::Node*> titleBoxes;
     std::vector<platform::scene::Node*> titleIconsList;
-    UIButton* rightTitleButton = nullptr;
-    UIButton* leftTitleButton = nullptr;
-    ScrollSnapSelector* scrollSnap = nullptr;
+    core::UIButton* rightTitleButton = nullptr;
+    core::UIButton* leftTitleButton = nullptr;
+    core::ScrollSnapSelector* scrollSnap = nullptr;
     platform::scene::Node* titleBalloon = nullptr;
     platform::ui::Label* titleBalloonLabel = nullptr;
     platform::scene::Node* playerSelector = nullptr;

@@ -6,7 +6,7 @@
 #include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
-class UIButton;
+namespace core { class UIButton; }
 
 namespace shell {
 
@@ -21,7 +21,7 @@ public:
     void Reset(const core::PlayerData& playerData, int rosterNumber);
     const core::PlayerData& playerData() const { return _playerData; }
 
-    UIButton* iconButton = nullptr;
+    core::UIButton* iconButton = nullptr;
 
 private:
     core::PlayerData _playerData;

@@ -26,23 +26,23 @@ constexpr float ButtonShowDuration = 0.3f;
 
 Launch& Launch::Create(platform::scene::Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Launch");
-    root.Anchor(Anchor::Stretch).Image(UIStyle::ButtonColor(UIStyle::ColorIndexNormal)).CanvasGroup()
+    root.Anchor(Anchor::Stretch).Image(core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal)).CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, HideDuration);
     Launch& launch = root.Node().AddComponent<Launch>();
     UiBuilder card = root.Child("Card");
-    card.Pos(0, 40).Size(600, 760).Image(UIStyle::PanelSprite).NoRaycast();
+    card.Pos(0, 40).Size(600, 760).Image(core::UIStyle::PanelSprite).NoRaycast();
     card.Child("Picture").Anchor(Anchor::Top).Pos(0, -60).Size(320, 320).Image("App/AppIcon.png").PreserveAspect()
         .NoRaycast();
-    UIStyle::Text(card.Child("Main").Anchor(Anchor::Top).Pos(0, -420).Size(540, 80), "", 56.0f)
+    core::UIStyle::Text(card.Child("Main").Anchor(Anchor::Top).Pos(0, -420).Size(540, 80), "", 56.0f)
         .NoRaycast()
         .Keep(launch.mainLabel_);
-    UIStyle::Text(card.Child("Sub").Anchor(Anchor::Top).Pos(0, -520).Size(540, 140), "", 34.0f)
+    core::UIStyle::Text(card.Child("Sub").Anchor(Anchor::Top).Pos(0, -520).Size(540, 140), "", 34.0f)
         .NoRaycast()
         .Keep(launch.subLabel_);
-    UiBuilder ok = root.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexSub, {360, 100}));
+    UiBuilder ok = root.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexSub, {360, 100}));
     ok.Anchor(Anchor::Bottom).Pos(0, 150);
-    launch.okButton_ = ok.Get<UIButton>();
+    launch.okButton_ = ok.Get<core::UIButton>();
     return launch;
 }
 

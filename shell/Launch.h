@@ -5,7 +5,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
 
-class UIButton;
+namespace core { class UIButton; }
 
 namespace platform::ui {
 class Label;
@@ -25,12 +25,12 @@ public:
     void Show(std::function<void()> action);
     void Hide(std::function<void()> action, bool soon = false);
 
-    UIButton* okButton() const { return okButton_.Get(); }
+    core::UIButton* okButton() const { return okButton_.Get(); }
 
 private:
     platform::scene::NodeRef<platform::ui::Label> mainLabel_;
     platform::scene::NodeRef<platform::ui::Label> subLabel_;
-    platform::scene::NodeRef<UIButton> okButton_;
+    platform::scene::NodeRef<core::UIButton> okButton_;
 };
 
 }  // namespace shell

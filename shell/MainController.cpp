@@ -55,7 +55,7 @@ MainController::MainController(Services services) : services_(std::move(services
 MainController::~MainController() = default;
 
 MainController& MainController::Create(platform::scene::Node& canvasRoot, Services services) {
-    if (canvasRoot.GetComponent<SoundManager>() == nullptr) canvasRoot.AddComponent<SoundManager>();
+    if (canvasRoot.GetComponent<core::SoundManager>() == nullptr) canvasRoot.AddComponent<core::SoundManager>();
     MainController& controller = canvasRoot.AddComponent<MainController>(std::move(services));
     controller.BuildScreens(canvasRoot);
     return controller;
@@ -87,8 +87,8 @@ int MainController::GetNewCostumeNum() const { return newMarks.GetNewCostumeNum(
 // ---- Start-up ----
 
 void MainController::Start() {
-    LocalNotificationManager::Instance().RemoveNotification();
-    if (DiskManager::Instance().GetFreeDiskSpaceMB() < game::GameBalance::MinDiskspace) {
+    core::LocalNotificationManager::Instance().RemoveNotification();
+    if (core::DiskManager::Instance().GetFreeDiskSpaceMB() < game::GameBalance::MinDiskspace) {
         SetEnabled(false);
         status = State::DISKSPACE;
         // The screens are built but never initialised in this run, so none of them hides itself:
@@ -146,11 +146,11 @@ void MainController::ReportFailedSave() {
         messageDialog->IsOpen())
         return;
     saveFailureShown_ = true;
-    ShowMessage("SaveData", "SaveData_Save_Failed", MessageDialog::ButtonModeOk, {}, MessageDialog::ThumbModeCaution);
+    ShowMessage("SaveData", "SaveData_Save_Failed", core::MessageDialog::ButtonModeOk, {}, core::MessageDialog::ThumbModeCaution);
 }
 
 void MainController::RefetchTou() {
-    players::TOUManager::Options options{.host = services_.supportUrl, .appVersion = BuildVersionManager::GetVersion()};
+    players::TOUManager::Options options{.host = services_.supportUrl, .appVersion = core::BuildVersionManager::GetVersion()};
     if (services_.termsWaitSeconds > 0) options.timeOut = services_.termsWaitSeconds;
     options.documents = offlineDocuments_;
     touManager = players::TOUManager::Create(*services_.http, std::move(options));
@@ -203,7 +203,7 @@ void MainController::StartUpBody() {
 
     std::function<void()> next = [this] { ShowLaunch(); };
     if (result == SaveDataRestored) {
-        next = [this] { ShowMessage("SaveData", "SaveDataRestored", MessageDialog::ButtonModeOk, [this] { ShowLaunch(); }); };
+        next = [this] { ShowMessage("SaveData", "SaveDataRestored", core::MessageDialog::ButtonModeOk, [this] { ShowLaunch(); }); };
     } else if (result == SaveDataInitialized) {
         // The restore is promised only when there is a snapshot to restore.
         const bool offered = roster_->OfferCoralAfterReset();
@@ -211,14 +211,14 @@ void MainController::StartUpBody() {
         Save();
         next = [this, offered] {
             ShowMessage("SaveData", offered ? "SaveDataInitialized_Restore" : "SaveDataInitialized",
-                        MessageDialog::ButtonModeOk, [this] { ShowLaunch(); });
+                        core::MessageDialog::ButtonModeOk, [this] { ShowLaunch(); });
         };
     }
     if (!backendProblem_.empty()) {
         ShowMessageDialog({.str = Util::GetReplaceText(Util::GetLocalizeText("Start", "Backend_Start_Error"), "Folder",
                                                        platform::device::Paths::DataRoot().string()),
                            .okAction = next,
-                           .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
+                           .thumbMode = std::string(core::MessageDialog::ThumbModeCaution)});
     } else {
         next();
     }
@@ -239,8 +239,8 @@ void MainController::ShowDamagedPack(const std::string& detail) {
 // A failure that start-up cannot go past: its own text, and the one way on is to quit.
 void MainController::ShowStartUpFailure(const std::string& text) {
     platform::Log::Error(text);
-    ShowMessageDialog({.str = text, .okAction = [this] { Quit(); }, .buttonMode = MessageDialog::ButtonModeOk,
-                       .thumbMode = std::string(MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
+    ShowMessageDialog({.str = text, .okAction = [this] { Quit(); }, .buttonMode = core::MessageDialog::ButtonModeOk,
+                       .thumbMode = std::string(core::MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
 }
 
 // The progress rules report to analytics through these hooks.
@@ -292,7 +292,7 @@ int MainController::ResetSaveData() {
         }
         Util::SetDefaultLanguageData(*language);
     }
-    if (SoundManager* sound = SoundManager::Instance()) {
+    if (core::SoundManager* sound = core::SoundManager::Instance()) {
         sound->SetBGMVolume(globalData.bgm);
         sound->SetSEVolume(globalData.se);
     }
@@ -304,7 +304,7 @@ int MainController::ResetSaveData() {
 }
 
 void MainController::ResetNotification() {
-    LocalNotificationManager& notifications = LocalNotificationManager::Instance();
+    core::LocalNotificationManager& notifications = core::LocalNotificationManager::Instance();
     notifications.RemoveNotification();
     if (!globalData.notification) return;
     for (const players::BrushingOptions::ReminderTime& time :

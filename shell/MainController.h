@@ -67,9 +67,9 @@ class PhotoSelector;
 class PhotoEditor;
 class ScreenshotManager;
 }  // namespace collection
-class Loading;
-class Transition;
-class Cover;
+namespace core { class Loading; }
+namespace core { class Transition; }
+namespace core { class Cover; }
 
 namespace core {
 class DiskspaceDialog;
@@ -199,7 +199,7 @@ public:
     // ---- Input lock, messages ----
     bool Enabled() const;
     void SetEnabled(bool enabled);
-    void ShowMessageDialog(MessageDialog::Message message);
+    void ShowMessageDialog(core::MessageDialog::Message message);
     // A message by document and label, the common form of the chains.
     void ShowMessage(std::string_view document, std::string_view label, int buttonMode,
                      std::function<void()> okAction = {}, std::string_view thumb = {},
@@ -354,7 +354,7 @@ public:
     platform::tween::TweenHandle launchBgmTween;
 
     // ---- Screens (owned by the scene, built by Create) ----
-    Cover* cover = nullptr;
+    core::Cover* cover = nullptr;
     Launch* launch = nullptr;
     core::DiskspaceDialog* diskspaceDialog = nullptr;
     players::Agreement* agreement = nullptr;
@@ -378,10 +378,10 @@ public:
     collection::CostumeAcquired* costumeAcquired = nullptr;
     collection::StampAcquired* stampAcquired = nullptr;
     collection::TitleAcquired* titleAcquired = nullptr;
-    MessageDialog* messageDialog = nullptr;
+    core::MessageDialog* messageDialog = nullptr;
     players::Migration* migration = nullptr;
-    Loading* loading = nullptr;
-    Transition* transition = nullptr;
+    core::Loading* loading = nullptr;
+    core::Transition* transition = nullptr;
     game::GameController* gameController = nullptr;
     RestoreButton* restoreButton = nullptr;
     collection::ScreenshotManager* screenshotManager = nullptr;

@@ -19,7 +19,7 @@ void MainController::WireCollectionScreens() {
     const auto player = [this]() -> core::PlayerData* { return CurrentPlayerOrNull(); };
     collectionCritters->host = {
         .setEnabled = setEnabled,
-        .showMessage = [this](MessageDialog::Message message) { ShowMessageDialog(std::move(message)); },
+        .showMessage = [this](core::MessageDialog::Message message) { ShowMessageDialog(std::move(message)); },
         .catalogue = &*catalogue,
         .player = player,
         .savePlayer = [this] {
@@ -73,7 +73,7 @@ void MainController::ShowCollectionCritters() {
     ResetCollectionCritters();
     collectionCritters->Prepare();
     home->HideUI([this] {
-        transition->Reset(Transition::ColorIndexCollectionCritters);
+        transition->Reset(core::Transition::ColorIndexCollectionCritters);
         transition->Show([this] {
             launchBgmTween.Kill();
             collectionCritters->Show([this] {
@@ -83,7 +83,7 @@ void MainController::ShowCollectionCritters() {
                         SetEnabled(true);
                         return;
                     }
-                    ShowMessage("Roster", "Roster_New", MessageDialog::ButtonModeOk, [this] {
+                    ShowMessage("Roster", "Roster_New", core::MessageDialog::ButtonModeOk, [this] {
                         currentPlayerData.isDoneCritterNewGenerationCollectionMessage = true;
                         SetPlayerData(currentPlayerData);
                         Save();
@@ -97,7 +97,7 @@ void MainController::ShowCollectionCritters() {
 
 void MainController::HideCollectionCritters() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     transition->Show([this] { collectionCritters->Hide([this] { BackToHome(); }); }, true);
 }
 
@@ -108,7 +108,7 @@ void MainController::ShowCollectionCostumes() {
     core::AnalyticsEventManager::SetScreenName("CollectionCostumes");
     auto stage = [this] {
         collectionCostumes->Show({}, true);
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM("Bgm_Headgear");
+        if (core::SoundManager* sound = core::SoundManager::Instance()) sound->PlayBGM("Bgm_Headgear");
         home->Hide({}, true);
         transition->Hide([this] {
             collectionCostumes->CurtainOpen([this] {
@@ -116,7 +116,7 @@ void MainController::ShowCollectionCostumes() {
                     currentPlayerData.isDoneCollectionCostumes = true;
                     SetPlayerData(currentPlayerData);
                     Save();
-                    ShowMessage("Costume_Main", "CostumeFirst", MessageDialog::ButtonModeOk, [this] {
+                    ShowMessage("Costume_Main", "CostumeFirst", core::MessageDialog::ButtonModeOk, [this] {
                         if (gameController != nullptr) gameController->CostumePreviewStart();
                         SetEnabled(true);
                     });
@@ -144,7 +144,7 @@ void MainController::ShowCollectionCostumes() {
         });
     };
     home->HideUI([this, permission] {
-        transition->Reset(Transition::ColorIndexCollectionCostumes);
+        transition->Reset(core::Transition::ColorIndexCollectionCostumes);
         transition->Show([this, permission] {
             launchBgmTween.Kill();
             if (gameController == nullptr) {
@@ -158,7 +158,7 @@ void MainController::ShowCollectionCostumes() {
 
 void MainController::HideCollectionCostumes() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     if (HasCurrentPlayer()) core::AnalyticsEventManager::CostumeSelected(currentPlayerData.costumeId);
     CloseCollectionCostumes();
 }

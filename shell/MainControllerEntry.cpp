@@ -61,7 +61,7 @@ public:
     explicit ControllerMigrationHost(MainController& controller) : c_(controller) {}
     core::GlobalData& Global() override { return c_.globalData; }
     void SetEnabled(bool enabled) override { c_.SetEnabled(enabled); }
-    void ShowMessageDialog(MessageDialog::Message message) override { c_.ShowMessageDialog(std::move(message)); }
+    void ShowMessageDialog(core::MessageDialog::Message message) override { c_.ShowMessageDialog(std::move(message)); }
     void ShowLoading(const std::string& text, std::function<void()> action) override { c_.ShowLoading(text, std::move(action)); }
     void HideLoading(std::function<void()> action) override { c_.HideLoading(std::move(action)); }
     void HideMigration() override { c_.HideMigration(); }
@@ -137,7 +137,7 @@ void MainController::ShowLaunch() {
 
 void MainController::HideLaunch() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     launch->Hide([this] {
         // Making a stored player current upgrades the records first; an index naming an empty
         // slot leaves no current player.
@@ -147,11 +147,11 @@ void MainController::HideLaunch() {
         }
         const core::PlayerData* player = CurrentPlayerOrNull();
         const bool newCollection = catalogue->IsSnagNewGenerationCritter(player, 2, 1);
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlayJingle(newCollection ? "Jingle_Title_v2" : "Jingle_Title", true);
+        if (core::SoundManager* sound = core::SoundManager::Instance()) sound->PlayJingle(newCollection ? "Jingle_Title_v2" : "Jingle_Title", true);
         launchBgmTween.Kill();
         PrefetchHomeBgm(player);
         launchBgmTween = platform::tween::Tweens::DelayedCall(LaunchBgmDelay, [this] {
-            SoundManager* sound = SoundManager::Instance();
+            core::SoundManager* sound = core::SoundManager::Instance();
             if (sound == nullptr || !sound->IsBGMPlaying()) PlayHomeBgm(CurrentPlayerOrNull());
         });
         ShowTitle();
@@ -166,7 +166,7 @@ void MainController::ShowTitle() {
 
 void MainController::BackToTitle(bool playSe) {
     SetEnabled(false);
-    if (playSe) SoundManager::Play("Se_Ui_Cancel");
+    if (playSe) core::SoundManager::Play("Se_Ui_Cancel");
     platform::tween::Tweens::DelayedCall(BackToTitleDelay, [this] { home->HideUI([this] { ShowTitle(); }); });
 }
 
@@ -180,7 +180,7 @@ void MainController::Enter() {
 
 void MainController::EnterMigration() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     status = enterStatus = State::ENTER_MIGRATION;
     platform::tween::Tweens::DelayedCall(EnterMigrationDelay,
                                          [this] { home->HideEnter([this] { CheckForceUpdateCompleted(); }); });
@@ -189,17 +189,17 @@ void MainController::EnterMigration() {
 // A failed or timed-out download: its message (the offline form when the device has no
 // network), then the title with a fresh download started.
 void MainController::ShowTouFetchFailed(std::string_view document, std::string_view label) {
-    ShowMessage(document, EntryRules::FetchFailedLabel(label, touManager->IsOffline()), MessageDialog::ButtonModeOk, [this] {
+    ShowMessage(document, EntryRules::FetchFailedLabel(label, touManager->IsOffline()), core::MessageDialog::ButtonModeOk, [this] {
         RefetchTou();
         ShowTitle();
-    }, MessageDialog::ThumbModeCaution);
+    }, core::MessageDialog::ThumbModeCaution);
 }
 
 void MainController::CheckForceUpdateCompleted() {
     auto forceUpdateOr = [this](const players::TOUManager& tou) {
         if (tou.IsNeedAppUpdate()) {
-            ShowMessage("Start", "Force_Update", MessageDialog::ButtonModeOk, [this] { MoveToStore(); },
-                        MessageDialog::ThumbModeCaution);
+            ShowMessage("Start", "Force_Update", core::MessageDialog::ButtonModeOk, [this] { MoveToStore(); },
+                        core::MessageDialog::ThumbModeCaution);
         } else {
             CheckTouCompleted();
         }
@@ -247,7 +247,7 @@ void MainController::CheckMigrationCompleted() {
                        .okAction =
                            [this] {
                                SetEnabled(false);
-                               LocalNotificationManager::Instance().RemoveNotification();
+                               core::LocalNotificationManager::Instance().RemoveNotification();
                                players::MigrationManager::Instance().SignOut();
                                // The data lives on the other device now: nothing of it stays here,
                                // snapshots included, so it cannot come back as a second copy.
@@ -258,8 +258,8 @@ void MainController::CheckMigrationCompleted() {
                                CheckAgreement();
                            },
                        .cancelAction = [this] { BackToTitle(false); },
-                       .buttonMode = MessageDialog::ButtonModeOkCancel,
-                       .thumbMode = std::string(MessageDialog::ThumbModeCaution),
+                       .buttonMode = core::MessageDialog::ButtonModeOkCancel,
+                       .thumbMode = std::string(core::MessageDialog::ThumbModeCaution),
                        .okStr = Util::GetLocalizeText("Flow", "TransferMessage_OK"),
                        .cancelStr = Util::GetLocalizeText("Flow", "TransferMessage_Back")});
 }
@@ -269,7 +269,7 @@ void MainController::CheckAgreement() {
                                    touManager->IsNeedTOUUpdate())) {
         case EntryRules::Next::AGREEMENT: ShowAgreement(); break;
         case EntryRules::Next::AGREEMENT_AGAIN:
-            ShowMessage("Flow", "TOUUpdate", MessageDialog::ButtonModeOk, [this] { ShowAgreement(); });
+            ShowMessage("Flow", "TOUUpdate", core::MessageDialog::ButtonModeOk, [this] { ShowAgreement(); });
             break;
         case EntryRules::Next::CONSENT: CheckInformationSetting(); break;
         case EntryRules::Next::MIGRATION: ShowMigration(); break;
@@ -285,7 +285,7 @@ void MainController::ShowAgreement() {
 
 void MainController::HideAgreement() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     if (!agreement->IsAgree()) {
         ShowMessageDialog({.str = Util::GetLocalizeText("Flow", "First_Flow_05"),
                            .okAction =
@@ -293,8 +293,8 @@ void MainController::HideAgreement() {
                                    agreement->Refused();
                                    agreement->Hide([this] { ShowTitle(); });
                                },
-                           .buttonMode = MessageDialog::ButtonModeCancelOk,
-                           .thumbMode = std::string(MessageDialog::ThumbModeCaution),
+                           .buttonMode = core::MessageDialog::ButtonModeCancelOk,
+                           .thumbMode = std::string(core::MessageDialog::ThumbModeCaution),
                            .okStr = Util::GetLocalizeText("Flow", "First_Flow_06"),
                            .cancelStr = Util::GetLocalizeText("Flow", "First_Flow_07")});
         return;
@@ -323,7 +323,7 @@ void MainController::ShowInformationSetting() {
     };
     if (status == State::OTHERS) {
         status = State::INFORMATION_SETTING;
-        SoundManager::Play("Se_Ui_Click01");
+        core::SoundManager::Play("Se_Ui_Click01");
         others->Hide(show);
         return;
     }
@@ -336,15 +336,15 @@ void MainController::HideInformationSetting() {
     informationSetting->Consent().Answer(globalData);
     Save();
     ConfigureAnalytics();
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     if (status == State::INFORMATION_SETTING) {
         status = State::OTHERS;
         informationSetting->Hide([this] { others->Show([this] { SetEnabled(true); }); });
         return;
     }
     informationSetting->Hide([this] {
-        ShowMessage("Flow", "First_Flow_22", MessageDialog::ButtonModeOk, [this] {
-            ShowMessage("Flow", "First_Flow_24", MessageDialog::ButtonModeOk, [this] {
+        ShowMessage("Flow", "First_Flow_22", core::MessageDialog::ButtonModeOk, [this] {
+            ShowMessage("Flow", "First_Flow_24", core::MessageDialog::ButtonModeOk, [this] {
                 if (globalData.currentPlayerIndex < 0) AddPlayer(0);
                 else ShowHome();
             });
@@ -371,7 +371,7 @@ void MainController::ShowMigration() {
 
 void MainController::HideMigration() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     status = State::TITLE;
     migration->Hide([this] { home->ShowEnter([this] { SetEnabled(true); }); });
 }
@@ -381,7 +381,7 @@ void MainController::Entered() {
         CheckIsDoneChangeMyCritterTips([this] { ShowHome(); });
         return;
     }
-    ShowMessage("SaveData", "SaveData_Delete_15", MessageDialog::ButtonModeOk, [this] {
+    ShowMessage("SaveData", "SaveData_Delete_15", core::MessageDialog::ButtonModeOk, [this] {
         PlayHomeBgm(nullptr);
         AddPlayer(0);
     });
@@ -392,8 +392,8 @@ void MainController::CheckIsDoneChangeMyCritterTips(std::function<void()> action
         action();
         return;
     }
-    ShowMessage("Flow", "CritterChange_01", MessageDialog::ButtonModeOk, [this, action = std::move(action)]() mutable {
-        ShowMessage("Flow", "CritterChange_02", MessageDialog::ButtonModeOk, [this, action = std::move(action)] {
+    ShowMessage("Flow", "CritterChange_01", core::MessageDialog::ButtonModeOk, [this, action = std::move(action)]() mutable {
+        ShowMessage("Flow", "CritterChange_02", core::MessageDialog::ButtonModeOk, [this, action = std::move(action)] {
             globalData.isDoneChangeMyCritterTips = true;
             Save();
             action();

@@ -29,7 +29,7 @@ public:
     int GetNewCostumeNum() override { return c_.GetNewCostumeNum(); }
     double GetIntervalTimeSpan() override { return c_.GetIntervalTimeSpan(); }
     void SetEnabled(bool enabled) override { c_.SetEnabled(enabled); }
-    void ShowMessageDialog(MessageDialog::Message message) override { c_.ShowMessageDialog(std::move(message)); }
+    void ShowMessageDialog(core::MessageDialog::Message message) override { c_.ShowMessageDialog(std::move(message)); }
     void FetchIsMigrationCompleted() override { c_.FetchIsMigrationCompleted(); }
     void Enter() override { c_.Enter(); }
     void EnterMigration() override { c_.EnterMigration(); }
@@ -132,9 +132,9 @@ void MainController::CheckBirthDay(std::function<void()> then) {
     HomeRules::MarkBirthdayGreeted(currentPlayerData, utcNow);
     SetPlayerData(currentPlayerData);
     (void)Save();
-    SoundManager::Play("Se_Sys_Applause03");
+    core::SoundManager::Play("Se_Sys_Applause03");
     Applause(true);
-    ShowMessage("Flow", "Birthday", MessageDialog::ButtonModeOk, gift);
+    ShowMessage("Flow", "Birthday", core::MessageDialog::ButtonModeOk, gift);
 }
 
 void MainController::CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then) {
@@ -142,7 +142,7 @@ void MainController::CheckIsDoneCritterNewGenerationSnagMessage(std::function<vo
         if (then) then();
         return;
     }
-    ShowMessage("Flow", "NewCritter", MessageDialog::ButtonModeOk, [this, then = std::move(then)] {
+    ShowMessage("Flow", "NewCritter", core::MessageDialog::ButtonModeOk, [this, then = std::move(then)] {
         if (HasCurrentPlayer()) {
             HomeRules::MarkNewCollectionMessageDone(currentPlayerData, platform::Clock::Current().UtcNow());
             SetPlayerData(currentPlayerData);
@@ -159,7 +159,7 @@ void MainController::PlayHomeBgm(const core::PlayerData* player) {
         platform::Log::Warning("MainController: no home music table");
         return;
     }
-    SoundManager* sound = SoundManager::Instance();
+    core::SoundManager* sound = core::SoundManager::Instance();
     if (sound == nullptr) return;
     if (music != homeBgmKey) {
         if (!homeBgmKey.empty()) sound->ReleaseBGM(homeBgmKey);
@@ -171,7 +171,7 @@ void MainController::PlayHomeBgm(const core::PlayerData* player) {
 
 void MainController::PrefetchHomeBgm(const core::PlayerData* player) {
     const std::string music = HomeRules::HomeBgm(player, homeBgmTable);
-    if (SoundManager* sound = SoundManager::Instance(); sound != nullptr && !music.empty())
+    if (core::SoundManager* sound = core::SoundManager::Instance(); sound != nullptr && !music.empty())
         homeBgmAhead_ = sound->PrefetchBGM(music);
 }
 

@@ -19,7 +19,7 @@ namespace shell {
 
 void MainController::WirePhotoScreens() {
     const auto setEnabled = [this](bool enabled) { SetEnabled(enabled); };
-    const auto showMessage = [this](MessageDialog::Message message) { ShowMessageDialog(std::move(message)); };
+    const auto showMessage = [this](core::MessageDialog::Message message) { ShowMessageDialog(std::move(message)); };
     const auto savePlayer = [this] {
         SetPlayerData(currentPlayerData);
         Save();
@@ -92,7 +92,7 @@ void MainController::StandbyPhotoSelector(std::function<void()> action) {
         Save();
         label = "PhotoFirst";
     }
-    ShowMessage("Play", label, MessageDialog::ButtonModeOk, std::move(action));
+    ShowMessage("Play", label, core::MessageDialog::ButtonModeOk, std::move(action));
 }
 
 void MainController::HidePhotoSelector(bool ok) {
@@ -106,14 +106,14 @@ void MainController::HidePhotoSelector(bool ok) {
         photoEditor->SetDefaultPhotoFrame(chosen->GetPhotoFrameData());
         photoSelector->Hide([this] {
             status = State::PHOTO_EDITOR;
-            if (auto* sound = SoundManager::Instance()) sound->PlayBGM("Bgm_Headgear");
+            if (auto* sound = core::SoundManager::Instance()) sound->PlayBGM("Bgm_Headgear");
             core::AnalyticsEventManager::SetScreenName("PhotoEditor");
             photoEditor->ResetPhoto(photoSelector->DestroyOtherPhotos());
             photoEditor->Show([this] { SetEnabled(true); });
         });
         return;
     }
-    ShowMessage("Play", "PhotoSelect_Quit", MessageDialog::ButtonModeOkCancel, [this] {
+    ShowMessage("Play", "PhotoSelect_Quit", core::MessageDialog::ButtonModeOkCancel, [this] {
         SetEnabled(false);
         photoSelector->Hide([this] {
             photoSelector->DestroyAllPhotos();
@@ -121,7 +121,7 @@ void MainController::HidePhotoSelector(bool ok) {
                 currentPlayerData.isDonePhotoSelectorQuit = true;
                 SetPlayerData(currentPlayerData);
                 Save();
-                ShowMessage("Play", "PhotoSelect_QuitFirst", MessageDialog::ButtonModeOk, [this] { BackToHome(); });
+                ShowMessage("Play", "PhotoSelect_QuitFirst", core::MessageDialog::ButtonModeOk, [this] { BackToHome(); });
                 return;
             }
             platform::tween::Tweens::DelayedCall(0.3f, [this] { BackToHome(); });
@@ -131,7 +131,7 @@ void MainController::HidePhotoSelector(bool ok) {
 
 void MainController::CapturePhoto() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Button_Camera");
+    core::SoundManager::Play("Se_Ui_Button_Camera");
     status = State::COSTUME_PHOTO_EDITOR;
     if (gameController == nullptr) {
         SetEnabled(true);
@@ -155,7 +155,7 @@ void MainController::CapturePhoto() {
 
 void MainController::HidePhotoEditor() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     if (status != State::COSTUME_PHOTO_EDITOR) {
         photoEditor->Hide([this] { BackToHome(); });
         return;

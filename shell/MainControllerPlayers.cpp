@@ -42,7 +42,7 @@ void MainController::WirePlayerScreens() {
     birthSetting->host = {.hideBirthSetting = [this](bool ok) { HideBirthSetting(ok); }, .setEnabled = setEnabled};
     genderSetting->host = {.hideGenderSetting = [this](bool ok) { HideGenderSetting(ok); }};
     restoreButton->host = {.globalData = [this]() -> const core::GlobalData& { return globalData; },
-                           .showMessageDialog = [this](MessageDialog::Message message) { ShowMessageDialog(std::move(message)); },
+                           .showMessageDialog = [this](core::MessageDialog::Message message) { ShowMessageDialog(std::move(message)); },
                            .rollback = [this](std::string_view prefix) { Rollback(prefix); }};
 }
 
@@ -77,7 +77,7 @@ void MainController::ShowCritterSelector(bool reset, bool fromSetting) {
 void MainController::HideCritterSelector(bool ok) {
     SetEnabled(false);
     if (!ok) {
-        SoundManager::Play("Se_Ui_Cancel");
+        core::SoundManager::Play("Se_Ui_Cancel");
         critterSelector->Hide([this] { ReturnToSettings(false); });
         return;
     }
@@ -87,7 +87,7 @@ void MainController::HideCritterSelector(bool ok) {
         SetEnabled(true);
         return;
     }
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     if (status == State::ADDPLAYER_CRITTER_FROM_SETTING) {
         roster_->ChangePartner(*row);
         // The advice shows the partner's picture.
@@ -110,12 +110,12 @@ void MainController::ShowBirthSetting() {
 void MainController::HideBirthSetting(bool ok) {
     SetEnabled(false);
     if (ok) {
-        SoundManager::Play("Se_Ui_Click01");
+        core::SoundManager::Play("Se_Ui_Click01");
         birthSetting->Hide({});
         ShowGenderSetting();
         return;
     }
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     birthSetting->Hide([this] { ShowCritterSelector(false, false); });
 }
 
@@ -130,11 +130,11 @@ void MainController::HideGenderSetting(bool ok) {
     SetEnabled(false);
     roster_->NewPlayer().gender = genderSetting->GetGender();
     if (!ok) {
-        SoundManager::Play("Se_Ui_Cancel");
+        core::SoundManager::Play("Se_Ui_Cancel");
         genderSetting->Hide([this] { ShowBirthSetting(); });
         return;
     }
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     const PlayerRoster::Created created = roster_->FinishNewPlayer();
     newPlayerIndexList.push_back(currentPlayerData.index);
     ResetPlayerScreens();
@@ -145,15 +145,15 @@ void MainController::HideGenderSetting(bool ok) {
         auto welcome = [this] {
             ShowMessageDialog({.str = Util::GetLocalizeText("Flow", "First_Flow_20"),
                                .okAction = [this] { ShowHome(); },
-                               .thumbMode = std::string(MessageDialog::ThumbModeSnag)});
+                               .thumbMode = std::string(core::MessageDialog::ThumbModeSnag)});
         };
         if (created.another) {
-            ShowMessage("SaveData", "SaveData_Create_16", MessageDialog::ButtonModeOk, [this] { ShowHome(); });
+            ShowMessage("SaveData", "SaveData_Create_16", core::MessageDialog::ButtonModeOk, [this] { ShowHome(); });
         } else if (created.first) {
             ShowMessage(
-                "Flow", "First_Flow_18", MessageDialog::ButtonModeOk,
-                [this, welcome] { ShowMessage("Flow", "SaveDataDiscription", MessageDialog::ButtonModeOk, welcome); },
-                MessageDialog::ThumbModeSettings);
+                "Flow", "First_Flow_18", core::MessageDialog::ButtonModeOk,
+                [this, welcome] { ShowMessage("Flow", "SaveDataDiscription", core::MessageDialog::ButtonModeOk, welcome); },
+                core::MessageDialog::ThumbModeSettings);
         } else {
             welcome();
         }
@@ -223,7 +223,7 @@ void MainController::MigrationToTitle() {
 
 void MainController::DeleteAllDataAndQuit() {
     SetEnabled(false);
-    LocalNotificationManager::Instance().RemoveNotification();
+    core::LocalNotificationManager::Instance().RemoveNotification();
     players::MigrationManager::Instance().SignOut();
     developerQuit_ = platform::tween::Tweens::DelayedCall(DeveloperQuitDelay, [this] {
         roster_->DeleteAllData();

@@ -76,11 +76,11 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     stampAcquired = &collection::StampAcquired::Create(root);
     titleAcquired = &collection::TitleAcquired::Create(root);
     migration = &players::Migration::Create(root);
-    cover = &Cover::Create(root);
-    transition = &Transition::Create(root);
-    messageDialog = &MessageDialog::Create(root);
+    cover = &core::Cover::Create(root);
+    transition = &core::Transition::Create(root);
+    messageDialog = &core::MessageDialog::Create(root);
     messageDialog->setInputEnabled = [this](bool enabled) { SetEnabled(enabled); };
-    loading = &Loading::Create(root);
+    loading = &core::Loading::Create(root);
     diskspaceDialog = &core::DiskspaceDialog::Create(root);
 }
 
@@ -170,7 +170,7 @@ void MainController::SetEnabled(bool enabled) {
     inputGroup_->blocksRaycasts = enabled;
 }
 
-void MainController::ShowMessageDialog(MessageDialog::Message message) {
+void MainController::ShowMessageDialog(core::MessageDialog::Message message) {
     messageDialog->ShowMessageDialog(std::move(message));
 }
 
@@ -282,7 +282,7 @@ void MainController::OnBackReleased() {
 }
 
 void MainController::AskQuit() {
-    ShowMessage("End", "End_01", MessageDialog::ButtonModeOkCancel, [this] { Quit(); });
+    ShowMessage("End", "End_01", core::MessageDialog::ButtonModeOkCancel, [this] { Quit(); });
 }
 
 std::string_view MainController::StateName(State state) {

@@ -68,7 +68,7 @@ public:
     void ShowFilesDamaged(std::function<void()> then) override {
         c_.ShowMessageDialog({.str = core::PackCheck::DamagedMessage(Util::defaultLanguageData.language),
                               .okAction = std::move(then),
-                              .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
+                              .thumbMode = std::string(core::MessageDialog::ThumbModeCaution)});
     }
     void GoodBrushCostumeAcquired(const core::CostumeData& costume) override {
         if (!c_.HasCurrentPlayer()) return;
@@ -100,12 +100,12 @@ public:
     }
 
     // ---- The camera permission ----
-    bool IsGranted() override { return CameraPermission::Instance().IsGranted(); }
+    bool IsGranted() override { return core::CameraPermission::Instance().IsGranted(); }
     bool ShouldShowRequestPermissionRationale() override {
-        return CameraPermission::Instance().ShouldShowRequestPermissionRationale();
+        return core::CameraPermission::Instance().ShouldShowRequestPermissionRationale();
     }
-    void RequestPermission() override { CameraPermission::Instance().RequestPermission(); }
-    void OpenSettings() override { CameraPermission::Instance().OpenSettings(); }
+    void RequestPermission() override { core::CameraPermission::Instance().RequestPermission(); }
+    void OpenSettings() override { core::CameraPermission::Instance().OpenSettings(); }
     void ShowMessageDialog(Dialog dialog) override {
         c_.ShowMessageDialog({.str = std::move(dialog.text),
                               .okAction = std::move(dialog.onOk),
@@ -160,7 +160,7 @@ void MainController::GameStart() {
     Recorder().SessionStarted();
     home->HideUI(
         [this] {
-            transition->Reset(Transition::ColorIndexGame);
+            transition->Reset(core::Transition::ColorIndexGame);
             transition->Show([this] {
                 launchBgmTween.Kill();
                 gameController->GameStandby([this] { StartSessionCamera(); });
@@ -195,7 +195,7 @@ void MainController::StartSession(bool granted) {
     currentPlayerData.photo = false;
     SetPlayerData(currentPlayerData);
     (void)Save();
-    ShowMessage("Play", "Photo_Access_NG_2", MessageDialog::ButtonModeOk, [this] { BeginSession(); });
+    ShowMessage("Play", "Photo_Access_NG_2", core::MessageDialog::ButtonModeOk, [this] { BeginSession(); });
 }
 
 // Home goes away behind the transition, and the session begins.
@@ -246,7 +246,7 @@ void MainController::ShowResultSuccess(game::Critter* critter, platform::scene::
     }
     Analytics::CaptureSuccess();
     Analytics::SetScreenName("CaptureSuccess");
-    SoundManager::Play(core::ResultRules::ApplauseSound(row->rarity));
+    core::SoundManager::Play(core::ResultRules::ApplauseSound(row->rarity));
     resultSuccess->Reset(*row, critter->GetSprites());
     resultSuccess->Show([this, ball] {
         if (ball != nullptr) ball->SetActive(false);
@@ -260,24 +260,24 @@ void MainController::ShowResultFailed(game::Critter* critter) {
     if (row == nullptr) {
         Analytics::BossDidNotAppear();
         Analytics::SetScreenName("BossDidNotAppear");
-        ShowMessage("Play", "Hidden_Critter", MessageDialog::ButtonModeOk, [this] { CheckAcquired(); });
+        ShowMessage("Play", "Hidden_Critter", core::MessageDialog::ButtonModeOk, [this] { CheckAcquired(); });
         return;
     }
     Analytics::CaptureFailed();
     Analytics::SetScreenName("CaptureFailed");
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlayJingle("Jingle_Failed");
+    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->PlayJingle("Jingle_Failed");
     // The jingle is the dialog's sound.
     ShowMessageDialog({.str = Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Critter_Failed"), "BossCritter",
                                                    Util::GetCritterName(*row)),
                        .okAction = [this] { CheckAcquired(); },
-                       .buttonMode = MessageDialog::ButtonModeOk,
+                       .buttonMode = core::MessageDialog::ButtonModeOk,
                        .thumbMode = core::ResultRules::FailedThumb(currentPlayerData.titleList),
                        .playSe = false});
 }
 
 void MainController::HideResultSuccess() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     resultSuccess->Hide([this] { CheckAcquired(); });
 }
 
@@ -291,7 +291,7 @@ void MainController::CheckAcquired() {
         case AwardQueue::Kind::CollectionComplete:
             SetPlayerData(currentPlayerData);
             (void)Save();
-            ShowMessage("Play", "CritterComplete", MessageDialog::ButtonModeOk, [this] { CheckAcquired(); });
+            ShowMessage("Play", "CritterComplete", core::MessageDialog::ButtonModeOk, [this] { CheckAcquired(); });
             return;
         case AwardQueue::Kind::Stamp: ShowStampAcquired(item.stamp); return;
         case AwardQueue::Kind::Done: ShowAdvice(); return;
@@ -304,7 +304,7 @@ void MainController::ShowTitleAcquired(const core::TitleData& title) {
     status = State::TITLE_ACQUIRED;
     Analytics::SetScreenName("TitleAcquired");
     titleAcquired->Reset(title);
-    if (SoundManager* sound = SoundManager::Instance())
+    if (core::SoundManager* sound = core::SoundManager::Instance())
         sound->PlayJingle(core::ResultRules::FanfareJingle("Jingle_Fanfare02", title.collectionId));
     Applause(true);
     titleAcquired->Show([this] { SetEnabled(true); });
@@ -312,7 +312,7 @@ void MainController::ShowTitleAcquired(const core::TitleData& title) {
 
 void MainController::HideTitleAcquired() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     status = prevStatus;
     ResetTitleIcons();
     titleAcquired->Hide([this] { CheckAcquired(); });
@@ -324,7 +324,7 @@ void MainController::ShowStampAcquired(const core::StampData& stamp) {
     status = State::STAMP_ACQUIRED;
     Analytics::SetScreenName("StampAcquired");
     stampAcquired->Reset(stamp);
-    if (SoundManager* sound = SoundManager::Instance())
+    if (core::SoundManager* sound = core::SoundManager::Instance())
         sound->PlayJingle(core::ResultRules::FanfareJingle("Jingle_Fanfare01", stamp.collectionId));
     Applause(false);
     stampAcquired->Show([this] { SetEnabled(true); });
@@ -332,7 +332,7 @@ void MainController::ShowStampAcquired(const core::StampData& stamp) {
 
 void MainController::HideStampAcquired() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     status = prevStatus;
     stampAcquired->Hide([this] { CheckAcquired(); });
 }
@@ -346,7 +346,7 @@ void MainController::ShowCostumeAcquired(const core::CostumeData& costume, bool 
     status = special ? State::COSTUME_ACQUIRED_SPECIAL : State::COSTUME_ACQUIRED;
     if (!special) Analytics::SetScreenName("CostumeAcquired");
     costumeAcquired->Reset(costume, messageId);
-    if (SoundManager* sound = SoundManager::Instance())
+    if (core::SoundManager* sound = core::SoundManager::Instance())
         sound->PlayJingle(core::ResultRules::FanfareJingle("Jingle_Fanfare01", costume.collectionId));
     Applause(false);
     costumeAcquired->Show([this] { SetEnabled(true); });
@@ -354,7 +354,7 @@ void MainController::ShowCostumeAcquired(const core::CostumeData& costume, bool 
 
 void MainController::HideCostumeAcquired() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     const bool special = status == State::COSTUME_ACQUIRED_SPECIAL;
     status = prevStatus;
     if (status == State::HOME) home->UpdateButtonsNew();
@@ -398,14 +398,14 @@ void MainController::ShowAdvice() {
 
 void MainController::HideAdvice() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     advice->Hide([this] { FirstAdvice(); });
 }
 
 void MainController::FirstAdvice() {
     if (HasCurrentPlayer() && Recorder().TakeBrushTimeNotice(currentPlayerData)) {
         Analytics::SetScreenName("BrushTimeAttention");
-        ShowMessage("Play", "BrushTimeAttention", MessageDialog::ButtonModeOk, [this] { FirstAdvice(); });
+        ShowMessage("Play", "BrushTimeAttention", core::MessageDialog::ButtonModeOk, [this] { FirstAdvice(); });
         return;
     }
     if (globalData.firstPlay) {
@@ -415,10 +415,10 @@ void MainController::FirstAdvice() {
         if (!globalData.notification) {
             Analytics::SetScreenName("PushAttention");
             ShowMessage(
-                "Play", "Push_Attention", MessageDialog::ButtonModeOkCancel, [this] { ShowBrushingSetting(); }, {},
+                "Play", "Push_Attention", core::MessageDialog::ButtonModeOkCancel, [this] { ShowBrushingSetting(); }, {},
                 [this] {
                     SetNotificationAnalytics();
-                    ShowMessage("Play", "Push_Attention_03", MessageDialog::ButtonModeOk, [this] { ShowPhotoSelector(); });
+                    ShowMessage("Play", "Push_Attention_03", core::MessageDialog::ButtonModeOk, [this] { ShowPhotoSelector(); });
                 });
             return;
         }

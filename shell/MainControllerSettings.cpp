@@ -52,12 +52,12 @@ public:
     }
 
     void SetEnabled(bool enabled) override { c_.SetEnabled(enabled); }
-    void ShowMessageDialog(MessageDialog::Message message) override { c_.ShowMessageDialog(std::move(message)); }
-    bool NotificationGranted() override { return LocalNotificationManager::Instance().IsGranted(); }
-    void OpenSystemSettings() override { CameraPermission::Instance().OpenSettings(); }
+    void ShowMessageDialog(core::MessageDialog::Message message) override { c_.ShowMessageDialog(std::move(message)); }
+    bool NotificationGranted() override { return core::LocalNotificationManager::Instance().IsGranted(); }
+    void OpenSystemSettings() override { core::CameraPermission::Instance().OpenSettings(); }
     bool DeveloperBuild() const override { return BB_DEVELOPER_BUILD != 0; }
     std::string VersionText() const override {
-        return BuildVersionManager::GetVersion() + " (" + BuildVersionManager::GetBuildVersion() + ")";
+        return core::BuildVersionManager::GetVersion() + " (" + core::BuildVersionManager::GetBuildVersion() + ")";
     }
 
     void HideSettings() override { c_.HideSettings(); }
@@ -105,28 +105,28 @@ void MainController::ShowSettings() {
 
 void MainController::HideSettings() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     settings->Hide([this] { ShowHome(); });
 }
 
 void MainController::ShowOthers() {
     SetEnabled(false);
     status = State::OTHERS;
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     settings->Hide([this] { others->Show([this] { SetEnabled(true); }); });
 }
 
 void MainController::HideOthers() {
     SetEnabled(false);
     status = State::SETTINGS;
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     others->Hide([this] { settings->Show([this] { SetEnabled(true); }); });
 }
 
 void MainController::ShowCredits() {
     SetEnabled(false);
     status = State::CREDITS;
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     Analytics::SetScreenName("Credits");
     others->Hide([this] { credits->Show([this] { SetEnabled(true); }); });
 }
@@ -134,7 +134,7 @@ void MainController::ShowCredits() {
 void MainController::HideCredits() {
     SetEnabled(false);
     status = State::OTHERS;
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     credits->Hide([this] { others->Show([this] { SetEnabled(true); }); });
 }
 
@@ -142,7 +142,7 @@ void MainController::ShowDocument(int docType) {
     SetEnabled(false);
     prevStatus = status;
     status = State::DOCUMENT;
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     auto show = [this, docType] { document->Show(docType, [this] { SetEnabled(true); }); };
     if (prevStatus == State::AGREEMENT) HideAgreementForDocument(show);
     else others->Hide(show);
@@ -151,7 +151,7 @@ void MainController::ShowDocument(int docType) {
 void MainController::HideDocument() {
     SetEnabled(false);
     status = prevStatus;
-    SoundManager::Play("Se_Ui_Cancel");
+    core::SoundManager::Play("Se_Ui_Cancel");
     document->Hide([this] {
         if (status == State::AGREEMENT) ShowAgreementAfterDocument([this] { SetEnabled(true); });
         else others->Show([this] { SetEnabled(true); });
@@ -167,7 +167,7 @@ void MainController::ShowBrushingTips() {
         brushingTips->Show([this] { SetEnabled(true); }, true);
         return;
     }
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     others->Hide([this] { brushingTips->Show([this] { SetEnabled(true); }, false); });
 }
 
@@ -182,7 +182,7 @@ void MainController::HideBrushingTips() {
     }
     brushingTips->Hide([this, home] {
         if (home) {
-            ShowMessage("BrushTips", "Brush_Tips_Page5", MessageDialog::ButtonModeOk, [this] { ShowHome(); });
+            ShowMessage("BrushTips", "Brush_Tips_Page5", core::MessageDialog::ButtonModeOk, [this] { ShowHome(); });
             return;
         }
         others->Show([this] { SetEnabled(true); });
@@ -194,7 +194,7 @@ void MainController::ShowBrushingSetting() {
     Analytics::SetScreenName("BrushingSetting");
     if (status == State::SETTINGS) {
         status = State::BRUSHING_SETTING;
-        SoundManager::Play("Se_Ui_Click01");
+        core::SoundManager::Play("Se_Ui_Click01");
         settings->Hide([this] { brushingSetting->Show([this] { SetEnabled(true); }, true); });
         return;
     }
@@ -211,7 +211,7 @@ void MainController::ShowBrushingSetting() {
 
 void MainController::HideBrushingSetting() {
     SetEnabled(false);
-    SoundManager::Play("Se_Ui_Click01");
+    core::SoundManager::Play("Se_Ui_Click01");
     if (HasCurrentPlayer()) SetPlayerData(currentPlayerData);
     (void)Save();
     ResetNotification();

@@ -23,10 +23,10 @@ constexpr platform::Vec2 ButtonSize{360, 96};
 }  // namespace
 
 RestoreButton& RestoreButton::Create(Node& parent, platform::Vec2 position) {
-    UiBuilder node = UiBuilder(parent).Adopt(UIButton::Create("RestoreButton", "", UIStyle::ColorIndexWhite, ButtonSize));
+    UiBuilder node = UiBuilder(parent).Adopt(core::UIButton::Create("RestoreButton", "", core::UIStyle::ColorIndexWhite, ButtonSize));
     node.Pos(position.x, position.y);
     RestoreButton& restore = node.Node().AddComponent<RestoreButton>();
-    restore.button = node.Get<UIButton>();
+    restore.button = node.Get<core::UIButton>();
     // The icon stands from 16 to 88 (a left anchor pivots on the left edge); the words begin at 96.
     node.Child("Icon").Anchor(Anchor::Left).Pos(16, 0).Size(72, 72).Image(platform::Color::White()).PreserveAspect()
         .NoRaycast().Keep(restore.image);
@@ -85,15 +85,15 @@ void RestoreButton::ShowRestoreDialog() {
                         [this, prefix] {
                             if (host.rollback) host.rollback(prefix);
                         },
-                    .buttonMode = MessageDialog::ButtonModeCancelOk,
-                    .thumbMode = std::string(MessageDialog::ThumbModeCaution),
+                    .buttonMode = core::MessageDialog::ButtonModeCancelOk,
+                    .thumbMode = std::string(core::MessageDialog::ThumbModeCaution),
                     .okStr = Util::GetLocalizeText("SaveData", "SaveDataRestoreDoubleCheck_Yes"),
                     .cancelStr = Util::GetLocalizeText("SaveData", "SaveDataRestoreDoubleCheck_No"),
                     .isDangerMode = true,
                 });
             },
-        .buttonMode = MessageDialog::ButtonModeOkCancel,
-        .thumbMode = std::string(MessageDialog::ThumbModeCaution),
+        .buttonMode = core::MessageDialog::ButtonModeOkCancel,
+        .thumbMode = std::string(core::MessageDialog::ThumbModeCaution),
         .okStr = Util::GetLocalizeText("SaveData", "SaveDataRestore_Yes"),
         .cancelStr = Util::GetLocalizeText("SaveData", "SaveDataRestore_No"),
         .isDangerMode = true,

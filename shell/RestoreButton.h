@@ -16,7 +16,7 @@ namespace platform::ui {
 class Image;
 class Label;
 }  // namespace platform::ui
-class UIButton;
+namespace core { class UIButton; }
 
 namespace shell {
 
@@ -28,7 +28,7 @@ public:
     struct Host {
         // The device record, whose isRollbackables are the offers.
         std::function<const core::GlobalData&()> globalData;
-        std::function<void(MessageDialog::Message message)> showMessageDialog;
+        std::function<void(core::MessageDialog::Message message)> showMessageDialog;
         // The second question's OK.
         std::function<void(std::string_view prefix)> rollback;
     };
@@ -55,11 +55,11 @@ public:
     void UpdateSpanner(const std::vector<bool>& flags);
     void ShowRestoreDialog();
 
-    UIButton& Button() const { return *button; }
+    core::UIButton& Button() const { return *button; }
     platform::ui::Image& Icon() const { return *image; }
 
 private:
-    UIButton* button = nullptr;
+    core::UIButton* button = nullptr;
     platform::ui::Image* image = nullptr;
     platform::ui::Label* label = nullptr;
 };

@@ -66,7 +66,7 @@ void ResultSuccess::Show(std::function<void()> callback) {
     Util::PlayTweenAnimations(GetNode(), "Show");
     AwardPanel::Pop(*content_, 0.2f);
     AwardPanel::Open(*parts_.dialog, 0.1f).OnComplete([this, callback = std::move(callback)] {
-        SoundManager::Play("Se_Result_CritName");
+        core::SoundManager::Play("Se_Result_CritName");
         AwardPanel::RevealName(name_);
         parts_.okButton->Show(callback, AwardPanel::StepDuration);
     });

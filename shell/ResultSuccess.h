@@ -46,7 +46,7 @@ public:
     platform::scene::Node& Content() const { return *content_; }
     platform::ui::Label& Label() const { return *parts_.label; }
     const collection::AwardPanel::NameBox& Name() const { return name_; }
-    UIButton& OkButton() const { return *parts_.okButton; }
+    core::UIButton& OkButton() const { return *parts_.okButton; }
     game::Critter* ShownCritter() const { return critter_; }
 
     std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }

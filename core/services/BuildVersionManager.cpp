@@ -4,6 +4,8 @@
 #include "platform/base/Log.h"
 #include "platform/device/DeviceInfo.h"
 
+namespace core {
+
 std::string BuildVersionManager::GetVersion() {
     std::string version;
     platform::RunGuarded("BuildVersionManager.GetVersion",
@@ -21,3 +23,5 @@ std::string BuildVersionManager::GetBuildVersion() {
                          [&] { code = std::to_string(platform::device::DeviceInfo::VersionCode()); });
     return code;
 }
+
+}  // namespace core

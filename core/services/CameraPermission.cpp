@@ -3,6 +3,8 @@
 #include "platform/base/Guard.h"
 #include "platform/device/Permissions.h"
 
+namespace core {
+
 using platform::device::Permission;
 using platform::device::Permissions;
 
@@ -29,3 +31,5 @@ void CameraPermission::OpenSettings(std::function<void()> isOpened) {
     platform::RunGuarded("CameraPermission.OpenSettings", [] { Permissions::Shared().OpenSettings(); });
     if (isOpened) isOpened();
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include "platform/scene/Singleton.h"
 
+namespace core {
+
 // The camera permission, on the desktop's permission store with its in-app prompt. IsGranted
 // reads the current state on every call (also after a visit to the settings page). A failing
 // permission call is logged and answers "not granted".
@@ -21,3 +23,5 @@ private:
     friend class platform::scene::Singleton<CameraPermission>;
     CameraPermission() = default;
 };
+
+}  // namespace core

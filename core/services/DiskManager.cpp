@@ -7,6 +7,8 @@
 #include "platform/base/Log.h"
 #include "platform/device/DeviceInfo.h"
 
+namespace core {
+
 int DiskManager::GetFreeDiskSpaceMB() {
     int64_t megabytes = 0;
     platform::RunGuarded("DiskManager.GetFreeDiskSpaceMB", [&] {
@@ -16,3 +18,5 @@ int DiskManager::GetFreeDiskSpaceMB() {
     });
     return static_cast<int>(std::clamp<int64_t>(megabytes, 0, std::numeric_limits<int>::max()));
 }
+
+}  // namespace core

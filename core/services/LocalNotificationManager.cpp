@@ -8,6 +8,8 @@
 #include "platform/base/Log.h"
 #include "platform/device/Notifications.h"
 
+namespace core {
+
 using platform::DateKind;
 using platform::DateTime;
 using platform::device::Notifications;
@@ -62,3 +64,5 @@ void LocalNotificationManager::ReserveNotification(int hour, int minute) {
 void LocalNotificationManager::RemoveNotification() {
     platform::RunGuarded("LocalNotificationManager.RemoveNotification", [] { Notifications::Shared().CancelAll(); });
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@ namespace platform::device {
 struct Notification;
 }
 
+namespace core {
+
 // The daily brushing reminders, on the desktop's notification schedule (kept across restarts,
 // announced through the desktop's notifications). Callers cancel all before scheduling anew, so
 // at most three are scheduled. A failing notification call is logged: permission then reads as
@@ -39,3 +41,5 @@ private:
 
     static inline bool _isInitialized = false;
 };
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "platform/scene/Time.h"
 #include "platform/tween/Tweens.h"
 
+namespace core {
+
 using platform::audio::MixerGroup;
 using platform::audio::Player;
 using platform::tween::TweenHandle;
@@ -262,3 +264,5 @@ const Player* SoundManager::BgmPlayer(size_t index) const {
 const Player* SoundManager::SePlayer(size_t index) const {
     return index < seAudioSourceList.size() ? seAudioSourceList[index].player.get() : nullptr;
 }
+
+}  // namespace core

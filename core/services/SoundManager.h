@@ -27,6 +27,8 @@ struct SoundParamList {
     std::vector<SoundParam> seParamList;
 };
 
+namespace core {
+
 // Music, jingles and effects by key. Clips load from "Audio/<Bgm|Jingle>/<key>.ogg" (Ogg Vorbis)
 // and "Audio/Se/<key>.wav" on first use and stay until released; each family has a pool of players that grows on demand and
 // shrinks only in Clear. The two mixer parameters follow the device record's levels 0 to 5.
@@ -145,3 +147,5 @@ private:
     platform::tween::TweenHandle seVolumeFade;
     std::unique_ptr<platform::audio::ClipLibrary> library;
 };
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::Color;
 using platform::scene::Node;
 using platform::tween::Ease;
@@ -101,3 +103,5 @@ void Cover::Reset() {
 }
 
 void Cover::Init() { Reset(); }
+
+}  // namespace core

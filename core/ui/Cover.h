@@ -5,6 +5,8 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
 
+namespace core {
+
 // The capture-ball cover of time-up: its coral upper half and white lower half close over the
 // play screen with a thud and a shake, the whole ball turns, and the halves part again. Open,
 // each half stands its own height away from the seam, off the screen, and the cover is out of
@@ -32,3 +34,5 @@ private:
     platform::scene::NodeRef<platform::scene::Node> white_;
     platform::scene::NodeRef<platform::scene::Node> coral_;
 };
+
+}  // namespace core

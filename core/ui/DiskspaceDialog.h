@@ -5,13 +5,13 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
 
-class UIButton;
-
 namespace platform::ui {
 class Label;
 }
 
 namespace core {
+
+class UIButton;
 
 // The dialog of a start with too little free storage. It comes before any data or language is
 // loaded, so it reads its texts in the system language; its only button quits.

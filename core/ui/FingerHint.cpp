@@ -5,6 +5,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Label.h"
 
+namespace core {
+
 using platform::tween::Ease;
 using platform::tween::NodeTweens;
 
@@ -41,3 +43,5 @@ void FingerHint::Hide(std::function<void()> action, bool soon) {
     }
     scale_ = NodeTweens::DOScale(*node, 0.0f, 0.2f).SetEase(Ease::InBack).OnComplete(done);
 }
+
+}  // namespace core

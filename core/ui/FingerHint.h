@@ -11,6 +11,8 @@ namespace platform::ui {
 class Label;
 }
 
+namespace core {
+
 // A pointing-finger hint bubble with a label: it pops up, then the finger taps three times.
 class FingerHint : public platform::scene::Component {
 public:
@@ -26,3 +28,5 @@ public:
 private:
     platform::tween::TweenHandle scale_;
 };
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::Color;
 using platform::ui::Anchor;
 using platform::ui::UiBuilder;
@@ -74,3 +76,5 @@ void FpsCounter::Draw() {
         label->SetText(Text());
     }
 }
+
+}  // namespace core

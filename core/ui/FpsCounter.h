@@ -10,6 +10,8 @@ namespace platform::ui {
 class Label;
 }
 
+namespace core {
+
 // A frames-per-second box in the top-left corner, for debugging: the rate over each half second,
 // to one decimal, sized by the screen's long side. It builds its own box and label on a layer
 // above everything and lives for the whole run.
@@ -45,3 +47,5 @@ private:
     platform::scene::NodeRef<platform::scene::Node> box_;
     platform::scene::NodeRef<platform::ui::Label> label_;
 };
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::Color;
 using platform::scene::Node;
 using platform::tween::Ease;
@@ -125,3 +127,5 @@ void Loading::Update() {
     sequence.SetTarget(node);
     timer += Interval;
 }
+
+}  // namespace core

@@ -14,6 +14,8 @@ class Image;
 class Label;
 }  // namespace platform::ui
 
+namespace core {
+
 // The busy overlay: a dimmed screen, an optional text and a ring of nine dots whose highlighted
 // dot swells into the next colour and moves on every 0.4 s. Callers pair every Show with a Hide.
 class Loading : public platform::scene::Component {
@@ -52,3 +54,5 @@ private:
     platform::tween::Sequence sequence;
     platform::tween::TweenHandle ring_;
 };
+
+}  // namespace core

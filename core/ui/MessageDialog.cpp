@@ -12,6 +12,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::scene::Node;
 using platform::ui::Anchor;
 using platform::ui::UiBuilder;
@@ -199,3 +201,5 @@ void MessageDialog::Escape() {
     else if (cancelButton_ && cancelButton_->GetNode().ActiveSelf()) CancelAction();
     else OkAction();
 }
+
+}  // namespace core

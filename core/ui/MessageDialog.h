@@ -13,6 +13,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
+namespace core {
+
 // The app's one message box: a message, one of four button layouts, an optional thumbnail, a
 // notice sound and a caution-coloured OK for dangerous choices. It never blocks: callers go on in
 // the OK or cancel action, which runs after the dialog has closed and input is back on. A
@@ -111,3 +113,5 @@ private:
     bool open_ = false;
     bool closing_ = false;
 };
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "platform/ui/TimePicker.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::DateKind;
 using platform::DateTime;
 
@@ -121,3 +123,5 @@ void NativeDateTimePicker::ShowNotificationTimeSetting(int initHour, int initMin
         platform::Log::Warning("NativeDateTimePicker: the time picker did not open: " + opened.error());
     }
 }
+
+}  // namespace core

@@ -11,6 +11,8 @@ class DatePicker;
 class TimePicker;
 }  // namespace platform::ui
 
+namespace core {
+
 // The birthday and reminder-time pickers, on the platform's in-app pickers. One picker is open
 // at a time: a request while one is open is ignored and its callbacks never run. Every open
 // ends in exactly one answer: OK, or cancel (also when the picker is closed some other way).
@@ -50,3 +52,5 @@ private:
     platform::scene::NodeRef<platform::ui::DatePicker> datePicker_;
     platform::scene::NodeRef<platform::ui::TimePicker> timePicker_;
 };
+
+}  // namespace core

@@ -5,6 +5,8 @@
 
 #include "platform/scene/Time.h"
 
+namespace core {
+
 float ScrollSnapSelector::PerPage(int pages) { return pages > 1 ? 1.0f / static_cast<float>(pages - 1) : 0.0f; }
 
 int ScrollSnapSelector::IndexAt(float normalized, float perPage, int pages) {
@@ -83,3 +85,5 @@ void ScrollSnapSelector::OnEndDrag(platform::ui::PointerEventData& data) {
     targetPosition = SnapPosition();
     dragging_ = false;
 }
+
+}  // namespace core

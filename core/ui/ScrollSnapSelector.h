@@ -5,6 +5,8 @@
 #include "platform/base/Math.h"
 #include "platform/ui/ScrollView.h"
 
+namespace core {
+
 // A scroll view that settles on a grid of pages: after a drag it glides to the nearest page, and
 // its listeners hear only when the page changes. An axis with one page (or none) stays where it
 // is and always reports page 0.
@@ -49,3 +51,5 @@ private:
     int hIndexOld = 0;
     int vIndexOld = 0;
 };
+
+}  // namespace core

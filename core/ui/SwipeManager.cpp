@@ -5,6 +5,8 @@
 #include "core/ui/UtilScreen.h"
 #include "platform/ui/PointerEventData.h"
 
+namespace core {
+
 void SwipeManager::Init(std::function<void()> leftAction, std::function<void()> rightAction) {
     _leftAction = std::move(leftAction);
     _rightAction = std::move(rightAction);
@@ -41,3 +43,5 @@ void SwipeManager::OnEndDrag(platform::ui::PointerEventData& data) {
             break;
     }
 }
+
+}  // namespace core

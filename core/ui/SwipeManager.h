@@ -6,6 +6,8 @@
 #include "platform/scene/Component.h"
 #include "platform/ui/PointerHandler.h"
 
+namespace core {
+
 // Turns a horizontal swipe over its area into the left or right action: a finger moving left
 // brings the next item from the right (the right action), as the right arrow does. Swipes that
 // start in the top or bottom band, or travel too far up or down, do nothing. The area needs a
@@ -38,3 +40,5 @@ private:
     platform::Vec2 dragStartPos;
     float height = 0.0f;
 };
+
+}  // namespace core

@@ -6,9 +6,9 @@
 #include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
-class UIButton;
-
 namespace core {
+
+class UIButton;
 
 // One medal on the home screen's shelf: the medal's picture on a button that names it when
 // tapped. It shows and takes taps only while its node is active (the player owns the medal).

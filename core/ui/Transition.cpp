@@ -6,6 +6,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::Color;
 using platform::render::Material;
 using platform::tween::Tweens;
@@ -86,3 +88,5 @@ void Transition::Hide(std::function<void()> action, bool reverse, bool soon) {
                      if (onUncovered) onUncovered();
                  });
 }
+
+}  // namespace core

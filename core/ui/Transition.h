@@ -8,6 +8,8 @@
 #include "platform/scene/Component.h"
 #include "platform/tween/TweenHandle.h"
 
+namespace core {
+
 // The full-screen coloured wipe between home and the game, the album or the costume screen. Show
 // covers the screen in 1.2 s and calls back once it is covered; Hide uncovers it and calls back
 // 0.9 s in, while the last quarter of the wipe still plays, so that the next screen's own
@@ -45,3 +47,5 @@ private:
     platform::tween::TweenHandle value_;
     bool uncovering_ = false;
 };
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::scene::Node;
 using platform::tween::Ease;
 using platform::tween::NodeTweens;
@@ -111,3 +113,5 @@ void UIButton::Reset() {
     SetInteractable(false);
     GetNode().Rect().localScale = {0, 0, 0};
 }
+
+}  // namespace core

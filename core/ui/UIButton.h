@@ -22,6 +22,8 @@ class Image;
 class Label;
 }  // namespace platform::ui
 
+namespace core {
+
 // The app's button: a palette colour, an optional label, and its motion. It shows by growing
 // out of nothing (clickable only once grown), hides by shrinking, and bounces when clicked. It
 // plays no sound: callers add the one their press needs. On a node with a platform Button and
@@ -78,3 +80,5 @@ private:
     mutable platform::scene::NodeRef<platform::ui::Label> label_;
     platform::tween::TweenHandle scale_;
 };
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::scene::Node;
 using platform::tween::Ease;
 using platform::tween::NodeTweens;
@@ -83,3 +85,5 @@ void UIHeading::Reset(std::function<void()> action, float duration) {
     GetNode().Rect().sizeDelta.x = closed;
     if (action) action();
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@ namespace platform::ui {
 class Label;
 }
 
+namespace core {
+
 // The heading bar of a screen: it opens by widening to the canvas width less 30, its label
 // fading in near the end, with side icons (when it has them) turning once as it opens. Closed it
 // is 0 wide, or 50 with icons.
@@ -37,3 +39,5 @@ private:
     platform::tween::TweenHandle width_;
     platform::tween::TweenHandle labelFade_;
 };
+
+}  // namespace core

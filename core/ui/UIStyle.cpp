@@ -4,6 +4,8 @@
 #include "platform/base/Log.h"
 #include "platform/tween/NodeProperty.h"
 
+namespace core {
+
 using platform::Color;
 using platform::Vec2;
 using platform::scene::Node;
@@ -78,3 +80,5 @@ std::unique_ptr<Node> UIStyle::Heading(std::string name, std::string text, float
     Text(heading, std::move(text), HeadingHeight * 0.45f, ButtonColor(ColorIndexWhite));
     return node;
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 // The app's look, for screens built with platform::ui::UiBuilder: the button palette, the
 // pictures of the pack's rounded pieces, text in the current language's font, and the parts
 // every screen shares (a palette button, the dialog frame, the heading bar). Parts are built
@@ -75,3 +77,5 @@ public:
     static constexpr float HeadingHeight = 84.0f;
     static constexpr float HeadingTop = 18.0f;
 };
+
+}  // namespace core

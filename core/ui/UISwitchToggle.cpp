@@ -7,6 +7,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 
+namespace core {
+
 using platform::tween::NodeTweens;
 using platform::tween::Tweens;
 
@@ -65,3 +67,5 @@ void UISwitchToggle::UpdateHandle(bool on, float duration) {
         label->GetNode().Rect().anchoredPosition = {labelX, 0};
     }
 }
+
+}  // namespace core

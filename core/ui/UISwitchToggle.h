@@ -10,6 +10,8 @@ class Label;
 class Toggle;
 }  // namespace platform::ui
 
+namespace core {
+
 // An on/off switch on a toggle: the knob slides to +30 (on) or -30 (off) while the ON/OFF label
 // fades out, swaps its text and side, and fades back. It plays its own check sounds while its
 // node is active. Screens call ResetLocalize when the language changes.
@@ -33,3 +35,5 @@ private:
     platform::ui::Toggle* GetToggle() const;
     bool wired_ = false;
 };
+
+}  // namespace core

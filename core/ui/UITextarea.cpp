@@ -9,6 +9,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::scene::Node;
 using platform::tween::Ease;
 using platform::ui::Anchor;
@@ -100,3 +102,5 @@ void UITextarea::Show(std::function<void()> action, float duration) {
 }
 
 void UITextarea::SetAnchoredPosition(platform::Vec2 position) { GetNode().Rect().anchoredPosition = position; }
+
+}  // namespace core

@@ -20,6 +20,8 @@ class Label;
 class ScrollView;
 }  // namespace platform::ui
 
+namespace core {
+
 // A scrolling box for long texts (terms, credits). Short texts go to a plain label in the system
 // font; very long ones, and texts in a forced language, to the rich-text label. It opens by
 // growing from 20 to `height`, then shows its scroll view.
@@ -52,3 +54,5 @@ private:
 
     platform::tween::Sequence sequence;
 };
+
+}  // namespace core

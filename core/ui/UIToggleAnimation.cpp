@@ -3,6 +3,8 @@
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/Toggle.h"
 
+namespace core {
+
 void UIToggleAnimation::Awake() { defaultScale = GetNode().Rect().localScale; }
 
 void UIToggleAnimation::OnEnable() {
@@ -30,3 +32,5 @@ void UIToggleAnimation::OnChanged(bool on) {
                  .SetEase(platform::tween::Ease::OutQuad)
                  .SetUpdate(true);
 }
+
+}  // namespace core

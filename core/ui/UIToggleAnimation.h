@@ -5,6 +5,8 @@
 #include "platform/tween/TweenHandle.h"
 #include "platform/ui/Signal.h"
 
+namespace core {
+
 // The press motion of a toggle: turning on pops it from 0.8 of its size back to full in 0.2 s
 // (real time); turning off puts it back at full size at once.
 class UIToggleAnimation : public platform::scene::Component {
@@ -22,3 +24,5 @@ private:
     platform::ui::Signal<bool>::ListenerId listener_ = 0;
     platform::tween::TweenHandle scale_;
 };
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
 
+namespace core {
+
 using platform::Color;
 using platform::scene::Node;
 using platform::tween::Ease;
@@ -60,3 +62,5 @@ void UITray::Reset() {
     scale_.Kill();
     GetNode().Rect().localScale = {0, 0, 0};
 }
+
+}  // namespace core

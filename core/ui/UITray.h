@@ -15,6 +15,8 @@ class Image;
 class Label;
 }  // namespace platform::ui
 
+namespace core {
+
 // A panel of controls with a label tab; it opens by scaling up from nothing. Disabled, its
 // controls fade to 0.1 and the tab pales.
 class UITray : public platform::scene::Component {
@@ -39,3 +41,5 @@ public:
 private:
     platform::tween::TweenHandle scale_;
 };
+
+}  // namespace core

@@ -37,7 +37,7 @@ std::string TwoDigits(int value) {
 
 void PlayIfActive(const platform::scene::Node& node, std::string_view key) {
     if (!node.ActiveInHierarchy()) return;
-    SoundManager::Play(key);
+    core::SoundManager::Play(key);
 }
 
 }  // namespace

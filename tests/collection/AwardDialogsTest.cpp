@@ -21,14 +21,14 @@ float Alpha(const platform::ui::Label& label) { return label.GetColor().a; }
 float Width(const platform::scene::Node& node) { return node.Rect().sizeDelta.x; }
 float Height(const platform::scene::Node& node) { return node.Rect().sizeDelta.y; }
 float Scale(const platform::scene::Node& node) { return node.Rect().localScale.x; }
-bool Shown(const UIButton& button) { return button.IsInteractable() && button.GetNode().Rect().localScale.x > 0.99f; }
+bool Shown(const core::UIButton& button) { return button.IsInteractable() && button.GetNode().Rect().localScale.x > 0.99f; }
 
 class AwardDialogsTest : public PhotoFixture {
 protected:
     const core::CostumeData& Costume(int id) const { return *catalogue->GetCostumeData(id); }
     const core::TitleData& Title(int id) const { return catalogue->GetTables().titleDataList.at(size_t(id - 1)); }
     // The OK button of the dialog in front, tapped where it stands on screen.
-    void TapOk(UIButton& ok) {
+    void TapOk(core::UIButton& ok) {
         Tap(ok.GetNode().Rect().WorldPosition());
     }
     int oks = 0;

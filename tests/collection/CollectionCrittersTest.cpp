@@ -42,7 +42,7 @@ protected:
                            SetEnabled(on);
                            locks.push_back(on);
                        },
-                       .showMessage = [this](MessageDialog::Message m) { ShowMessage(std::move(m)); },
+                       .showMessage = [this](core::MessageDialog::Message m) { ShowMessage(std::move(m)); },
                        .catalogue = &*catalogue,
                        .player = [this] { return &player; },
                        .savePlayer = [this] { ++saves; },

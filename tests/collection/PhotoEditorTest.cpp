@@ -44,7 +44,7 @@ protected:
         player.isDoneAddStamp = true;
         editor = &PhotoEditor::Create(engine.GetScene().Root());
         editor->host = {.setEnabled = [this](bool on) { SetEnabled(on); },
-                        .showMessage = [this](MessageDialog::Message m) { ShowMessage(std::move(m)); },
+                        .showMessage = [this](core::MessageDialog::Message m) { ShowMessage(std::move(m)); },
                         .catalogue = &*catalogue,
                         .player = [this] { return &player; },
                         .savePlayer = [this] { ++saves; },

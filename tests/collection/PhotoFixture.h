@@ -36,7 +36,7 @@ protected:
 
     // Built after the screen so that it draws on top.
     void AddMessageDialog() {
-        dialog = &MessageDialog::Create(engine.GetScene().Root());
+        dialog = &core::MessageDialog::Create(engine.GetScene().Root());
         dialog->setInputEnabled = [this](bool on) { SetEnabled(on); };
         dialog->Init();
     }
@@ -45,7 +45,7 @@ protected:
         group->interactable = group->blocksRaycasts = on;
     }
     // Shows the message in the real box when there is one; remembers it either way.
-    void ShowMessage(MessageDialog::Message message) {
+    void ShowMessage(core::MessageDialog::Message message) {
         messages.push_back(message.str);
         pending = message;
         if (dialog) dialog->ShowMessageDialog(std::move(message));
@@ -105,9 +105,9 @@ protected:
     core::NewMarks marks;
     platform::ui::CanvasGroup* group = nullptr;
     platform::ui::EventSystem* events = nullptr;
-    MessageDialog* dialog = nullptr;
+    core::MessageDialog* dialog = nullptr;
     bool enabled = true;
     std::vector<std::string> messages;
-    std::optional<MessageDialog::Message> pending;
+    std::optional<core::MessageDialog::Message> pending;
     int saves = 0;
 };

@@ -38,7 +38,7 @@ protected:
         });
         permissions->SetFocusHook([this](bool focused) { engine.SendApplicationFocus(focused); });
         manager = &engine.GetScene().Root().CreateChild("Gallery").AddComponent<ScreenshotManager>(*permissions);
-        manager->showMessage = [this](MessageDialog::Message m) { shown.push_back(m.str); pending = std::move(m); };
+        manager->showMessage = [this](core::MessageDialog::Message m) { shown.push_back(m.str); pending = std::move(m); };
         manager->globalData = &global;
         manager->saveGlobalData = [this] { ++saves; };
         manager->Saver().SetDirectory(dir / "photos");
@@ -69,7 +69,7 @@ protected:
     ScreenshotManager* manager = nullptr;
     core::GlobalData global;
     std::vector<std::string> shown;
-    std::optional<MessageDialog::Message> pending;
+    std::optional<core::MessageDialog::Message> pending;
     int prompts = 0;
     int saves = 0;
     bool grant = false;
@@ -96,7 +96,7 @@ TEST_F(ScreenshotManagerTest, ARefusalIsExplainedThenTheSettingsPageIsTheOnlyWay
     EXPECT_TRUE(global.isFirstCameraRollPermissionRequested);
     // One refusal: the notice, whose back button asks again.
     ASSERT_EQ(shown.back(), Text("Photo_Access_NG"));
-    EXPECT_EQ(pending->buttonMode, MessageDialog::ButtonModeBack);
+    EXPECT_EQ(pending->buttonMode, core::MessageDialog::ButtonModeBack);
     Answer(true);
     EXPECT_EQ(prompts, 2);
     // Refused for good: the settings dialog; going on without it answers false.

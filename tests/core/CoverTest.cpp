@@ -11,12 +11,12 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         AddSounds({"Se_Sys_BallClose", "Se_Sys_BallRotate", "Se_Sys_BallRotate_v2"});
-        cover = &Cover::Create(engine.GetScene().Root());
+        cover = &core::Cover::Create(engine.GetScene().Root());
     }
     float CoralY() const { return cover->coral()->Rect().anchoredPosition.y; }
     float WhiteY() const { return cover->white()->Rect().anchoredPosition.y; }
 
-    Cover* cover = nullptr;
+    core::Cover* cover = nullptr;
 };
 
 TEST_F(CoverTest, TimeUpClosesShakesTurnsAndOpens) {

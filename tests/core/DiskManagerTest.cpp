@@ -8,9 +8,9 @@ namespace {
 
 TEST(DiskManager, FreeSpaceInMegabytes) {
     platform::device::DeviceInfo::OverrideFreeDiskSpaceMB(250);
-    EXPECT_EQ(DiskManager::Instance().GetFreeDiskSpaceMB(), 250);
+    EXPECT_EQ(core::DiskManager::Instance().GetFreeDiskSpaceMB(), 250);
     platform::device::DeviceInfo::OverrideFreeDiskSpaceMB(std::nullopt);
-    EXPECT_GE(DiskManager::Instance().GetFreeDiskSpaceMB(), 0);
+    EXPECT_GE(core::DiskManager::Instance().GetFreeDiskSpaceMB(), 0);
 }
 
 }  // namespace

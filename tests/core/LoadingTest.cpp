@@ -13,9 +13,9 @@ class LoadingTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        loading = &Loading::Create(engine.GetScene().Root());
+        loading = &core::Loading::Create(engine.GetScene().Root());
     }
-    Loading* loading = nullptr;
+    core::Loading* loading = nullptr;
 };
 
 TEST_F(LoadingTest, TheDotMovesOnEveryFourTenthsAndCallsBackWhenShown) {

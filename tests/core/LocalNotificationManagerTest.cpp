@@ -32,7 +32,7 @@ TEST(LocalNotificationManager, RemindersFireAtTheNextSuchTime) {
         {Local(31, 23, 0), 8, 5, DateTime::FromCivil(2026, 4, 1, 8, 5, 0, DateKind::Local)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LocalNotificationManager::FireTime(c.now, c.hour, c.minute).ToString(), c.fire.ToString())
+        EXPECT_EQ(core::LocalNotificationManager::FireTime(c.now, c.hour, c.minute).ToString(), c.fire.ToString())
             << c.now.ToString();
 }
 
@@ -41,13 +41,13 @@ TEST(LocalNotificationManager, ReminderTextsRepeatDailyOnTheOneChannel) {
     ASSERT_TRUE(Util::InitLocalize().ok());
     Util::SetDefaultLanguageData(*Util::GetLanguageData(1));
     Util::LoadTFLocalizeData(*Util::GetLanguageData(1), "Push");
-    const platform::device::Notification n = LocalNotificationManager::MakeNotification(Local(10, 6, 0), 8, 5);
+    const platform::device::Notification n = core::LocalNotificationManager::MakeNotification(Local(10, 6, 0), 8, 5);
     EXPECT_EQ(n.title, "Time to brush!");
     EXPECT_EQ(n.text, "It is 8:05. Your buddy is waiting!");
     EXPECT_EQ(n.smallIcon, "icon_0");
     EXPECT_EQ(n.largeIcon, "icon_1");
     EXPECT_EQ(n.repeatIntervalTicks, DateTime::TicksPerDay);
-    EXPECT_EQ(LocalNotificationManager::MakeNotification(Local(10, 6, 0), 19, 30).text,
+    EXPECT_EQ(core::LocalNotificationManager::MakeNotification(Local(10, 6, 0), 19, 30).text,
               "It is 19:30. Your buddy is waiting!");
 
     const std::filesystem::path data = BB_BINARY_DIR "/test-data/core-notifications";
@@ -55,7 +55,7 @@ TEST(LocalNotificationManager, ReminderTextsRepeatDailyOnTheOneChannel) {
     platform::device::Paths::SetDataRoot(data);
     platform::SimulatedClock clock(DateTime::FromCivil(2026, 3, 10, 7, 0, 30, DateKind::Utc));
     platform::Clock::SetCurrent(&clock);
-    auto& manager = LocalNotificationManager::Instance();
+    auto& manager = core::LocalNotificationManager::Instance();
     EXPECT_TRUE(manager.RequestPermission());
     manager.RemoveNotification();
     manager.ReserveNotification(7, 0);

@@ -16,20 +16,20 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         AddSounds({"Se_Ui_Notice", "Se_Ui_Click01", "Se_Ui_Cancel"});
-        dialog = &MessageDialog::Create(engine.GetScene().Root());
+        dialog = &core::MessageDialog::Create(engine.GetScene().Root());
         dialog->setInputEnabled = [this](bool on) { inputOn = on; };
     }
 
-    void Show(MessageDialog::Message message) {
+    void Show(core::MessageDialog::Message message) {
         dialog->ShowMessageDialog(std::move(message));
         Run(0.5f);
     }
-    bool Shown(UIButton* button) const { return button->GetNode().ActiveSelf(); }
-    float X(UIButton* button) const { return button->GetNode().Rect().anchoredPosition.x; }
-    std::string Text(UIButton* button) const { return button->Label()->GetText(); }
+    bool Shown(core::UIButton* button) const { return button->GetNode().ActiveSelf(); }
+    float X(core::UIButton* button) const { return button->GetNode().Rect().anchoredPosition.x; }
+    std::string Text(core::UIButton* button) const { return button->Label()->GetText(); }
     float PanelHeight() const { return dialog->dialog()->Rect().sizeDelta.y; }
 
-    MessageDialog* dialog = nullptr;
+    core::MessageDialog* dialog = nullptr;
     bool inputOn = true;
     int ok = 0;
     int cancel = 0;
@@ -65,7 +65,7 @@ TEST_F(MessageDialogTest, ButtonModesLayOutLabelAndAnswerTheBackKey) {
         if (c.cancelShown) {
             EXPECT_FLOAT_EQ(X(dialog->cancelButton()), c.cancelX);
         }
-        EXPECT_FLOAT_EQ(dialog->okButton()->GetNode().Rect().anchoredPosition.y, MessageDialog::ButtonY);
+        EXPECT_FLOAT_EQ(dialog->okButton()->GetNode().Rect().anchoredPosition.y, core::MessageDialog::ButtonY);
         EXPECT_EQ(Text(dialog->okButton()), c.okLabel);
         EXPECT_EQ(Text(dialog->cancelButton()), "No");
         const size_t before = sounds.StartCount(c.escapeSound);
@@ -99,13 +99,13 @@ TEST_F(MessageDialogTest, PanelHeightFollowsTheTextAndTheThumbnail) {
     dialog->OkAction();
     Run(0.5f);
 
-    Show({.str = "", .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
+    Show({.str = "", .thumbMode = std::string(core::MessageDialog::ThumbModeCaution)});
     EXPECT_FLOAT_EQ(PanelHeight(), 315.0f);
     dialog->OkAction();
     Run(0.5f);
 
     // One line of the dialog's type: its own height + 140, over the 165 minimum.
-    Show({.str = "Hi", .thumbMode = std::string(MessageDialog::ThumbModeCaution)});
+    Show({.str = "Hi", .thumbMode = std::string(core::MessageDialog::ThumbModeCaution)});
     const float line = dialog->messageLabel()->GetNode().Rect().sizeDelta.y;
     EXPECT_FLOAT_EQ(PanelHeight(), std::max(line + 135.0f, 165.0f) + 150.0f);
     EXPECT_TRUE(dialog->thumb()->GetNode().ActiveSelf());
@@ -145,11 +145,11 @@ TEST_F(MessageDialogTest, TheSameThumbnailLoadsOnceAndStaysCachedWithoutOne) {
 TEST_F(MessageDialogTest, DangerColoursOnlyThisDialogsOk) {
     Show({.str = "Erase everything?", .buttonMode = 2, .isDangerMode = true});
     const auto* image = dialog->okButton()->GetComponent<platform::ui::Image>();
-    EXPECT_EQ(image->color, UIStyle::ButtonColor(UIStyle::ColorIndexCaution));
+    EXPECT_EQ(image->color, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution));
     dialog->CancelAction();
     Run(0.5f);
     Show({.str = "Fine"});
-    EXPECT_EQ(image->color, UIStyle::ButtonColor(UIStyle::ColorIndexNormal));
+    EXPECT_EQ(image->color, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal));
 }
 
 // One dialog: a second message takes the open one's place, buttons and actions included.
@@ -204,7 +204,7 @@ TEST_F(MessageDialogTest, ScreenshotsOfTheFourModes) {
         const float top = 640 + PanelHeight() / 2;
         EXPECT_TRUE(Near(At(360, top - 12), {255, 255, 255}, 8));
         // Buttons stand 50 above the panel's bottom edge.
-        const float buttonY = 640 - PanelHeight() / 2 + MessageDialog::ButtonY;
+        const float buttonY = 640 - PanelHeight() / 2 + core::MessageDialog::ButtonY;
         const ScreenFixture::Rgb normal{60, 200, 220}, caution{250, 60, 60};
         if (shot.mode == 1) {
             EXPECT_TRUE(Near(At(360 - 90, buttonY), normal, 24));

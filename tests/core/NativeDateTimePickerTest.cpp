@@ -34,7 +34,7 @@ protected:
     platform::tween::TweenManager tweens;
     platform::tween::ScopedTweenManager scope{tweens};
     platform::scene::Engine engine;
-    NativeDateTimePicker& pickers = NativeDateTimePicker::Instance();
+    core::NativeDateTimePicker& pickers = core::NativeDateTimePicker::Instance();
 };
 
 TEST_F(NativeDateTimePickerTest, BirthdaysAreMidnightAndNeverAfterNow) {
@@ -61,8 +61,8 @@ TEST_F(NativeDateTimePickerTest, BirthdaysAreMidnightAndNeverAfterNow) {
     EXPECT_EQ(picked.size(), 1u);
 
     const DateTime now = DateTime::FromCivil(2026, 6, 15, 18, 30, 0, DateKind::Local);
-    EXPECT_EQ(NativeDateTimePicker::ClampBirthDate(now.AddDays(3), now), now);
-    EXPECT_EQ(NativeDateTimePicker::ClampBirthDate(now.Date(), now), now.Date());
+    EXPECT_EQ(core::NativeDateTimePicker::ClampBirthDate(now.AddDays(3), now), now);
+    EXPECT_EQ(core::NativeDateTimePicker::ClampBirthDate(now.Date(), now), now.Date());
 }
 
 // A device clock behind a player's stored birthday (here 2026-06-15 against 2027-03-10): the

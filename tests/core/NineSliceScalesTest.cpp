@@ -38,15 +38,15 @@ struct Piece {
 
 // The sliced pieces as the screens size them.
 const Piece Pieces[] = {
-    {"dialog frame", UIStyle::PanelSprite, {600, 315}},
-    {"launch card", UIStyle::PanelSprite, {600, 760}},
-    {"tray", UIStyle::PanelSprite, {640, 200}},
-    {"button", UIStyle::ButtonSprite, {240, 90}},
-    {"switch track", UIStyle::ButtonSprite, {120, 56}},
-    {"switch knob", UIStyle::CircleSprite, {40, 40}},
-    {"player disc", UIStyle::CircleSprite, {158, 158}},
-    {"heading", UIStyle::HeadingSprite, {690, UIStyle::HeadingHeight}},
-    {"volume bar", UIStyle::BarSprite, {400, 36}},
+    {"dialog frame", core::UIStyle::PanelSprite, {600, 315}},
+    {"launch card", core::UIStyle::PanelSprite, {600, 760}},
+    {"tray", core::UIStyle::PanelSprite, {640, 200}},
+    {"button", core::UIStyle::ButtonSprite, {240, 90}},
+    {"switch track", core::UIStyle::ButtonSprite, {120, 56}},
+    {"switch knob", core::UIStyle::CircleSprite, {40, 40}},
+    {"player disc", core::UIStyle::CircleSprite, {158, 158}},
+    {"heading", core::UIStyle::HeadingSprite, {690, core::UIStyle::HeadingHeight}},
+    {"volume bar", core::UIStyle::BarSprite, {400, 36}},
 };
 
 struct WindowScale {

@@ -27,7 +27,7 @@ public:
     }
 
     void AddClip(const std::string& folder, const std::string& key, double seconds = 1.0) {
-        const std::filesystem::path path = dir.Path() / SoundManager::AssetKey(folder, key);
+        const std::filesystem::path path = dir.Path() / core::SoundManager::AssetKey(folder, key);
         std::filesystem::create_directories(path.parent_path());
         const uint32_t rate = 8000;
         const auto frames = static_cast<uint32_t>(seconds * rate);
@@ -46,8 +46,8 @@ public:
     }
 
     // The manager on `node`, wired to this pack and mixer.
-    SoundManager& Attach(platform::scene::Node& node, SoundParamList params = {}) {
-        SoundManager& sound = node.AddComponent<SoundManager>();
+    core::SoundManager& Attach(platform::scene::Node& node, SoundParamList params = {}) {
+        core::SoundManager& sound = node.AddComponent<core::SoundManager>();
         sound.mixer = mixer.get();
         sound.assets = store.get();
         sound.soundParamListTemplate = std::move(params);

@@ -30,7 +30,7 @@ protected:
     platform::tween::TweenManager manager;
     platform::tween::ScopedTweenManager scope{manager};
     platform::scene::Scene scene;
-    SoundManager& sound = sounds.Attach(scene.Root().CreateChild("Sound"));
+    core::SoundManager& sound = sounds.Attach(scene.Root().CreateChild("Sound"));
 };
 
 TEST_F(SoundManagerTest, LevelsMapOntoDecibels) {
@@ -40,7 +40,7 @@ TEST_F(SoundManagerTest, LevelsMapOntoDecibels) {
     };
     for (Case c : {Case{0, -80}, Case{-3, -80}, Case{1, -32}, Case{2, -24}, Case{3, -16}, Case{4, -8}, Case{5, 0},
                    Case{7, 0}})
-        EXPECT_FLOAT_EQ(SoundManager::LevelToDb(c.level), c.dB) << c.level;
+        EXPECT_FLOAT_EQ(core::SoundManager::LevelToDb(c.level), c.dB) << c.level;
     sound.SetBGMVolume(3);
     sound.SetSEVolume(0);
     EXPECT_FLOAT_EQ(*sounds.mixer->GetParameter("BGMVolume"), -16.0f);
@@ -128,15 +128,15 @@ TEST_F(SoundManagerTest, EffectModesRestartKeepOrLayer) {
     EXPECT_EQ(sounds.StartCount("Se_Ui_Click01"), 2u);
     EXPECT_EQ(sound.SePlayerCount(), 1u);
 
-    sound.PlaySE("Se_Ui_Cancel", false, 1.0f, 1.0f, SoundManager::PlayModeOnce);
-    sound.PlaySE("Se_Ui_Cancel", false, 0.5f, 1.5f, SoundManager::PlayModeOnce);
+    sound.PlaySE("Se_Ui_Cancel", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
+    sound.PlaySE("Se_Ui_Cancel", false, 0.5f, 1.5f, core::SoundManager::PlayModeOnce);
     EXPECT_EQ(sounds.StartCount("Se_Ui_Cancel"), 1u);
     ASSERT_EQ(sound.SePlayerCount(), 2u);
     EXPECT_FLOAT_EQ(sound.SePlayer(1)->Volume(), 0.5f);
     EXPECT_FLOAT_EQ(sound.SePlayer(1)->Pitch(), 1.5f);
 
-    sound.PlaySE("Se_Vfx_Hit1", false, 1.0f, 1.0f, SoundManager::PlayModeOneShot);
-    sound.PlaySE("Se_Vfx_Hit1", false, 1.0f, 1.0f, SoundManager::PlayModeOneShot);
+    sound.PlaySE("Se_Vfx_Hit1", false, 1.0f, 1.0f, core::SoundManager::PlayModeOneShot);
+    sound.PlaySE("Se_Vfx_Hit1", false, 1.0f, 1.0f, core::SoundManager::PlayModeOneShot);
     EXPECT_EQ(sounds.StartCount("Se_Vfx_Hit1"), 2u);
     EXPECT_EQ(sound.SePlayerCount(), 3u);
 

@@ -6,11 +6,11 @@
 
 namespace {
 
-using Swipe = SwipeManager::Swipe;
+using Swipe = core::SwipeManager::Swipe;
 
 TEST(SwipeManager, BandsAndThresholdsDecideTheSwipe) {
     platform::scene::Scene scene;
-    SwipeManager& swipe = scene.Root().CreateChild("Area").AddComponent<SwipeManager>();
+    core::SwipeManager& swipe = scene.Root().CreateChild("Area").AddComponent<core::SwipeManager>();
     const platform::Vec2 canvas{720, 1280};
     const float height = 1000;  // area from y -500 to 500
     struct Case {

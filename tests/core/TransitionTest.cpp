@@ -12,15 +12,15 @@ class TransitionTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        transition = &Transition::Create(engine.GetScene().Root());
+        transition = &core::Transition::Create(engine.GetScene().Root());
     }
     float Value() const { return transition->Material()->GetFloat(Material::WipeValue); }
-    Transition* transition = nullptr;
+    core::Transition* transition = nullptr;
 };
 
 TEST_F(TransitionTest, ShowCoversThenCallsBackAndHideCallsBackBeforeTheEnd) {
     EXPECT_FALSE(transition->GetNode().ActiveSelf());
-    transition->Reset(Transition::ColorIndexCollectionCritters);
+    transition->Reset(core::Transition::ColorIndexCollectionCritters);
     EXPECT_EQ(transition->Material()->GetColor(Material::WipeColor), transition->colorList[1]);
     int covered = 0;
     transition->Show([&] { ++covered; }, true);
@@ -60,7 +60,7 @@ TEST_F(TransitionTest, TheHideCallbackIgnoresTheTimeScale) {
 }
 
 TEST_F(TransitionTest, ScreenshotHalfWay) {
-    transition->Reset(Transition::ColorIndexGame);
+    transition->Reset(core::Transition::ColorIndexGame);
     transition->Show();
     while (Value() < 0.5f) engine.Step(1.0f / 60.0f);
     Render();

@@ -16,8 +16,8 @@ namespace {
 class UIButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::ui::UiBuilder node = platform::ui::UiBuilder(scene.Root()).Adopt(UIButton::Create("Ok", "OK", 2, {200, 80}));
-        button = node.Get<UIButton>();
+        platform::ui::UiBuilder node = platform::ui::UiBuilder(scene.Root()).Adopt(core::UIButton::Create("Ok", "OK", 2, {200, 80}));
+        button = node.Get<core::UIButton>();
         ASSERT_NE(button, nullptr);
     }
     // Real time only: buttons move on unscaled time.
@@ -29,7 +29,7 @@ protected:
     platform::tween::TweenManager manager;
     platform::tween::ScopedTweenManager scope{manager};
     platform::scene::Scene scene;
-    UIButton* button = nullptr;
+    core::UIButton* button = nullptr;
 };
 
 TEST_F(UIButtonTest, ClicksBounceAndRunOnlyTheLastListenerAtOnce) {
@@ -83,10 +83,10 @@ TEST_F(UIButtonTest, HideWithoutDurationRunsNoActionAndShowMakesItClickableAtThe
 }
 
 TEST_F(UIButtonTest, PaletteLabelAndDisabledLook) {
-    button->SetColor(UIButton::ColorIndexCaution);
+    button->SetColor(core::UIButton::ColorIndexCaution);
     EXPECT_EQ(button->GetComponent<platform::ui::Image>()->color, platform::Color::FromRgba255(250, 60, 60));
     button->SetLabel("Yes");
-    button->SetLabelColor(UIButton::ColorIndexDarkGray);
+    button->SetLabelColor(core::UIButton::ColorIndexDarkGray);
     button->SetLabelAlpha(0.5f);
     EXPECT_EQ(button->Label()->GetText(), "Yes");
     EXPECT_FLOAT_EQ(button->Label()->color.a, 0.5f);
@@ -103,7 +103,7 @@ TEST_F(UIButtonTest, PaletteLabelAndDisabledLook) {
 TEST_F(UIButtonTest, LabelSetBeforeAwakeShows) {
     platform::ui::UiBuilder hidden = platform::ui::UiBuilder(scene.Root()).Child("Hidden");
     hidden.Node().SetActive(false);
-    UIButton& sleeping = *hidden.Adopt(UIButton::Create("Add", "", 2, {200, 80})).Get<UIButton>();
+    core::UIButton& sleeping = *hidden.Adopt(core::UIButton::Create("Add", "", 2, {200, 80})).Get<core::UIButton>();
     sleeping.SetLabel("Add a player");
     ASSERT_NE(sleeping.Label(), nullptr);
     hidden.Node().SetActive(true);

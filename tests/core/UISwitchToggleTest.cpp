@@ -28,7 +28,7 @@ protected:
         toggle.Size(120, 60).Image(platform::Color::White()).Toggle(false);
         toggle.Child("Handle").Size(56, 56).Image(platform::Color::White());
         toggle.Child("Text").Size(80, 40).Label("", 24);
-        sw = &toggle.Node().AddComponent<UISwitchToggle>();
+        sw = &toggle.Node().AddComponent<core::UISwitchToggle>();
         sw->handle = toggle.Node().Find("Handle");
         sw->label = toggle.Node().Find("Text")->GetComponent<platform::ui::Label>();
         engine.Step(1.0f / 60.0f);  // starts the switch
@@ -42,7 +42,7 @@ protected:
     platform::tween::TweenManager tweens;
     platform::tween::ScopedTweenManager scope{tweens};
     platform::scene::Engine engine;
-    UISwitchToggle* sw = nullptr;
+    core::UISwitchToggle* sw = nullptr;
 };
 
 TEST_F(UISwitchToggleTest, TheKnobSlidesAndSoundsOnlyOnRealChanges) {
@@ -90,7 +90,7 @@ TEST_F(UISwitchToggleTest, TheWordComesFromTheTextsAsTheyAreWhenItChanges) {
 
 TEST_F(UISwitchToggleTest, ToggleAnimationPopsOnceAfterEveryEnable) {
     auto& toggle = *sw->GetComponent<platform::ui::Toggle>();
-    auto& pop = sw->GetNode().AddComponent<UIToggleAnimation>();
+    auto& pop = sw->GetNode().AddComponent<core::UIToggleAnimation>();
     sw->GetNode().SetActive(false);
     sw->GetNode().SetActive(true);
     toggle.SetIsOn(true);

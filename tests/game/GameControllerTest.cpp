@@ -590,7 +590,7 @@ TEST_F(GameControllerTest, PlayFindsItsPicturesDecodedAndUploadedInTheCountdown)
 // leads up to it (the countdown, the boss's tens of seconds before time-up), so that the PlayBGM
 // that starts it only takes the clip. The second session's music was let go by its start.
 TEST_F(GameControllerTest, TheSessionsMusicIsDecodedAheadOfThePlayThatStartsIt) {
-    SoundManager& sound = *SoundManager::Instance();
+    core::SoundManager& sound = *core::SoundManager::Instance();
     const auto playing = [&sound](const std::string& key) {
         for (size_t i = 0; i < sound.BgmPlayerCount(); ++i)
             if (const auto* player = sound.BgmPlayer(i); player->IsPlaying() && player->GetClip()->Name() == key) return true;

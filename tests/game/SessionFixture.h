@@ -205,7 +205,7 @@ protected:
         auto backend = std::make_unique<platform::audio::NullBackend>(8000);
         null = backend.get();
         mixer = std::make_unique<platform::audio::Mixer>(std::move(backend));
-        SoundManager& sound = engine.GetScene().Root().CreateChild("Sound").AddComponent<SoundManager>();
+        core::SoundManager& sound = engine.GetScene().Root().CreateChild("Sound").AddComponent<core::SoundManager>();
         sound.mixer = mixer.get();
 
         auto loaded = core::Catalogue::Load();

@@ -66,7 +66,7 @@ TEST_F(BirthSettingTest, ANewPlayerGoesOnOnlyAfterADateOrTheSecret) {
     // A picked date shows and allows OK; hidden again, it pales but stays allowed.
     Tap(screen->BirthButton().GetNode());
     EXPECT_FALSE(Enabled());
-    platform::ui::DatePicker* picker = NativeDateTimePicker::Instance().GetDatePicker();
+    platform::ui::DatePicker* picker = core::NativeDateTimePicker::Instance().GetDatePicker();
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(picker->IsShowing());
     EXPECT_EQ(picker->Year(), 2021);  // a new record starts five years back
@@ -101,7 +101,7 @@ TEST_F(BirthSettingTest, ACancelledPickerChangesNothingAndUnlocks) {
     screen->ClearBirth();
     Open();
     screen->OpenDatePicker();
-    NativeDateTimePicker::Instance().GetDatePicker()->Cancel();
+    core::NativeDateTimePicker::Instance().GetDatePicker()->Cancel();
     EXPECT_TRUE(Enabled());
     EXPECT_TRUE(screen->UnsetBirth());
     EXPECT_FALSE(OkClickable());
@@ -137,7 +137,7 @@ TEST_F(BirthSettingTest, PickerScreenshotsInOtherScripts) {
         screen->ClearBirth();
         Open();
         Tap(screen->BirthButton().GetNode());
-        platform::ui::DatePicker* picker = NativeDateTimePicker::Instance().GetDatePicker();
+        platform::ui::DatePicker* picker = core::NativeDateTimePicker::Instance().GetDatePicker();
         ASSERT_NE(picker, nullptr);
         ASSERT_TRUE(picker->IsShowing());
         Run(0.2f);

@@ -36,7 +36,7 @@ protected:
     // A slot's button opens the time picker; it is moved by whole hours and minutes and confirmed.
     void PickTime(int slot, int hours, int minutes) {
         panel->Items()[size_t(slot)]->Button().GetButton()->onClick.Invoke();
-        platform::ui::TimePicker* picker = NativeDateTimePicker::Instance().GetTimePicker();
+        platform::ui::TimePicker* picker = core::NativeDateTimePicker::Instance().GetTimePicker();
         ASSERT_NE(picker, nullptr);
         picker->StepHour(hours);
         picker->StepMinute(minutes);

@@ -29,7 +29,7 @@ protected:
 
     // The dialog goes last, above the screen under test.
     void AddDialog() {
-        dialog = &MessageDialog::Create(engine.GetScene().Root());
+        dialog = &core::MessageDialog::Create(engine.GetScene().Root());
         dialog->setInputEnabled = [this](bool on) { SetEnabled(on); };
         dialog->Init();
     }
@@ -50,7 +50,7 @@ protected:
         Run(1.0f / 60.0f);
     }
     void Tap(const platform::scene::Node& node) { Tap(Centre(node)); }
-    void Tap(const UIButton& button) { Tap(button.GetNode()); }
+    void Tap(const core::UIButton& button) { Tap(button.GetNode()); }
 
     // The dialog's message text, or empty when none is open.
     std::string DialogText() const {
@@ -66,5 +66,5 @@ protected:
     platform::ScopedClock scopedClock{clock};
     platform::ui::EventSystem* events = nullptr;
     platform::ui::CanvasGroup* input = nullptr;
-    MessageDialog* dialog = nullptr;
+    core::MessageDialog* dialog = nullptr;
 };

@@ -31,15 +31,15 @@ protected:
         Run(2.0f);
         ASSERT_TRUE(shown);
     }
-    static platform::Color ColorOf(UIButton& button) { return button.GetComponent<platform::ui::Image>()->color; }
-    static platform::Color LabelColorOf(UIButton& button) { return button.Label()->color; }
+    static platform::Color ColorOf(core::UIButton& button) { return button.GetComponent<platform::ui::Image>()->color; }
+    static platform::Color LabelColorOf(core::UIButton& button) { return button.Label()->color; }
 
     FakeConsentHost host;
     InformationSetting* screen = nullptr;
 };
 
-const platform::Color Sub = UIStyle::ButtonColor(UIStyle::ColorIndexSub);
-const platform::Color Normal = UIStyle::ButtonColor(UIStyle::ColorIndexNormal);
+const platform::Color Sub = core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub);
+const platform::Color Normal = core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal);
 
 TEST_F(InformationSettingTest, FirstRunShowsNoChoiceAndEitherAnswerGoesToTheApp) {
     host.global.useInformation = true;  // not yet asked: it does not show
@@ -65,12 +65,12 @@ TEST_F(InformationSettingTest, FromTheMenuTheStoredAnswerIsHighlightedAndKept) {
         host.global.useInformation = c.stored;
         host.global.isDoneInformationSetting = true;
         Open(false);
-        UIButton& chosen = c.stored ? screen->AgreeButton() : screen->DisagreeButton();
-        UIButton& other = c.stored ? screen->DisagreeButton() : screen->AgreeButton();
+        core::UIButton& chosen = c.stored ? screen->AgreeButton() : screen->DisagreeButton();
+        core::UIButton& other = c.stored ? screen->DisagreeButton() : screen->AgreeButton();
         EXPECT_EQ(ColorOf(chosen), Sub) << c.stored;
-        EXPECT_EQ(LabelColorOf(chosen), UIStyle::ButtonColor(UIStyle::ColorIndexDarkGray)) << c.stored;
+        EXPECT_EQ(LabelColorOf(chosen), core::UIStyle::ButtonColor(core::UIStyle::ColorIndexDarkGray)) << c.stored;
         EXPECT_EQ(ColorOf(other), Normal) << c.stored;
-        EXPECT_EQ(LabelColorOf(other), UIStyle::ButtonColor(UIStyle::ColorIndexWhite)) << c.stored;
+        EXPECT_EQ(LabelColorOf(other), core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite)) << c.stored;
         // Back answers with what the screen opened with.
         EXPECT_EQ(screen->IsAgree(), c.stored);
         if (c.stored) Shot("consent_menu_agreed_en.png");

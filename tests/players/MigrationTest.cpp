@@ -22,7 +22,7 @@ struct FakeMigrationHost : MigrationHost {
     core::GlobalData global;
     bool hasPlayer = true;
     std::function<void(bool)> setEnabled;
-    MessageDialog* dialog = nullptr;
+    core::MessageDialog* dialog = nullptr;
     std::vector<std::string> calls;
     std::vector<std::string> imported;
     platform::Status importResult;
@@ -37,7 +37,7 @@ struct FakeMigrationHost : MigrationHost {
 
     core::GlobalData& Global() override { return global; }
     void SetEnabled(bool enabled) override { setEnabled(enabled); }
-    void ShowMessageDialog(MessageDialog::Message message) override { dialog->ShowMessageDialog(std::move(message)); }
+    void ShowMessageDialog(core::MessageDialog::Message message) override { dialog->ShowMessageDialog(std::move(message)); }
     void ShowLoading(const std::string& text, std::function<void()> action) override {
         calls.push_back("ShowLoading " + text);
         action();

@@ -33,7 +33,7 @@ struct FakeSettingsHost : players::SettingsHost {
     int saves = 0;
     int lockChanges = 0;
     platform::ui::CanvasGroup* input = nullptr;
-    MessageDialog* dialog = nullptr;
+    core::MessageDialog* dialog = nullptr;
     std::vector<std::string> messages;
     std::vector<std::string> calls;
     std::vector<core::PlayerData> stored;
@@ -67,7 +67,7 @@ struct FakeSettingsHost : players::SettingsHost {
         input->interactable = enabled;
         input->blocksRaycasts = enabled;
     }
-    void ShowMessageDialog(MessageDialog::Message message) override {
+    void ShowMessageDialog(core::MessageDialog::Message message) override {
         messages.push_back(message.str);
         dialog->ShowMessageDialog(std::move(message));
     }
@@ -159,7 +159,7 @@ protected:
     }
     // Call after the screens are made, so the dialog draws above them.
     void MakeDialog() {
-        host.dialog = &MessageDialog::Create(engine.GetScene().Root());
+        host.dialog = &core::MessageDialog::Create(engine.GetScene().Root());
         host.dialog->setInputEnabled = [this](bool on) { host.SetEnabled(on); };
         host.dialog->Init();
     }
@@ -195,7 +195,7 @@ protected:
 };
 
 // A button a finger can press now: its own switch and every group above it allow it.
-inline bool Pressable(const UIButton& button) {
+inline bool Pressable(const core::UIButton& button) {
     return button.IsInteractable() && platform::ui::CanvasGroup::AllowsInteraction(button.GetNode());
 }
 

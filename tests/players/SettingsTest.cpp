@@ -315,7 +315,7 @@ TEST_F(SettingsTest, DeveloperPanelOnlyInADeveloperBuildAndSoundSavedOnClose) {
     EXPECT_TRUE(panel.SwitchToggle(DeveloperSettingsPanel::Boss).isOn());
     // The switch's word stays clear of its knob, on ("Boss appears") and off.
     for (const auto which : {DeveloperSettingsPanel::Boss, DeveloperSettingsPanel::Soon}) {
-        const UISwitchToggle& toggle = panel.SwitchToggle(which);
+        const core::UISwitchToggle& toggle = panel.SwitchToggle(which);
         const platform::ui::Label& word = *toggle.label.Get();
         EXPECT_EQ(word.GetText(), Util::GetLocalizeText("ReferenceSelect", toggle.isOn() ? "ON" : "OFF"));
         const auto& knob = toggle.handle->Rect();
@@ -338,8 +338,8 @@ TEST_F(SettingsTest, DeveloperPanelOnlyInADeveloperBuildAndSoundSavedOnClose) {
     EXPECT_EQ(host.global.bgm, 2);
     EXPECT_EQ(host.global.se, 3);
     // Each step reaches the mixer at once.
-    EXPECT_EQ(sounds.mixer->GetParameter(SoundManager::BgmParameter), SoundManager::LevelToDb(2));
-    EXPECT_EQ(sounds.mixer->GetParameter(SoundManager::SeParameter), SoundManager::LevelToDb(3));
+    EXPECT_EQ(sounds.mixer->GetParameter(core::SoundManager::BgmParameter), core::SoundManager::LevelToDb(2));
+    EXPECT_EQ(sounds.mixer->GetParameter(core::SoundManager::SeParameter), core::SoundManager::LevelToDb(3));
     EXPECT_EQ(settings->Sound().SeNumber().GetText(), "3");
     EXPECT_EQ(host.saves, saves);
     Shot("sound");

@@ -68,7 +68,7 @@ protected:
         Run(1.0f / 60.0f);
     }
     // Whether a tap on the button would act: it is grown, and no group above stops it.
-    static bool Clickable(const UIButton& button) {
+    static bool Clickable(const core::UIButton& button) {
         return button.IsInteractable() && button.GetNode().ActiveInHierarchy() &&
                platform::ui::CanvasGroup::AllowsInteraction(button.GetNode());
     }

@@ -42,8 +42,8 @@ struct FakeHomeHost : HomeHost {
     double interval = 0;
     int newCritters = 0, newCostumes = 0;
     platform::ui::CanvasGroup* input = nullptr;
-    MessageDialog* dialog = nullptr;
-    std::vector<MessageDialog::Message> messages;
+    core::MessageDialog* dialog = nullptr;
+    std::vector<core::MessageDialog::Message> messages;
     std::vector<std::string> calls;
     std::optional<core::PlayerData> switchedTo;
 
@@ -59,7 +59,7 @@ struct FakeHomeHost : HomeHost {
         input->interactable = enabled;
         input->blocksRaycasts = enabled;
     }
-    void ShowMessageDialog(MessageDialog::Message message) override {
+    void ShowMessageDialog(core::MessageDialog::Message message) override {
         messages.push_back(message);
         dialog->ShowMessageDialog(std::move(message));
     }
@@ -102,7 +102,7 @@ protected:
         platform::ui::EventSystem::InstallInputHook(engine);
         host.input = &engine.GetScene().Root().AddComponent<platform::ui::CanvasGroup>();
         home = &Home::Create(engine.GetScene().Root());
-        host.dialog = &MessageDialog::Create(engine.GetScene().Root());
+        host.dialog = &core::MessageDialog::Create(engine.GetScene().Root());
         host.dialog->setInputEnabled = [this](bool on) { host.SetEnabled(on); };
         host.dialog->Init();
         AddPlayer(0, PartnerId(0));
@@ -202,7 +202,7 @@ TEST_F(HomeTest, TheTitlesSmallPrintReadsOnTheNightHill) {
     home->HideEnter({}, true);
     SetLocalTime(10, 0);
     ShowMenu();
-    EXPECT_TRUE(print("Version") == UIStyle::Ink());
+    EXPECT_TRUE(print("Version") == core::UIStyle::Ink());
 }
 
 TEST_F(HomeTest, LongerLanguagesFitTheirControls) {
@@ -307,7 +307,7 @@ TEST_F(HomeTest, OtherPlayersShowAsIconsAndSwitchAfterConfirming) {
 
     Tap(Centre(home->PlayerItems()[1]->GetNode()));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].buttonMode, MessageDialog::ButtonModeOkCancel);
+    EXPECT_EQ(host.messages[0].buttonMode, core::MessageDialog::ButtonModeOkCancel);
     Run(0.5f);
     host.dialog->OkAction();
     Run(0.6f);
@@ -348,7 +348,7 @@ TEST_F(HomeTest, StartDuringTheBreakShowsTheTimeLeftAndRaisesTheButton) {
     EXPECT_FALSE(host.Called("GameStart"));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].str.find("0:55"), std::string::npos) << host.messages[0].str;
-    EXPECT_EQ(host.messages[0].thumbMode, MessageDialog::ThumbModeBrushing);
+    EXPECT_EQ(host.messages[0].thumbMode, core::MessageDialog::ThumbModeBrushing);
     EXPECT_EQ(home->pointerStatus, Home::PointerState::UP);
     Run(0.5f);
     Render();
@@ -370,7 +370,7 @@ TEST_F(HomeTest, AlbumWithNothingCaughtExplainsAndOpensOnceSomethingIs) {
     Tap(Centre(*home->ButtonFace(Home::ButtonCollectionCritters)));
     Run(0.2f);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].thumbMode, MessageDialog::ThumbModeSnag);
+    EXPECT_EQ(host.messages[0].thumbMode, core::MessageDialog::ThumbModeSnag);
     EXPECT_EQ(home->pointerStatus, Home::PointerState::CLICK);
     Run(0.5f);
     host.dialog->OkAction();

@@ -77,11 +77,11 @@ TEST_F(OneLineLabelsTest, TheAdviceTitleIsOneLineAndTheOkButtonStandsInsideThePa
 }
 
 TEST_F(OneLineLabelsTest, ThePauseQuestionsButtonsAreOneLine) {
-    MessageDialog& dialog = MessageDialog::Create(engine.GetScene().Root());
+    core::MessageDialog& dialog = core::MessageDialog::Create(engine.GetScene().Root());
     for (const PackLanguage& language : PackLanguages) {
         SCOPED_TRACE(language.code);
         UseLanguage(language.id);
-        dialog.ShowMessageDialog({.str = Util::GetLocalizeText("Play", "Play_Stop"), .buttonMode = MessageDialog::ButtonModeOkCancel});
+        dialog.ShowMessageDialog({.str = Util::GetLocalizeText("Play", "Play_Stop"), .buttonMode = core::MessageDialog::ButtonModeOkCancel});
         Run(0.5f);
         ExpectOneReadableLine(*dialog.okButton()->Label(), "pause OK");
         ExpectOneReadableLine(*dialog.cancelButton()->Label(), "pause cancel");

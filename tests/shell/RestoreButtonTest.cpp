@@ -24,7 +24,7 @@ protected:
             .Image(platform::Color::FromRgba255(236, 246, 252));
         button = &RestoreButton::Create(root);
         button->host = {.globalData = [this]() -> const core::GlobalData& { return global; },
-                        .showMessageDialog = [this](MessageDialog::Message message) { messages.push_back(message); },
+                        .showMessageDialog = [this](core::MessageDialog::Message message) { messages.push_back(message); },
                         .rollback = [this](std::string_view prefix) { rolledBack.emplace_back(prefix); }};
         button->Init();
     }
@@ -35,7 +35,7 @@ protected:
 
     core::GlobalData global;
     RestoreButton* button = nullptr;
-    std::vector<MessageDialog::Message> messages;
+    std::vector<core::MessageDialog::Message> messages;
     std::vector<std::string> rolledBack;
 };
 
@@ -69,14 +69,14 @@ TEST_F(RestoreButtonTest, OffersTheNewestKindAndAsksTwice) {
     button->ShowRestoreDialog();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].str, Util::GetLocalizeText("SaveData", "SaveDataRestore"));
-    EXPECT_EQ(messages[0].buttonMode, MessageDialog::ButtonModeOkCancel);
-    EXPECT_EQ(messages[0].thumbMode, MessageDialog::ThumbModeCaution);
+    EXPECT_EQ(messages[0].buttonMode, core::MessageDialog::ButtonModeOkCancel);
+    EXPECT_EQ(messages[0].thumbMode, core::MessageDialog::ThumbModeCaution);
     EXPECT_TRUE(messages[0].isDangerMode);
     EXPECT_FALSE(messages[0].cancelAction);  // cancel only turns input back on
     messages[0].okAction();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].str, Util::GetLocalizeText("SaveData", "SaveDataRestoreDoubleCheck"));
-    EXPECT_EQ(messages[1].buttonMode, MessageDialog::ButtonModeCancelOk);
+    EXPECT_EQ(messages[1].buttonMode, core::MessageDialog::ButtonModeCancelOk);
     EXPECT_EQ(messages[1].okStr, Util::GetLocalizeText("SaveData", "SaveDataRestoreDoubleCheck_Yes"));
     EXPECT_TRUE(messages[1].isDangerMode);
     EXPECT_TRUE(rolledBack.empty());

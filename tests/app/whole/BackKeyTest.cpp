@@ -208,7 +208,7 @@ TEST_F(BackKey, AnOpenMessageOrALockedAppTakesTheKeyFirst) {
     ReachHome();
     shell::MainController& app = Controller();
     bool cancelled = false;
-    app.ShowMessage(QuitQuestion.document, QuitQuestion.label, MessageDialog::ButtonModeOkCancel, {}, {}, [&] { cancelled = true; });
+    app.ShowMessage(QuitQuestion.document, QuitQuestion.label, core::MessageDialog::ButtonModeOkCancel, {}, {}, [&] { cancelled = true; });
     ASSERT_EQ(Continue("wait-until MessageDialog/Dialog/Cancel active 2\nwait-state HOME 3\nkey escape\nwait 1.5\n"), 0);
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(app.messageDialog->IsOpen());

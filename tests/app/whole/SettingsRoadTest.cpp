@@ -81,7 +81,7 @@ TEST_F(SettingsRoad, TheDeveloperSwitchesSayTheirStateFromStartUpOn) {
     ASSERT_EQ(Play("wait-state LAUNCH 5\nwait 0.5\n"), 0);
     players::DeveloperSettingsPanel& panel = Controller().settings->Developer();
     for (const auto which : {players::DeveloperSettingsPanel::Boss, players::DeveloperSettingsPanel::Soon}) {
-        const UISwitchToggle& toggle = panel.SwitchToggle(which);
+        const core::UISwitchToggle& toggle = panel.SwitchToggle(which);
         EXPECT_EQ(toggle.label->GetText(), Util::GetLocalizeText("ReferenceSelect", toggle.isOn() ? "ON" : "OFF"));
         EXPECT_FLOAT_EQ(toggle.label->color.a, 1.0f);
     }

@@ -110,7 +110,7 @@ TEST_F(StartUp, TheLaunchScreenTakesInputOnlyOnceItsButtonIsThere) {
                                : "wait 0.05\n"),
                   0);
         ASSERT_TRUE(RunUntilInput(State::LAUNCH, 5.0f));
-        const UIButton& ok = *Controller().launch->okButton();
+        const core::UIButton& ok = *Controller().launch->okButton();
         EXPECT_TRUE(ok.IsInteractable());
         EXPECT_FLOAT_EQ(ok.GetNode().Rect().localScale.x, 1.0f);
     }
