@@ -41,9 +41,8 @@ namespace device = platform::device;
 
 // The support documents as the embedded backend would serve them, read from the pack.
 platform::Result<std::map<std::string, std::string, std::less<>>> PackDocuments() {
-    auto documents = server::LoadSupportDocuments(platform::assets::AssetStore::Shared().Root() / "Support");
-    if (!documents) return platform::Error{documents.error()};
-    return std::map<std::string, std::string, std::less<>>(documents->begin(), documents->end());
+    const auto documents = TRY(server::LoadSupportDocuments(platform::assets::AssetStore::Shared().Root() / "Support"));
+    return std::map<std::string, std::string, std::less<>>(documents.begin(), documents.end());
 }
 
 }  // namespace
@@ -167,7 +166,7 @@ AppHost::~AppHost() {
 
 platform::Result<std::unique_ptr<AppHost>> AppHost::Create(AppOptions options, std::optional<Script> script) {
     std::unique_ptr<AppHost> host(new AppHost(std::move(options)));
-    if (platform::Status started = host->Start(std::move(script)); !started) return platform::Error{started.error()};
+    TRY(host->Start(std::move(script)));
     return host;
 }
 
@@ -197,9 +196,7 @@ platform::Status AppHost::Start(std::optional<Script> script) {
     if (platform::Status chosen = CameraChoice::Apply(o.camera, platform::camera::CameraRegistry::Shared(), o.headless); !chosen)
         return platform::Error{"--camera: " + chosen.error()};
     if (!script && !o.script.empty()) {
-        platform::Result<Script> loaded = Script::Load(o.script);
-        if (!loaded) return platform::Error{loaded.error()};
-        script = std::move(loaded).value();
+        script = TRY(Script::Load(o.script));
     }
 
     auto created = platform::render::Renderer::Create(
@@ -256,9 +253,7 @@ platform::Status AppHost::FillScene() {
 
 platform::Result<shell::MainController::BackendAddress> AppHost::StartBackend() {
     if (!backend_) {
-        auto backend = Backend::Start({}, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
-        if (!backend) return platform::Error{backend.error()};
-        backend_ = std::move(backend).value();
+        backend_ = TRY(Backend::Start({}, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root()));
     }
     if (options_.analytics == "backend")
         core::AnalyticsEventManager::SetSink(std::make_unique<core::BackendAnalyticsSink>(*http_, backend_->BaseUrl()));

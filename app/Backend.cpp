@@ -19,7 +19,7 @@ platform::Result<std::unique_ptr<server::ServerStore>> OpenEmbeddedStore(const s
     bool damaged = false;
     auto store = server::SqliteStore::Open(database.string(), &damaged);
     if (store || !damaged) {
-        if (!store) return platform::Error{store.error()};
+        if (!store) return store;
         return std::unique_ptr<server::ServerStore>(std::move(store).value());
     }
     for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -31,16 +31,13 @@ platform::Result<std::unique_ptr<server::ServerStore>> OpenEmbeddedStore(const s
     }
     platform::Log::Warning("the backend's database was damaged (" + store.error() + "): it was kept as " +
                            platform::AtomicFile::SetAsidePath(database).string() + " and a new one made");
-    auto fresh = server::SqliteStore::Open(database.string());
-    if (!fresh) return platform::Error{fresh.error()};
-    return std::unique_ptr<server::ServerStore>(std::move(fresh).value());
+    return std::unique_ptr<server::ServerStore>(TRY(server::SqliteStore::Open(database.string())));
 }
 
 }  // namespace
 
 platform::Status Backend::CheckUrl(const std::string& url) {
-    platform::Result<platform::net::UrlPolicy::Target> target = platform::net::UrlPolicy::Check(url);
-    if (!target) return platform::Error{target.error()};
+    TRY(platform::net::UrlPolicy::Check(url));
     return {};
 }
 
@@ -49,7 +46,7 @@ platform::Result<std::unique_ptr<Backend>> Backend::Start(std::string configured
     auto backend = std::make_unique<Backend>();
     while (!configuredUrl.empty() && configuredUrl.back() == '/') configuredUrl.pop_back();
     if (!configuredUrl.empty()) {
-        if (platform::Status allowed = CheckUrl(configuredUrl); !allowed) return platform::Error{allowed.error()};
+        TRY(CheckUrl(configuredUrl));
         backend->baseUrl_ = configuredUrl;
         return backend;
     }
@@ -59,16 +56,13 @@ platform::Result<std::unique_ptr<Backend>> Backend::Start(std::string configured
     const std::filesystem::path database = dataRoot / "backend.db";
     auto store = OpenEmbeddedStore(database);
     if (!store) return platform::Error{database.string() + ": " + store.error()};
-    auto documents = server::LoadSupportDocuments(assetRoot / "Support");
-    if (!documents) return platform::Error{documents.error()};
-    for (const auto& [name, body] : documents.value())
-        if (auto put = store.value()->PutDocument(name, body); !put) return platform::Error{put.error()};
+    const auto documents = TRY(server::LoadSupportDocuments(assetRoot / "Support"));
+    for (const auto& [name, body] : documents) TRY(store.value()->PutDocument(name, body));
 
     server::BackendServer::Options options;
     options.hostPath = SupportPath;
     backend->embedded_ = std::make_unique<server::BackendServer>(std::move(store.value()), options);
-    auto port = backend->embedded_->Start("127.0.0.1", 0);
-    if (!port) return platform::Error{port.error()};
+    TRY(backend->embedded_->Start("127.0.0.1", 0));
     backend->baseUrl_ = backend->embedded_->BaseUrl();
     platform::Log::Info("embedded backend at " + backend->baseUrl_);
     return backend;

@@ -76,7 +76,7 @@ void BM_ScreenEntries(benchmark::State& state) {
         options.analytics = "off";
         auto script = app::Script::Parse("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\nwait 1\n", "entry.script");
         auto created = script.ok() ? app::AppHost::Create(std::move(options), std::move(script).value())
-                                   : Result<std::unique_ptr<app::AppHost>>(Error{script.error()});
+                                   : Result<std::unique_ptr<app::AppHost>>(script);
         if (!created.ok() || created.value()->Run() != 0) {
             state.SkipWithError("the app did not reach its title");
             return;

@@ -7,7 +7,7 @@
 namespace game {
 
 platform::Result<StainField> StainField::Create(const std::vector<core::StainData>& rows) {
-    if (auto status = core::TableCheck::StainTable(rows); !status) return platform::Error{status.error()};
+    TRY(core::TableCheck::StainTable(rows));
     StainField field(rows.size());
     for (Stain& stain : field.stains_) stain.Reset(1, 0, 0);
     return field;

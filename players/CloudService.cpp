@@ -137,7 +137,7 @@ void CloudService::WithToken(std::function<void(platform::Result<std::string>)> 
 void CloudService::FetchUserProfileAsync(Callback<std::optional<CloudUser>> done) {
     if (!IsSignedIn()) return done(std::optional<CloudUser>{});
     WithToken([this, done](platform::Result<std::string> token) {
-        if (!token) return done(platform::Error{token.error()});
+        if (!token) return done(token);
         http_.Get(
             baseUrl_ + "/v1/auth/profile",
             [done](const platform::net::HttpResult& result) {
@@ -171,7 +171,7 @@ void CloudService::CallFunction(const std::string& name, json data, const std::s
         if (!user) return done(nullResult.empty() ? json(nullptr) : json(nullResult));
         if (data.contains("uid")) data["uid"] = user->uid;
         WithToken([this, name, data, done](platform::Result<std::string> token) {
-            if (!token) return done(platform::Error{token.error()});
+            if (!token) return done(token);
             const std::string url = baseUrl_ + "/v1/functions/" + Region + "/" + name;
             http_.PostJson(
                 url, json{{"data", data}}.dump(),

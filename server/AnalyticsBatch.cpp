@@ -87,7 +87,7 @@ platform::Result<std::vector<AnalyticsEvent>> ParseAnalyticsBatch(std::string_vi
             return Refuse(i, "unknown type");
         }
         if (const auto params = item.find("params"); params != item.end()) {
-            if (auto status = CheckParams(*params, i); !status) return platform::Error{status.error()};
+            TRY(CheckParams(*params, i));
             event.paramsJson = params->dump();
         }
         if (const auto time = item.find("timeMs"); time != item.end()) {

@@ -281,7 +281,7 @@ platform::Result<bool> PostgresStore::PutTransfer(const TransferRecord& t, std::
         inserted = rows.Affected() == 1;
         return {};
     });
-    if (!status) return platform::Error{status.error()};
+    if (!status) return status;
     return inserted;
 }
 
@@ -341,7 +341,7 @@ platform::Result<GuessOutcome> PostgresStore::GuessTransfer(std::string_view id,
         counted = true;
         return {};
     });
-    if (!status) return platform::Error{status.error()};
+    if (!status) return status;
     if (counted) ++outcome.callerFailures;
     return outcome;
 }

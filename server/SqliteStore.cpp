@@ -93,13 +93,9 @@ private:
 
 platform::Result<std::unique_ptr<ServerStore>> OpenServerStore(const std::string& location) {
     if (location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0) {
-        auto store = PostgresStore::Open(location);
-        if (!store) return platform::Error{store.error()};
-        return std::unique_ptr<ServerStore>(std::move(store.value()));
+        return std::unique_ptr<ServerStore>(TRY(PostgresStore::Open(location)));
     }
-    auto store = SqliteStore::Open(location);
-    if (!store) return platform::Error{store.error()};
-    return std::unique_ptr<ServerStore>(std::move(store.value()));
+    return std::unique_ptr<ServerStore>(TRY(SqliteStore::Open(location)));
 }
 
 platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const std::string& path, bool* damaged) {
@@ -125,7 +121,7 @@ platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const std::stri
         if (auto status = store->Exec(sql); !status) {
             const int code = sqlite3_errcode(db) & 0xff;
             if (damaged) *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-            return platform::Error{status.error()};
+            return status;
         }
     }
     return store;
@@ -247,10 +243,10 @@ platform::Status SqliteStore::DeleteToken(std::string_view tokenHash) {
 
 platform::Result<bool> SqliteStore::PutTransfer(const TransferRecord& t, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    if (auto status = Exec("BEGIN IMMEDIATE"); !status) return platform::Error{status.error()};
+    TRY(Exec("BEGIN IMMEDIATE"));
     auto fail = [&](platform::Status status) -> platform::Result<bool> {
         (void)Exec("ROLLBACK");
-        return platform::Error{status.error()};
+        return status;
     };
     if (auto status = Run("DELETE FROM transfers WHERE expires_at <= ?1 OR uploader_uid = ?2", now, t.uploaderUid); !status)
         return fail(status);
@@ -266,7 +262,7 @@ platform::Result<bool> SqliteStore::PutTransfer(const TransferRecord& t, std::in
                           t.id, t.uploaderUid, t.passwordHash, t.salt, t.data, t.dataVersion, t.expiresAt);
         !status)
         return fail(status);
-    if (auto status = Exec("COMMIT"); !status) return platform::Error{status.error()};
+    TRY(Exec("COMMIT"));
     return true;
 }
 
@@ -308,10 +304,10 @@ platform::Result<GuessOutcome> SqliteStore::GuessTransfer(std::string_view id, s
     std::lock_guard lock(mutex_);
     // IMMEDIATE takes the write lock before the first read, so another process sharing the file
     // cannot count between this check and this count.
-    if (auto status = Exec("BEGIN IMMEDIATE"); !status) return platform::Error{status.error()};
-    auto fail = [&](platform::Error error) -> platform::Result<GuessOutcome> {
+    TRY(Exec("BEGIN IMMEDIATE"));
+    auto fail = [&](platform::Status failed) -> platform::Result<GuessOutcome> {
         (void)Exec("ROLLBACK");
-        return error;
+        return failed;
     };
     GuessOutcome outcome;
     {
@@ -324,7 +320,7 @@ platform::Result<GuessOutcome> SqliteStore::GuessTransfer(std::string_view id, s
         return outcome;
     }
     auto transfer = ReadTransfer(id, now);
-    if (!transfer) return fail(platform::Error{transfer.error()});
+    if (!transfer) return fail(transfer);
     const bool checked = transfer.value() && transfer.value()->wrongAttempts < limits.maxWrongPerTransfer;
     if (checked && matches(*transfer.value())) {
         (void)Exec("ROLLBACK");
@@ -332,12 +328,12 @@ platform::Result<GuessOutcome> SqliteStore::GuessTransfer(std::string_view id, s
         return outcome;
     }
     if (auto status = Run("INSERT INTO caller_failures (uid, at) VALUES (?1, ?2)", caller, now); !status)
-        return fail(platform::Error{status.error()});
+        return fail(status);
     if (checked) {
         if (auto status = Run("UPDATE transfers SET wrong_attempts = wrong_attempts + 1 WHERE id = ?1", id); !status)
-            return fail(platform::Error{status.error()});
+            return fail(status);
     }
-    if (auto status = Exec("COMMIT"); !status) return fail(platform::Error{status.error()});
+    if (auto status = Exec("COMMIT"); !status) return fail(status);
     ++outcome.callerFailures;
     return outcome;
 }
@@ -356,7 +352,7 @@ platform::Result<std::int64_t> SqliteStore::Prune(std::int64_t now, std::int64_t
                               std::pair{"DELETE FROM transfers WHERE expires_at <= ?1", now},
                               std::pair{"DELETE FROM caller_failures WHERE at <= ?1", failuresBefore},
                               std::pair{kAbandonedUsers, usersBefore}}) {
-        if (auto status = run(sql, value); !status) return platform::Error{status.error()};
+        TRY(run(sql, value));
     }
     return removed;
 }

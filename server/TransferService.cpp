@@ -98,9 +98,7 @@ std::variant<std::optional<TransferRecord>, CallError> TransferService::Unlock(c
 
 platform::Result<std::string> TransferService::ProfileName(const UserRecord& user) {
     if (!user.displayName.empty()) return user.displayName;
-    auto pending = store_->HasLiveTransfer(user.uid, now_());
-    if (!pending) return platform::Error{pending.error()};
-    return pending.value() ? user.uid : std::string();
+    return TRY(store_->HasLiveTransfer(user.uid, now_())) ? user.uid : std::string();
 }
 
 CallResult TransferService::Migration(const std::string& caller, const json& data) {

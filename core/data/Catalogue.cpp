@@ -26,9 +26,7 @@ int32_t MaxId(const std::vector<Row>& rows) {
 
 template <class Row>
 Status LoadInto(std::string_view name, std::vector<Row>& out) {
-    Result<std::vector<Row>> rows = DataTable::Load<Row>(name);
-    if (!rows) return Error{rows.error()};
-    out = std::move(rows).value();
+    out = TRY(DataTable::Load<Row>(name));
     return {};
 }
 
@@ -91,7 +89,7 @@ Result<Catalogue> Catalogue::Load() {
                           LoadInto("CritterData", tables.critterDataList), LoadInto("CostumeData", tables.costumeDataList),
                           LoadInto("TitleData", tables.titleDataList), LoadInto("StampData", tables.stampDataList),
                           LoadInto("PhotoFrameData", tables.photoFrameDataList), LoadInto("LandData", tables.landDataList)})
-        if (!loaded) return Error{loaded.error()};
+        if (!loaded) return loaded;
     return Create(std::move(tables));
 }
 
@@ -101,7 +99,7 @@ Result<Catalogue> Catalogue::Create(Tables tables) {
                            TableCheck::SequentialIds("CostumeData", tables.costumeDataList),
                            TableCheck::SequentialIds("TitleData", tables.titleDataList),
                            TableCheck::SequentialIds("StampData", tables.stampDataList), CheckReferences(tables)})
-        if (!checked) return Error{checked.error()};
+        if (!checked) return checked;
 
     Catalogue catalogue;
     catalogue.tables_ = std::move(tables);

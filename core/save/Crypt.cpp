@@ -49,8 +49,8 @@ platform::Result<KeyMaterial> CurrentKeys() {
         ivName = "BRIGHTBRUSH_CRYPT_IV";
     }
     KeyMaterial keys{};
-    if (platform::Status s = DecodeSetting(keyName, settings.key, keys.key); !s) return platform::Error{s.error()};
-    if (platform::Status s = DecodeSetting(ivName, settings.iv, keys.iv); !s) return platform::Error{s.error()};
+    TRY(DecodeSetting(keyName, settings.key, keys.key));
+    TRY(DecodeSetting(ivName, settings.iv, keys.iv));
     return keys;
 }
 
@@ -58,10 +58,9 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 
 // One transform per call, set up with padding off: the zero padding is ours.
 platform::Result<std::vector<uint8_t>> RunCipher(const uint8_t* input, size_t size, bool encrypt) {
-    platform::Result<KeyMaterial> keys = CurrentKeys();
-    if (!keys) return platform::Error{keys.error()};
+    const KeyMaterial keys = TRY(CurrentKeys());
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, keys->key, keys->iv, encrypt ? 1 : 0) != 1 ||
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, keys.key, keys.iv, encrypt ? 1 : 0) != 1 ||
         EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1)
         return platform::Error{"the AES transform could not be set up"};
     std::vector<uint8_t> output(size + Crypt::BlockSize);
@@ -84,8 +83,7 @@ void Crypt::Configure(std::string keyBase64, std::string ivBase64) {
 }
 
 platform::Status Crypt::Check() {
-    platform::Result<KeyMaterial> keys = CurrentKeys();
-    if (!keys) return platform::Error{keys.error()};
+    TRY(CurrentKeys());
     return {};
 }
 
@@ -93,19 +91,16 @@ platform::Result<std::string> Crypt::Encrypt(std::string_view plainText) {
     const size_t padded = (plainText.size() + BlockSize - 1) / BlockSize * BlockSize;
     std::vector<uint8_t> input(padded, 0);
     std::copy(plainText.begin(), plainText.end(), input.begin());
-    platform::Result<std::vector<uint8_t>> cipher = RunCipher(input.data(), input.size(), true);
-    if (!cipher) return platform::Error{cipher.error()};
-    return EncodeBase64(cipher->data(), cipher->size());
+    const std::vector<uint8_t> cipher = TRY(RunCipher(input.data(), input.size(), true));
+    return EncodeBase64(cipher.data(), cipher.size());
 }
 
 platform::Result<std::string> Crypt::Decrypt(std::string_view base64Text) {
-    platform::Result<std::vector<uint8_t>> cipher = DecodeBase64(base64Text);
-    if (!cipher) return platform::Error{cipher.error()};
-    if (cipher->size() % BlockSize != 0)
+    const std::vector<uint8_t> cipher = TRY(DecodeBase64(base64Text));
+    if (cipher.size() % BlockSize != 0)
         return platform::Error{"the cipher text is not a whole number of 16-byte blocks"};
-    platform::Result<std::vector<uint8_t>> plain = RunCipher(cipher->data(), cipher->size(), false);
-    if (!plain) return platform::Error{plain.error()};
-    return std::string(plain->begin(), plain->end());
+    const std::vector<uint8_t> plain = TRY(RunCipher(cipher.data(), cipher.size(), false));
+    return std::string(plain.begin(), plain.end());
 }
 
 std::string Crypt::EncodeBase64(const uint8_t* data, size_t size) {

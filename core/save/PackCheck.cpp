@@ -51,9 +51,7 @@ platform::Status PackCheck::Check(const fs::path& root) {
         platform::Log::Warning("the asset pack at " + root.string() + " has no manifest; it is not checked");
         return {};
     }
-    platform::Result<std::string> text = platform::AtomicFile::Read(manifest);
-    if (!text) return platform::Error{text.error()};
-    std::istringstream lines(*text);
+    std::istringstream lines(TRY(platform::AtomicFile::Read(manifest)));
     std::string line;
     std::vector<std::string> problems;
     size_t files = 0;

@@ -95,12 +95,11 @@ Result<std::string> SaveData::BuildFileText(const Map& map) {
     RecordJson::Json outer = RecordJson::Json::object();
     outer["keys"] = std::move(keys);
     outer["values"] = std::move(values);
-    Result<std::string> cipher = Crypt::Encrypt(RecordJson::Dump(outer));
-    if (!cipher) return Error{cipher.error()};
+    const std::string cipher = TRY(Crypt::Encrypt(RecordJson::Dump(outer)));
     std::string text;
-    text.reserve(ByteOrderMark.size() + cipher->size() + 1);
+    text.reserve(ByteOrderMark.size() + cipher.size() + 1);
     text += ByteOrderMark;
-    text += *cipher;
+    text += cipher;
     text += '\n';
     return text;
 }
@@ -110,9 +109,8 @@ Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText) { retur
 Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText, bool whole) {
     if (fileText.size() > MaxFileBytes) return TooLarge(fileText.size());
     if (fileText.starts_with(ByteOrderMark)) fileText.remove_prefix(ByteOrderMark.size());
-    Result<std::string> plain = Crypt::Decrypt(fileText);
-    if (!plain) return Error{plain.error()};
-    std::string_view json = *plain;
+    const std::string plain = TRY(Crypt::Decrypt(fileText));
+    std::string_view json = plain;
     while (!json.empty() && json.back() == '\0') json.remove_suffix(1);
     const nlohmann::json outer = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
     if (outer.is_discarded()) return Error{"the decrypted text is not valid JSON"};
@@ -139,9 +137,8 @@ Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText, bool wh
 Result<SaveData::Map> SaveData::ReadFile(bool isBackUp, bool whole) const {
     std::optional<fs::path> path = GetLoadPath(isBackUp);
     if (!path) return Error{"no file"};
-    Result<std::string> bytes = ReadStoreFile(*path);
-    if (!bytes) return Error{bytes.error()};
-    Result<Map> map = ParseFileText(*bytes, whole);
+    const std::string bytes = TRY(ReadStoreFile(*path));
+    Result<Map> map = ParseFileText(bytes, whole);
     if (!map) return Error{path->string() + ": " + map.error()};
     return map;
 }
@@ -192,7 +189,7 @@ Status SaveData::WriteMain(std::string_view bytes) {
 
 Status SaveData::Save() {
     Result<std::string> text = BuildFileText(saveDictionary_);
-    Status written = text ? WriteMain(*text) : Status(Error{text.error()});
+    Status written = text ? WriteMain(*text) : Status(text);
     if (!written) {
         lastSaveError_ = written.error();
         platform::Log::Error("save store \"" + fileName_ + "\" was not saved: " + written.error());
@@ -227,7 +224,7 @@ Status SaveData::SaveFromRawData(std::string_view encryptedText) {
     Result<Map> map = ParseFileText(text);
     if (!map) {
         platform::Log::Error("save store \"" + fileName_ + "\": refused raw data that does not load: " + map.error());
-        return Error{map.error()};
+        return map;
     }
     if (Status written = WriteMain(text); !written) {
         platform::Log::Error("save store \"" + fileName_ + "\": raw data was not saved: " + written.error());

@@ -34,7 +34,7 @@ const core::LanguageData* LookupLanguage(const core::LanguageData* forcedLanguag
 
 platform::Status InitLocalize() {
     auto rows = core::DataTable::Load<core::LanguageData>("LanguageData");
-    platform::Status checked = rows ? core::TableCheck::LanguageTable(*rows) : platform::Status(platform::Error{rows.error()});
+    platform::Status checked = rows ? core::TableCheck::LanguageTable(*rows) : platform::Status(rows);
     languageDataList = checked ? std::move(*rows) : std::vector<core::LanguageData>{};
     core::LocalizeManager::Init();
     return checked;
@@ -102,9 +102,7 @@ const core::LanguageData* GetLanguageData(int32_t id) {
 platform::Result<platform::render::FontRef> LoadFontAsset(const core::LanguageData& row) {
     const std::string key = "Fonts/" + row.fontName + std::string(FontAssetSuffix);
     auto& store = platform::assets::AssetStore::Shared();
-    auto text = store.ReadText(key);
-    if (!text) return platform::Error{text.error()};
-    platform::Result<FontRecord> record = ParseFontRecord(*text);
+    platform::Result<FontRecord> record = ParseFontRecord(TRY(store.ReadText(key)));
     if (!record) return platform::Error{key + ": " + record.error()};
     auto font = platform::render::Font::Load(store, record->file, record->index);
     if (!font) return font;

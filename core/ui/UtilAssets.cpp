@@ -64,9 +64,7 @@ SpriteResult GetCreditBottomSprite(int id) { return Picture("Credits/Credit" + N
 SheetResult GetDigitSprites() {
     std::vector<SpriteRef> digits;
     for (int d = 0; d <= 9; ++d) {
-        SpriteResult digit = Picture("Game/Digits/Digit" + N(d) + ".png");
-        if (!digit) return platform::Error{digit.error()};
-        digits.push_back(std::move(digit).value());
+        digits.push_back(TRY(Picture("Game/Digits/Digit" + N(d) + ".png")));
     }
     return digits;
 }

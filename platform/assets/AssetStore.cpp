@@ -53,21 +53,20 @@ Status AssetStore::ValidateKey(std::string_view key) {
 }
 
 Result<std::filesystem::path> AssetStore::ResolvePath(std::string_view key) const {
-    if (Status valid = ValidateKey(key); !valid) return Error{valid.error()};
+    TRY(ValidateKey(key));
     return root_ / std::filesystem::path(std::string(key));
 }
 
 Result<std::vector<uint8_t>> AssetStore::ReadBytes(std::string_view key) const {
-    Result<std::filesystem::path> path = ResolvePath(key);
-    if (!path) return Error{path.error()};
+    const std::filesystem::path path = TRY(ResolvePath(key));
     // A folder opens like a file on Linux and then fails inside the stream buffer, so only
     // regular files are read, and through istream::read, which turns read errors into state.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(*path, error)) return Error{"asset \"" + std::string(key) + "\" not found"};
-    std::ifstream in(*path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, error)) return Error{"asset \"" + std::string(key) + "\" not found"};
+    std::ifstream in(path, std::ios::binary);
     if (!in) return Error{"asset \"" + std::string(key) + "\" could not be opened"};
     std::vector<uint8_t> bytes;
-    if (const auto size = std::filesystem::file_size(*path, error); !error) bytes.reserve(static_cast<size_t>(size));
+    if (const auto size = std::filesystem::file_size(path, error); !error) bytes.reserve(static_cast<size_t>(size));
     char chunk[64 * 1024];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
         bytes.insert(bytes.end(), chunk, chunk + in.gcount());
@@ -76,9 +75,8 @@ Result<std::vector<uint8_t>> AssetStore::ReadBytes(std::string_view key) const {
 }
 
 Result<std::string> AssetStore::ReadText(std::string_view key) const {
-    Result<std::vector<uint8_t>> bytes = ReadBytes(key);
-    if (!bytes) return Error{bytes.error()};
-    std::string text(bytes->begin(), bytes->end());
+    const std::vector<uint8_t> bytes = TRY(ReadBytes(key));
+    std::string text(bytes.begin(), bytes.end());
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     return text;
 }
@@ -90,10 +88,9 @@ bool AssetStore::Exists(std::string_view key) const {
 }
 
 Result<std::vector<std::string>> AssetStore::List(std::string_view folderKey) const {
-    Result<std::filesystem::path> path = ResolvePath(folderKey);
-    if (!path) return Error{path.error()};
+    const std::filesystem::path path = TRY(ResolvePath(folderKey));
     std::error_code error;
-    std::filesystem::directory_iterator it(*path, error);
+    std::filesystem::directory_iterator it(path, error);
     if (error) return Error{"asset folder \"" + std::string(folderKey) + "\" not found"};
     std::string prefix(folderKey);
     if (prefix.back() != '/') prefix += '/';

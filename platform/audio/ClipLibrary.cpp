@@ -29,11 +29,8 @@ Result<std::shared_ptr<const Clip>> ClipLibrary::Load(std::string_view key) {
         if (const std::shared_ptr<Ahead> made = ahead->second.lock()) decoded = made->clip;
     const bool decodedAhead = decoded != nullptr;
     if (!decoded) {
-        Result<std::vector<uint8_t>> bytes = store_.ReadBytes(key);
-        if (!bytes) return Error{bytes.error()};
-        Result<std::shared_ptr<const Clip>> clip = Decode(key, *bytes);
-        if (!clip) return Error{clip.error()};
-        decoded = std::move(clip).value();
+        const std::vector<uint8_t> bytes = TRY(store_.ReadBytes(key));
+        decoded = TRY(Decode(key, bytes));
     }
     entries_.emplace(std::string(key), Entry{decoded, 1, decodedAhead});
     return decoded;

@@ -12,9 +12,7 @@ std::atomic<Clock*> installed{nullptr};
 }  // namespace
 
 Result<DateTime> Clock::LocalNow() const {
-    Result<int64_t> offset = LocalOffsetTicks();
-    if (!offset) return Error{offset.error()};
-    return UtcNow().AddTicks(*offset).WithKind(DateKind::Local);
+    return UtcNow().AddTicks(TRY(LocalOffsetTicks())).WithKind(DateKind::Local);
 }
 
 Clock& Clock::Current() {

@@ -13,7 +13,7 @@ namespace {
 
 // The size of the first frame a reader gives, as the options lay it out.
 Result<Resolution> ProbeResolution(FrameReader& reader, const SourceOptions& options) {
-    if (Status opened = reader.Open({}); !opened) return Error{opened.error()};
+    TRY(reader.Open({}));
     cv::Mat rgba;
     double timestamp = 0;
     std::string error;
@@ -52,16 +52,14 @@ int CameraRegistry::AddV4L2Devices(const std::filesystem::path& deviceFolder, So
 }
 
 Status CameraRegistry::AddVideoFile(std::string name, std::filesystem::path path, SourceOptions options) {
-    Result<Resolution> size = ProbeResolution(*CaptureModule::VideoFile(path), options);
-    if (!size) return Error{size.error()};
-    CameraDevice device{std::move(name), path.string(), true, CameraDeviceKind::WIDE_ANGLE, {*size}, {}};
+    const Resolution size = TRY(ProbeResolution(*CaptureModule::VideoFile(path), options));
+    CameraDevice device{std::move(name), path.string(), true, CameraDeviceKind::WIDE_ANGLE, {size}, {}};
     return Add(std::move(device), [path, options] { return CaptureSource::VideoFile(path, options); });
 }
 
 Status CameraRegistry::AddImageSequence(std::string name, std::filesystem::path folder, double fps, SourceOptions options) {
-    Result<Resolution> size = ProbeResolution(*CaptureModule::ImageSequence(folder, fps), options);
-    if (!size) return Error{size.error()};
-    CameraDevice device{std::move(name), folder.string(), true, CameraDeviceKind::WIDE_ANGLE, {*size}, {}};
+    const Resolution size = TRY(ProbeResolution(*CaptureModule::ImageSequence(folder, fps), options));
+    CameraDevice device{std::move(name), folder.string(), true, CameraDeviceKind::WIDE_ANGLE, {size}, {}};
     return Add(std::move(device), [folder, fps, options] { return CaptureSource::ImageSequence(folder, fps, options); });
 }
 

@@ -38,8 +38,7 @@ Result<std::shared_ptr<GDBusConnection>> SessionBus() {
 
 Result<DesktopNotifier::Shown> DesktopNotifier::Show(const std::string& appName, const std::string& icon,
                                                      const std::string& title, const std::string& text) {
-    Result<std::shared_ptr<GDBusConnection>> bus = SessionBus();
-    if (!bus) return Error{bus.error()};
+    std::shared_ptr<GDBusConnection> bus = TRY(SessionBus());
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     g_variant_builder_add(&actions, "s", "default");
@@ -51,7 +50,7 @@ Result<DesktopNotifier::Shown> DesktopNotifier::Show(const std::string& appName,
     g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(1));
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
-        bus->get(), Service, ObjectPath, Interface, "Notify",
+        bus.get(), Service, ObjectPath, Interface, "Notify",
         g_variant_new("(susssasa{sv}i)", appName.c_str(), 0u, icon.c_str(), title.c_str(), text.c_str(), &actions,
                       &hints, -1),
         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
@@ -64,7 +63,7 @@ Result<DesktopNotifier::Shown> DesktopNotifier::Show(const std::string& appName,
     Shown shown;
     g_variant_get(reply, "(u)", &shown.id);
     g_variant_unref(reply);
-    shown.bus = std::move(bus).value();
+    shown.bus = std::move(bus);
     return shown;
 }
 

@@ -27,10 +27,8 @@ Result<std::filesystem::path> Gallery::SavePng(std::span<const uint8_t> png, std
     if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return Error{"\"" + std::string(name) + "\" is not a plain file name"};
     const std::filesystem::path temp = dir / ("." + std::string(name) + ".png.partial");
-    if (Status written = AtomicFile::Write(temp, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
-                                           AtomicFile::Access::Shared);
-        !written)
-        return Error{written.error()};
+    TRY(AtomicFile::Write(temp, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                          AtomicFile::Access::Shared));
     // link() fails instead of replacing an existing file, so a taken name moves on to the next.
     std::filesystem::path saved;
     for (int suffix = 0; suffix < 1000 && saved.empty(); ++suffix) {

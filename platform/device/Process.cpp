@@ -33,9 +33,8 @@ Result<pid_t> Process::Start(const std::vector<std::string>& argv) {
 }
 
 Status Process::StartDetached(const std::vector<std::string>& argv) {
-    Result<pid_t> pid = Start(argv);
-    if (!pid) return Error{pid.error()};
-    std::thread([child = *pid] {
+    const pid_t pid = TRY(Start(argv));
+    std::thread([child = pid] {
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
@@ -53,9 +52,7 @@ Result<int> Process::Wait(pid_t pid) {
 }
 
 Result<int> Process::Run(const std::vector<std::string>& argv) {
-    Result<pid_t> pid = Start(argv);
-    if (!pid) return Error{pid.error()};
-    return Wait(*pid);
+    return Wait(TRY(Start(argv)));
 }
 
 std::optional<std::filesystem::path> Process::FindOnPath(std::string_view program) {

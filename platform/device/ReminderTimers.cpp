@@ -73,9 +73,8 @@ ReminderTimers::Config ReminderTimers::DesktopConfig() {
     config.systemctl = [](const std::vector<std::string>& arguments) -> Status {
         std::vector<std::string> argv{"systemctl", "--user"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        Result<int> code = Process::Run(argv);
-        if (!code) return Error{code.error()};
-        if (*code != 0) return Error{"systemctl --user " + arguments.front() + " ended with " + std::to_string(*code)};
+        const int code = TRY(Process::Run(argv));
+        if (code != 0) return Error{"systemctl --user " + arguments.front() + " ended with " + std::to_string(code)};
         return Status::Ok();
     };
     config.startWaiter = [](const std::vector<std::string>& argv) { return Process::StartDetached(argv); };

@@ -383,15 +383,12 @@ FontRef SharedFont(const FaceRef& face, std::string_view language, bool withFall
 }  // namespace
 
 Result<FontRef> Font::Load(const assets::AssetStore& store, std::string_view key, int faceIndex) {
-    Result<std::filesystem::path> path = store.ResolvePath(key);
-    if (!path) return Error{path.error()};
-    return LoadFile(*path, faceIndex);
+    return LoadFile(TRY(store.ResolvePath(key)), faceIndex);
 }
 
 Result<FontRef> Font::LoadFile(const std::filesystem::path& path, int faceIndex) {
-    Result<FaceRef> face = SharedFace(path, faceIndex);
-    if (!face) return Error{face.error()};
-    return SharedFont(*face, {}, false, [&] { return FontRef(new Font(*face, {}, false)); });
+    const FaceRef face = TRY(SharedFace(path, faceIndex));
+    return SharedFont(face, {}, false, [&] { return FontRef(new Font(face, {}, false)); });
 }
 
 Result<FontRef> Font::System(std::string_view language) {

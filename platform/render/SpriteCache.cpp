@@ -29,11 +29,10 @@ Result<std::vector<SpriteRef>> SpriteCache::LoadSheet(const assets::AssetStore& 
     std::shared_ptr<const Sheet> sheet;
     if (auto it = sheets_.find(cacheKey); it != sheets_.end()) sheet = it->second.lock();
     if (!sheet) {
-        Result<std::vector<SpriteRef>> loaded = SpriteSheet::Load(store, key);
-        if (!loaded) return Error{loaded.error()};
+        std::vector<SpriteRef> loaded = TRY(SpriteSheet::Load(store, key));
         DropReleased();
         auto made = std::make_shared<Sheet>();
-        made->sprites = std::move(loaded).value();
+        made->sprites = std::move(loaded);
         sheet = made;
         sheets_[cacheKey] = sheet;
     }
@@ -50,10 +49,9 @@ Result<std::vector<SpriteRef>> SpriteCache::LoadSheet(std::string_view key) {
 }
 
 Result<SpriteRef> SpriteCache::Load(const assets::AssetStore& store, std::string_view key) {
-    Result<std::vector<SpriteRef>> sheet = LoadSheet(store, key);
-    if (!sheet) return Error{sheet.error()};
-    if (sheet->empty()) return Error{std::string(key) + ": the picture has no sprites"};
-    return sheet->front();
+    const std::vector<SpriteRef> sheet = TRY(LoadSheet(store, key));
+    if (sheet.empty()) return Error{std::string(key) + ": the picture has no sprites"};
+    return sheet.front();
 }
 
 Result<SpriteRef> SpriteCache::Load(std::string_view key) { return Load(assets::AssetStore::Shared(), key); }

@@ -31,17 +31,14 @@ std::string SpriteSheet::SidecarKey(std::string_view pictureKey) {
 }
 
 Result<std::vector<SpriteRef>> SpriteSheet::Load(const assets::AssetStore& store, std::string_view key) {
-    Result<std::vector<uint8_t>> bytes = store.ReadBytes(key);
-    if (!bytes) return Error{bytes.error()};
+    std::vector<uint8_t> bytes = TRY(store.ReadBytes(key));
     const std::string sidecar = SidecarKey(key);
     std::optional<std::string> text;
     if (store.Exists(sidecar)) {
-        Result<std::string> read = store.ReadText(sidecar);
-        if (!read) return Error{read.error()};
-        text = std::move(read).value();
+        text = TRY(store.ReadText(sidecar));
     }
     // Pictures are loaded with the screens that show them, most long before they are first drawn.
-    return Frames(key, Texture::DecodeOnUse(std::move(bytes).value(), std::string(key)), text);
+    return Frames(key, Texture::DecodeOnUse(std::move(bytes), std::string(key)), text);
 }
 
 Result<std::vector<SpriteRef>> SpriteSheet::Decode(std::string_view key, std::span<const uint8_t> picture,

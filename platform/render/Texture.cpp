@@ -145,7 +145,7 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)), id_(nextTextureId++), opaque_(AllOpaque(pixels_)) {}
 
 Result<std::shared_ptr<Texture>> Texture::Create(int width, int height, std::vector<uint8_t> rgba) {
-    if (Status status = CheckSize(width, height, rgba.size()); !status) return Error{status.error()};
+    TRY(CheckSize(width, height, rgba.size()));
     return std::shared_ptr<Texture>(new Texture(width, height, std::move(rgba)));
 }
 
@@ -154,9 +154,7 @@ Result<std::shared_ptr<Texture>> Texture::Create(PixelBuffer buffer) {
 }
 
 Result<std::shared_ptr<Texture>> Texture::Decode(std::span<const uint8_t> encoded) {
-    Result<PixelBuffer> pixels = DecodePixels(encoded);
-    if (!pixels) return Error{pixels.error()};
-    return Create(std::move(pixels).value());
+    return Create(TRY(DecodePixels(encoded)));
 }
 
 Result<std::shared_ptr<Texture>> Texture::DecodeOnUse(std::vector<uint8_t> encoded, std::string name) {
@@ -202,9 +200,8 @@ void Texture::DecodeAhead() {
 bool Texture::Settled() const { return encoded_.empty() && (!pending_ || pending_->Done()); }
 
 Result<std::shared_ptr<Texture>> Texture::Load(const assets::AssetStore& store, std::string_view key) {
-    Result<std::vector<uint8_t>> bytes = store.ReadBytes(key);
-    if (!bytes) return Error{bytes.error()};
-    Result<std::shared_ptr<Texture>> texture = Decode(*bytes);
+    const std::vector<uint8_t> bytes = TRY(store.ReadBytes(key));
+    Result<std::shared_ptr<Texture>> texture = Decode(bytes);
     if (!texture) return Error{std::string(key) + ": " + texture.error()};
     return texture;
 }
@@ -212,9 +209,7 @@ Result<std::shared_ptr<Texture>> Texture::Load(const assets::AssetStore& store, 
 Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::filesystem::path& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) return Error{path.string() + ": cannot decode picture: " + IMG_GetError()};
-    Result<PixelBuffer> pixels = SurfaceToPixels(loaded);
-    if (!pixels) return Error{pixels.error()};
-    return Create(std::move(pixels).value());
+    return Create(TRY(SurfaceToPixels(loaded)));
 }
 
 Status Texture::Replace(int width, int height, std::span<const uint8_t> rgba) {

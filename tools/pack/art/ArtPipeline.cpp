@@ -86,9 +86,7 @@ bool Wanted(const json& picture) {
 }
 
 platform::Status CollectFamily(const std::filesystem::path& file, std::vector<Job>& jobs) {
-    auto text = platform::AtomicFile::Read(file);
-    if (!text) return platform::Error{text.error()};
-    json doc = json::parse(*text, nullptr, false);
+    json doc = json::parse(TRY(platform::AtomicFile::Read(file)), nullptr, false);
     if (!doc.is_object()) return platform::Error{file.string() + ": not a JSON object"};
     const std::string family = doc.value("family", file.stem().string());
     const json shared = doc.value("vars", json::object());
@@ -114,9 +112,7 @@ public:
     platform::Result<std::string> Get(const std::filesystem::path& path) {
         std::lock_guard lock(mutex_);
         if (auto it = hashes_.find(path.string()); it != hashes_.end()) return it->second;
-        auto bytes = platform::AtomicFile::Read(path);
-        if (!bytes) return platform::Error{bytes.error()};
-        return hashes_[path.string()] = PackCache::Hash(*bytes);
+        return hashes_[path.string()] = PackCache::Hash(TRY(platform::AtomicFile::Read(path)));
     }
 
 private:
@@ -201,9 +197,7 @@ platform::Result<std::string> RecipeHash(const json& picture, const ArtSources& 
 }  // namespace
 
 platform::Status RunArt(const std::vector<std::string_view>& args) {
-    auto parsed = ParseOptions(args);
-    if (!parsed) return platform::Error{parsed.error()};
-    const Options options = *parsed;
+    const Options options = TRY(ParseOptions(args));
     const ArtSources sources{options.recipes, options.emoji};
     const auto started = std::chrono::steady_clock::now();
 
@@ -237,7 +231,7 @@ platform::Status RunArt(const std::vector<std::string_view>& args) {
             auto hash = RecipeHash(picture, sources, inputs);
             platform::Status status = platform::Status::Ok();
             if (!hash) {
-                status = platform::Error{hash.error()};
+                status = platform::Status(hash);
             } else {
                 hashes[i] = *hash;
                 const auto out = options.pack / picture.value("key", "");

@@ -22,9 +22,7 @@ public:
         static std::map<std::string, std::shared_ptr<const Image>> cache;
         std::lock_guard lock(mutex);
         if (auto it = cache.find(path.string()); it != cache.end()) return it->second;
-        auto image = Image::LoadWebp(path);
-        if (!image) return platform::Error{image.error()};
-        auto shared = std::make_shared<const Image>(std::move(*image));
+        auto shared = std::make_shared<const Image>(TRY(Image::LoadWebp(path)));
         cache.emplace(path.string(), shared);
         return shared;
     }
@@ -68,16 +66,13 @@ bool Placed(const json& layer) { return layer.contains("at") || layer.contains("
 platform::Result<Image> Source(const json& layer, int width, int height, const ArtSources& sources) {
     const int side = std::max(8, static_cast<int>(std::lround(Number(layer, "scale", 1) * std::min(width, height))));
     if (layer.contains("svg")) {
-        auto text = platform::AtomicFile::Read(sources.recipes / Text(layer, "svg"));
-        if (!text) return platform::Error{text.error()};
-        const std::string svg = ReplaceVars(*text, layer.value("vars", json::object()));
+        const std::string text = TRY(platform::AtomicFile::Read(sources.recipes / Text(layer, "svg")));
+        const std::string svg = ReplaceVars(text, layer.value("vars", json::object()));
         if (!Placed(layer)) return Image::RenderSvg(svg, width, height);
         return Image::RenderSvg(svg, side, side);
     }
     if (layer.contains("emoji")) {
-        auto image = EmojiCache::Get(sources.emoji / (Text(layer, "emoji") + ".webp"));
-        if (!image) return platform::Error{image.error()};
-        return Copy(**image);
+        return Copy(*TRY(EmojiCache::Get(sources.emoji / (Text(layer, "emoji") + ".webp"))));
     }
     if (layer.contains("layers")) {
         // A sheet draws the same group in every frame; the last few groups of this thread are
@@ -103,15 +98,11 @@ platform::Status Grade(const json& layer, Image& image) {
     grade.brightness = Number(layer, "brightness", 1);
     grade.tintAmount = Number(layer, "tintAmount", layer.contains("tint") ? 0.5 : 0);
     if (layer.contains("tint")) {
-        auto tint = ParseColour(Text(layer, "tint"));
-        if (!tint) return platform::Error{tint.error()};
-        grade.tint = *tint;
+        grade.tint = TRY(ParseColour(Text(layer, "tint")));
     }
     image.ApplyGrade(grade);
     if (layer.contains("silhouette")) {
-        auto colour = ParseColour(Text(layer, "silhouette"));
-        if (!colour) return platform::Error{colour.error()};
-        image.Fill(*colour, 1);
+        image.Fill(TRY(ParseColour(Text(layer, "silhouette"))), 1);
     }
     return platform::Status::Ok();
 }
@@ -187,10 +178,9 @@ void Paint(cairo_t* cr, const json& layer, const Image& source, int width, int h
 // of a sticker.
 platform::Status Draw(cairo_t* cr, const json& layer, const Image& source, int width, int height) {
     if (auto outline = layer.find("outline"); outline != layer.end() && outline->is_array() && outline->size() == 2) {
-        auto colour = ParseColour((*outline)[1].get<std::string>());
-        if (!colour) return platform::Error{colour.error()};
+        const auto colour = TRY(ParseColour((*outline)[1].get<std::string>()));
         Image ring = Copy(source);
-        ring.Fill(*colour, 1);
+        ring.Fill(colour, 1);
         const double radius = (*outline)[0].get<double>();
         for (int k = 0; k < 16; ++k)
             Paint(cr, layer, ring, width, height, std::cos(k * M_PI / 8) * radius, std::sin(k * M_PI / 8) * radius);
@@ -209,13 +199,13 @@ platform::Result<Image> Compose(const json& layers, int width, int height, const
     for (const json& layer : layers) {
         auto source = Source(layer, width, height, sources);
         if (source) {
-            if (auto graded = Grade(layer, *source); !graded) source = platform::Error{graded.error()};
+            if (auto graded = Grade(layer, *source); !graded) source = graded;
         }
         if (source && layer.contains("lids")) DrawLids(layer["lids"], *source);
-        platform::Status drawn = source ? Draw(cr, layer, *source, width, height) : platform::Error{source.error()};
+        platform::Status drawn = source ? Draw(cr, layer, *source, width, height) : platform::Status(source);
         if (!drawn) {
             cairo_destroy(cr);
-            return platform::Error{drawn.error()};
+            return drawn;
         }
     }
     cairo_destroy(cr);

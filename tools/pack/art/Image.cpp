@@ -51,17 +51,16 @@ Image& Image::operator=(Image&& other) noexcept {
 }
 
 platform::Result<Image> Image::LoadWebp(const std::filesystem::path& path) {
-    auto bytes = platform::AtomicFile::Read(path);
-    if (!bytes) return platform::Error{bytes.error()};
+    const std::string bytes = TRY(platform::AtomicFile::Read(path));
     int width = 0, height = 0;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-    if (!WebPGetInfo(data, bytes->size(), &width, &height)) return platform::Error{"not a WebP picture: " + path.string()};
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (!WebPGetInfo(data, bytes.size(), &width, &height)) return platform::Error{"not a WebP picture: " + path.string()};
     Image image(width, height);
     cairo_surface_flush(image.surface_);
     std::uint8_t* pixels = cairo_image_surface_get_data(image.surface_);
     const int stride = cairo_image_surface_get_stride(image.surface_);
     // BGRA in memory is cairo's ARGB32 on little-endian machines; premultiply after decoding.
-    if (!WebPDecodeBGRAInto(data, bytes->size(), pixels, static_cast<std::size_t>(stride) * height, stride))
+    if (!WebPDecodeBGRAInto(data, bytes.size(), pixels, static_cast<std::size_t>(stride) * height, stride))
         return platform::Error{"cannot decode WebP picture: " + path.string()};
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = pixels + y * stride;

@@ -202,16 +202,13 @@ Result<AudioBuffer> RenderEffect(const nlohmann::json& recipe, int rate, uint64_
         Random random(seed);
         for (const nlohmann::json& json : recipe.at("layers")) {
             if (json.contains("notes")) {
-                auto performance = ReadNotes(json);
-                if (!performance) return Error{performance.error()};
-                auto synth = synths(rate);
-                if (!synth) return Error{synth.error()};
-                const AudioBuffer notes = (*synth)->Render(*performance, json.value("tail", 1.0));
+                const auto performance = TRY(ReadNotes(json));
+                SoundFontSynth* synth = TRY(synths(rate));
+                const AudioBuffer notes = synth->Render(performance, json.value("tail", 1.0));
                 out.MixIn(notes, 0, json.value("g", 1.0f));
                 continue;
             }
-            auto layer = ReadLayer(json);
-            if (!layer) return Error{layer.error()};
+            const auto layer = TRY(ReadLayer(json));
             const nlohmann::json repeat = json.value("rep", nlohmann::json::object());
             const int count = std::clamp(repeat.value("n", 1), 1, 400);
             double gain = 1.0;
@@ -219,7 +216,7 @@ Result<AudioBuffer> RenderEffect(const nlohmann::json& recipe, int rate, uint64_
                 const double semitones = repeat.value("semi", 0.0) * i + repeat.value("rand", 0.0) * random.Signed();
                 const double shift = repeat.value("dt", 0.0) * i + repeat.value("tj", 0.0) * random.Uniform();
                 const double randomGain = 1.0 - repeat.value("grand", 0.0) * random.Uniform();
-                RenderLayer(*layer, semitones, gain * randomGain, shift, out, random);
+                RenderLayer(layer, semitones, gain * randomGain, shift, out, random);
                 gain *= repeat.value("gmul", 1.0);
             }
         }

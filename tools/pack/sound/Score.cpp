@@ -56,9 +56,8 @@ struct Chord {
 
 Result<Chord> ParseChord(std::string_view text) {
     size_t pos = 0;
-    auto root = PitchClass(text, pos);
-    if (!root) return Error{root.error()};
-    Chord chord{*root, *root, {}};
+    const auto root = TRY(PitchClass(text, pos));
+    Chord chord{root, root, {}};
     std::string_view rest = text.substr(pos);
     std::string_view quality = rest.substr(0, rest.find('/'));
     static const std::map<std::string_view, std::vector<int>> kQualities = {
@@ -71,9 +70,7 @@ Result<Chord> ParseChord(std::string_view text) {
     chord.intervals = found->second;
     if (const size_t slash = rest.find('/'); slash != std::string_view::npos) {
         size_t bassPos = 0;
-        auto bass = PitchClass(rest.substr(slash + 1), bassPos);
-        if (!bass) return Error{bass.error()};
-        chord.bass = *bass;
+        chord.bass = TRY(PitchClass(rest.substr(slash + 1), bassPos));
     }
     return chord;
 }
@@ -116,9 +113,7 @@ Result<std::vector<Written>> ParseMelody(std::string_view text, int meter, int b
             } else {
                 split = token.find_first_of("whqes");
                 if (split == std::string::npos) return Error{"note without duration \"" + token + "\""};
-                auto pitch = ParsePitch(std::string_view(token).substr(0, split));
-                if (!pitch) return Error{pitch.error()};
-                key = *pitch;
+                key = TRY(ParsePitch(std::string_view(token).substr(0, split)));
             }
             auto beats = ParseDuration(std::string_view(token).substr(split));
             if (!beats) return Error{beats.error() + " in bar " + std::to_string(bar + 1)};
@@ -146,9 +141,7 @@ Result<std::vector<Chord>> ParseChords(std::string_view text, int meter) {
                 if (steps.empty()) return Error{"\"%\" with no chord before it"};
                 chord = steps.back();
             } else {
-                auto parsed = ParseChord(name);
-                if (!parsed) return Error{parsed.error()};
-                chord = *parsed;
+                chord = TRY(ParseChord(name));
             }
             steps.insert(steps.end(), static_cast<size_t>(barSteps / static_cast<int>(names.size())), chord);
         }
@@ -198,9 +191,7 @@ struct Section {
 
 Result<Section> ParseSection(const nlohmann::json& json, int meter) {
     Section section;
-    auto chords = ParseChords(json.value("chords", ""), meter);
-    if (!chords) return Error{chords.error()};
-    section.chords = std::move(*chords);
+    section.chords = TRY(ParseChords(json.value("chords", ""), meter));
     section.bars = static_cast<int>(section.chords.size()) / (meter * kStepsPerBeat);
     for (auto [field, target] : {std::pair{"melody", &section.melody}, std::pair{"counter", &section.counter}}) {
         if (!json.contains(field)) continue;

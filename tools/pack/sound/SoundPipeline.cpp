@@ -118,9 +118,7 @@ public:
     Result<SoundFontSynth*> Synth(int rate) {
         auto& synth = synths_[rate];
         if (!synth) {
-            auto loaded = SoundFontSynth::Load(soundfont_, rate);
-            if (!loaded) return Error{loaded.error()};
-            synth = std::move(*loaded);
+            synth = TRY(SoundFontSynth::Load(soundfont_, rate));
         }
         return synth.get();
     }
@@ -135,12 +133,10 @@ Result<AudioBuffer> Render(const Job& job, const FamilySettings& settings, const
         const uint64_t seed = std::hash<std::string>{}(job.key);
         return RenderEffect(job.recipe, settings.rate, seed, [&](int rate) { return worker.Synth(rate); });
     }
-    auto performance = Arrange(job.tune, job.recipe, styles);
-    if (!performance) return Error{performance.error()};
-    auto synth = worker.Synth(settings.rate);
-    if (!synth) return Error{synth.error()};
-    AudioBuffer buffer = (*synth)->Render(*performance, settings.tail);
-    if (job.family == "Bgm") FoldTail(buffer, buffer.FrameAt(performance->length));
+    const auto performance = TRY(Arrange(job.tune, job.recipe, styles));
+    SoundFontSynth* synth = TRY(worker.Synth(settings.rate));
+    AudioBuffer buffer = synth->Render(performance, settings.tail);
+    if (job.family == "Bgm") FoldTail(buffer, buffer.FrameAt(performance.length));
     else TrimTail(buffer, 1e-3f * Peak(buffer), 0.05);
     return buffer;
 }
@@ -150,12 +146,12 @@ Result<AudioBuffer> Render(const Job& job, const FamilySettings& settings, const
 Status RunSound(const std::vector<std::string_view>& args) {
     const auto began = std::chrono::steady_clock::now();
     auto options = ParseOptions(args);
-    if (!options) return Error{options.error()};
+    if (!options) return options;
 
     auto pack = ReadJson(options->recipes / "pack.json");
-    if (!pack) return Error{pack.error()};
+    if (!pack) return pack;
     auto styles = ReadJson(options->recipes / "styles.json");
-    if (!styles) return Error{styles.error()};
+    if (!styles) return styles;
 
     std::map<std::string, FamilySettings> families;
     std::string soundfont;
@@ -197,7 +193,7 @@ Status RunSound(const std::vector<std::string_view>& args) {
     };
     for (const fs::path& file : JsonFiles(options->recipes / "music")) {
         auto tune = ReadJson(file);
-        if (!tune) return Error{tune.error()};
+        if (!tune) return tune;
         if (!tune->contains("versions") || !(*tune)["versions"].is_object()) return Error{file.string() + " has no versions"};
         nlohmann::json bare = *tune;
         bare.erase("versions");
@@ -213,9 +209,8 @@ Status RunSound(const std::vector<std::string_view>& args) {
         }
     }
     for (const fs::path& file : JsonFiles(options->recipes / "effects")) {
-        auto effects = ReadJson(file);
-        if (!effects) return Error{effects.error()};
-        for (const auto& [key, recipe] : effects->items()) {
+        const auto effects = TRY(ReadJson(file));
+        for (const auto& [key, recipe] : effects.items()) {
             Job job;
             job.recipe = recipe;
             job.hash = PackCache::Hash(kRendererVersion, fontIdentity, (*pack)["families"].dump(), key, recipe.dump());
@@ -240,7 +235,7 @@ Status RunSound(const std::vector<std::string_view>& args) {
             auto buffer = Render(job, settings, *styles, worker);
             Status status = Status::Ok();
             if (!buffer) {
-                status = Error{buffer.error()};
+                status = Status(buffer);
             } else {
                 Normalise(*buffer, settings.peak, settings.rms);
                 std::error_code error;
