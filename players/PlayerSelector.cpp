@@ -186,7 +186,7 @@ int PlayerSelector::GetItemCount() const {
 
 void PlayerSelector::ShowNote(const char* label) {
     uiNote_->Reset({}, 0.15f);
-    platform::tween::Tweens::DelayedCall(0.15f, [this, label] {
+    platform::tween::Tweens::DelayedCall(*this, 0.15f, [this, label] {
         uiNote_->SetLabel(Util::GetLocalizeText("SaveData", label));
         uiNote_->Show({}, ShowDuration);
     });
@@ -219,7 +219,7 @@ void PlayerSelector::SelectMode() {
         item->SetActive(true);
     }
     ShowNote("SaveData_01");
-    platform::tween::Tweens::DelayedCall(0.15f, [this] {
+    platform::tween::Tweens::DelayedCall(*this, 0.15f, [this] {
         if (deleteSpriteList_[0]) deleteIcon_->SetSprite(deleteSpriteList_[0]);
         deleteButton_->Reset();
         deleteButton_->Show({}, ShowDuration);

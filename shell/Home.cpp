@@ -750,7 +750,7 @@ void Home::SetTitleScrollable(bool complete) {
 void Home::ForceTitleScroll() {
     const bool complete = IsComplete();
     Tweens::DelayedCall(
-        std::max(platform::scene::Time::unscaledDeltaTime, 1.0f / 60.0f),
+        *this, std::max(platform::scene::Time::unscaledDeltaTime, 1.0f / 60.0f),
         [this, complete] {
             if (complete && titlePageIndex == 0) {
                 scrollSnap->smooth = 100.0f;
@@ -762,8 +762,7 @@ void Home::ForceTitleScroll() {
                 isResetTitleIcons = false;
             }
         },
-        true)
-        .SetTarget(GetNode());
+        true);
 }
 
 void Home::NextTitlePage() { TurnTitlePage(std::min(titlePageIndex + 1, ShelfPages - 1)); }
@@ -861,14 +860,13 @@ void Home::OnButtonClick(int button) {
     pointerStatus = PointerState::CLICK;
     host->SetEnabled(false);
     Tweens::DelayedCall(
-        0.1f,
+        *this, 0.1f,
         [this, button] {
             if (button == ButtonGameStart) ClickGameStart();
             else if (button == ButtonCollectionCritters) ClickCollectionCritters();
             else host->ShowCollectionCostumes();
         },
-        true)
-        .SetTarget(GetNode());
+        true);
 }
 
 void Home::ClickGameStart() {
@@ -975,7 +973,7 @@ void Home::PlayerClicked(HomePlayerSelectorItem& item) {
                             // The new player's partner and icons are read in the pause before home
                             // comes back for them.
                             PrepareUI();
-                            Tweens::DelayedCall(0.5f, [this] { host->BackToHome(); }, true).SetTarget(GetNode());
+                            Tweens::DelayedCall(*this, 0.5f, [this] { host->BackToHome(); }, true);
                         },
                         false, false);
                 },
