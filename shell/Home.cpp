@@ -23,6 +23,7 @@
 #include "game/GameBalance.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/base/WhenAll.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Time.h"
 #include "platform/tween/NodeTweens.h"
@@ -80,15 +81,6 @@ private:
         if (call && IsActiveAndEnabled() && platform::ui::CanvasGroup::AllowsInteraction(GetNode())) call();
     }
 };
-
-// Runs `action` once `count` parts of an animation have each called the returned step.
-std::function<void()> WhenAll(int count, std::function<void()> action) {
-    auto left = std::make_shared<int>(count);
-    auto shared = std::make_shared<std::function<void()>>(std::move(action));
-    return [left, shared] {
-        if (--*left == 0 && *shared) (*shared)();
-    };
-}
 
 void PlaySE(std::string_view key) { core::SoundManager::Play(key); }
 
@@ -423,7 +415,7 @@ void Home::ShowHeader(std::function<void()> action) {
     Tweens::Kill(*header);
     header->SetActive(true);
     NodeTweens::DOAnchorPosY(*header, 0.0f, 0.3f).OnComplete([this, action = std::move(action)]() mutable {
-        auto done = WhenAll(2, std::move(action));
+        auto done = platform::WhenAll(2, std::move(action));
         Node& migration = migrationButton->GetNode();
         migration.SetActive(true);
         migration.Rect().localScale = {1, 1, 1};
@@ -435,7 +427,7 @@ void Home::ShowHeader(std::function<void()> action) {
 }
 
 void Home::HideEnter(std::function<void()> action, bool soon) {
-    auto done = WhenAll(3, std::move(action));
+    auto done = platform::WhenAll(3, std::move(action));
     Tweens::Kill(*header);
     NodeTweens::DOAnchorPosY(*header, header->Rect().sizeDelta.y, 0.2f).OnComplete([this, done] {
         header->SetActive(false);
