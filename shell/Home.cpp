@@ -33,7 +33,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LinearLayoutGroup.h"
-#include "platform/ui/PointerHandler.h"
+#include "platform/ui/PressRelay.h"
 #include "platform/ui/UiBuilder.h"
 #include "core/services/AnalyticsEventManager.h"
 
@@ -59,28 +59,6 @@ constexpr float PartnerScale = 1.6f;
 constexpr float ButtonRaisedY = 20.0f;
 constexpr Color SettingsGaugeColor = Color::FromRgba255(60, 200, 220);
 constexpr Color SettingsGaugeFullColor = Color::FromRgba255(250, 60, 60);
-
-// Press, lift, leave and click of a control as plain callbacks, for the controls whose press
-// itself does something (the menu buttons sink, the settings button fills its gauge). Clicks come
-// only from a press that lifted over the control; every event respects the input lock.
-class PressRelay : public platform::scene::Component, public platform::ui::PointerHandler {
-public:
-    std::function<void()> onDown, onUp, onExit, onClick;
-
-    uint32_t HandledPointerEvents() const override {
-        using platform::ui::PointerEvent;
-        return PointerEvent::Down | PointerEvent::Up | PointerEvent::Exit | PointerEvent::Click;
-    }
-    void OnPointerDown(platform::ui::PointerEventData&) override { Raise(onDown); }
-    void OnPointerUp(platform::ui::PointerEventData&) override { Raise(onUp); }
-    void OnPointerExit(platform::ui::PointerEventData&) override { Raise(onExit); }
-    void OnPointerClick(platform::ui::PointerEventData&) override { Raise(onClick); }
-
-private:
-    void Raise(const std::function<void()>& call) const {
-        if (call && IsActiveAndEnabled() && platform::ui::CanvasGroup::AllowsInteraction(GetNode())) call();
-    }
-};
 
 void PlaySE(std::string_view key) { core::SoundManager::Play(key); }
 
@@ -265,12 +243,12 @@ void Home::Build(Node& rootNode) {
     // The relays of the pressable controls.
     Node* faces[] = {gameStartButton, collectionCrittersButton, collectionCostumesButton};
     for (int i = 0; i < 3; ++i) {
-        auto& relay = faces[i]->AddComponent<PressRelay>();
+        auto& relay = faces[i]->AddComponent<platform::ui::PressRelay>();
         relay.onDown = [this, i] { OnButtonDown(i); };
         relay.onExit = [this, i] { OnButtonExit(i); };
         relay.onClick = [this, i] { OnButtonClick(i); };
     }
-    auto& press = settingsBox->AddComponent<PressRelay>();
+    auto& press = settingsBox->AddComponent<platform::ui::PressRelay>();
     press.onDown = [this] { ShowSettingsBar(); };
     press.onUp = [this] { HideSettingsBar(); };
 }
