@@ -546,7 +546,7 @@ void CollectionCritters::CollectionChange() {
     switching_ = true;
     SetEnabled(false);
     PlaySE("Se_Ui_Click01");
-    Tweens::DelayedCall(0.2f, [this] {
+    Tweens::DelayedCall(*this, 0.2f, [this] {
         HideUI([this] {
             core::PlayerData* player = Player();
             if (player == nullptr) {
@@ -592,7 +592,7 @@ void CollectionCritters::ShowCollectionCritterList() {
     PlaySE("Se_Ui_Click01");
     navigator_->status = State::LIST;
     core::AnalyticsEventManager::ShowCollectionCritterList();
-    Tweens::DelayedCall(0.2f, [this] {
+    Tweens::DelayedCall(*this, 0.2f, [this] {
         HideUI([this] {
             collectionCritterList_->Show(roster_->Of(navigator_->collectionIndex()), navigator_->collectionIndex(),
                                          [this] { SetEnabled(true); });
@@ -615,7 +615,7 @@ void CollectionCritters::ShowCollectionCritterDetail(CollectionCritterPageItem& 
     navigator_->status = State::DETAIL;
     const core::CritterData shown = *critter;
     HideUI({}, duration / 2, &item);
-    Tweens::DelayedCall(duration, [this, shown] {
+    Tweens::DelayedCall(*this, duration, [this, shown] {
         collectionCritterDetail_->Show(navigator_->collectionIndex(), roster_->Of(navigator_->collectionIndex()),
                                        [this] { SetEnabled(true); }, shown);
     }, true);

@@ -24,6 +24,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEmitter.h"
+#include "platform/ui/PressRelay.h"
 #include "platform/ui/UiBuilder.h"
 #include "core/services/AnalyticsEventManager.h"
 
@@ -50,30 +51,6 @@ constexpr float kToolRestY = ToolButton::RestY;
 // The photo a fresh editor measures its scale with: a camera frame turned upright.
 constexpr int kPlaceholderWidth = 288;
 constexpr int kPlaceholderHeight = 352;
-
-// Forwards a tool button's or the reset button's pointer events to the editor.
-class PointerRelay : public platform::scene::Component, public platform::ui::PointerHandler {
-public:
-    std::function<void()> down, exit, click, up;
-
-    uint32_t HandledPointerEvents() const override {
-        return PointerEvent::Down | PointerEvent::Up | PointerEvent::Exit | PointerEvent::Click;
-    }
-    void OnPointerDown(PointerEventData&) override {
-        if (down) down();
-    }
-    // A lift comes as up, click, exit: the click must still find the button pressed.
-    void OnPointerUp(PointerEventData&) override {
-        if (up) up();
-    }
-    void OnPointerExit(PointerEventData&) override {
-        if (exit) exit();
-    }
-    void OnPointerClick(PointerEventData&) override {
-        if (click) click();
-    }
-    std::unique_ptr<platform::scene::Component> Clone() const override { return nullptr; }
-};
 
 core::UIButton& IconButton(UiBuilder parent, std::string name, std::string_view icon, Vec2 size) {
     UiBuilder button = parent.Child(std::move(name));
@@ -135,11 +112,14 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
         holder.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(-115.0f + 115.0f * static_cast<float>(i), 0).Size(108, 120);
         UiBuilder button = holder.Child(tools[i].first);
         button.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, kToolRestY).Size(100, 100).Image(tools[i].second);
-        auto& relay = button.Node().AddComponent<PointerRelay>();
+        // The editor's own gesture state decides what a press does; a lock taken while a tool is
+        // held must not leave it pressed.
+        auto& relay = button.Node().AddComponent<platform::ui::PressRelay>();
+        relay.respectsInputLock = false;
         const Tool tool = static_cast<Tool>(i);
-        relay.down = [&editor, tool] { editor.OnButtonPointerDown(tool); };
-        relay.exit = [&editor, tool] { editor.OnButtonPointerExit(tool); };
-        relay.click = [&editor, tool] { editor.OnButtonPointerClick(tool); };
+        relay.onDown = [&editor, tool] { editor.OnButtonPointerDown(tool); };
+        relay.onExit = [&editor, tool] { editor.OnButtonPointerExit(tool); };
+        relay.onClick = [&editor, tool] { editor.OnButtonPointerClick(tool); };
         editor.toolButtons_[i] = &button.Node().AddComponent<core::UIButton>();
     }
 
@@ -171,9 +151,10 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
     editor.resetMaterial_ = Material::Create(MaterialEffect::ColorBlend, "ResetFlash");
     editor.resetMaterial_->SetColor(Material::EffectColor, Color::White());
     reset.Get<platform::ui::Image>()->SetMaterial(editor.resetMaterial_);
-    auto& resetRelay = reset.Node().AddComponent<PointerRelay>();
-    resetRelay.down = [&editor] { editor.ShowResetCountDown(); };
-    resetRelay.up = [&editor] { editor.HideResetCoundDown(); };
+    auto& resetRelay = reset.Node().AddComponent<platform::ui::PressRelay>();
+    resetRelay.respectsInputLock = false;
+    resetRelay.onDown = [&editor] { editor.ShowResetCountDown(); };
+    resetRelay.onUp = [&editor] { editor.HideResetCoundDown(); };
 
     editor.picker_ = &PhotoEditorStamps::Create(root.Node());
     editor.countDown_ = &PhotoEditorCountDown::Create(root.Node());

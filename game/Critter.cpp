@@ -455,7 +455,7 @@ void Critter::MoveMotion(Vec2 target, std::function<void()> action, float speedR
         rect.anchoredPosition = target;
         SetDirection(row.motion == core::CritterData::MotionStay ? platform::Random::Logic().Range(0, 2) == 0 : true);
         const float wait = speed > 0 ? Random(50.0f, 100.0f) / speed : 0.0f;
-        motionSequence = Tweens::DelayedCall(wait, done).SetTarget(GetNode());
+        motionSequence = Tweens::DelayedCall(*this, wait, done);
         return;
     }
     const Vec2 from = rect.anchoredPosition;
@@ -631,10 +631,10 @@ void Critter::WakeUp(std::function<void()> action) {
         actionTimer = 2.0f;
         return;
     }
-    motionSequence = Tweens::DelayedCall(0.1f, [this, action = std::move(action)] {
+    motionSequence = Tweens::DelayedCall(*this, 0.1f, [this, action = std::move(action)] {
         Breeze(true, 0.2f, 1.0f);
         Grad(action);
-    }).SetTarget(GetNode());
+    });
 }
 
 void Critter::Runaway(bool toLeft, std::function<void()> action) {
@@ -650,7 +650,7 @@ void Critter::Runaway(bool toLeft, std::function<void()> action) {
         if (boss) host_->PlaySE("Se_Result_Runaway2");
         GetNode().SetActive(false);
         host_->Puff(*this);
-        motionSequence = Tweens::DelayedCall(0.5f, end, true).SetTarget(GetNode());
+        motionSequence = Tweens::DelayedCall(*this, 0.5f, end, true);
         return;
     }
     if (boss) host_->PlaySE("Se_Result_Runaway");

@@ -113,14 +113,11 @@ private:
 
 GameController::GameController() = default;
 
-// Shots and balls in flight die with the screen's nodes, and their tweens with them.
-GameController::~GameController() { timesUpCall_.Kill(); }
+// Shots, balls and the time-up call in flight die with the screen's nodes, and their tweens with them.
+GameController::~GameController() = default;
 
 // The capture sequence stops its moves on nodes of this screen: it goes while they still exist.
-void GameController::OnDestroy() {
-    timesUpCall_.Kill();
-    capture_.reset();
-}
+void GameController::OnDestroy() { capture_.reset(); }
 
 void GameController::SetAppHostFactory(SessionHostFactory factory) { AppHostFactory() = std::move(factory); }
 
@@ -976,9 +973,8 @@ void GameController::TimesUp() {
     SetPlayerCrittersActive(false, 10);
     platform::device::Application::SetKeepScreenAwake(false);
     host_->SetEnabled(false);
-    const uint64_t session = sessionGeneration_;
-    timesUpCall_ = Tweens::DelayedCall(0.7f, [this, session] {
-        if (session != sessionGeneration_) return;
+    // A reset kills it with the session.
+    timesUpCall_ = Tweens::DelayedCall(*this, 0.7f, [this] {
         view_->SetLandTopCovering(false);
         host_->GameOver();
         UpdateSnagRatio(false);

@@ -131,7 +131,7 @@ void Weapon::Fire(int32_t rosterNumber, Vec2 target, float scale, bool isLeft, s
     } else if (style.travels) {
         flight_ = NodeTweens::DOMove(GetNode(), target, duration).SetEase(Ease::InQuad).OnComplete(end);
     } else {
-        flight_ = Tweens::DelayedCall(duration, end).SetTarget(GetNode());
+        flight_ = Tweens::DelayedCall(*this, duration, end);
     }
 }
 

@@ -218,8 +218,7 @@ void BrushingSetting::NotificationChanged(bool on) {
         return;
     }
     host_->SetEnabled(false);
-    platform::tween::Tweens::DelayedCall(PermissionDelay, [this, alive = LifeToken()] {
-        if (alive.expired()) return;
+    platform::tween::Tweens::DelayedCall(*this, PermissionDelay, [this] {
         core::LocalNotificationManager::Instance().RequestPermission();
         if (GetSystemNotificationActive()) {
             host_->Global().notification = true;

@@ -14,6 +14,7 @@
 #include "game/Critter.h"
 #include "game/ScreenCritterHost.h"
 #include "platform/base/Log.h"
+#include "platform/base/WhenAll.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
@@ -187,14 +188,12 @@ void CritterSelector::Show(std::function<void()> action, bool cancelable, bool r
     }
 
     Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
-        auto opened = std::make_shared<int>(2);
-        auto next = [this, opened, action = std::move(action)]() mutable {
-            if (--*opened > 0) return;
+        auto next = platform::WhenAll(2, [this, action = std::move(action)]() mutable {
             arrowSequence.Play();
             unableFade_ = NodeTweens::DOFade(unableGroup->GetNode(), 1.0f, ShowDuration, AlphaKind::CanvasGroup);
             if (cancelable_) backButton->Show({}, ShowDuration);
             okButton->Show(std::move(action), ShowDuration);
-        };
+        });
         uiNote->Show(next, ShowDuration);
         selectorScale_ = NodeTweens::DOScale(*selector, 1.0f, ShowDuration).SetEase(Ease::OutQuad).OnComplete(next);
     });

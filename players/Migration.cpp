@@ -158,7 +158,7 @@ bool Migration::IsOverMigrationLimit(std::function<void()> backToTitle) {
 void Migration::ConfirmOutputMigration() {
     host_->SetEnabled(false);
     core::SoundManager::Play("Se_Ui_Click01");
-    platform::tween::Tweens::DelayedCall(PressDelay, [this] {
+    platform::tween::Tweens::DelayedCall(*this, PressDelay, [this] {
         if (host_->HasAnyPlayer()) Dialog("Transition_Create_01", core::MessageDialog::ButtonModeOkCancel, [this] { ShowOutputMigration(); });
         else Dialog("Nodata", core::MessageDialog::ButtonModeOk);
     });
@@ -205,7 +205,7 @@ void Migration::ShowInputMigration() {
     status = State::INPUT;
     core::SoundManager::Play("Se_Ui_Click01");
     core::AnalyticsEventManager::SetScreenName("MigrationInput");
-    platform::tween::Tweens::DelayedCall(PressDelay, [this] {
+    platform::tween::Tweens::DelayedCall(*this, PressDelay, [this] {
         Util::PlayTweenAnimations(*menu_, "Hide", [this] { migrationInput_->Show([this] { host_->SetEnabled(true); }); });
     });
 }

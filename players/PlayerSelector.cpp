@@ -1,7 +1,5 @@
 #include "players/PlayerSelector.h"
 
-#include <memory>
-
 #include "core/data/Catalogue.h"
 #include "core/services/SoundManager.h"
 #include "core/ui/UIButton.h"
@@ -10,6 +8,7 @@
 #include "core/data/Util.h"
 #include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "platform/base/WhenAll.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
@@ -36,16 +35,6 @@ constexpr float ShowDuration = PlayerSelectorItem::ShowDuration;
 constexpr float ItemTop = 250.0f;
 constexpr float ItemStep = 225.0f;
 constexpr const char* DeleteSprites[] = {"Photo/Remove.png", "Photo/Close.png"};
-
-// Runs `action` once `count` steps have each called the returned function.
-std::function<void()> WhenAll(int count, std::function<void()> action) {
-    auto left = std::make_shared<int>(count);
-    auto shared = std::make_shared<std::function<void()>>(std::move(action));
-    return [left, shared] {
-        if (--*left == 0 && *shared) (*shared)();
-    };
-}
-
 
 }  // namespace
 
@@ -113,7 +102,7 @@ void PlayerSelector::Show(std::function<void()> action, bool reset) {
         for (PlayerSelectorItem* item : playerSelectorItemList_) item->Hide({}, true);
         done = [this, action = std::move(done)]() mutable {
             uiNote_->Show([this, action = std::move(action)]() mutable {
-                auto popped = WhenAll(static_cast<int>(playerSelectorItemList_.size()), [this, action = std::move(action)]() mutable {
+                auto popped = platform::WhenAll(static_cast<int>(playerSelectorItemList_.size()), [this, action = std::move(action)]() mutable {
                     if (deleteSpriteList_[0]) deleteIcon_->SetSprite(deleteSpriteList_[0]);
                     deleteButton_->Show({}, ShowDuration);
                     okButton_->Show(std::move(action), ShowDuration);
@@ -186,7 +175,7 @@ int PlayerSelector::GetItemCount() const {
 
 void PlayerSelector::ShowNote(const char* label) {
     uiNote_->Reset({}, 0.15f);
-    platform::tween::Tweens::DelayedCall(0.15f, [this, label] {
+    platform::tween::Tweens::DelayedCall(*this, 0.15f, [this, label] {
         uiNote_->SetLabel(Util::GetLocalizeText("SaveData", label));
         uiNote_->Show({}, ShowDuration);
     });
@@ -219,7 +208,7 @@ void PlayerSelector::SelectMode() {
         item->SetActive(true);
     }
     ShowNote("SaveData_01");
-    platform::tween::Tweens::DelayedCall(0.15f, [this] {
+    platform::tween::Tweens::DelayedCall(*this, 0.15f, [this] {
         if (deleteSpriteList_[0]) deleteIcon_->SetSprite(deleteSpriteList_[0]);
         deleteButton_->Reset();
         deleteButton_->Show({}, ShowDuration);

@@ -1,12 +1,11 @@
 #include "players/PlayerStepParts.h"
 
-#include <memory>
-
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
+#include "platform/base/WhenAll.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
 #include "players/SettingsKit.h"
@@ -36,15 +35,15 @@ void Show(platform::scene::Node& step, core::UIHeading& note, core::UITray& tray
     ok.Reset();
     back.Reset();
     tray.Reset();
-    Util::PlayTweenAnimations(step, "Show", [&note, &tray, &back, &ok, action = std::move(action)]() mutable {
-        auto opened = std::make_shared<int>(2);
-        auto next = [&back, &ok, opened, action = std::move(action)]() mutable {
-            if (--*opened > 0) return;
-            back.Show({}, ShowDuration);
-            ok.Show(std::move(action), ShowDuration);
-        };
-        tray.Show(next, ShowDuration);
-        note.Show(next, ShowDuration);
+    // The parts are the step's own; each completion runs only while the node it animates lives.
+    Util::PlayTweenAnimations(step, "Show", [note = &note, tray = &tray, back = &back, ok = &ok,
+                                             action = std::move(action)]() mutable {
+        auto next = platform::WhenAll(2, [back, ok, action = std::move(action)]() mutable {
+            back->Show({}, ShowDuration);
+            ok->Show(std::move(action), ShowDuration);
+        });
+        tray->Show(next, ShowDuration);
+        note->Show(next, ShowDuration);
     });
 }
 

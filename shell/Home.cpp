@@ -23,6 +23,7 @@
 #include "game/GameBalance.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/base/WhenAll.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Time.h"
 #include "platform/tween/NodeTweens.h"
@@ -32,7 +33,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LinearLayoutGroup.h"
-#include "platform/ui/PointerHandler.h"
+#include "platform/ui/PressRelay.h"
 #include "platform/ui/UiBuilder.h"
 #include "core/services/AnalyticsEventManager.h"
 
@@ -58,37 +59,6 @@ constexpr float PartnerScale = 1.6f;
 constexpr float ButtonRaisedY = 20.0f;
 constexpr Color SettingsGaugeColor = Color::FromRgba255(60, 200, 220);
 constexpr Color SettingsGaugeFullColor = Color::FromRgba255(250, 60, 60);
-
-// Press, lift, leave and click of a control as plain callbacks, for the controls whose press
-// itself does something (the menu buttons sink, the settings button fills its gauge). Clicks come
-// only from a press that lifted over the control; every event respects the input lock.
-class PressRelay : public platform::scene::Component, public platform::ui::PointerHandler {
-public:
-    std::function<void()> onDown, onUp, onExit, onClick;
-
-    uint32_t HandledPointerEvents() const override {
-        using platform::ui::PointerEvent;
-        return PointerEvent::Down | PointerEvent::Up | PointerEvent::Exit | PointerEvent::Click;
-    }
-    void OnPointerDown(platform::ui::PointerEventData&) override { Raise(onDown); }
-    void OnPointerUp(platform::ui::PointerEventData&) override { Raise(onUp); }
-    void OnPointerExit(platform::ui::PointerEventData&) override { Raise(onExit); }
-    void OnPointerClick(platform::ui::PointerEventData&) override { Raise(onClick); }
-
-private:
-    void Raise(const std::function<void()>& call) const {
-        if (call && IsActiveAndEnabled() && platform::ui::CanvasGroup::AllowsInteraction(GetNode())) call();
-    }
-};
-
-// Runs `action` once `count` parts of an animation have each called the returned step.
-std::function<void()> WhenAll(int count, std::function<void()> action) {
-    auto left = std::make_shared<int>(count);
-    auto shared = std::make_shared<std::function<void()>>(std::move(action));
-    return [left, shared] {
-        if (--*left == 0 && *shared) (*shared)();
-    };
-}
 
 void PlaySE(std::string_view key) { core::SoundManager::Play(key); }
 
@@ -273,12 +243,12 @@ void Home::Build(Node& rootNode) {
     // The relays of the pressable controls.
     Node* faces[] = {gameStartButton, collectionCrittersButton, collectionCostumesButton};
     for (int i = 0; i < 3; ++i) {
-        auto& relay = faces[i]->AddComponent<PressRelay>();
+        auto& relay = faces[i]->AddComponent<platform::ui::PressRelay>();
         relay.onDown = [this, i] { OnButtonDown(i); };
         relay.onExit = [this, i] { OnButtonExit(i); };
         relay.onClick = [this, i] { OnButtonClick(i); };
     }
-    auto& press = settingsBox->AddComponent<PressRelay>();
+    auto& press = settingsBox->AddComponent<platform::ui::PressRelay>();
     press.onDown = [this] { ShowSettingsBar(); };
     press.onUp = [this] { HideSettingsBar(); };
 }
@@ -423,7 +393,7 @@ void Home::ShowHeader(std::function<void()> action) {
     Tweens::Kill(*header);
     header->SetActive(true);
     NodeTweens::DOAnchorPosY(*header, 0.0f, 0.3f).OnComplete([this, action = std::move(action)]() mutable {
-        auto done = WhenAll(2, std::move(action));
+        auto done = platform::WhenAll(2, std::move(action));
         Node& migration = migrationButton->GetNode();
         migration.SetActive(true);
         migration.Rect().localScale = {1, 1, 1};
@@ -435,7 +405,7 @@ void Home::ShowHeader(std::function<void()> action) {
 }
 
 void Home::HideEnter(std::function<void()> action, bool soon) {
-    auto done = WhenAll(3, std::move(action));
+    auto done = platform::WhenAll(3, std::move(action));
     Tweens::Kill(*header);
     NodeTweens::DOAnchorPosY(*header, header->Rect().sizeDelta.y, 0.2f).OnComplete([this, done] {
         header->SetActive(false);
@@ -750,7 +720,7 @@ void Home::SetTitleScrollable(bool complete) {
 void Home::ForceTitleScroll() {
     const bool complete = IsComplete();
     Tweens::DelayedCall(
-        std::max(platform::scene::Time::unscaledDeltaTime, 1.0f / 60.0f),
+        *this, std::max(platform::scene::Time::unscaledDeltaTime, 1.0f / 60.0f),
         [this, complete] {
             if (complete && titlePageIndex == 0) {
                 scrollSnap->smooth = 100.0f;
@@ -762,8 +732,7 @@ void Home::ForceTitleScroll() {
                 isResetTitleIcons = false;
             }
         },
-        true)
-        .SetTarget(GetNode());
+        true);
 }
 
 void Home::NextTitlePage() { TurnTitlePage(std::min(titlePageIndex + 1, ShelfPages - 1)); }
@@ -861,14 +830,13 @@ void Home::OnButtonClick(int button) {
     pointerStatus = PointerState::CLICK;
     host->SetEnabled(false);
     Tweens::DelayedCall(
-        0.1f,
+        *this, 0.1f,
         [this, button] {
             if (button == ButtonGameStart) ClickGameStart();
             else if (button == ButtonCollectionCritters) ClickCollectionCritters();
             else host->ShowCollectionCostumes();
         },
-        true)
-        .SetTarget(GetNode());
+        true);
 }
 
 void Home::ClickGameStart() {
@@ -975,7 +943,7 @@ void Home::PlayerClicked(HomePlayerSelectorItem& item) {
                             // The new player's partner and icons are read in the pause before home
                             // comes back for them.
                             PrepareUI();
-                            Tweens::DelayedCall(0.5f, [this] { host->BackToHome(); }, true).SetTarget(GetNode());
+                            Tweens::DelayedCall(*this, 0.5f, [this] { host->BackToHome(); }, true);
                         },
                         false, false);
                 },

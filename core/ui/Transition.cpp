@@ -76,7 +76,7 @@ void Transition::Hide(std::function<void()> action, bool reverse, bool soon) {
         return;
     }
     SetDirection(reverse, 0.0f);
-    if (action) Tweens::DelayedCall(HideCallbackDelay, std::move(action), true).SetTarget(GetNode());
+    if (action) Tweens::DelayedCall(*this, HideCallbackDelay, std::move(action), true);
     platform::render::Material* m = material.get();
     platform::scene::Node* node = &GetNode();
     value_ = Tweens::To<float>([m] { return m->GetFloat(Material::WipeValue); },

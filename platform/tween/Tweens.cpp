@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/base/Log.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Node.h"
 #include "platform/tween/TweenManager.h"
 
 namespace platform::tween {
@@ -53,6 +55,31 @@ TweenHandle Tweens::DelayedCall(float seconds, std::function<void()> callback, b
         .SetEase(Ease::Linear)
         .SetUpdate(unscaled)
         .OnComplete(std::move(callback));
+}
+
+TweenHandle Tweens::DelayedCall(const scene::Node& owner, float seconds, std::function<void()> callback,
+                                bool unscaled) {
+    return OwnedCall(&owner, owner.LifeToken(), [&owner] { return owner.IsDestroyed(); }, seconds, std::move(callback),
+                     unscaled);
+}
+
+TweenHandle Tweens::DelayedCall(const scene::Component& owner, float seconds, std::function<void()> callback,
+                                bool unscaled) {
+    return OwnedCall(&owner.GetNode(), owner.LifeToken(), [&owner] { return owner.IsDestroyed(); }, seconds,
+                     std::move(callback), unscaled);
+}
+
+TweenHandle Tweens::OwnedCall(const void* id, std::weak_ptr<const void> token, std::function<bool()> destroyed,
+                              float seconds, std::function<void()> callback, bool unscaled) {
+    if (!callback) return DelayedCall(seconds, nullptr, unscaled);
+    // The token ends the call once the owner is freed; an owner destroyed earlier in the frame is
+    // still in memory until then, but already gone for everything else, so it is asked first.
+    auto call = [token, destroyed = std::move(destroyed), callback = std::move(callback)] {
+        if (!token.expired() && !destroyed()) callback();
+    };
+    TweenHandle handle = DelayedCall(seconds, std::move(call), unscaled).SetTarget(id, std::move(token));
+    if (auto tween = handle.Get()) tween->LockTarget();
+    return handle;
 }
 
 Sequence Tweens::CreateSequence() {

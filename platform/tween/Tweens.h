@@ -14,6 +14,7 @@
 #include "platform/tween/TweenHandle.h"
 
 namespace platform::scene {
+class Component;
 class Node;
 }
 
@@ -71,7 +72,17 @@ public:
             std::make_shared<JumpTween<T>>(std::move(getter), std::move(setter), end, power, jumps, duration));
     }
 
-    // Runs `callback` after `seconds` (0: in the next tween step). Kill it to cancel.
+    // Runs `callback` once after `seconds` (0: in the next tween step), unless its owner is destroyed
+    // first: the call belongs to the owner as a targeted tween does, so Kill(ownerNode) cancels it
+    // too, and its target cannot be changed. A component owner also ends the call when it alone is
+    // destroyed. This is the form for every call that reaches back into an object:
+    //
+    //   Tweens::DelayedCall(*this, 0.2f, [this] { ShowNext(); });
+    static TweenHandle DelayedCall(const scene::Node& owner, float seconds, std::function<void()> callback,
+                                   bool unscaled = false);
+    static TweenHandle DelayedCall(const scene::Component& owner, float seconds, std::function<void()> callback,
+                                   bool unscaled = false);
+    // A call that belongs to no node (the app's own start-up, tests). Kill it to cancel.
     static TweenHandle DelayedCall(float seconds, std::function<void()> callback, bool unscaled = false);
 
     static Sequence CreateSequence();
@@ -89,6 +100,10 @@ private:
         return !getter ? "getter" : (!setter ? "setter" : nullptr);
     }
     static TweenHandle Register(std::shared_ptr<Tween> tween);
+    // A delayed call bound to `id` for kill-by-target, ended once `token` expires or `destroyed`
+    // answers true.
+    static TweenHandle OwnedCall(const void* id, std::weak_ptr<const void> token, std::function<bool()> destroyed,
+                                 float seconds, std::function<void()> callback, bool unscaled);
 };
 
 }  // namespace platform::tween
