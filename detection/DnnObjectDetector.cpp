@@ -78,22 +78,25 @@ platform::Result<std::vector<cv::Mat>> DnnObjectDetector::Run(const cv::Mat& rgb
     return _net->Forward(blob);
 }
 
-platform::Result<DnnObjectDetector::Candidates> DnnObjectDetector::Decode(const std::vector<cv::Mat>& outputs, cv::Size frameSize) const {
+platform::Result<DnnObjectDetector::Candidates> DnnObjectDetector::Decode(const std::vector<cv::Mat>& outputs,
+                                                                          cv::Size frameSize) const {
     const int n = _priors.rows;
     if (outputs.size() != 2)
         return platform::Error{std::to_string(outputs.size()) + (outputs.size() == 1 ? " output" : " outputs") +
                                ", not 2 (box regressions, class scores)"};
     const cv::Mat& regressions = outputs[0];
     const cv::Mat& classes = outputs[1];
-    if (regressions.depth() != CV_32F || classes.depth() != CV_32F) return platform::Error{"outputs that are not float"};
+    if (regressions.depth() != CV_32F || classes.depth() != CV_32F)
+        return platform::Error{"outputs that are not float"};
     auto sized = [n](const cv::Mat& table, const char* what, int perPrior) -> platform::Status {
         if (table.total() == static_cast<size_t>(n) * perPrior) return {};
-        return platform::Error{std::string(what) + " of " + std::to_string(table.total()) + " values, not " + std::to_string(n * perPrior) +
-                               " (" + std::to_string(perPrior) + " per prior)"};
+        return platform::Error{std::string(what) + " of " + std::to_string(table.total()) + " values, not " +
+                               std::to_string(n * perPrior) + " (" + std::to_string(perPrior) + " per prior)"};
     };
     TRY(sized(regressions, "box regressions", 4));
     TRY(sized(classes, "class scores", 2));
-    if (!regressions.isContinuous() || !classes.isContinuous()) return platform::Error{"outputs not in one piece of memory"};
+    if (!regressions.isContinuous() || !classes.isContinuous())
+        return platform::Error{"outputs not in one piece of memory"};
     const float* reg = regressions.ptr<float>();
     const float* cls = classes.ptr<float>();
     const float* priors = _priors.ptr<float>();

@@ -15,7 +15,15 @@ enum class ModelField : uint32_t { Graph = 7 };
 enum class GraphField : uint32_t { Node = 1, Initializer = 5, Input = 11, Output = 12 };
 enum class NodeField : uint32_t { Input = 1, Output = 2, OpType = 4, Attribute = 5 };
 enum class AttributeField : uint32_t { Name = 1, Float = 2, Int = 3, String = 4, Tensor = 5, Ints = 8 };
-enum class TensorField : uint32_t { Dims = 1, DataType = 2, FloatData = 4, Int64Data = 7, Name = 8, RawData = 9, DataLocation = 14 };
+enum class TensorField : uint32_t {
+    Dims = 1,
+    DataType = 2,
+    FloatData = 4,
+    Int64Data = 7,
+    Name = 8,
+    RawData = 9,
+    DataLocation = 14
+};
 // ValueInfoProto > TypeProto > TypeProto.Tensor > TensorShapeProto > Dimension.
 enum class ValueInfoField : uint32_t { Name = 1, Type = 2 };
 enum class TypeField : uint32_t { Tensor = 1 };
@@ -87,8 +95,8 @@ public:
             case WireType::Bytes: TRY(ReadBytes()); return {};
             case WireType::Fixed32: TRY(Take(4, Offset())); return {};
         }
-        return platform::Error{At(f.at) + "field " + std::to_string(f.number) + " has wire type " + WireTypeText(f.type) +
-                               ", which this reader does not know"};
+        return platform::Error{At(f.at) + "field " + std::to_string(f.number) + " has wire type " +
+                               WireTypeText(f.type) + ", which this reader does not know"};
     }
 
     // A repeated int64 field, packed or not.
@@ -116,13 +124,15 @@ public:
     }
 
 private:
-    Wire(std::string_view bytes, const char* file) : _file(file), _begin(bytes.data()), _p(bytes.data()), _end(bytes.data() + bytes.size()) {}
+    Wire(std::string_view bytes, const char* file)
+        : _file(file), _begin(bytes.data()), _p(bytes.data()), _end(bytes.data() + bytes.size()) {}
 
     size_t Offset() const { return static_cast<size_t>(_p - _file); }
 
     platform::Status Expect(const Field& f, WireType type, const char* alternative = nullptr) const {
         if (f.type == type) return {};
-        return platform::Error{At(f.at) + "field " + std::to_string(f.number) + " has wire type " + WireTypeText(f.type) + ", not " +
+        return platform::Error{At(f.at) + "field " + std::to_string(f.number) + " has wire type " +
+                               WireTypeText(f.type) + ", not " +
                                (alternative ? std::string(alternative) + " or " : std::string()) + WireTypeText(type)};
     }
 
@@ -154,8 +164,8 @@ private:
     platform::Result<std::string_view> Take(uint64_t n, size_t at) {
         const auto left = static_cast<uint64_t>(_end - _p);
         if (n > left)
-            return platform::Error{At(at) + "a length of " + std::to_string(n) + " runs past the end (" + std::to_string(left) +
-                                   " bytes left)"};
+            return platform::Error{At(at) + "a length of " + std::to_string(n) + " runs past the end (" +
+                                   std::to_string(left) + " bytes left)"};
         const std::string_view s(_p, n);
         _p += n;
         return s;
@@ -175,7 +185,8 @@ platform::Status Within(const std::string& where, platform::Status status) {
 
 // A message's name when it was read before the damage, else the byte it starts at.
 std::string Label(const char* what, const std::string& name, const Wire& w) {
-    return name.empty() ? std::string(what) + " at byte " + std::to_string(w.Start()) : std::string(what) + " '" + name + "'";
+    return name.empty() ? std::string(what) + " at byte " + std::to_string(w.Start())
+                        : std::string(what) + " '" + name + "'";
 }
 
 platform::Status ReadTensorFields(Wire w, Tensor& t) {
@@ -206,13 +217,14 @@ platform::Status ReadTensorFields(Wire w, Tensor& t) {
         using Value = typename std::decay_t<decltype(values)>::value_type;
         if (!raw.empty()) {
             if (raw.size() != n * sizeof(Value))
-                return platform::Error{"raw data of " + std::to_string(raw.size()) + " bytes, not the " + std::to_string(n * sizeof(Value)) +
-                                       " of dims " + DimsText(t.dims)};
+                return platform::Error{"raw data of " + std::to_string(raw.size()) + " bytes, not the " +
+                                       std::to_string(n * sizeof(Value)) + " of dims " + DimsText(t.dims)};
             values.resize(n);
             std::memcpy(values.data(), raw.data(), raw.size());
         }
         if (values.size() != n)
-            return platform::Error{"dims " + DimsText(t.dims) + " hold " + std::to_string(n) + " values, the data " + std::to_string(values.size())};
+            return platform::Error{"dims " + DimsText(t.dims) + " hold " + std::to_string(n) + " values, the data " +
+                                   std::to_string(values.size())};
         return {};
     };
     if (t.type == DataType::Float) return fill(t.floats);
@@ -222,7 +234,8 @@ platform::Status ReadTensorFields(Wire w, Tensor& t) {
 
 platform::Result<Tensor> ReadTensor(Wire w) {
     Tensor t;
-    if (auto read = ReadTensorFields(w, t); !read) return platform::Error{Label("tensor", t.name, w) + ": " + read.error()};
+    if (auto read = ReadTensorFields(w, t); !read)
+        return platform::Error{Label("tensor", t.name, w) + ": " + read.error()};
     return t;
 }
 
@@ -276,8 +289,10 @@ platform::Status ReadShape(Wire shape, std::vector<int64_t>& dims) {
         int64_t value = -1;
         while (!dim.AtEnd()) {
             const Field d = TRY(dim.Next());
-            if (static_cast<DimensionField>(d.number) == DimensionField::Value) value = static_cast<int64_t>(TRY(dim.Varint(d)));
-            else TRY(dim.Skip(d));
+            if (static_cast<DimensionField>(d.number) == DimensionField::Value)
+                value = static_cast<int64_t>(TRY(dim.Varint(d)));
+            else
+                TRY(dim.Skip(d));
         }
         dims.push_back(value);
     }
@@ -294,8 +309,10 @@ platform::Status ReadType(Wire typeProto, std::vector<int64_t>& dims) {
         Wire tensorType = typeProto.Open(TRY(typeProto.Bytes(f)));
         while (!tensorType.AtEnd()) {
             const Field t = TRY(tensorType.Next());
-            if (static_cast<TensorTypeField>(t.number) == TensorTypeField::Shape) TRY(ReadShape(tensorType.Open(TRY(tensorType.Bytes(t))), dims));
-            else TRY(tensorType.Skip(t));
+            if (static_cast<TensorTypeField>(t.number) == TensorTypeField::Shape)
+                TRY(ReadShape(tensorType.Open(TRY(tensorType.Bytes(t))), dims));
+            else
+                TRY(tensorType.Skip(t));
         }
     }
     return {};
@@ -339,7 +356,9 @@ platform::Status ReadGraph(Wire w, Graph& g) {
                 break;
             }
             case GraphField::Input: g.inputs.push_back(TRY(ReadValueInfo(w.Open(TRY(w.Bytes(f))), "input"))); break;
-            case GraphField::Output: g.outputs.push_back(TRY(ReadValueInfo(w.Open(TRY(w.Bytes(f))), "output")).first); break;
+            case GraphField::Output:
+                g.outputs.push_back(TRY(ReadValueInfo(w.Open(TRY(w.Bytes(f))), "output")).first);
+                break;
             default: TRY(w.Skip(f));
         }
     }

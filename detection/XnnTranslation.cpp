@@ -60,10 +60,13 @@ platform::Status XnnTranslation::Run(cv::Size inputSize) {
         // Pads could otherwise grow the maps past any memory, layer after layer.
         if (translated && _maps.back().c * _maps.back().h * _maps.back().w > onnx::MaxValues)
             translated = Refused("a map of more than 2^24 values");
-        if (!translated) return platform::Error{"node " + n.op + " (" + (n.outputs.empty() ? "" : n.outputs[0]) + "): " + translated.error()};
+        if (!translated)
+            return platform::Error{"node " + n.op + " (" + (n.outputs.empty() ? "" : n.outputs[0]) +
+                                   "): " + translated.error()};
     }
     const int out = Find(_g.outputs[0]);
-    if (out < 0 || _maps[out].step < 0 || _maps[out].h != 1 || _maps[out].w != 1) return Refused("the output is not a vector a layer writes");
+    if (out < 0 || _maps[out].step < 0 || _maps[out].h != 1 || _maps[out].w != 1)
+        return Refused("the output is not a vector a layer writes");
     // XNNPACK gives a value that nothing reads no memory, and then stops the process when the layer
     // writing it is set up.
     std::vector<bool> read(_maps.size(), false);
@@ -72,7 +75,8 @@ platform::Status XnnTranslation::Run(cv::Size inputSize) {
         if (s.in2 >= 0) read[s.in2] = true;
     }
     for (const Step& s : _steps)
-        if (s.out != out && !read[s.out]) return platform::Error{"the output of node \"" + s.name + "\" is read by nothing"};
+        if (s.out != out && !read[s.out])
+            return platform::Error{"the output of node \"" + s.name + "\" is read by nothing"};
     _output = out;
     return {};
 }
@@ -96,8 +100,8 @@ platform::Result<const onnx::Tensor*> XnnTranslation::Constant(const std::string
         t = &init->second;
     }
     if (t->type != type)
-        return platform::Error{"tensor '" + name + "': data type " + std::to_string(static_cast<int>(t->type)) + " is not " +
-                               (type == onnx::DataType::Float ? "float" : "int64")};
+        return platform::Error{"tensor '" + name + "': data type " + std::to_string(static_cast<int>(t->type)) +
+                               " is not " + (type == onnx::DataType::Float ? "float" : "int64")};
     return t;
 }
 
@@ -136,13 +140,15 @@ platform::Status XnnTranslation::Translate(const onnx::Node& n) {
         const int in2 = n.inputs.size() == 2 ? Plain(n.inputs[1]) : -1;
         if (in2 < 0) return Refused("second input not a plain map");
         const Map& m2 = _maps[in2];
-        if (m.c != m2.c || m.h != m2.h || m.w != m2.w || m.flat != m2.flat) return Refused("inputs of different shapes");
+        if (m.c != m2.c || m.h != m2.h || m.w != m2.w || m.flat != m2.flat)
+            return Refused("inputs of different shapes");
         AddStep({Kind::Add, in, in2}, out, {m.c, m.h, m.w, m.flat});
     } else if (n.op == "AveragePool" || n.op == "GlobalAveragePool") {
         if (m.flat) return Refused("input not a map");
         if (n.op == "AveragePool") {
             const auto pads = Ints(n, "pads", {0, 0, 0, 0});
-            if (Ints(n, "kernel_shape", {}) != std::vector<int64_t>{m.h, m.w} || pads != std::vector<int64_t>{0, 0, 0, 0} || !NoAutoPad(n))
+            if (Ints(n, "kernel_shape", {}) != std::vector<int64_t>{m.h, m.w} ||
+                pads != std::vector<int64_t>{0, 0, 0, 0} || !NoAutoPad(n))
                 return Refused("not a pool over the whole map");
         }
         AddStep({Kind::Pool, in}, out, {m.c, 1, 1});
@@ -200,10 +206,14 @@ platform::Status XnnTranslation::Conv(const onnx::Node& n, const std::string& ou
     const onnx::Tensor* w = TRY(Constant(n.inputs[1], onnx::DataType::Float));
     if (w->dims.size() != 4) return Refused("not a 2-D convolution with constant weights");
     const int64_t group = Int(n, "group", 1), o = w->dims[0], kh = w->dims[2], kw = w->dims[3];
-    if (group == 1 && w->dims[1] == m.c) s.kind = Kind::Conv;
-    else if (group == m.c && o == m.c && w->dims[1] == 1) s.kind = Kind::Depthwise;
-    else return Refused("grouped other than depthwise");
-    const auto pads = Ints(n, "pads", {0, 0, 0, 0}), strides = Ints(n, "strides", {1, 1}), dilations = Ints(n, "dilations", {1, 1});
+    if (group == 1 && w->dims[1] == m.c)
+        s.kind = Kind::Conv;
+    else if (group == m.c && o == m.c && w->dims[1] == 1)
+        s.kind = Kind::Depthwise;
+    else
+        return Refused("grouped other than depthwise");
+    const auto pads = Ints(n, "pads", {0, 0, 0, 0}), strides = Ints(n, "strides", {1, 1}),
+               dilations = Ints(n, "dilations", {1, 1});
     if (Ints(n, "kernel_shape", {kh, kw}) != std::vector<int64_t>{kh, kw} || pads.size() != 4 || strides.size() != 2 ||
         dilations.size() != 2 || !NoAutoPad(n))
         return Refused("attributes not understood");
@@ -211,8 +221,10 @@ platform::Status XnnTranslation::Conv(const onnx::Node& n, const std::string& ou
     s.kh = kh, s.kw = kw, s.sh = strides[0], s.sw = strides[1], s.dh = dilations[0], s.dw = dilations[1];
     for (const int64_t v : {s.pad[0], s.pad[1], s.pad[2], s.pad[3], kh, kw, s.sh, s.sw, s.dh, s.dw, o})
         if (v < 0 || v > kMaxDim) return Refused("attribute out of range");
-    if (kh < 1 || kw < 1 || s.sh < 1 || s.sw < 1 || s.dh < 1 || s.dw < 1 || o < 1) return Refused("empty kernel or stride");
-    const int64_t spanH = m.h + s.pad[0] + s.pad[2] - s.dh * (kh - 1) - 1, spanW = m.w + s.pad[1] + s.pad[3] - s.dw * (kw - 1) - 1;
+    if (kh < 1 || kw < 1 || s.sh < 1 || s.sw < 1 || s.dh < 1 || s.dw < 1 || o < 1)
+        return Refused("empty kernel or stride");
+    const int64_t spanH = m.h + s.pad[0] + s.pad[2] - s.dh * (kh - 1) - 1,
+                  spanW = m.w + s.pad[1] + s.pad[3] - s.dw * (kw - 1) - 1;
     if (spanH < 0 || spanW < 0) return Refused("kernel larger than its input");
 
     // ONNX's O x I x kh x kw to XNNPACK's O x kh x kw x I (1 x kh x kw x C when depthwise).
@@ -223,8 +235,10 @@ platform::Status XnnTranslation::Conv(const onnx::Node& n, const std::string& ou
             for (int64_t y = 0; y < kh; ++y)
                 for (int64_t x = 0; x < kw; ++x) {
                     const float v = w->floats[((oc * i + ic) * kh + y) * kw + x];
-                    if (s.kind == Kind::Conv) filter[((oc * kh + y) * kw + x) * i + ic] = v;
-                    else filter[(y * kw + x) * o + oc] = v;
+                    if (s.kind == Kind::Conv)
+                        filter[((oc * kh + y) * kw + x) * i + ic] = v;
+                    else
+                        filter[(y * kw + x) * o + oc] = v;
                 }
     s.filter = _weights.Add(std::move(filter));
     if (n.inputs.size() >= 3 && !n.inputs[2].empty()) {
@@ -244,15 +258,18 @@ platform::Status XnnTranslation::Slice(const onnx::Node& n, const std::string& o
     const int in = Plain(n.inputs[0]);
     if (in < 0 || _maps[in].step < 0 || n.inputs.size() < 3) return Refused("not a crop of a layer's output");
     Step& s = _steps[_maps[in].step];
-    if ((s.kind != Kind::Conv && s.kind != Kind::Depthwise) || _uses[n.inputs[0]] != 1) return Refused("not the only crop of a convolution");
+    if ((s.kind != Kind::Conv && s.kind != Kind::Depthwise) || _uses[n.inputs[0]] != 1)
+        return Refused("not the only crop of a convolution");
     auto ints = [&](size_t k, std::vector<int64_t> fallback) -> platform::Result<std::vector<int64_t>> {
         if (n.inputs.size() <= k || n.inputs[k].empty()) return fallback;
         return TRY(Constant(n.inputs[k], onnx::DataType::Int64))->ints;
     };
     const auto starts = TRY(ints(1, {})), ends = TRY(ints(2, {})), axes = TRY(ints(3, {0})), steps = TRY(ints(4, {1}));
-    if (starts.size() != 1 || ends.size() != 1 || axes.size() != 1 || steps.size() != 1) return Refused("not a crop of one axis by constants");
+    if (starts.size() != 1 || ends.size() != 1 || axes.size() != 1 || steps.size() != 1)
+        return Refused("not a crop of one axis by constants");
     const int64_t axis = axes[0] < 0 ? axes[0] + 4 : axes[0];
-    if ((axis != 2 && axis != 3) || starts[0] != 0 || steps[0] != 1) return Refused("not a crop from the start of a spatial axis");
+    if ((axis != 2 && axis != 3) || starts[0] != 0 || steps[0] != 1)
+        return Refused("not a crop from the start of a spatial axis");
     Map& m = _maps[in];
     int64_t& size = axis == 2 ? m.h : m.w;
     int64_t& farPad = axis == 2 ? s.pad[2] : s.pad[1];
@@ -270,8 +287,8 @@ platform::Status XnnTranslation::Gemm(const onnx::Node& n, int in, const std::st
     constexpr const char* kNotDense = "not a dense layer on a vector with its weights as output x input";
     if (!m.flat || n.inputs.size() < 2) return Refused(kNotDense);
     const onnx::Tensor* b = TRY(Constant(n.inputs[1], onnx::DataType::Float));
-    if (b->dims.size() != 2 || Int(n, "transA", 0) != 0 || Int(n, "transB", 0) != 1 || Float(n, "alpha", 1.0f) != 1.0f ||
-        Float(n, "beta", 1.0f) != 1.0f)
+    if (b->dims.size() != 2 || Int(n, "transA", 0) != 0 || Int(n, "transB", 0) != 1 ||
+        Float(n, "alpha", 1.0f) != 1.0f || Float(n, "beta", 1.0f) != 1.0f)
         return Refused(kNotDense);
     const int64_t o = b->dims[0];
     if (b->dims[1] != m.c || o < 1) return Refused("weights of another size");
@@ -293,13 +310,16 @@ platform::Status XnnTranslation::Define(xnn_subgraph* sg) const {
     bool ok = true;
     auto define = [&](std::vector<size_t> dims, const void* data, uint32_t external, uint32_t flags) {
         uint32_t id = XNN_INVALID_VALUE_ID;
-        ok = ok && xnn_define_tensor_value(sg, xnn_datatype_fp32, dims.size(), dims.data(), data, external, flags, &id) == xnn_status_success;
+        ok = ok && xnn_define_tensor_value(sg, xnn_datatype_fp32, dims.size(), dims.data(), data, external, flags,
+                                           &id) == xnn_status_success;
         return id;
     };
     auto constant = [&](int buffer, std::vector<size_t> dims) {
-        return buffer < 0 ? XNN_INVALID_VALUE_ID : define(std::move(dims), _weights.buffers[buffer].data(), XNN_INVALID_VALUE_ID, 0);
+        return buffer < 0 ? XNN_INVALID_VALUE_ID
+                          : define(std::move(dims), _weights.buffers[buffer].data(), XNN_INVALID_VALUE_ID, 0);
     };
-    ids[0] = define({1, size_t(_maps[0].h), size_t(_maps[0].w), size_t(_maps[0].c)}, nullptr, 0, XNN_VALUE_FLAG_EXTERNAL_INPUT);
+    ids[0] = define({1, size_t(_maps[0].h), size_t(_maps[0].w), size_t(_maps[0].c)}, nullptr, 0,
+                    XNN_VALUE_FLAG_EXTERNAL_INPUT);
     for (const Step& s : _steps) {
         const Map& in = _maps[s.in];
         const Map& out = _maps[s.out];
@@ -308,37 +328,46 @@ platform::Status XnnTranslation::Define(xnn_subgraph* sg) const {
         // the dense layer writes vectors, and what runs on them.
         isVector[s.out] = s.kind == Kind::Dense || ((s.kind == Kind::Relu || s.kind == Kind::Add) && isVector[s.in]);
         const bool isOutput = s.out == _output;
-        ids[s.out] = define(isVector[s.out] ? std::vector<size_t>{1, o} : std::vector<size_t>{1, size_t(out.h), size_t(out.w), o}, nullptr,
-                            isOutput ? 1 : XNN_INVALID_VALUE_ID, isOutput ? XNN_VALUE_FLAG_EXTERNAL_OUTPUT : 0);
+        ids[s.out] = define(
+            isVector[s.out] ? std::vector<size_t>{1, o} : std::vector<size_t>{1, size_t(out.h), size_t(out.w), o},
+            nullptr, isOutput ? 1 : XNN_INVALID_VALUE_ID, isOutput ? XNN_VALUE_FLAG_EXTERNAL_OUTPUT : 0);
         const auto pad = [&](int k) { return static_cast<uint32_t>(s.pad[k]); };
         enum xnn_status status = xnn_status_success;
         switch (s.kind) {
             case Kind::Conv: {
-                const uint32_t f = constant(s.filter, {o, size_t(s.kh), size_t(s.kw), size_t(in.c)}), b = constant(s.bias, {o});
+                const uint32_t f = constant(s.filter, {o, size_t(s.kh), size_t(s.kw), size_t(in.c)}),
+                               b = constant(s.bias, {o});
                 if (ok)
-                    status = xnn_define_convolution_2d(sg, pad(0), pad(1), pad(2), pad(3), uint32_t(s.kh), uint32_t(s.kw), uint32_t(s.sh),
-                                                       uint32_t(s.sw), uint32_t(s.dh), uint32_t(s.dw), 1, size_t(in.c), o, -kInf, kInf,
-                                                       ids[s.in], f, b, ids[s.out], 0);
+                    status =
+                        xnn_define_convolution_2d(sg, pad(0), pad(1), pad(2), pad(3), uint32_t(s.kh), uint32_t(s.kw),
+                                                  uint32_t(s.sh), uint32_t(s.sw), uint32_t(s.dh), uint32_t(s.dw), 1,
+                                                  size_t(in.c), o, -kInf, kInf, ids[s.in], f, b, ids[s.out], 0);
                 break;
             }
             case Kind::Depthwise: {
                 const uint32_t f = constant(s.filter, {1, size_t(s.kh), size_t(s.kw), o}), b = constant(s.bias, {o});
                 if (ok)
-                    status = xnn_define_depthwise_convolution_2d(sg, pad(0), pad(1), pad(2), pad(3), uint32_t(s.kh), uint32_t(s.kw),
-                                                                 uint32_t(s.sh), uint32_t(s.sw), uint32_t(s.dh), uint32_t(s.dw), 1, o, -kInf,
-                                                                 kInf, ids[s.in], f, b, ids[s.out], 0);
+                    status = xnn_define_depthwise_convolution_2d(sg, pad(0), pad(1), pad(2), pad(3), uint32_t(s.kh),
+                                                                 uint32_t(s.kw), uint32_t(s.sh), uint32_t(s.sw),
+                                                                 uint32_t(s.dh), uint32_t(s.dw), 1, o, -kInf, kInf,
+                                                                 ids[s.in], f, b, ids[s.out], 0);
                 break;
             }
             case Kind::Relu: status = xnn_define_clamp(sg, 0.0f, kInf, ids[s.in], ids[s.out], 0); break;
             case Kind::Add: status = xnn_define_add2(sg, -kInf, kInf, ids[s.in], ids[s.in2], ids[s.out], 0); break;
-            case Kind::Pool: status = xnn_define_global_average_pooling_2d(sg, -kInf, kInf, ids[s.in], ids[s.out], 0); break;
+            case Kind::Pool:
+                status = xnn_define_global_average_pooling_2d(sg, -kInf, kInf, ids[s.in], ids[s.out], 0);
+                break;
             case Kind::Dense: {
                 const uint32_t f = constant(s.filter, {o, size_t(in.c)}), b = constant(s.bias, {o});
-                if (ok) status = xnn_define_fully_connected(sg, -kInf, kInf, ids[s.in], f, b, ids[s.out], XNN_FLAG_TENSORFLOW_RESHAPE_2D);
+                if (ok)
+                    status = xnn_define_fully_connected(sg, -kInf, kInf, ids[s.in], f, b, ids[s.out],
+                                                        XNN_FLAG_TENSORFLOW_RESHAPE_2D);
                 break;
             }
         }
-        if (!ok || status != xnn_status_success) return platform::Error{"XNNPACK refuses the layer writing \"" + s.name + "\""};
+        if (!ok || status != xnn_status_success)
+            return platform::Error{"XNNPACK refuses the layer writing \"" + s.name + "\""};
     }
     return {};
 }

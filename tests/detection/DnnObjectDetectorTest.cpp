@@ -146,8 +146,12 @@ TEST(DnnObjectDetectorTest, DecodeSaysWhatIsWrongWithTheOutputs) {
     const Case cases[] = {
         {"no face", {table(n, 4, CV_32F), table(n, 2, CV_32F)}, ""},
         {"one table", {table(n, 4, CV_32F)}, "1 output, not 2 (box regressions, class scores)"},
-        {"a prior short", {table(n - 1, 4, CV_32F), table(n, 2, CV_32F)}, "box regressions of 4468 values, not 4472 (4 per prior)"},
-        {"three classes", {table(n, 4, CV_32F), table(n, 3, CV_32F)}, "class scores of 3354 values, not 2236 (2 per prior)"},
+        {"a prior short",
+         {table(n - 1, 4, CV_32F), table(n, 2, CV_32F)},
+         "box regressions of 4468 values, not 4472 (4 per prior)"},
+        {"three classes",
+         {table(n, 4, CV_32F), table(n, 3, CV_32F)},
+         "class scores of 3354 values, not 2236 (2 per prior)"},
         {"doubles", {table(n, 4, CV_64F), table(n, 2, CV_32F)}, "outputs that are not float"},
     };
     for (const Case& c : cases) {
