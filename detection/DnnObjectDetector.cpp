@@ -1,9 +1,14 @@
 #include "detection/DnnObjectDetector.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <type_traits>
 
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "platform/base/Log.h"
 
 namespace BrushDetection {
 
@@ -12,6 +17,26 @@ const std::vector<std::vector<double>> kMinBoxes = {{10, 16, 24}, {32, 48}, {64,
 const std::vector<double> kStrides = {8, 16, 32, 64};
 constexpr float kCenterVariance = 0.1f;
 constexpr float kSizeVariance = 0.2f;
+
+// A row of each table, as what it holds.
+struct Prior {
+    float cx, cy, w, h;  // centre and size, fractions of the input
+};
+struct BoxRegression {
+    float dx, dy, dw, dh;  // the centre's shift and the size's log change, in variance units
+};
+struct ClassScores {
+    float background, face;
+};
+
+// Row `i` of a continuous float table whose rows are `Row`s.
+template <typename Row>
+Row RowOf(const float* table, int i) {
+    static_assert(std::is_trivially_copyable_v<Row> && sizeof(Row) % sizeof(float) == 0);
+    Row row;
+    std::memcpy(&row, table + static_cast<size_t>(i) * (sizeof(Row) / sizeof(float)), sizeof(Row));
+    return row;
+}
 }  // namespace
 
 cv::Mat DnnObjectDetector::BuildPriors(int width, int height) {
@@ -31,17 +56,14 @@ cv::Mat DnnObjectDetector::BuildPriors(int width, int height) {
 }
 
 platform::Result<std::unique_ptr<DnnObjectDetector>> DnnObjectDetector::Create(const std::filesystem::path& modelPath, Settings settings) {
-    auto net = DnnNetwork::Load(modelPath);
-    if (!net) return platform::Error{net.error()};
-    std::unique_ptr<DnnObjectDetector> detector(new DnnObjectDetector(std::move(*net), settings));
+    std::unique_ptr<DnnNetwork> net = TRY(DnnNetwork::Load(modelPath));
+    std::unique_ptr<DnnObjectDetector> detector{new DnnObjectDetector(std::move(net), settings)};
     const cv::Mat blank(settings.inputHeight, settings.inputWidth, CV_8UC3, cv::Scalar::all(0));
     auto outputs = detector->Run(blank);
     if (!outputs) return platform::Error{"face detector " + modelPath.string() + ": " + outputs.error()};
-    std::vector<cv::Rect2f> boxes;
-    std::vector<float> scores;
-    if (!detector->Decode(*outputs, blank.size(), boxes, scores))
+    if (auto decoded = detector->Decode(*outputs, blank.size()); !decoded)
         return platform::Error{"face detector " + modelPath.string() + " does not return " + std::to_string(detector->_priors.rows) +
-                               " box regressions and scores"};
+                               " box regressions and scores: " + decoded.error()};
     return detector;
 }
 
@@ -56,50 +78,70 @@ platform::Result<std::vector<cv::Mat>> DnnObjectDetector::Run(const cv::Mat& rgb
     return _net->Forward(blob);
 }
 
-bool DnnObjectDetector::Decode(const std::vector<cv::Mat>& outputs, cv::Size frameSize, std::vector<cv::Rect2f>& boxes,
-                               std::vector<float>& scores) const {
+platform::Result<DnnObjectDetector::Candidates> DnnObjectDetector::Decode(const std::vector<cv::Mat>& outputs,
+                                                                          cv::Size frameSize) const {
     const int n = _priors.rows;
-    if (outputs.size() != 2) return false;
+    if (outputs.size() != 2)
+        return platform::Error{std::to_string(outputs.size()) + (outputs.size() == 1 ? " output" : " outputs") +
+                               ", not 2 (box regressions, class scores)"};
     const cv::Mat& regressions = outputs[0];
     const cv::Mat& classes = outputs[1];
-    if (regressions.depth() != CV_32F || classes.depth() != CV_32F) return false;
-    if (regressions.total() != static_cast<size_t>(n) * 4 || classes.total() != static_cast<size_t>(n) * 2) return false;
-    if (!regressions.isContinuous() || !classes.isContinuous()) return false;
+    if (regressions.depth() != CV_32F || classes.depth() != CV_32F)
+        return platform::Error{"outputs that are not float"};
+    auto sized = [n](const cv::Mat& table, const char* what, int perPrior) -> platform::Status {
+        if (table.total() == static_cast<size_t>(n) * perPrior) return {};
+        return platform::Error{std::string(what) + " of " + std::to_string(table.total()) + " values, not " +
+                               std::to_string(n * perPrior) + " (" + std::to_string(perPrior) + " per prior)"};
+    };
+    TRY(sized(regressions, "box regressions", 4));
+    TRY(sized(classes, "class scores", 2));
+    if (!regressions.isContinuous() || !classes.isContinuous())
+        return platform::Error{"outputs not in one piece of memory"};
     const float* reg = regressions.ptr<float>();
     const float* cls = classes.ptr<float>();
+    const float* priors = _priors.ptr<float>();
     const float wf = static_cast<float>(frameSize.width);
     const float hf = static_cast<float>(frameSize.height);
+    Candidates found;
     for (int i = 0; i < n; ++i) {
-        const float score = cls[i * 2 + 1];
+        const float score = RowOf<ClassScores>(cls, i).face;
         // NaN compares false, so a broken score never passes the threshold.
         if (!(score > _settings.confThreshold)) continue;
-        const float* p = _priors.ptr<float>(i);
-        const float* r = reg + i * 4;
-        const float cx = r[0] * kCenterVariance * p[2] + p[0];
-        const float cy = r[1] * kCenterVariance * p[3] + p[1];
-        const float w = std::exp(r[2] * kSizeVariance) * p[2];
-        const float h = std::exp(r[3] * kSizeVariance) * p[3];
+        const auto p = RowOf<Prior>(priors, i);
+        const auto r = RowOf<BoxRegression>(reg, i);
+        const float cx = r.dx * kCenterVariance * p.w + p.cx;
+        const float cy = r.dy * kCenterVariance * p.h + p.cy;
+        const float w = std::exp(r.dw * kSizeVariance) * p.w;
+        const float h = std::exp(r.dh * kSizeVariance) * p.h;
         const float x1 = cx - w / 2, y1 = cy - h / 2;
         const float x2 = x1 + w, y2 = y1 + h;
         const cv::Rect2f box(x1 * wf, y1 * hf, x2 * wf - x1 * wf + 1, y2 * hf - y1 * hf + 1);
         if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) continue;
-        boxes.push_back(box);
-        scores.push_back(score);
+        found.boxes.push_back(box);
+        found.scores.push_back(score);
     }
-    return true;
+    return found;
+}
+
+platform::Result<DnnObjectDetector::Candidates> DnnObjectDetector::FindCandidates(const cv::Mat& rgbFrame) {
+    const std::vector<cv::Mat> outputs = TRY(Run(rgbFrame));
+    return Decode(outputs, rgbFrame.size());
 }
 
 std::vector<cv::Rect> DnnObjectDetector::Detect(const cv::Mat& rgbFrame) {
     std::vector<cv::Rect> faces;
     if (rgbFrame.empty() || rgbFrame.type() != CV_8UC3) return faces;
-    auto outputs = Run(rgbFrame);
-    if (!outputs) return faces;
-    std::vector<cv::Rect2f> boxes;
-    std::vector<float> scores;
-    if (!Decode(*outputs, rgbFrame.size(), boxes, scores) || boxes.empty()) return faces;
-    std::vector<cv::Rect2d> candidates(boxes.begin(), boxes.end());
+    auto candidates = FindCandidates(rgbFrame);
+    if (!candidates) {
+        // The same network fails the same way frame after frame: once is enough in the log.
+        if (!_failureLogged.exchange(true)) platform::Log::Warning("face detector: " + candidates.error());
+        return faces;
+    }
+    const auto& [boxes, scores] = *candidates;
+    if (boxes.empty()) return faces;
+    std::vector<cv::Rect2d> rects(boxes.begin(), boxes.end());
     std::vector<int> kept;
-    cv::dnn::NMSBoxes(candidates, scores, _settings.confThreshold, _settings.nmsThreshold, kept);
+    cv::dnn::NMSBoxes(rects, scores, _settings.confThreshold, _settings.nmsThreshold, kept);
     for (int i : kept)
         faces.emplace_back(static_cast<int>(boxes[i].x), static_cast<int>(boxes[i].y), static_cast<int>(boxes[i].width),
                            static_cast<int>(boxes[i].height));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -26,26 +27,38 @@ public:
         bool swapRb = false;
     };
 
+    // The boxes of one run above the score threshold, before suppression, with their scores.
+    struct Candidates {
+        std::vector<cv::Rect2f> boxes;
+        std::vector<float> scores;
+    };
+
     // Loads the network and checks on a blank input that it returns the two tables with one row
     // per prior; a network of another shape is refused here rather than misread later.
     static platform::Result<std::unique_ptr<DnnObjectDetector>> Create(const std::filesystem::path& modelPath, Settings settings);
 
-    // Face boxes in the frame's pixels, in the order suppression keeps them. Any failure (empty
-    // frame, a network run that fails or returns other shapes, non-finite values) finds no face.
+    // Face boxes in the frame's pixels, in the order suppression keeps them; no face is an empty
+    // list. A frame that is not RGB finds no face; so does a network run that fails or returns
+    // other shapes, and the first such failure is logged.
     std::vector<cv::Rect> Detect(const cv::Mat& rgbFrame);
+
+    // One run's outputs decoded against the priors into boxes in a frame of `frameSize`. Fails
+    // with what is wrong when the outputs are not the two float tables of one row per prior; no
+    // box above the threshold is no candidate, not an error.
+    platform::Result<Candidates> Decode(const std::vector<cv::Mat>& outputs, cv::Size frameSize) const;
 
     const cv::Mat& Priors() const { return _priors; }
     static cv::Mat BuildPriors(int width, int height);
 
 private:
     DnnObjectDetector(std::unique_ptr<DnnNetwork> net, Settings settings);
-    // Regressions and scores of one run, or nothing when their shapes do not fit the priors.
-    bool Decode(const std::vector<cv::Mat>& outputs, cv::Size frameSize, std::vector<cv::Rect2f>& boxes, std::vector<float>& scores) const;
     platform::Result<std::vector<cv::Mat>> Run(const cv::Mat& rgbFrame);
+    platform::Result<Candidates> FindCandidates(const cv::Mat& rgbFrame);
 
     Settings _settings;
     std::unique_ptr<DnnNetwork> _net;
     cv::Mat _priors;
+    std::atomic<bool> _failureLogged{false};
 };
 
 }  // namespace BrushDetection

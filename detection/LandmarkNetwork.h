@@ -14,11 +14,11 @@ struct xnn_runtime;
 
 namespace BrushDetection {
 
+struct XnnWeights;
+
 // The landmark network's forward on XNNPACK, on the calling thread. The graph and weights are
-// read from the ONNX file itself and translated node by node; only the layers this network is
-// made of are understood (convolutions plain or depthwise, constant pads and the crops that undo
-// them, ReLU, residual adds, a global average pool, the dense layer), so any other graph fails
-// to load and the caller keeps OpenCV's forward.
+// read from the ONNX file itself (OnnxReader) and translated node by node (XnnTranslation); a
+// graph of other layers fails to load and the caller keeps OpenCV's forward.
 class LandmarkNetwork {
 public:
     // Fails with the reason when the file cannot be read, its graph is not one this class can
@@ -32,15 +32,13 @@ public:
     // 1 x N output into `output`, reusing its buffer. Serialised: one runtime, one set of buffers.
     platform::Status Forward(const cv::Mat& input, cv::Mat& output);
 
-    struct Weights;
-
 private:
     LandmarkNetwork() = default;
 
     cv::Size _inputSize;
     int _outputs = 0;
-    // The weights in XNNPACK's layouts; the runtime reads them in place, so they live as long.
-    std::unique_ptr<Weights> _weights;
+    // The runtime reads the weights in place, so they live as long.
+    std::unique_ptr<XnnWeights> _weights;
     xnn_runtime* _runtime = nullptr;
     std::mutex _forwardMutex;
     std::vector<float> _inputHwc, _output;

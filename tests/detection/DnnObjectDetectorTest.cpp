@@ -126,3 +126,42 @@ TEST(DnnObjectDetectorTest, TheShippedDetectorFindsRealFaces) {
     std::printf("face detector at 0.7: %d of %d labelled faces, %d false positives\n", found, faces, falsePositives);
     EXPECT_GE(found, faces * 8 / 10);
 }
+
+// Outputs that do not fit the priors are an error that says which table is wrong and how; a run
+// with no box above the threshold is no candidate, not an error.
+TEST(DnnObjectDetectorTest, DecodeSaysWhatIsWrongWithTheOutputs) {
+    auto detector = DnnObjectDetector::Create(Fixture("face_fixture.onnx"), {});
+    ASSERT_TRUE(detector.ok()) << detector.error();
+    const int n = (*detector)->Priors().rows;
+    ASSERT_EQ(n, 1118);
+    auto table = [](int rows, int columns, int type) {
+        const int shape[] = {1, rows, columns};
+        return cv::Mat(3, shape, type, cv::Scalar(0));
+    };
+    struct Case {
+        const char* what;
+        std::vector<cv::Mat> outputs;
+        const char* reason;  // empty: decoded
+    };
+    const Case cases[] = {
+        {"no face", {table(n, 4, CV_32F), table(n, 2, CV_32F)}, ""},
+        {"one table", {table(n, 4, CV_32F)}, "1 output, not 2 (box regressions, class scores)"},
+        {"a prior short",
+         {table(n - 1, 4, CV_32F), table(n, 2, CV_32F)},
+         "box regressions of 4468 values, not 4472 (4 per prior)"},
+        {"three classes",
+         {table(n, 4, CV_32F), table(n, 3, CV_32F)},
+         "class scores of 3354 values, not 2236 (2 per prior)"},
+        {"doubles", {table(n, 4, CV_64F), table(n, 2, CV_32F)}, "outputs that are not float"},
+    };
+    for (const Case& c : cases) {
+        auto decoded = (*detector)->Decode(c.outputs, {320, 240});
+        if (c.reason[0] == '\0') {
+            ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.error();
+            EXPECT_TRUE(decoded->boxes.empty()) << c.what;
+            continue;
+        }
+        ASSERT_FALSE(decoded.ok()) << c.what;
+        EXPECT_EQ(decoded.error(), c.reason) << c.what;
+    }
+}
