@@ -922,6 +922,8 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
             Log::Error("Renderer::DrawTriangles: vertex index " + std::to_string(index) + " out of range");
             return;
         }
+    // A picture whose pixels a worker still makes draws nothing until they land.
+    if (texture && !texture->HasPixels()) return;
     if (observer_ && !target_) observer_(texture, vertices, indices, blend, variant, CurrentClip());
     Uploaded* uploaded = nullptr;
     if (texture) {
