@@ -15,7 +15,9 @@
 #include "platform/base/Guard.h"
 #include "platform/base/Log.h"
 #include "platform/render/Blend.h"
+#include "platform/render/PictureFormat.h"
 #include "platform/render/Rasterise.h"
+#include "platform/render/RectPath.h"
 #include "platform/render/Stretch.h"
 
 namespace platform::render {
@@ -68,10 +70,6 @@ std::string GlDriverName() {
     SDL_DestroyWindow(probe);
     return name;
 }
-
-// Pictures and render targets keep alpha; the screen does not need it (reads make it opaque).
-constexpr Uint32 PictureFormat = SDL_PIXELFORMAT_ARGB8888;
-constexpr Uint32 ScreenFormat = SDL_PIXELFORMAT_RGB888;
 
 bool SameColour(const Vertex& a, const Vertex& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -149,54 +147,11 @@ PixelRect ClipOn(const BlendTarget& target, const PixelRect* clip) {
     return clip ? *clip : PixelRect{0, 0, target.width, target.height};
 }
 
-// A texel rectangle as a cache key; texture sides are at most 16384, which fits 16 bits.
-uint64_t RegionKey(const SDL_Rect& r) {
-    return uint64_t(uint16_t(r.x)) | uint64_t(uint16_t(r.y)) << 16 | uint64_t(uint16_t(r.w)) << 32 |
-           uint64_t(uint16_t(r.h)) << 48;
-}
-
-// Texture::UploadPixels are made in this format.
-static_assert(PictureFormat == SDL_PIXELFORMAT_ARGB8888);
-
-// Where the alpha byte of a texel in the upload format lies.
-constexpr size_t PictureAlphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 3 : 0;
-
-// The texture's texels, as RGBA bytes or, where they were made so, in the upload format.
-std::pair<const uint8_t*, Uint32> Texels(const Texture& texture) {
-    if (const std::vector<uint8_t>* made = texture.UploadPixels()) return {made->data(), PictureFormat};
-    return {texture.Pixels().data(), SDL_PIXELFORMAT_RGBA32};
-}
-
-// A region of the texture's texels in the upload format: the picture itself, or white with its
-// alpha for the mask.
-void ToPictureFormat(const Texture& texture, TextureVariant variant, const SDL_Rect& region,
-                     std::vector<uint8_t>& out) {
-    out.resize(size_t(region.w) * size_t(region.h) * 4);
-    const size_t pitch = size_t(texture.Width()) * 4;
-    const auto [texels, format] = Texels(texture);
-    const uint8_t* first = texels + size_t(region.y) * pitch + size_t(region.x) * 4;
-    if (variant == TextureVariant::AlphaMask) {
-        const size_t alpha = format == PictureFormat ? PictureAlphaByte : 3;
-        uint8_t* to = out.data();
-        for (int y = 0; y < region.h; ++y) {
-            const uint8_t* row = first + size_t(y) * pitch;
-            for (int x = 0; x < region.w; ++x, to += 4) {
-                const Uint32 texel = (Uint32(row[x * 4 + alpha]) << 24) | 0xFFFFFFu;
-                std::memcpy(to, &texel, 4);
-            }
-        }
-    } else {
-        SDL_ConvertPixels(region.w, region.h, format, first, int(pitch), PictureFormat, out.data(), region.w * 4);
-    }
-}
-
 // A translucent copy on the software renderer is a streaming texture, whose pixels (SDL's own
 // surface) DrawBaked can lock and read in place.
 int CopyAccess(bool software) { return software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC; }
 
-// Far more baked copies of one picture than a page shows: something is animating; leave it to
-// SDL. Nor is a picture larger than any screen kept twice.
-constexpr size_t MostBakedCopies = 256;
+// A picture larger than any screen is not kept twice.
 constexpr int64_t MostBakedPixels = 2048 * 2048;
 
 // Whether two triangles of one colour share one edge and lie on either side of it, making one
@@ -375,10 +330,8 @@ bool Renderer::IsSoftwareGl(std::string_view glRenderer) {
 }
 
 Renderer::~Renderer() {
-    for (auto& [id, entry] : cache_) {
-        entry.normal.Release(copyStats_);
-        entry.mask.Release(copyStats_);
-    }
+    // The uploads and copies go before the SDL renderer that made them.
+    cache_.reset();
     for (RenderTarget* target : targets_) {
         if (target->texture_) SDL_DestroyTexture(target->texture_);
         target->texture_ = nullptr;
@@ -441,9 +394,7 @@ void Renderer::EndFrame() {
         for (CaptureCallback& callback : due) RunGuarded("a screen capture callback", [&] { callback(frame); });
     }
     if (window_) SDL_RenderPresent(renderer_);
-    PurgeUnusedTextures();
-    ++frame_;
-    madeThisFrame_ = 0;
+    cache_->EndFrame();
     UploadAsked();
 }
 
@@ -487,188 +438,14 @@ void Renderer::UploadAsked() {
             decoding.push_back(next);
             continue;
         }
-        if (Uploaded* made = Upload(texture, next.variant)) Current(*made, *texture, next.variant);
+        if (Uploaded* made = cache_->Upload(renderer_, texture, next.variant))
+            cache_->Current(*made, *texture, next.variant);
         uploaded = true;
     }
     asked.insert(asked.begin(), decoding.begin(), decoding.end());
 }
 
-namespace {
-
-template <typename Copy>
-void DestroyCopy(Copy& copy, Renderer::CopyStats& stats) {
-    if (!copy.texture) return;
-    SDL_DestroyTexture(copy.texture);
-    copy.texture = nullptr;
-    stats.bytes -= size_t(copy.width) * size_t(copy.height) * 4;
-    --stats.count;
-}
-
-template <typename Copies>
-void DestroyCopies(Copies& copies, Renderer::CopyStats& stats) {
-    for (auto& [key, copy] : copies) DestroyCopy(copy, stats);
-    copies.clear();
-}
-
-template <typename Copies>
-void DropStale(Copies& copies, uint64_t frame) {
-    std::erase_if(copies, [frame](const auto& entry) { return !entry.second.texture && entry.second.lastDrawn < frame; });
-}
-
-}  // namespace
-
-void Renderer::Uploaded::Forget(CopyStats& stats) {
-    regions.clear();
-    DestroyCopies(baked, stats);
-    DestroyCopies(turned, stats);
-}
-
-void Renderer::Uploaded::Release(CopyStats& stats) {
-    Forget(stats);
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
-}
-
-void Renderer::Uploaded::DropStaleNotes(uint64_t frame) {
-    DropStale(baked, frame);
-    DropStale(turned, frame);
-}
-
-// A copy is made at a later sighting of a drawing: the first ones only note it, so what is
-// drawn once costs nothing more.
-template <typename Drawings, typename Key>
-typename Drawings::mapped_type* Renderer::SeenBefore(Drawings& copies, const Key& key, int before) {
-    auto it = copies.find(key);
-    if (it == copies.end()) {
-        if (copies.size() >= MostBakedCopies) return nullptr;
-        it = copies.emplace(key, typename Drawings::mapped_type{}).first;
-    }
-    auto& seen = it->second;
-    seen.lastDrawn = frame_;
-    if (seen.texture) {
-        ++copyStats_.drawn;
-        return &seen;
-    }
-    return seen.sightings++ >= before ? &seen : nullptr;
-}
-
-bool Renderer::MakeRoom(size_t bytes) {
-    if (bytes > copyBudget_) return false;
-    if (copyStats_.bytes + bytes <= copyBudget_) return true;
-    // The copies drawn before this frame go, least recently drawn first, until the new one fits;
-    // what this frame drew stays: dropping it would make it again in the next.
-    std::vector<Baked*> older;
-    const auto consider = [&](auto& copies) {
-        for (auto& [key, copy] : copies)
-            if (copy.texture && copy.lastDrawn < frame_) older.push_back(&copy);
-    };
-    for (auto& [id, entry] : cache_)
-        for (Uploaded* uploaded : {&entry.normal, &entry.mask}) {
-            consider(uploaded->baked);
-            consider(uploaded->turned);
-        }
-    std::stable_sort(older.begin(), older.end(), [](const Baked* a, const Baked* b) { return a->lastDrawn < b->lastDrawn; });
-    // Each is left as a note, dropped with the notes at the end of the frame.
-    for (auto oldest = older.begin(); oldest != older.end() && copyStats_.bytes + bytes > copyBudget_; ++oldest)
-        DestroyCopy(**oldest, copyStats_);
-    return copyStats_.bytes + bytes <= copyBudget_;
-}
-
-bool Renderer::MayMakeNow(size_t bytes) const {
-    return madeThisFrame_ == 0 || madeThisFrame_ + bytes <= CopiesMadePerFrame;
-}
-
-bool Renderer::KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height) {
-    if (!texture) return false;
-    copy.texture = texture;
-    copy.width = width;
-    copy.height = height;
-    copyStats_.bytes += size_t(width) * size_t(height) * 4;
-    madeThisFrame_ += size_t(width) * size_t(height) * 4;
-    ++copyStats_.count;
-    ++copyStats_.made;
-    return true;
-}
-
-void Renderer::SetCopyBudget(size_t bytes) {
-    copyBudget_ = bytes;
-    (void)MakeRoom(0);
-}
-
-Renderer::Uploaded* Renderer::Upload(const TextureRef& texture, TextureVariant variant) {
-    CacheEntry& entry = cache_[texture->Id()];
-    if (entry.owner.expired()) entry.owner = texture;
-    const bool wantMask = variant == TextureVariant::AlphaMask;
-    Uploaded& uploaded = wantMask ? entry.mask : entry.normal;
-    const int w = texture->Width(), h = texture->Height();
-    if (uploaded.texture && uploaded.version == texture->Version() && entry.width == w && entry.height == h)
-        return &uploaded;
-
-    uploaded.Forget(copyStats_);
-    if (uploaded.texture && (entry.width != w || entry.height != h)) {
-        entry.normal.Release(copyStats_);
-        entry.mask.Release(copyStats_);
-    }
-    if (!uploaded.texture) {
-        uploaded.texture = SDL_CreateTexture(renderer_, PictureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!uploaded.texture) {
-            Log::Error(SdlError("cannot upload texture"));
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(uploaded.texture, SDL_BLENDMODE_BLEND);
-    }
-    SDL_SetTextureScaleMode(uploaded.texture, texture->linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    uploaded.stale = true;
-    entry.width = w;
-    entry.height = h;
-    uploaded.version = texture->Version();
-    return &uploaded;
-}
-
-SDL_Texture* Renderer::Current(Uploaded& uploaded, const Texture& texture, TextureVariant variant) {
-    if (!uploaded.stale) return uploaded.texture;
-    uploaded.stale = false;
-    const int w = texture.Width(), h = texture.Height();
-    // Pixels made in the upload format (a camera picture a worker stretched) go up as they are.
-    if (const std::vector<uint8_t>* made = variant == TextureVariant::Normal ? texture.UploadPixels() : nullptr) {
-        SDL_UpdateTexture(uploaded.texture, nullptr, made->data(), w * 4);
-    } else {
-        ToPictureFormat(texture, variant, SDL_Rect{0, 0, w, h}, scratch_);
-        SDL_UpdateTexture(uploaded.texture, nullptr, scratch_.data(), w * 4);
-    }
-    return uploaded.texture;
-}
-
-const Renderer::RegionFacts& Renderer::Facts(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source) {
-    const auto [it, added] = uploaded.regions.try_emplace(RegionKey(source));
-    RegionFacts& facts = it->second;
-    if (!added) return facts;
-    const size_t pitch = size_t(texture.Width()) * 4;
-    const auto [texels, format] = Texels(texture);
-    const uint8_t* first = texels + size_t(source.y) * pitch + size_t(source.x) * 4;
-    const size_t alpha = format == PictureFormat ? PictureAlphaByte : 3;
-    // A camera frame is opaque as a whole and rarely one colour: its scan ends at once.
-    bool opaque = true, uniform = true;
-    const bool looking = !texture.Opaque();
-    for (int y = 0; y < source.h && ((looking && opaque) || uniform); ++y) {
-        const uint8_t* row = first + size_t(y) * pitch;
-        for (int x = 0; x < source.w && ((looking && opaque) || uniform); ++x) {
-            const uint8_t* texel = row + size_t(x) * 4;
-            opaque = opaque && texel[alpha] == 255;
-            uniform = uniform && std::memcmp(texel, first, 4) == 0;
-        }
-    }
-    facts.opaque = opaque;
-    facts.uniform = uniform;
-    if (format == PictureFormat) {
-        Uint32 word = 0;
-        std::memcpy(&word, first, 4);
-        facts.rgba = {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), uint8_t(word >> 24)};
-    } else {
-        std::memcpy(facts.rgba.data(), first, 4);
-    }
-    return facts;
-}
+void Renderer::SetCopyBudget(size_t bytes) { cache_->SetCopyBudget(bytes); }
 
 namespace {
 
@@ -739,18 +516,18 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     const PixelRect kept = part ? *part : PixelRect{0, 0, width, height};
     if (int64_t(kept.width) * int64_t(kept.height) > MostBakedPixels) return nullptr;
     const std::array<uint64_t, 4> key{
-        RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
+        UploadCache::RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
         uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b,
-        part ? RegionKey(SDL_Rect{kept.x, kept.y, kept.width, kept.height}) : 0};
-    Baked* seen = SeenBefore(uploaded.baked, key, 1);
+        part ? UploadCache::RegionKey(SDL_Rect{kept.x, kept.y, kept.width, kept.height}) : 0};
+    Baked* seen = cache_->SeenBefore(uploaded.baked, key, 1);
     if (seen == nullptr || seen->texture) return seen;
     const size_t bytes = size_t(kept.width) * size_t(kept.height) * 4;
-    if (!MayMakeNow(bytes) || !MakeRoom(bytes)) return nullptr;
+    if (!cache_->MayMakeNow(bytes) || !cache_->MakeRoom(bytes)) return nullptr;
     Baked& copy = *seen;
     // SDL stretches a blended or tinted copy into a picture of the target's size and then copies
     // that; doing the first half once gives the very same pixels. Our own stretch gives them, for
     // the part alone where only a part is kept; SDL's only for the sizes ours does not take.
-    ToPictureFormat(texture, variant, source, scratch_);
+    UploadCache::ToPictureFormat(texture, variant, source, scratch_);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), source.w, source.h, 32, source.w * 4,
                                                            PictureFormat);
     copyScratch_.resize(size_t(kept.width) * size_t(kept.height) * 4);
@@ -778,7 +555,7 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
         SDL_Texture* made = SDL_CreateTexture(renderer_, opaque ? ScreenFormat : PictureFormat,
                                               opaque ? SDL_TEXTUREACCESS_STATIC : CopyAccess(software_), width, height);
         if (made) SDL_UpdateTexture(made, nullptr, to->pixels, to->pitch);
-        KeepCopy(copy, made, width, height);
+        cache_->KeepCopy(copy, made, width, height);
     }
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
@@ -854,10 +631,10 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
     std::get<2>(key) = {shown->x, shown->y, width, height};
     atX += shown->x;
     atY += shown->y;
-    Baked* seen = SeenBefore(uploaded.turned, key, 2);
+    Baked* seen = cache_->SeenBefore(uploaded.turned, key, 2);
     if (seen == nullptr || seen->texture) return seen;
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    if (!MayMakeNow(bytes) || !MakeRoom(bytes)) return nullptr;
+    if (!cache_->MayMakeNow(bytes) || !cache_->MakeRoom(bytes)) return nullptr;
     Baked& copy = *seen;
     // The same triangles through the same rasteriser, on a transparent picture of the part, unblended
     // and in full alpha: each covered pixel holds the tinted texel the target would blend, and the
@@ -881,7 +658,7 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
             SDL_Texture* made = SDL_CreateTexture(renderer_, PictureFormat, CopyAccess(software_), width, height);
             if (made) SDL_UpdateTexture(made, nullptr, canvas->pixels, canvas->pitch);
             copy.pieces = CopyPieces<CopyPiece>(*canvas);
-            KeepCopy(copy, made, width, height);
+            cache_->KeepCopy(copy, made, width, height);
         }
         SDL_FreeSurface(canvas);
     }
@@ -938,130 +715,187 @@ bool Renderer::CutToClip(const Texture& picture, const SDL_Rect& source, const S
     return from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0;
 }
 
+// One rectangle's draw as the paths take it: what it draws from and where, and what chose its path.
+struct Renderer::RectDraw {
+    Uploaded* uploaded = nullptr;
+    const Texture* picture = nullptr;
+    TextureVariant variant = TextureVariant::Normal;
+    ScreenRect rect{};
+    SDL_Rect target{};  // whole pixels
+    SDL_Rect source{};  // whole texels
+    Vertex colour;
+    BlendMode blend = BlendMode::Alpha;
+    // Opaque wherever the region is drawn, whatever the draw's alpha.
+    bool opaque = false;
+    RectFacts facts;
+    // Our blender's view of the picture and of the target, where it has one.
+    std::optional<BlendSource> texels;
+    std::optional<BlendTarget> onto;
+};
+
 bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
                               const ScreenRect& rect, const Vertex& colour, BlendMode blend, bool opaquePicture) {
-    const SDL_Rect target{PixelEdge(rect.x0), PixelEdge(rect.y0), PixelEdge(rect.x1) - PixelEdge(rect.x0),
-                          PixelEdge(rect.y1) - PixelEdge(rect.y0)};
-    const auto fill = [&](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-        // Thinner than a pixel once cut to whole pixels: its triangles would cover nothing either.
-        if (target.w <= 0 || target.h <= 0) return;
-        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
-        SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(blend, a == 255));
-        SDL_RenderFillRect(renderer_, &target);
-    };
-    if (!uploaded) {
-        fill(colour.r, colour.g, colour.b, colour.a);
-        return true;
-    }
-    // A copy samples whole texels; a region between texels, or a mirrored one, stays triangles.
-    const int w = picture->Width(), h = picture->Height();
-    const std::optional<int> sx0 = WholeTexel(rect.u0, w), sx1 = WholeTexel(rect.u1, w);
-    const std::optional<int> sy0 = WholeTexel(rect.v0, h), sy1 = WholeTexel(rect.v1, h);
-    if (!sx0 || !sx1 || !sy0 || !sy1 || *sx1 <= *sx0 || *sy1 <= *sy0) return false;
-    if (target.w <= 0 || target.h <= 0) return true;
-    SDL_Rect source{*sx0, *sy0, *sx1 - *sx0, *sy1 - *sy0};
-    if (source.w == w && source.h == h) {
-        picture->drawnWidth_ = target.w;
-        picture->drawnHeight_ = target.h;
-    }
-    bool opaque = opaquePicture;
-    if (variant == TextureVariant::Normal) {
-        const RegionFacts& facts = Facts(*uploaded, *picture, source);
-        // One flat colour however it is stretched: white pieces tinted are the common case.
-        if (facts.uniform && blend == BlendMode::Alpha) {
-            const uint8_t a = uint8_t(Modulate(facts.rgba[3], colour.a));
-            if (a > 0)
-                fill(uint8_t(Modulate(facts.rgba[0], colour.r)), uint8_t(Modulate(facts.rgba[1], colour.g)),
-                     uint8_t(Modulate(facts.rgba[2], colour.b)), a);
-            return true;
-        }
-        // The middle and edges of a rounded panel are opaque though its corners are not.
-        opaque = opaque || facts.opaque;
-    }
-    // A stretched copy is only baked where SDL stretches the picture whole too.
-    const bool scaled = source.w != target.w || source.h != target.h;
-    const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
-    // Stretched with linear filtering past the target's edges: our own stretch can make only
-    // what shows (below).
-    const bool ownStretch = scaled && picture->linearFilter && !Unclipped(target) && StretchedWhole(target) &&
-                            CanStretchLinear(source.w, source.h, target.w, target.h) &&
-                            !(tinted && variant != TextureVariant::Normal);
-    // Such a picture larger than the target and in no clip (the time-up cover's panels): a copy of
-    // all of it would be made in the frame it first shows, at several times the screen's pixels,
-    // and again whenever it changes size by a pixel as it shakes; it is stretched where it shows
-    // in each frame instead.
-    const bool huge = ownStretch && !Clipped() && int64_t(target.w) * target.h > int64_t(Width()) * Height();
-    if ((scaled ? picture->linearFilter : tinted) && !(huge && software_)) {
-        // Where SDL stretches only the part the clip keeps, the copy is of that part.
-        SDL_Rect from = source, to = target;
-        std::optional<PixelRect> part;
-        if (scaled && !StretchedWhole(target)) {
-            if (!CutToClip(*picture, source, target, from, to)) return true;
-        } else if (scaled && Clipped() && !Unclipped(target) &&
-                   int64_t(target.w) * target.h > int64_t(CurrentClip()->width) * CurrentClip()->height) {
-            // Stretched whole past the target's edges, cut by a clip and larger than the clip (a
-            // land zoomed into its band): the copy holds only what shows. Any other is copied
-            // whole, which serves it wherever it moves (the time-up cover sliding in).
-            part = ShownPart(target);
-            if (!part) return true;
-        } else if (source.w > target.w && source.h > target.h) {
-            // Drawn smaller than stored (a creature's frame as it walks and breathes): the copy
-            // is made at the rectangle's own size rounded, not at the distance of its whole-pixel
-            // edges, which changes by a pixel as the rectangle moves, so that one copy serves it
-            // wherever it stands.
-            to.w = std::max(1, int(std::lround(rect.x1 - rect.x0)));
-            to.h = std::max(1, int(std::lround(rect.y1 - rect.y0)));
-        }
-        if (const Baked* copy = BakedCopy(*uploaded, *picture, variant, from, to.w, to.h, colour, part ? &*part : nullptr)) {
-            DrawBaked(*copy, part ? SDL_Rect{to.x + part->x, to.y + part->y, part->width, part->height} : to, colour.a,
-                      blend, opaque);
-            return true;
-        }
-    }
-    const SDL_BlendMode mode = SdlBlend(blend, opaque && colour.a == 255);
-    // An opaque picture drawn 1:1 is copied from its own pixels as well, so that one replaced
-    // in every other frame never goes up to SDL.
-    const bool copied = mode == SDL_BLENDMODE_NONE && variant == TextureVariant::Normal;
-    if (!scaled && !tinted && (mode != SDL_BLENDMODE_NONE || copied))
-        if (const std::optional<BlendSource> texels = OwnPixels(*picture, variant))
-            if (const std::optional<BlendTarget> onto =
-                    ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
-                const PixelRect from{source.x, source.y, source.w, source.h};
-                if (copied) CopyPixels(*texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()));
-                else BlendPixels(*texels, from, *onto, target.x, target.y, ClipOn(*onto, CurrentClip()), colour.a, blend);
-                return true;
+    RectDraw draw;
+    draw.uploaded = uploaded;
+    draw.picture = picture;
+    draw.variant = variant;
+    draw.rect = rect;
+    draw.target = {PixelEdge(rect.x0), PixelEdge(rect.y0), PixelEdge(rect.x1) - PixelEdge(rect.x0),
+                   PixelEdge(rect.y1) - PixelEdge(rect.y0)};
+    draw.colour = colour;
+    draw.blend = blend;
+    draw.opaque = opaquePicture;
+    const SDL_Rect& target = draw.target;
+    RectFacts& facts = draw.facts;
+    facts.textured = uploaded != nullptr;
+    facts.covers = target.w > 0 && target.h > 0;
+    facts.mask = variant == TextureVariant::AlphaMask;
+    facts.alphaBlend = blend == BlendMode::Alpha;
+    facts.tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
+    facts.software = software_;
+    const UploadCache::RegionFacts* region = nullptr;
+    if (uploaded) {
+        const int w = picture->Width(), h = picture->Height();
+        const std::optional<int> sx0 = WholeTexel(rect.u0, w), sx1 = WholeTexel(rect.u1, w);
+        const std::optional<int> sy0 = WholeTexel(rect.v0, h), sy1 = WholeTexel(rect.v1, h);
+        facts.wholeTexels = sx0 && sx1 && sy0 && sy1 && *sx1 > *sx0 && *sy1 > *sy0;
+        if (facts.wholeTexels && facts.covers) {
+            const SDL_Rect& source = draw.source = {*sx0, *sy0, *sx1 - *sx0, *sy1 - *sy0};
+            if (source.w == w && source.h == h) {
+                picture->drawnWidth_ = target.w;
+                picture->drawnHeight_ = target.h;
             }
-    // A picture stretched with linear filtering past the target's edges, with no copy (a land
-    // zooming in): SDL would stretch all of it for this draw, also what the edges and the clip
-    // cut off; only what shows is stretched, by our own code with SDL's arithmetic, tinted as a
-    // copy is, and blended by ours. Inside the target SDL stretches no more than shows, as fast as
-    // we would.
-    if (ownStretch && (!tinted || huge))
-        if (const std::optional<BlendSource> texels = OwnPixels(*picture, variant))
-            if (const std::optional<BlendTarget> onto =
-                    ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr)) {
-                const std::optional<PixelRect> part = ShownPart(target);
-                if (!part) return true;
-                const PixelRect& shown = *part;
-                const PixelRect clip = ClipOn(*onto, CurrentClip());
-                const int x0 = target.x + shown.x, y0 = target.y + shown.y;
-                scratch_.resize(size_t(shown.width) * size_t(shown.height) * 4);
-                const StretchSource region{texels->pixels + size_t(source.y) * size_t(texels->pitch) + size_t(source.x) * 4,
-                                           texels->pitch, source.w, source.h};
-                StretchLinear(region, target.w, target.h, shown, scratch_.data(), shown.width * 4);
-                if (tinted) Tint(scratch_.data(), size_t(shown.width) * 4, shown.width, shown.height, texels->layout, colour);
-                const BlendSource stretched{scratch_.data(), shown.width * 4, shown.width, shown.height, texels->layout};
-                const PixelRect all{0, 0, shown.width, shown.height};
-                if (mode == SDL_BLENDMODE_NONE) CopyPixels(stretched, all, *onto, x0, y0, clip);
-                else BlendPixels(stretched, all, *onto, x0, y0, clip, colour.a, blend);
-                return true;
+            if (!facts.mask) {
+                region = &cache_->Facts(*uploaded, *picture, source);
+                facts.uniform = region->uniform;
+                // The middle and edges of a rounded panel are opaque though its corners are not.
+                draw.opaque = draw.opaque || region->opaque;
             }
-    SDL_Texture* drawn = Current(*uploaded, *picture, variant);
-    SDL_SetTextureColorMod(drawn, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(drawn, colour.a);
-    SDL_SetTextureBlendMode(drawn, mode);
-    SDL_RenderCopy(renderer_, drawn, &source, &target);
+            facts.unblended = facts.alphaBlend && draw.opaque && colour.a == 255;
+            facts.scaled = source.w != target.w || source.h != target.h;
+            facts.linearFilter = picture->linearFilter;
+            facts.clipped = Clipped();
+            // Where it lands matters to a stretch alone.
+            if (facts.scaled) {
+                facts.inside = Unclipped(target);
+                facts.stretchedWhole = StretchedWhole(target);
+                facts.ownStretches = CanStretchLinear(source.w, source.h, target.w, target.h);
+                facts.largerThanScreen = int64_t(target.w) * target.h > int64_t(Width()) * Height();
+            }
+            draw.texels = OwnPixels(*picture, variant);
+            draw.onto = ScreenPixels(renderer_, surface_, window_, software_, target_ != nullptr);
+            facts.ownPixels = draw.texels.has_value();
+            facts.screenPixels = draw.onto.has_value();
+        }
+    }
+    RectPath path = Choose(facts);
+    if (path == RectPath::Copy && !DrawRectCopy(draw)) {
+        facts.copyDeclined = true;
+        path = Choose(facts);
+    }
+    switch (path) {
+    case RectPath::Triangles:
+        return false;
+    case RectPath::Flat:
+        FillRect(target, colour.r, colour.g, colour.b, colour.a, blend);
+        break;
+    case RectPath::Uniform:
+        if (const uint8_t a = uint8_t(Modulate(region->rgba[3], colour.a)); a > 0)
+            FillRect(target, uint8_t(Modulate(region->rgba[0], colour.r)), uint8_t(Modulate(region->rgba[1], colour.g)),
+                     uint8_t(Modulate(region->rgba[2], colour.b)), a, blend);
+        break;
+    case RectPath::OwnBlit:
+        BlitRect(draw);
+        break;
+    case RectPath::OwnStretch:
+        StretchRect(draw);
+        break;
+    case RectPath::Sdl:
+        CopyRectBySdl(draw);
+        break;
+    case RectPath::Nothing:
+    case RectPath::Copy:
+        break;
+    }
     return true;
+}
+
+void Renderer::FillRect(const SDL_Rect& target, uint8_t r, uint8_t g, uint8_t b, uint8_t a, BlendMode blend) {
+    if (target.w <= 0 || target.h <= 0) return;
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(renderer_, SdlBlend(blend, a == 255));
+    SDL_RenderFillRect(renderer_, &target);
+}
+
+bool Renderer::DrawRectCopy(const RectDraw& draw) {
+    const RectFacts& facts = draw.facts;
+    const SDL_Rect &source = draw.source, &target = draw.target;
+    // Where SDL stretches only the part the clip keeps, the copy is of that part.
+    SDL_Rect from = source, to = target;
+    std::optional<PixelRect> part;
+    if (facts.scaled && !facts.stretchedWhole) {
+        if (!CutToClip(*draw.picture, source, target, from, to)) return true;
+    } else if (facts.scaled && facts.clipped && !facts.inside &&
+               int64_t(target.w) * target.h > int64_t(CurrentClip()->width) * CurrentClip()->height) {
+        // Stretched whole past the target's edges, cut by a clip and larger than the clip (a
+        // land zoomed into its band): the copy holds only what shows. Any other is copied
+        // whole, which serves it wherever it moves (the time-up cover sliding in).
+        part = ShownPart(target);
+        if (!part) return true;
+    } else if (source.w > target.w && source.h > target.h) {
+        // Drawn smaller than stored (a creature's frame as it walks and breathes): the copy
+        // is made at the rectangle's own size rounded, not at the distance of its whole-pixel
+        // edges, which changes by a pixel as the rectangle moves, so that one copy serves it
+        // wherever it stands.
+        to.w = std::max(1, int(std::lround(draw.rect.x1 - draw.rect.x0)));
+        to.h = std::max(1, int(std::lround(draw.rect.y1 - draw.rect.y0)));
+    }
+    const Baked* copy = BakedCopy(*draw.uploaded, *draw.picture, draw.variant, from, to.w, to.h, draw.colour,
+                                  part ? &*part : nullptr);
+    if (!copy) return false;
+    DrawBaked(*copy, part ? SDL_Rect{to.x + part->x, to.y + part->y, part->width, part->height} : to, draw.colour.a,
+              draw.blend, draw.opaque);
+    return true;
+}
+
+void Renderer::BlitRect(const RectDraw& draw) {
+    const SDL_Rect &source = draw.source, &target = draw.target;
+    const PixelRect from{source.x, source.y, source.w, source.h};
+    const PixelRect clip = ClipOn(*draw.onto, CurrentClip());
+    if (draw.facts.unblended && !draw.facts.mask) CopyPixels(*draw.texels, from, *draw.onto, target.x, target.y, clip);
+    else BlendPixels(*draw.texels, from, *draw.onto, target.x, target.y, clip, draw.colour.a, draw.blend);
+}
+
+// A picture stretched with linear filtering past the target's edges, with no copy (a land
+// zooming in): SDL would stretch all of it for this draw, also what the edges and the clip
+// cut off; only what shows is stretched, by our own code with SDL's arithmetic, tinted as a
+// copy is, and blended by ours.
+void Renderer::StretchRect(const RectDraw& draw) {
+    const SDL_Rect &source = draw.source, &target = draw.target;
+    const std::optional<PixelRect> part = ShownPart(target);
+    if (!part) return;
+    const PixelRect& shown = *part;
+    const BlendSource& texels = *draw.texels;
+    const PixelRect clip = ClipOn(*draw.onto, CurrentClip());
+    const int x0 = target.x + shown.x, y0 = target.y + shown.y;
+    scratch_.resize(size_t(shown.width) * size_t(shown.height) * 4);
+    const StretchSource region{texels.pixels + size_t(source.y) * size_t(texels.pitch) + size_t(source.x) * 4,
+                               texels.pitch, source.w, source.h};
+    StretchLinear(region, target.w, target.h, shown, scratch_.data(), shown.width * 4);
+    if (draw.facts.tinted)
+        Tint(scratch_.data(), size_t(shown.width) * 4, shown.width, shown.height, texels.layout, draw.colour);
+    const BlendSource stretched{scratch_.data(), shown.width * 4, shown.width, shown.height, texels.layout};
+    const PixelRect all{0, 0, shown.width, shown.height};
+    if (draw.facts.unblended) CopyPixels(stretched, all, *draw.onto, x0, y0, clip);
+    else BlendPixels(stretched, all, *draw.onto, x0, y0, clip, draw.colour.a, draw.blend);
+}
+
+void Renderer::CopyRectBySdl(const RectDraw& draw) {
+    SDL_Texture* drawn = cache_->Current(*draw.uploaded, *draw.picture, draw.variant);
+    SDL_SetTextureColorMod(drawn, draw.colour.r, draw.colour.g, draw.colour.b);
+    SDL_SetTextureAlphaMod(drawn, draw.colour.a);
+    SDL_SetTextureBlendMode(drawn, SdlBlend(draw.blend, draw.facts.unblended));
+    SDL_RenderCopy(renderer_, drawn, &draw.source, &draw.target);
 }
 
 void Renderer::DrawPending(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
@@ -1076,8 +910,8 @@ void Renderer::DrawPending(Uploaded* uploaded, const Texture* picture, TextureVa
             if (RasteriseTriangles(*texels, vertices, pending_, *onto, ClipOn(*onto, CurrentClip()), blend,
                                    OpaqueCorners(vertices, pending_, opaquePicture)))
                 return;
-    DrawGeometry(renderer_, uploaded ? Current(*uploaded, *picture, variant) : nullptr, vertices, pending_, blend,
-                 opaquePicture);
+    SDL_Texture* drawn = uploaded ? cache_->Current(*uploaded, *picture, variant) : nullptr;
+    DrawGeometry(renderer_, drawn, vertices, pending_, blend, opaquePicture);
 }
 
 void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices,
@@ -1088,10 +922,12 @@ void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> 
             Log::Error("Renderer::DrawTriangles: vertex index " + std::to_string(index) + " out of range");
             return;
         }
+    // A picture whose pixels a worker still makes draws nothing until they land.
+    if (texture && !texture->HasPixels()) return;
     if (observer_ && !target_) observer_(texture, vertices, indices, blend, variant, CurrentClip());
     Uploaded* uploaded = nullptr;
     if (texture) {
-        uploaded = Upload(texture, variant);
+        uploaded = cache_->Upload(renderer_, texture, variant);
         if (!uploaded) return;
     }
     // An alpha mask is translucent wherever its picture is; it is only ever added anyway.
@@ -1222,18 +1058,6 @@ Result<PixelBuffer> Renderer::ReadPixels() {
     return buffer;
 }
 
-void Renderer::PurgeUnusedTextures() {
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it->second.owner.expired()) {
-            it->second.normal.Release(copyStats_);
-            it->second.mask.Release(copyStats_);
-            it = cache_.erase(it);
-        } else {
-            it->second.normal.DropStaleNotes(frame_);
-            it->second.mask.DropStaleNotes(frame_);
-            ++it;
-        }
-    }
-}
+void Renderer::PurgeUnusedTextures() { cache_->PurgeUnused(); }
 
 }  // namespace platform::render

@@ -3,19 +3,17 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Result.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Texture.h"
+#include "platform/render/UploadCache.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -160,17 +158,12 @@ public:
     // Drops the uploaded copies of textures nobody holds any more ("unload unused assets") with
     // all that was made from them, and the notes of drawings this frame did not draw.
     void PurgeUnusedTextures();
-    size_t CachedTextureCount() const { return cache_.size(); }
+    size_t CachedTextureCount() const { return cache_->Count(); }
 
     // The stretched, tinted and turned copies kept: the bytes they hold, how many, and how many
     // were made and drawn since the renderer was created.
-    struct CopyStats {
-        size_t bytes = 0;
-        size_t count = 0;
-        uint64_t made = 0;
-        uint64_t drawn = 0;
-    };
-    CopyStats Copies() const { return copyStats_; }
+    using CopyStats = UploadCache::CopyStats;
+    CopyStats Copies() const { return cache_->Copies(); }
     // The bytes all copies may hold together (a screen is 3.5 MiB at 720 x 1280); what does not
     // fit beside the copies drawn this frame is drawn by SDL itself.
     static constexpr size_t DefaultCopyBudget = size_t(64) << 20;
@@ -178,74 +171,18 @@ public:
     // The bytes of copies one frame makes: what would go past them (a land, its layers and two
     // spotlights all settling in one frame as a zoom ends) is drawn as before in this frame and
     // copied in the next, so that no frame carries all of the making.
-    static constexpr size_t CopiesMadePerFrame = size_t(4) << 20;
+    static constexpr size_t CopiesMadePerFrame = UploadCache::CopiesMadePerFrame;
 
 private:
     friend class RenderTarget;
-    // What one rectangle of texels holds, found on its first draw and kept with the upload.
-    struct RegionFacts {
-        bool opaque = false;   // every texel has alpha 255
-        bool uniform = false;  // every texel is the same colour
-        std::array<uint8_t, 4> rgba{};
-    };
-    // One rectangle of a copy, blitted on its own: unblended where every pixel is opaque.
-    struct CopyPiece {
-        int x = 0, y = 0, width = 0, height = 0;
-        bool opaque = false;
-    };
-    // A texture region stretched and tinted once as it keeps being drawn, so that frames copy it
-    // unscaled and untinted. A region, size and tint seen for the first time is only noted
-    // (`texture` null), and the note is dropped when the next frame does not draw it again:
-    // animations never get a copy. It is blitted in pieces: its opaque rows (or columns) without
-    // blending, as the middle and edges of a rounded panel, whose corners are not; the rest cut to
-    // where anything shows, since blending nothing leaves the target as it is.
-    struct Baked {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
-        std::vector<CopyPiece> pieces;
-        // The frame that last drew it (or noted it), and how often it was drawn while a note.
-        uint64_t lastDrawn = 0;
-        int sightings = 0;
-    };
-    // What a turned picture was baked from: its six corners (position from the corner of the
-    // rectangle around them, texture coordinates), its tint, and the part of that rectangle
-    // kept (x, y, width, height).
-    using TurnedKey = std::tuple<std::array<float, 24>, uint32_t, std::array<int, 4>>;
-    // One uploaded picture of a texture (itself or its alpha mask) and what is known of it.
-    struct Uploaded {
-        SDL_Texture* texture = nullptr;
-        uint32_t version = 0;
-        // The SDL texture still holds older pixels than the picture: they go up when SDL first
-        // draws from it, so a picture our own blitter copies in every frame (a camera's, replaced
-        // in every other) is never uploaded.
-        bool stale = false;
-        std::unordered_map<uint64_t, RegionFacts> regions;
-        std::map<std::array<uint64_t, 4>, Baked> baked;
-        // Turned pictures drawn again and again the same way, drawn once into a copy of the
-        // rectangle around them (transparent outside the picture).
-        std::map<TurnedKey, Baked> turned;
-        // Drops what was found and baked (the pixels changed), taking the copies' bytes off
-        // `stats`.
-        void Forget(CopyStats& stats);
-        // Forget, and the upload itself.
-        void Release(CopyStats& stats);
-        // Drops the notes of drawings the frame `frame` did not draw again.
-        void DropStaleNotes(uint64_t frame);
-    };
-    struct CacheEntry {
-        std::weak_ptr<const Texture> owner;
-        Uploaded normal;
-        Uploaded mask;
-        int width = 0;
-        int height = 0;
-    };
+    using Uploaded = UploadCache::Uploaded;
+    using Baked = UploadCache::Baked;
+    using CopyPiece = UploadCache::CopyPiece;
+    using TurnedKey = UploadCache::TurnedKey;
+    struct RectDraw;
 
     Renderer() = default;
-    Uploaded* Upload(const TextureRef& texture, TextureVariant variant);
-    // The SDL texture of an upload with the picture's current pixels, for SDL to draw from.
-    SDL_Texture* Current(Uploaded& uploaded, const Texture& texture, TextureVariant variant);
     void UploadAsked();
-    const RegionFacts& Facts(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source);
     // The region stretched to `width` x `height` and tinted, once it is drawn so a second time;
     // with `part`, only that rectangle of the stretch (what shows of it), for a stretch with
     // linear filtering.
@@ -266,26 +203,23 @@ private:
     // nothing shows.
     bool CutToClip(const Texture& picture, const SDL_Rect& source, const SDL_Rect& target, SDL_Rect& from,
                    SDL_Rect& to) const;
-    // Fills or copies the rectangle; false when a copy cannot show its texture region exactly.
+    // Fills or copies the rectangle, by the path Choose (RectPath.h) picks for it; false when a
+    // copy cannot show its texture region exactly.
     bool DrawScreenRect(Uploaded* uploaded, const Texture* picture, TextureVariant variant, const ScreenRect& rect,
                         const Vertex& colour, BlendMode blend, bool opaquePicture);
+    // The paths: a fill of the rectangle's whole pixels; a kept copy (false when none is made
+    // yet); our blender from the picture's pixels, 1:1 or stretched where it shows; SDL's copy.
+    void FillRect(const SDL_Rect& target, uint8_t r, uint8_t g, uint8_t b, uint8_t a, BlendMode blend);
+    bool DrawRectCopy(const RectDraw& draw);
+    void BlitRect(const RectDraw& draw);
+    void StretchRect(const RectDraw& draw);
+    void CopyRectBySdl(const RectDraw& draw);
     // Whether a rectangle of target pixels lies wholly inside the target and the clip.
     bool Unclipped(const SDL_Rect& rect) const;
     // Whether SDL stretches a picture onto the rectangle whole and then cuts it to the clip, as it
     // does where it lies inside the clip or crosses the target's edges; inside the target but
     // across the clip it stretches only the part it keeps, which samples the picture otherwise.
     bool StretchedWhole(const SDL_Rect& rect) const;
-    // The note of a drawing seen `before` times already, or null before that (noting each
-    // sighting) or when the picture has too many notes already.
-    template <typename Drawings, typename Key>
-    typename Drawings::mapped_type* SeenBefore(Drawings& copies, const Key& key, int before);
-    // Makes room for a copy of `bytes` by dropping the copies least recently drawn before this
-    // frame; false when even that leaves too little.
-    bool MakeRoom(size_t bytes);
-    // Whether a copy of `bytes` may still be made this frame (the first always may).
-    bool MayMakeNow(size_t bytes) const;
-    // Counts a new copy in; false (and nothing made) when SDL could not make it.
-    bool KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height);
     // Draws the triangles waiting in `pending_`.
     void DrawPending(Uploaded* uploaded, const Texture* picture, TextureVariant variant,
                      std::span<const Vertex> vertices, BlendMode blend, bool opaquePicture);
@@ -305,18 +239,13 @@ private:
     std::vector<RenderTarget*> targets_;
     std::vector<PixelRect> clipStack_;
     std::vector<CaptureCallback> captures_;
-    std::unordered_map<uint64_t, CacheEntry> cache_;
+    std::unique_ptr<UploadCache> cache_ = std::make_unique<UploadCache>(DefaultCopyBudget);
     std::vector<uint8_t> scratch_;
     // The pixels of a copy as it is made, kept from copy to copy so that making one touches no
     // freshly mapped memory.
     std::vector<uint8_t> copyScratch_;
     std::vector<int> pending_;
     DrawObserver observer_;
-    // Frames ended so far, plus one: the frame being drawn.
-    uint64_t frame_ = 1;
-    size_t copyBudget_ = DefaultCopyBudget;
-    size_t madeThisFrame_ = 0;
-    CopyStats copyStats_;
 };
 
 }  // namespace platform::render

@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -12,6 +11,7 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/base/ThreadPool.h"
 #include "platform/render/PngReader.h"
 #include "platform/render/Stretch.h"
@@ -81,13 +81,14 @@ std::deque<std::weak_ptr<Texture>>& Waiting() {
 
 }  // namespace
 
-// Pixels being made for the texture: whoever comes first (a worker, or the texture's first read)
-// makes them, the other waits for them. They are a picture's file decoded (`encoded`, which must
-// give `width` x `height`), or `from` (`fromWidth` x `fromHeight`) stretched to that size. A
-// stretch is made in the renderer's upload format with SDL's bytes (Stretch.h), by SDL itself
-// for the sizes ours does not take; SDL's surfaces over the two pictures are then made and freed
-// on the texture's own thread (SDL's pixel formats are shared). The worker only decodes or
-// stretches.
+// Pixels being made for the texture: whoever comes first (a worker, or a read of the texture
+// before any worker has begun) makes them; a read finds a worker's pixels once they are done, and
+// the worker posts them back to the main thread, where they land. They are a picture's file
+// decoded (`encoded`, which must give `width` x `height`), or `from` (`fromWidth` x
+// `fromHeight`) stretched to that size. A stretch is made in the renderer's upload format with
+// SDL's bytes (Stretch.h), by SDL itself for the sizes ours does not take; SDL's surfaces over the
+// two pictures are then made and freed on the texture's own thread (SDL's pixel formats are
+// shared). The worker only decodes or stretches.
 struct Texture::Pending {
     bool decoding = false;
     std::vector<uint8_t> encoded;
@@ -99,9 +100,10 @@ struct Texture::Pending {
     SDL_Surface* target = nullptr;
     std::atomic_flag claimed;
     std::mutex mutex;
-    std::condition_variable made;
     bool done = false;
     bool opaque = false;
+    // The stretch is of a new size: the texture took the size and a new version when it began.
+    bool resized = false;
     // Why the file gave no pixels; they are left transparent then.
     std::string error;
 
@@ -133,11 +135,41 @@ struct Texture::Pending {
         opaque = allOpaque;
         error = std::move(failed);
         done = true;
-        made.notify_all();
     }
     bool Done() {
         std::lock_guard lock(mutex);
         return done;
+    }
+
+    // The texture the pixels are for, until it takes them up or lets them go. Main thread only.
+    const Texture* owner = nullptr;
+    void FreeSurfaces() {
+        if (source) SDL_FreeSurface(source);
+        if (target) SDL_FreeSurface(target);
+        source = target = nullptr;
+    }
+    // Makes way for the texture's new content: pixels pending for older content are let go of
+    // (their buffers kept when they are done), and a picture not yet decoded is not decoded.
+    static void Supersede(const Texture& texture) {
+        texture.encoded_.clear();
+        if (!texture.pending_) return;
+        Pending& older = *texture.pending_;
+        if (!older.decoding && older.Done()) {
+            older.FreeSurfaces();
+            texture.spareFrom_ = std::move(older.from);
+            texture.spareTo_ = std::move(older.to);
+        }
+        texture.Abandon();
+    }
+    // On a worker: makes the pixels and posts them back to the main thread, which takes them up
+    // (or frees what was made for a texture that let them go). The post holds the last reference
+    // but the texture's, so that nothing of SDL's is freed off the main thread.
+    static void RunAndPost(std::shared_ptr<Pending> pending) {
+        pending->Run();
+        MainThread::Post([pending = std::move(pending)] {
+            if (pending->owner) pending->owner->Settle();
+            else pending->FreeSurfaces();
+        });
     }
 };
 
@@ -183,6 +215,7 @@ bool Texture::DecodeOneWaiting() {
 
 void Texture::PendDecode() const {
     auto pending = std::make_shared<Pending>();
+    pending->owner = this;
     pending->decoding = true;
     pending->encoded = std::move(encoded_);
     encoded_.clear();
@@ -194,10 +227,16 @@ void Texture::PendDecode() const {
 void Texture::DecodeAhead() {
     if (encoded_.empty()) return;
     PendDecode();
-    ThreadPool::Shared().Submit([pending = pending_] { pending->Run(); });
+    ThreadPool::Shared().Submit([pending = pending_]() mutable { Pending::RunAndPost(std::move(pending)); });
 }
 
 bool Texture::Settled() const { return encoded_.empty() && (!pending_ || pending_->Done()); }
+
+bool Texture::HasPixels() const {
+    Settle();
+    const size_t bytes = size_t(width_) * size_t(height_) * 4;
+    return (argb_.empty() ? pixels_.size() : argb_.size()) == bytes;
+}
 
 Result<std::shared_ptr<Texture>> Texture::Load(const assets::AssetStore& store, std::string_view key) {
     const std::vector<uint8_t> bytes = TRY(store.ReadBytes(key));
@@ -214,7 +253,7 @@ Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::filesystem::path& 
 
 Status Texture::Replace(int width, int height, std::span<const uint8_t> rgba) {
     if (Status status = CheckSize(width, height, rgba.size()); !status) return status;
-    Settle();
+    Pending::Supersede(*this);
     width_ = width;
     height_ = height;
     pixels_.assign(rgba.begin(), rgba.end());
@@ -228,13 +267,13 @@ Status Texture::Replace(int width, int height, std::span<const uint8_t> rgba) {
 Status Texture::ReplaceScaled(int fromWidth, int fromHeight, std::span<const uint8_t> rgba, int width, int height) {
     if (Status status = CheckSize(fromWidth, fromHeight, rgba.size()); !status) return status;
     if (Status status = CheckSize(width, height, size_t(width) * size_t(height) * 4); !status) return status;
-    Settle();
     if (fromWidth == width && fromHeight == height) return Replace(width, height, rgba);
+    Pending::Supersede(*this);
     auto pending = std::make_shared<Pending>();
+    pending->owner = this;
     pending->from = std::move(spareFrom_);
     pending->from.assign(rgba.begin(), rgba.end());
-    // The pixels replaced are not read again: their buffer takes the new ones.
-    pending->to = std::move(argb_);
+    pending->to = std::move(spareTo_);
     pending->to.resize(size_t(width) * size_t(height) * 4);
     pending->width = width;
     pending->height = height;
@@ -246,12 +285,20 @@ Status Texture::ReplaceScaled(int fromWidth, int fromHeight, std::span<const uin
         pending->target = SDL_CreateRGBSurfaceWithFormatFrom(pending->to.data(), width, height, 32, width * 4,
                                                              SDL_PIXELFORMAT_ARGB8888);
     }
-    width_ = width;
-    height_ = height;
-    rgbaStale_ = true;
+    if (width != width_ || height != height_) {
+        // The pixels held are of another size: there are none to draw until the new ones land,
+        // which then keep this version.
+        pending->resized = true;
+        spareTo_ = std::move(argb_);
+        argb_.clear();
+        pixels_.clear();
+        rgbaStale_ = false;
+        width_ = width;
+        height_ = height;
+        ++version_;
+    }
     pending_ = pending;
-    ++version_;
-    ThreadPool::Shared().Submit([pending] { pending->Run(); });
+    ThreadPool::Shared().Submit([pending = std::move(pending)]() mutable { Pending::RunAndPost(std::move(pending)); });
     return Status::Ok();
 }
 
@@ -259,20 +306,30 @@ void Texture::Settle() const {
     if (!encoded_.empty()) PendDecode();
     if (!pending_) return;
     pending_->Run();
-    {
-        std::unique_lock lock(pending_->mutex);
-        pending_->made.wait(lock, [&] { return pending_->done; });
-    }
-    if (pending_->decoding) {
-        pixels_ = std::move(pending_->to);
+    if (pending_->Done()) TakeUp();
+}
+
+void Texture::TakeUp() const {
+    const std::shared_ptr<Pending> pending = std::move(pending_);
+    pending->owner = nullptr;
+    if (pending->decoding) {
+        pixels_ = std::move(pending->to);
     } else {
-        argb_ = std::move(pending_->to);
-        spareFrom_ = std::move(pending_->from);
+        // The pixels replaced take the next stretch.
+        spareTo_ = std::move(argb_);
+        argb_ = std::move(pending->to);
+        spareFrom_ = std::move(pending->from);
+        rgbaStale_ = true;
+        if (!pending->resized) ++version_;
     }
-    opaque_ = pending_->opaque;
-    if (!pending_->error.empty()) Log::Error(encodedName_ + ": " + pending_->error);
-    if (pending_->source) SDL_FreeSurface(pending_->source);
-    if (pending_->target) SDL_FreeSurface(pending_->target);
+    opaque_ = pending->opaque;
+    if (!pending->error.empty()) Log::Error(encodedName_ + ": " + pending->error);
+    pending->FreeSurfaces();
+}
+
+void Texture::Abandon() const {
+    pending_->claimed.test_and_set();
+    pending_->owner = nullptr;
     pending_.reset();
 }
 
@@ -284,14 +341,9 @@ void Texture::MakeRgba() const {
 }
 
 Texture::~Texture() {
-    // A picture never used is not decoded on its way out. A decode handed to a worker is not
-    // waited for (it holds nothing of this texture), and not begun when the worker has not begun.
-    encoded_.clear();
-    if (pending_ && pending_->decoding) {
-        pending_->claimed.test_and_set();
-        pending_.reset();
-    }
-    Settle();
+    // A picture never used is not decoded on its way out; pixels a worker makes are not waited for
+    // (they hold nothing of this texture), nor begun when the worker has not begun.
+    if (pending_) Abandon();
 }
 
 }  // namespace platform::render

@@ -47,8 +47,12 @@ public:
     // Starts decoding a picture still waiting for its first use on a worker, so that a frame
     // that shows it later finds its pixels made instead of decoding them itself. Main thread only.
     void DecodeAhead();
-    // Whether the pixels can be read without decoding them or waiting for a worker.
+    // Whether the pixels can be read without decoding them, and no worker is still making them.
     bool Settled() const;
+    // Whether there are pixels of the picture's size to read. Nothing waits for a worker: while
+    // one still makes a picture's first pixels (decoded ahead) or those of a new size, there are
+    // none, and the renderer draws nothing of the picture until they land.
+    bool HasPixels() const;
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -56,6 +60,8 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // While a worker still makes new pixels, those held before: the previous picture of the same
+    // size, or none (HasPixels).
     const std::vector<uint8_t>& Pixels() const {
         Settle();
         if (rgbaStale_) MakeRgba();
@@ -81,12 +87,14 @@ public:
     // stand-in).
     Status Replace(int width, int height, std::span<const uint8_t> rgba);
     // New content: `rgba` (`fromWidth` x `fromHeight`) stretched to `width` x `height` with the
-    // software renderer's own linear filter, on a worker. The first read of the pixels (the
-    // renderer's upload at the next draw) takes the result, or makes it when no worker has
-    // started yet, so the frame loop only waits for what is left of the work. The worker makes
-    // the pixels as the renderer uploads them, so that a picture replaced in every other frame
-    // (a camera's) is copied up as it is; Pixels makes RGBA rows of them only when asked. The
-    // buffers of the picture replaced are used again.
+    // software renderer's own linear filter, on a worker. The result is posted back to the main
+    // thread and lands there at the next frame's start, or at a read that finds it done; a read
+    // before any worker has begun makes it itself. Until it lands the picture keeps its previous
+    // pixels and version where it keeps its size (a camera's next frame), and has none where the
+    // size changes. A picture still being stretched when the next comes lets it go. The worker
+    // makes the pixels as the renderer uploads them, so that a picture replaced in every other
+    // frame (a camera's) is copied up as it is; Pixels makes RGBA rows of them only when asked.
+    // The buffers of the pictures replaced are used again.
     Status ReplaceScaled(int fromWidth, int fromHeight, std::span<const uint8_t> rgba, int width, int height);
     // The size in target pixels at which the whole picture was last drawn screen-aligned, so that
     // a picture that changes every frame can be made at that size; 0 x 0 before such a draw.
@@ -100,8 +108,12 @@ private:
     friend class Renderer;
     struct Pending;
     Texture(int width, int height, std::vector<uint8_t> rgba);
-    // Takes up the pixels a worker makes, or decodes the picture's bytes, once they are asked for.
+    // Takes up the pixels a worker has made, or makes them (decodes the picture's bytes) where no
+    // worker has begun; never waits for one.
     void Settle() const;
+    void TakeUp() const;
+    // Lets the pending pixels go: a worker not yet begun skips them, one begun finishes unheeded.
+    void Abandon() const;
     // Moves the picture's bytes into a pending decode, for a worker or Settle to run.
     void PendDecode() const;
     void MakeRgba() const;
@@ -113,10 +125,11 @@ private:
     // pixels_ is then made from them when first asked for (rgbaStale_).
     mutable std::vector<uint8_t> argb_;
     mutable bool rgbaStale_ = false;
-    // The source rows of the last stretch, kept for the next one's.
+    // The source rows of the last stretch and the pixels it replaced, kept for the next one's.
     mutable std::vector<uint8_t> spareFrom_;
+    mutable std::vector<uint8_t> spareTo_;
     uint64_t id_;
-    uint32_t version_ = 0;
+    mutable uint32_t version_ = 0;
     mutable bool opaque_;
     mutable std::shared_ptr<Pending> pending_;
     // The picture's file, and what it is called, while its pixels wait for their first use.

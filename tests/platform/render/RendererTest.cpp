@@ -680,6 +680,8 @@ TEST(Renderer, PicturesStretchedOnAWorkerDrawAsThePlainPicture) {
             rgba[i] = i % 4 == 3 ? (opaque ? 255 : uint8_t(60 + i * 7 % 190)) : uint8_t(i * 53 % 251);
         const TextureRef stretched = Texture::Create(From, From, rgba).value();
         ASSERT_TRUE(stretched->ReplaceScaled(From, From, rgba, Width, Height).ok());
+        // Reads take up what the worker made once it is done, and never wait for it.
+        ThreadPool::Shared().WaitIdle();
         const TextureRef plain = Texture::Create(Width, Height, stretched->Pixels()).value();
         EXPECT_EQ(stretched->Opaque(), opaque);
         struct Draw {

@@ -6,6 +6,7 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/base/LogCapture.h"
+#include "platform/base/MainThread.h"
 #include "platform/base/ThreadPool.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
@@ -45,7 +46,8 @@ TEST(Texture, KnowsWhetherEveryPixelIsOpaque) {
 
 // A picture stretched on a worker has the pixels SDL's software renderer draws when it stretches
 // the picture itself, whichever comes first: the worker, or the first read (a held pool never
-// runs it; the read does).
+// runs it; the read does). A read never waits for a worker that has begun: with threads, the
+// test waits for the pool.
 TEST(Texture, ScaledReplacementsLookAsTheRendererStretchesThem) {
     constexpr int From = 12, Width = 31, Height = 17;
     std::vector<uint8_t> rgba(From * From * 4);
@@ -70,6 +72,7 @@ TEST(Texture, ScaledReplacementsLookAsTheRendererStretchesThem) {
         ASSERT_TRUE(texture->ReplaceScaled(From, From, rgba, Width, Height).ok());
         EXPECT_EQ(texture->Width(), Width);
         EXPECT_EQ(texture->Version(), 1u);
+        if (mode == ThreadPool::Mode::Threads) ThreadPool::Shared().WaitIdle();
         EXPECT_TRUE(texture->Opaque());
         EXPECT_EQ(texture->Pixels(), drawn.pixels) << "pool mode " << int(mode);
         ThreadPool::Shared().ReleaseHeld();
@@ -119,11 +122,60 @@ TEST(Texture, ReplacedPicturesOfNewSizesLookAsTheRendererStretchesThem) {
         EXPECT_EQ(texture->Version(), ++version);
         EXPECT_EQ(texture->Width(), r.width);
         EXPECT_EQ(texture->Height(), r.height);
+        ThreadPool::Shared().WaitIdle();
         EXPECT_EQ(texture->Opaque(), r.opaque) << r.width << " x " << r.height;
         const std::vector<uint8_t> stretched = DrawnOver(source, r.width, r.height);
         EXPECT_EQ(DrawnOver(texture, r.width, r.height), stretched) << r.width << " x " << r.height;
         if (r.opaque) { EXPECT_EQ(texture->Pixels(), stretched) << r.width << " x " << r.height; }
     }
+}
+
+// What a worker stretches is posted back and lands on the main thread with no read asking for it.
+// Until then a picture of the same size keeps its pixels and version; a stretch overtaken by the
+// next picture is let go, and one of a picture let go of is not taken up.
+TEST(Texture, StretchesLandOnTheMainThreadWithoutBeingWaitedFor) {
+    constexpr int From = 6, Width = 10, Height = 9;
+    const auto picture = [](uint8_t shade) {
+        std::vector<uint8_t> rgba(From * From * 4, 255);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            if (i % 4 != 3) rgba[i] = uint8_t(shade + i * 13 % 97);
+        return rgba;
+    };
+    const auto stretched = [&](const std::vector<uint8_t>& rgba) {
+        const TextureRef texture = Texture::Create(From, From, rgba).value();
+        EXPECT_TRUE(texture->ReplaceScaled(From, From, rgba, Width, Height).ok());
+        ThreadPool::Shared().WaitIdle();
+        return texture->Pixels();
+    };
+    const std::vector<uint8_t> first = picture(10), second = picture(90), third = picture(150);
+    while (MainThread::RunPending() > 0) {
+    }
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Held);
+    const TextureRef texture = Texture::Create(Width, Height, std::vector<uint8_t>(Width * Height * 4, 255)).value();
+    const std::vector<uint8_t> blank = texture->Pixels();
+
+    ASSERT_TRUE(texture->ReplaceScaled(From, From, first, Width, Height).ok());
+    EXPECT_EQ(texture->Version(), 0u);
+    EXPECT_EQ(ThreadPool::Shared().ReleaseHeld(), 1);
+    EXPECT_EQ(texture->Version(), 0u);
+    EXPECT_EQ(MainThread::RunPending(), 1);
+    EXPECT_EQ(texture->Version(), 1u);
+
+    ASSERT_TRUE(texture->ReplaceScaled(From, From, second, Width, Height).ok());
+    ASSERT_TRUE(texture->ReplaceScaled(From, From, third, Width, Height).ok());
+    EXPECT_EQ(ThreadPool::Shared().ReleaseHeld(), 2);
+    EXPECT_EQ(MainThread::RunPending(), 2);
+    EXPECT_EQ(texture->Version(), 2u);
+    EXPECT_TRUE(texture->HasPixels());
+
+    TextureRef dropped = Texture::Create(From, From, first).value();
+    ASSERT_TRUE(dropped->ReplaceScaled(From, From, second, Width, Height).ok());
+    dropped.reset();
+    EXPECT_EQ(ThreadPool::Shared().ReleaseHeld(), 1);
+    EXPECT_EQ(MainThread::RunPending(), 1);
+    ThreadPool::Shared().SetMode(ThreadPool::Mode::Threads);
+    EXPECT_NE(texture->Pixels(), blank);
+    EXPECT_EQ(texture->Pixels(), stretched(third));
 }
 
 TEST(Texture, UndecodableOrMissingPicturesAreErrors) {
