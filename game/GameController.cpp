@@ -125,12 +125,12 @@ void GameController::OnDestroy() {
 void GameController::SetAppHostFactory(SessionHostFactory factory) { AppHostFactory() = std::move(factory); }
 
 GameController& GameController::Create(Node& parent) {
-    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : Vec2{720, 1280};
+    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : platform::ReferenceCanvas;
     return Create(parent, std::make_unique<VideoSessionCamera>(cv::Size(int(canvas.x), int(canvas.y))));
 }
 
 GameController& GameController::Create(Node& parent, std::unique_ptr<SessionCamera> camera) {
-    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : Vec2{720, 1280};
+    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : platform::ReferenceCanvas;
     std::unique_ptr<SessionView> view = SessionView::Build(parent, canvas);
     GameController& game = view->game->AddComponent<GameController>();
     game.view_ = std::move(view);
