@@ -23,6 +23,7 @@
 #include "game/GoodBrushCritter.h"
 #include "game/Hint.h"
 #include "game/SessionView.h"
+#include "game/ShotRules.h"
 #include "game/StainBall.h"
 #include "game/TargetChoice.h"
 #include "game/TimeCounter.h"
@@ -401,7 +402,7 @@ void GameController::TutorialStart() {
 
 void GameController::EndTutorial() {
     status = State::COUNTDOWN;
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
     ResetParams();
     const uint64_t session = sessionGeneration_;
     host_->ShowMessage("Play", "First_Play_03", 1, [this, session] {
@@ -549,7 +550,7 @@ void GameController::BrushTracking(float dt) {
         if (faceAlertShowing_) {
             // The face is back: undo the freeze; this frame is not counted.
             platform::scene::Time::timeScale = 1;
-            HideHint(0.2f);
+            HideHint(Hint::HideTime);
             SetMusicLevel(MusicLevelPlay);
             view_->HideFaceAlert();
             faceAlertShowing_ = false;
@@ -568,7 +569,7 @@ void GameController::BrushTracking(float dt) {
             NotGoodBrushing();
             return;
         }
-        if (verdict.hideBrushHint) HideHint(0.2f);
+        if (verdict.hideBrushHint) HideHint(Hint::HideTime);
         isGoodBrushing_ = true;
         if (mode == BrushingCheck::Mode::Gameplay) CaptureCandidatePhoto(1, true);
         return;
@@ -635,7 +636,7 @@ void GameController::ShootPower() {
     if (status == State::TUTORIAL) ShowHint(Hint::ID_Tutorial_Good, false, true);
     if (preview && isGoodBrushing_) {
         costumePreviewCharge_ += 1;
-        const int32_t needed = std::max(gb_.GetD(gb_.MyCharge), 1);
+        const int32_t needed = ShotRules::ChargeNeeded(gb_);
         if (costumePreviewCharge_ >= needed) {
             costumePreviewCharge_ -= needed;
             if (beatNum_ < std::numeric_limits<int32_t>::max()) ++beatNum_;
@@ -968,7 +969,7 @@ void GameController::TimesUp() {
     view_->playerButton->GetNode().SetActive(false);
     StopMusic(2.0f);
     PlaySE("Se_Sys_Whistle");
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
     view_->HideFaceAlert();
     faceAlertShowing_ = false;
     for (Critter* critter : darkCritterList_)
@@ -1070,7 +1071,7 @@ void GameController::GameEscape() {
 
 void GameController::LeaveSession() {
     platform::scene::Time::timeScale = 1;
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
     platform::device::Application::SetKeepScreenAwake(false);
     StopMusic(0);
     SetMusicLevel(MusicLevelPlay);
@@ -1099,7 +1100,7 @@ void GameController::ResetSession() {
     view_->playerButton->GetNode().SetActive(false);
     view_->SetFullClean(false);
     view_->brushingAssist->Hide({}, true);
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
     view_->hint->Clear();
     view_->HideFaceAlert(true);
     faceAlertShowing_ = false;
@@ -1189,7 +1190,7 @@ void GameController::CostumePreviewStart() {
 
 void GameController::CostumePreviewDone() {
     status = State::STANDBY;
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
 }
 
 void GameController::CostumePreviewEnd() {
