@@ -375,7 +375,7 @@ void CollectionCritters::PlayBGM() {
     const std::string key = BgmKey();
     if (key.empty()) return;
     bgmKey_ = key;
-    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->PlayBGM(bgmKey_, false, 1.0f, true, 0.6f);
+    core::SoundManager::PlayMusic(bgmKey_, false, 1.0f, true, 0.6f);
     openingMusic_.reset();
 }
 

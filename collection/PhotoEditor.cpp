@@ -391,7 +391,7 @@ void PhotoEditor::Hide(std::function<void()> callback, bool atOnce) {
     if (gesture_.phase() == ResetAllGesture::Phase::RESETTING_ALL) gesture_.ResetAllEnded();
     resetCover_->SetActive(false);
     countDown_->Hide({}, 0);
-    if (auto* sound = core::SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
+    core::SoundManager::Stop("Se_Ui_Button_Bromble");
     if (atOnce) {
         group_->alpha = 0;
         closed();
@@ -721,7 +721,7 @@ void PhotoEditor::ShowResetCountDown() {
     button.Rect().localRotationZ = 0;
     SetResetColorFactor(0);
     resetCover_->SetActive(true);
-    if (auto* sound = core::SoundManager::Instance()) sound->PlaySE("Se_Ui_Button_Bromble", false, 1, 1, core::SoundManager::PlayModeForce, true);
+    core::SoundManager::Play("Se_Ui_Button_Bromble", false, 1, 1, core::SoundManager::PlayModeForce, true);
     button.Rect().localRotationZ = -10;
     const int32_t n = static_cast<int32_t>(stamps_.size());
     resetSequence_ = Tweens::CreateSequence();
@@ -749,7 +749,7 @@ void PhotoEditor::HideResetCoundDown() {
     Tweens::Kill(button);
     button.Rect().localRotationZ = 0;
     SetResetColorFactor(0);
-    if (auto* sound = core::SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
+    core::SoundManager::Stop("Se_Ui_Button_Bromble");
     button.Rect().localScale = {1, 1, 1};
     gesture_.Release();
     resetCover_->SetActive(false);
@@ -778,7 +778,7 @@ void PhotoEditor::RemoveAllStamps() {
         .Join(NodeTweens::DOAnchorPosY(button, 0, 0.5f).SetEase(Ease::OutQuad))
         .Join(NodeTweens::DOLocalRotateZ(button, 0, 0.5f).SetEase(Ease::OutQuad))
         .AppendCallback([] {
-            if (auto* sound = core::SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
+            core::SoundManager::Stop("Se_Ui_Button_Bromble");
         })
         .Append(Tweens::FromTo<float>([this](const float& f) { SetResetColorFactor(f); }, 0.0f, 1.0f, 0.2f).SetEase(Ease::OutQuad))
         .AppendCallback([this, large] {

@@ -66,13 +66,7 @@ SessionHostFactory& AppHostFactory() {
 
 core::SoundManager* Sound() { return core::SoundManager::Instance(); }
 
-void SetMusicLevel(int level) {
-    if (auto* sound = Sound()) sound->SetBGMVolume(level, MusicFade);
-}
-
-void StopMusic(float fade) {
-    if (auto* sound = Sound()) sound->StopBGM(fade);
-}
+void SetMusicLevel(int level) { core::SoundManager::SetMusicLevel(level, MusicFade); }
 
 // "_v2" for the second collection's creatures, except the special one.
 std::string MusicVariant(const core::CritterData& target) {
@@ -92,13 +86,9 @@ class GameController::CaptureLink final : public CaptureSequence::Host {
 public:
     explicit CaptureLink(GameController& owner) : owner_(owner) {}
 
-    void PlaySE(std::string_view key, float volumeScale) override {
-        if (auto* sound = Sound()) sound->PlaySE(key, false, volumeScale);
-    }
-    void StopBGM() override { StopMusic(0); }
-    void PlayJingle(std::string_view key) override {
-        if (auto* sound = Sound()) sound->PlayJingle(key);
-    }
+    void PlaySE(std::string_view key, float volumeScale) override { core::SoundManager::Play(key, false, volumeScale); }
+    void StopBGM() override { core::SoundManager::StopMusic(); }
+    void PlayJingle(std::string_view key) override { core::SoundManager::Jingle(key); }
     void ZoomLand(float scale, float duration, float delay) override { owner_.view_->ZoomLand(scale, duration, delay); }
     float LandMainScale() const override { return owner_.view_->LandMainScale(); }
     Node& BallStage() override { return *owner_.view_->stageList[2]; }
@@ -454,7 +444,7 @@ std::string GameController::BossMusic() const {
 std::string GameController::CaptureMusic() const { return "Bgm_Capture" + MusicVariant(targetCritterData); }
 
 void GameController::PlayMusic(const std::string& key, bool temporary) {
-    if (auto* sound = Sound()) sound->PlayBGM(key, temporary, 1.0f, true);
+    core::SoundManager::PlayMusic(key, temporary, 1.0f, true);
 }
 
 // A minute of music takes tens of milliseconds to decode: it is decoded on a worker a stage
@@ -666,7 +656,7 @@ void GameController::CleanByStroke() {
     if (!picked) return;
     Stain& stain = stainField_->stains()[*picked];
     if (stain.grade() <= 0) return;
-    if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Brush", false, 1.0f, platform::Random::Cosmetic().Range(0.8f, 1.2f));
+    core::SoundManager::Play("Se_Vfx_Brush", false, 1.0f, platform::Random::Cosmetic().Range(0.8f, 1.2f));
     const Vec2 at = view_->StainWorld(*picked);
     view_->AddParticle(SessionEffects::Kind::Bubble, at, *view_->teeth, 0, 1);
     view_->AddParticle(SessionEffects::Kind::Brushing, at, *view_->teeth, 0, 1);
@@ -844,11 +834,11 @@ void GameController::CleanSpark(Critter& critter) {
 }
 
 void GameController::PlaySE(std::string_view key, bool loop) {
-    if (auto* sound = Sound()) sound->PlaySE(key, false, 1.0f, 1.0f, core::SoundManager::PlayModeForce, loop);
+    core::SoundManager::Play(key, false, 1.0f, 1.0f, core::SoundManager::PlayModeForce, loop);
 }
 
 void GameController::StopSE(std::string_view key) {
-    if (auto* sound = Sound()) sound->StopSE(key);
+    core::SoundManager::Stop(key);
 }
 
 // ---- Stains ------------------------------------------------------------------------------------
@@ -883,7 +873,7 @@ void GameController::AddStain(Critter& thrower) {
         stain.RemoveReserve(id);
         stain.Add(TeethStain(), colorIndex);
         view_->RefreshStain(index, stain, 0.5f, Ease::OutBack);
-        if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
+        core::SoundManager::Play("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
         auto& splash = view_->AddParticle(SessionEffects::Kind::Splash, view_->StainWorld(index), *view_->teeth, 0, 1);
         splash.SetStartColor(view_->StainColor(stain.grade(), stain.maxGrade()));
         UpdateCleanRatio(false);
@@ -901,7 +891,7 @@ void GameController::ThrowHeal(Critter& thrower) {
         if (generation != Generation(boss) || !boss.IsAlive()) return;
         const float heal = std::min(float(gb_.GetD(gb_.BossStain)), boss.maxHp - boss.hp);
         if (heal > 0) boss.Damage(-heal);
-        if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
+        core::SoundManager::Play("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
         Node* parent = boss.GetNode().Parent();
         if (parent != nullptr) {
             auto& splash = view_->AddParticle(SessionEffects::Kind::Splash, ToCanvas(boss.GetCenter()), *parent, 0, 1);
@@ -967,7 +957,7 @@ void GameController::TimesUp() {
     view_->brushingAssist->Hide();
     view_->pauseButton->Hide();
     view_->playerButton->GetNode().SetActive(false);
-    StopMusic(2.0f);
+    core::SoundManager::StopMusic(2.0f);
     PlaySE("Se_Sys_Whistle");
     HideHint(Hint::HideTime);
     view_->HideFaceAlert();
@@ -1073,7 +1063,7 @@ void GameController::LeaveSession() {
     platform::scene::Time::timeScale = 1;
     HideHint(Hint::HideTime);
     platform::device::Application::SetKeepScreenAwake(false);
-    StopMusic(0);
+    core::SoundManager::StopMusic();
     SetMusicLevel(MusicLevelPlay);
     host_->BackToHome();
 }

@@ -68,10 +68,10 @@ void SoundSetting::Init(Settings& settings) {
     levels_ = std::make_unique<SoundLevels>(
         settings.Host().Global(),
         [](int32_t level) {
-            if (core::SoundManager* sound = core::SoundManager::Instance()) sound->SetBGMVolume(level);
+            core::SoundManager::SetMusicLevel(level);
         },
         [](int32_t level) {
-            if (core::SoundManager* sound = core::SoundManager::Instance()) sound->SetSEVolume(level);
+            core::SoundManager::SetEffectsLevel(level);
         },
         [this] { (void)settings_->Host().Save(); });
     okButton_->AddListener([this] { settings_->HideSoundSetting(); });

@@ -968,7 +968,7 @@ void Home::PlayerClicked(HomePlayerSelectorItem& item) {
     ShowMessage(Util::GetLocalizeText("SaveData", "SaveDataChange"),
                 [this, player] {
                     host->SetEnabled(false);
-                    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopBGM(0.2f);
+                    core::SoundManager::StopMusic(core::SoundManager::MusicFadeOut);
                     HideUI(
                         [this, player] {
                             host->SetCurrentPlayer(player);
