@@ -19,8 +19,8 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float ShowDuration = 0.3f;
-constexpr float HideDuration = 0.2f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
+constexpr float HideDuration = core::UIStyle::HideDuration;
 
 }  // namespace
 

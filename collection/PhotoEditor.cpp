@@ -44,8 +44,8 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float ShowDuration = 0.3f;
-constexpr float HideDuration = 0.2f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
+constexpr float HideDuration = core::UIStyle::HideDuration;
 constexpr float ToolRestY = ToolButton::RestY;
 // The photo a fresh editor measures its scale with: a camera frame turned upright.
 constexpr int PlaceholderWidth = 288;

@@ -24,7 +24,7 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 
 core::FingerHint& MakeFingerHint(UiBuilder& parent) {
     UiBuilder hint = parent.Child("FingerHint");

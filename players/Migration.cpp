@@ -26,7 +26,7 @@ namespace players {
 namespace {
 
 constexpr const char* Document = "Transition";
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float PartDuration = 0.3f;
 constexpr platform::Vec2 MenuButtonSize{480, 110};
 

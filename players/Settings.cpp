@@ -28,7 +28,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float MenuButtonStep = 124.0f;
 constexpr int MenuButtonCount = 5;
 

@@ -23,7 +23,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 
 // A level slider across the tray with its number at the right.
 platform::ui::Slider& LevelSlider(UiBuilder content, platform::ui::Label*& number) {
