@@ -9,6 +9,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "shell/MainController.h"
+#include "platform/base/Math.h"
 #include "platform/base/Result.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Renderer.h"
@@ -30,8 +31,8 @@ struct AppOptions {
     long frames = -1;
     // The screen: headless, the offscreen surface's size; in a window, its largest size (it
     // opens smaller where the display is smaller).
-    int screenWidth = 720;
-    int screenHeight = 1280;
+    int screenWidth = static_cast<int>(platform::ReferenceCanvas.x);
+    int screenHeight = static_cast<int>(platform::ReferenceCanvas.y);
     // A widget demo in place of the app ("ui").
     std::string demo;
     std::string dataDir;

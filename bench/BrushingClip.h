@@ -13,11 +13,11 @@
 
 namespace bench {
 
-inline const std::filesystem::path kClipPhoto = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
+inline const std::filesystem::path ClipPhoto = "/usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg";
 
 // Empty without opencv-doc.
 inline std::vector<cv::Mat> BrushingClip(int frames) {
-    const cv::Mat bgr = cv::imread(kClipPhoto.string());
+    const cv::Mat bgr = cv::imread(ClipPhoto.string());
     if (bgr.empty()) return {};
     cv::Mat rgb;
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);

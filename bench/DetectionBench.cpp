@@ -38,13 +38,13 @@ using Clock = std::chrono::steady_clock;
 // As the app sets its threads up in main, before any benchmark runs (and before any thread is made).
 // BB_BENCH_UNPINNED=1 leaves the main thread without a processor of its own, to set the two
 // side by side.
-const bool kThreadsAsInTheApp = [] {
+const bool ThreadsAsInTheApp = [] {
     if (std::getenv("BB_BENCH_UNPINNED") == nullptr) platform::KeepProcessorForMainThread();
     RunOpenCvLoopsOnCallingThread();
     return true;
 }();
 
-const std::filesystem::path kModels = std::filesystem::path(BB_SOURCE_DIR) / "assets/models";
+const std::filesystem::path ModelDir = std::filesystem::path(BB_SOURCE_DIR) / "assets/models";
 
 // Portrait RGB frames of a brushing clip.
 const std::vector<cv::Mat>& Frames() {
@@ -63,7 +63,7 @@ const std::vector<cv::Mat>& Frames() {
 FaceModelManager& Models() {
     static FaceModelManager models = [] {
         FaceModelManager m;
-        (void)m.Init(FaceModelManager::ModelFiles::In(kModels));
+        (void)m.Init(FaceModelManager::ModelFiles::In(ModelDir));
         return m;
     }();
     return models;
@@ -231,7 +231,7 @@ void Time(benchmark::State& state, const std::function<void()>& run) {
 // Bare forward passes of the networks on OpenCV's dnn, on inputs prepared as the detection
 // prepares them.
 void Forward(benchmark::State& state, const char* file, const cv::Mat& input) {
-    auto net = DnnNetwork::Load(kModels / file);
+    auto net = DnnNetwork::Load(ModelDir / file);
     if (!net) {
         state.SkipWithError(net.error().c_str());
         return;
@@ -249,7 +249,7 @@ cv::Mat LandmarkBenchInput() { return FaceModelManager::LandmarkInput(cv::Mat(12
 
 // The app's landmark forward (XNNPACK), and OpenCV's on the same file, which it falls back to.
 void BM_LandmarkForward(benchmark::State& state) {
-    auto net = LandmarkNetwork::Load(kModels / FaceModelManager::LandmarkFile, FaceModelManager::FaceLandmarkNetSize);
+    auto net = LandmarkNetwork::Load(ModelDir / FaceModelManager::LandmarkFile, FaceModelManager::FaceLandmarkNetSize);
     if (!net) {
         state.SkipWithError(net.error().c_str());
         return;
@@ -266,7 +266,7 @@ void BM_LandmarkForwardOpenCv(benchmark::State& state) { Forward(state, FaceMode
 void BM_ModelsLoad(benchmark::State& state) {
     Time(state, [] {
         FaceModelManager models;
-        benchmark::DoNotOptimize(models.Init(FaceModelManager::ModelFiles::In(kModels)).ok());
+        benchmark::DoNotOptimize(models.Init(FaceModelManager::ModelFiles::In(ModelDir)).ok());
     });
 }
 

@@ -78,7 +78,7 @@ using namespace platform;
 // As the app sets its threads up in main, before any benchmark runs (and before any thread is made).
 // BB_BENCH_UNPINNED=1 leaves the main thread without a processor of its own, to set the two
 // side by side.
-const bool kThreadsAsInTheApp = [] {
+const bool ThreadsAsInTheApp = [] {
     if (std::getenv("BB_BENCH_UNPINNED") == nullptr) platform::KeepProcessorForMainThread();
     BrushDetection::RunOpenCvLoopsOnCallingThread();
     return true;
@@ -504,16 +504,16 @@ private:
 // build folder. Empty when there is none.
 std::filesystem::path ClipFolder() {
     if (const char* chosen = std::getenv("BB_SESSION_CLIP"); chosen && *chosen) return chosen;
-    constexpr int kFrames = 150;
+    constexpr int Frames = 150;
     const std::filesystem::path folder = std::filesystem::path(BB_BINARY_DIR) / "bench_clips/session_brushing";
     if (std::filesystem::exists(folder / "frame_0149.png")) return folder;
-    const std::vector<cv::Mat> frames = bench::BrushingClip(kFrames);
+    const std::vector<cv::Mat> frames = bench::BrushingClip(Frames);
     if (frames.empty() || !brushclip::WriteFrames(frames, folder)) return {};
     return folder;
 }
 
 void BM_SessionRealCameraFrame(benchmark::State& state) {
-    constexpr auto kFrame = std::chrono::microseconds(16667);
+    constexpr auto FramePeriod = std::chrono::microseconds(16667);
     const std::filesystem::path clip = ClipFolder();
     platform::camera::CameraRegistry registry;
     if (clip.empty() || !app::CameraChoice::Apply(clip.string(), registry, false)) {
@@ -538,7 +538,7 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
         const bench::FrameClock clock;
         screen.Step();
         entryCpuMax = std::max(entryCpuMax, clock.CpuMs());
-        std::this_thread::sleep_for(kFrame);
+        std::this_thread::sleep_for(FramePeriod);
     }
     state.counters["entry_cpu_max_ms"] = entryCpuMax;
     if (!ready) {
@@ -548,7 +548,7 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     screen.Play(false);
     // Two seconds at the display's pace, so the face is found and the workers settle on it.
     for (int i = 0; i < 2 * 60; ++i) {
-        const auto due = std::chrono::steady_clock::now() + kFrame;
+        const auto due = std::chrono::steady_clock::now() + FramePeriod;
         screen.Step();
         screen.Draw();
         std::this_thread::sleep_until(due);
@@ -558,7 +558,7 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     const std::clock_t cpuStart = std::clock();
     std::clock_t cpuEnd = cpuStart;
     bench::MeasureFrames(state, *screen.renderer, [&] { screen.Step(); }, [&] { screen.Draw(); },
-                         {.period = kFrame,
+                         {.period = FramePeriod,
                           .inSubset =
                               [&] {
                                   trackedFrames += camera.IsFaceTracking();

@@ -7,7 +7,7 @@
 namespace collection {
 namespace {
 
-const std::vector<core::LandData> kNoLands;
+const std::vector<core::LandData> NoLands;
 
 int32_t Entry(const std::vector<int32_t>& list, int32_t index, int32_t fallback) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : fallback;
@@ -32,7 +32,7 @@ AlbumNavigator::AlbumNavigator(std::vector<core::LandData> collection1Lands, std
 }
 
 const std::vector<core::LandData>& AlbumNavigator::Lands(int32_t collectionId) const {
-    if (collectionId < FirstCollection || collectionId > LastCollection) return kNoLands;
+    if (collectionId < FirstCollection || collectionId > LastCollection) return NoLands;
     return lands_[static_cast<size_t>(collectionId)];
 }
 

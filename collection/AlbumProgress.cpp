@@ -3,8 +3,8 @@
 namespace collection {
 namespace {
 
-constexpr std::array<const char*, 5> kBgmTable{"Bgm_Roster01", "Bgm_Roster02", "Bgm_Roster03", "Bgm_Roster04", "Bgm_Roster05"};
-constexpr const char* kCompleteBgm = "Bgm_Roster06";
+constexpr std::array<const char*, 5> BgmTable{"Bgm_Roster01", "Bgm_Roster02", "Bgm_Roster03", "Bgm_Roster04", "Bgm_Roster05"};
+constexpr const char* CompleteBgm = "Bgm_Roster06";
 
 }  // namespace
 
@@ -36,8 +36,8 @@ std::string AlbumProgress::BgmKey(int32_t collectionId, const std::array<std::ar
     size_t k = 0;
     for (size_t i = 0; i < thresholds.size(); ++i)
         if (thresholds[i] < caught) k = i + 1;
-    if (collectionId < 2) return complete155_ ? kCompleteBgm : kBgmTable[k];
-    return std::string(catalogue_.IsCritterCompleted(&player_) ? kCompleteBgm : kBgmTable[k]) + "_v2";
+    if (collectionId < 2) return complete155_ ? CompleteBgm : BgmTable[k];
+    return std::string(catalogue_.IsCritterCompleted(&player_) ? CompleteBgm : BgmTable[k]) + "_v2";
 }
 
 }  // namespace collection

@@ -10,8 +10,8 @@ AlbumRoster::AlbumRoster(const core::Catalogue& catalogue) {
 }
 
 const AlbumRoster::Dictionary& AlbumRoster::Of(int32_t collectionId) const {
-    static const Dictionary kNone;
-    if (collectionId < 1 || collectionId >= core::Catalogue::CollectionCount) return kNone;
+    static const Dictionary Empty;
+    if (collectionId < 1 || collectionId >= core::Catalogue::CollectionCount) return Empty;
     return dictionaries_[static_cast<size_t>(collectionId)];
 }
 

@@ -16,8 +16,8 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float kDotSmall = 16;
-constexpr float kDotLarge = 24;
+constexpr float DotSmall = 16;
+constexpr float DotLarge = 24;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ CollectionChangeButton& CollectionChangeButton::Create(platform::scene::Node& pa
         .Image("Home/New.png").NoRaycast().Active(false).Keep(change.newBadge_);
     for (int i = 0; i < DotCount; ++i) {
         UiBuilder dot = root.Child("Dot" + std::to_string(i)).Anchor(Anchor::Bottom)
-                            .Pos((static_cast<float>(i) - 0.5f) * 30.0f, 12).Size(kDotSmall, kDotSmall)
+                            .Pos((static_cast<float>(i) - 0.5f) * 30.0f, 12).Size(DotSmall, DotSmall)
                             .Image(core::UIStyle::CircleSprite).NoRaycast();
         change.dotList_.push_back(&dot.Node());
     }
@@ -50,7 +50,7 @@ void CollectionChangeButton::SetPage(int page, bool soon) {
         platform::scene::Node& dot = *dotList_[static_cast<size_t>(i)];
         const bool active = i == page;
         dot.GetComponent<platform::ui::Image>()->SetColor(active ? ActiveDotColor : platform::Color::White());
-        const float side = active ? kDotLarge : kDotSmall;
+        const float side = active ? DotLarge : DotSmall;
         Tweens::Kill(dot);
         if (soon) dot.Rect().sizeDelta = {side, side};
         else NodeTweens::DOSizeDelta(dot, {side, side}, 0.2f);

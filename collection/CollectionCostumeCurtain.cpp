@@ -17,7 +17,7 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float kPieceWidth = CollectionCostumeCurtain::DesignWidth / 2 / CollectionCostumeCurtain::PieceCount;
+constexpr float PieceWidth = CollectionCostumeCurtain::DesignWidth / 2 / CollectionCostumeCurtain::PieceCount;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ CollectionCostumeCurtain& CollectionCostumeCurtain::Create(platform::scene::Node
         UiBuilder piece = root.Child("Line" + std::to_string(i)).Anchor(Anchor::StretchTop).Pivot(0.5f, 1.0f);
         piece.Node().Rect().anchorMin = {0, 1};
         piece.Node().Rect().anchorMax = {0, 1};
-        piece.Pos(kPieceWidth * (static_cast<float>(i) + 0.5f), 20).Size(kPieceWidth * 1.12f, 1400)
+        piece.Pos(PieceWidth * (static_cast<float>(i) + 0.5f), 20).Size(PieceWidth * 1.12f, 1400)
             .Image("Costume/Curtain.png").NoRaycast();
         curtain.lineList_.push_back(&piece.Node());
     }

@@ -33,11 +33,11 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float kStageTopHeight = 150;
+constexpr float StageTopHeight = 150;
 // Rows of Costume/CurtainTop.png that are solid velvet from its top; the fringe below them lets
 // the picture through.
-constexpr float kStageTopSolid = 96;
-constexpr float kStripeHeight = 28;
+constexpr float StageTopSolid = 96;
+constexpr float StripeHeight = 28;
 
 bool NoFaceTracking() { return core::DeveloperSettings::Instance().NoFaceTrackingActive(); }
 
@@ -77,16 +77,16 @@ CollectionCostumes& CollectionCostumes::Create(Node& parent) {
     screen.curtainFrame_ = &frame.Node();
     screen.collectionCostumeCurtainL_ = &CollectionCostumeCurtain::Create(frame.Node(), "CurtainL", false);
     screen.collectionCostumeCurtainR_ = &CollectionCostumeCurtain::Create(frame.Node(), "CurtainR", true);
-    frame.Child("CurtainTop").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(720, kStageTopHeight).Image("Costume/CurtainTop.png")
+    frame.Child("CurtainTop").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(720, StageTopHeight).Image("Costume/CurtainTop.png")
         .NoRaycast().Keep(screen.curtainTop_);
-    frame.Child("CurtainStripe").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(720, kStripeHeight).Image("Costume/Stripe.png")
+    frame.Child("CurtainStripe").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(720, StripeHeight).Image("Costume/Stripe.png")
         .NoRaycast().Keep(screen.curtainStripe_);
     root.Node().SetActive(false);
     return screen;
 }
 
 platform::Vec2 CollectionCostumes::StageOpening() const {
-    return {kStageTopSolid, -bottom_->Rect().OffsetMax().y};
+    return {StageTopSolid, -bottom_->Rect().OffsetMax().y};
 }
 
 core::PlayerData* CollectionCostumes::Player() const { return host.player ? host.player() : nullptr; }
@@ -119,7 +119,7 @@ void CollectionCostumes::Init() {
     const float stageWidth = std::max(canvas.x, CollectionCostumeCurtain::DesignWidth);
     curtainTop_->Rect().sizeDelta.x = stageWidth;
     curtainStripe_->Rect().sizeDelta.x = stageWidth;
-    curtainStripe_->Rect().anchoredPosition.y = -kStageTopHeight + 24;
+    curtainStripe_->Rect().anchoredPosition.y = -StageTopHeight + 24;
     collectionCostumeCurtainL_->Init();
     collectionCostumeCurtainR_->Init();
     if (host.catalogue != nullptr) {

@@ -37,10 +37,10 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float kLayout = CollectionCritterDetail::LayoutScale;
-constexpr float kActorScale = 2.2f;
-const Color kUnknownChip{0.86f, 0.86f, 0.86f, 1};
-const Color kUnknownChipText{0.2f, 0.2f, 0.2f, 1};
+constexpr float Layout = CollectionCritterDetail::LayoutScale;
+constexpr float ActorScale = 2.2f;
+const Color UnknownChip{0.86f, 0.86f, 0.86f, 1};
+const Color UnknownChipText{0.2f, 0.2f, 0.2f, 1};
 
 std::string ThreeDigits(int32_t number) {
     char text[16];
@@ -129,7 +129,7 @@ void CollectionCritterDetail::Init(Host host) {
     });
     buttonL_->AddListener([this] { ScrollLeft(); });
     buttonR_->AddListener([this] { ScrollRight(); });
-    arrowSequence_ = ArrowBounce(buttonL_->GetNode(), buttonR_->GetNode(), 5 * kLayout);
+    arrowSequence_ = ArrowBounce(buttonL_->GetNode(), buttonR_->GetNode(), 5 * Layout);
     dialog_->GetComponent<core::SwipeManager>()->Init([this] { ScrollLeft(); }, [this] { ScrollRight(); });
     Hide({}, true);
 }
@@ -227,8 +227,8 @@ void CollectionCritterDetail::ResetCritter() {
     if (count <= 0) {
         Util::SetText(*nameLabel_, Util::GetLocalizeText("Critter_Name", "Critname_000"));
         type1_->SetActive(false);
-        type2_->GetComponent<platform::ui::Image>()->SetColor(kUnknownChip);
-        type2Label_->SetColor(kUnknownChipText);
+        type2_->GetComponent<platform::ui::Image>()->SetColor(UnknownChip);
+        type2Label_->SetColor(UnknownChipText);
         Util::SetText(*type2Label_, Util::GetLocalizeText("Critter_Type", "Typename_000"));
         type2_->SetActive(true);
         height = Util::GetLocalizeText("Critter_height", "Height_000");
@@ -260,7 +260,7 @@ void CollectionCritterDetail::ResetCritter() {
     else platform::Log::Warning("album card: " + sheet.error());
     if (count >= 1) {
         critter_->Reset(critter, critterSprites_, game::Critter::AttributeNormal, std::nullopt, 0);
-        critter_->SetScale(kActorScale);
+        critter_->SetScale(ActorScale);
         critter_->SetMoveRangeX(120);
         critter_->SetClickAction([this] {
             critter_->Grad([this] { critter_->MoveRandom(); });
@@ -270,7 +270,7 @@ void CollectionCritterDetail::ResetCritter() {
         return;
     }
     critter_->Reset(critter, critterSprites_, game::Critter::AttributeSilhouette, std::nullopt, 0);
-    critter_->SetScale(kActorScale);
+    critter_->SetScale(ActorScale);
     critter_->SetClickAction({});
     critter_->Appear({}, 0.0f);
     critter_->Idle();
@@ -301,18 +301,18 @@ void CollectionCritterDetail::Scroll(int direction) {
     scrollSequence_ = Tweens::CreateSequence();
     auto& s = scrollSequence_;
     s.Append(NodeTweens::DOFade(*critterBox_, 0, 0.2f, AlphaKind::CanvasGroup).SetEase(Ease::InQuad))
-        .Join(NodeTweens::DOAnchorPosX(*critterBox_, -50 * kLayout * d, 0.2f).SetEase(Ease::InQuad))
+        .Join(NodeTweens::DOAnchorPosX(*critterBox_, -50 * Layout * d, 0.2f).SetEase(Ease::InQuad))
         .Join(NodeTweens::DOFade(nameLabel_->GetNode(), 0, 0.2f).SetEase(Ease::InQuad));
     if (hideNumber) s.Join(NodeTweens::DOFade(idLabel_->GetNode(), 0, 0.2f).SetEase(Ease::InQuad));
     for (size_t i = 0; i < detailLineList_.size(); ++i) {
         Node& line = *detailLineList_[i];
         const float at = 0.1f * static_cast<float>(i);
         s.Insert(at, NodeTweens::DOFade(line, 0, 0.2f, AlphaKind::CanvasGroup).SetEase(Ease::OutQuad))
-            .Insert(at, NodeTweens::DOAnchorPosX(line, -20 * kLayout * d, 0.2f).SetEase(Ease::InQuad));
+            .Insert(at, NodeTweens::DOAnchorPosX(line, -20 * Layout * d, 0.2f).SetEase(Ease::InQuad));
     }
     s.AppendCallback([this] { ResetCritter(); }).AppendInterval(0.1f).AppendCallback([this, d] {
-        critterBox_->Rect().anchoredPosition.x = 50 * kLayout * d;
-        for (Node* line : detailLineList_) line->Rect().anchoredPosition.x = 20 * kLayout * d;
+        critterBox_->Rect().anchoredPosition.x = 50 * Layout * d;
+        for (Node* line : detailLineList_) line->Rect().anchoredPosition.x = 20 * Layout * d;
     });
     // Step 4 starts once the last line has faded and the pause is over.
     const float back = 0.1f * static_cast<float>(detailLineList_.size() - 1) + 0.2f + 0.1f;

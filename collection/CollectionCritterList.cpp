@@ -19,19 +19,19 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float kShowDuration = 0.3f;
-constexpr float kHideDuration = 0.2f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
+constexpr float HideDuration = core::UIStyle::HideDuration;
 
 }  // namespace
 
 CollectionCritterList& CollectionCritterList::Create(platform::scene::Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("CritterList");
     root.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
-        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, kShowDuration)
-        .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, kHideDuration);
+        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
+        .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, HideDuration);
     auto& list = root.Node().AddComponent<CollectionCritterList>();
     UiBuilder sheet = root.Child("Sheet").Anchor(Anchor::Stretch).Size(0, 0)
-                          .Animation("Show", TweenProperty::AnchorPosY, {-80, 0, 0}, {0, 0, 0}, kShowDuration, 0,
+                          .Animation("Show", TweenProperty::AnchorPosY, {-80, 0, 0}, {0, 0, 0}, ShowDuration, 0,
                                      Ease::OutQuad);
     UiBuilder panel = sheet.Child("Panel").Anchor(Anchor::Stretch).Inset(14, 160, 14, 30)
                           .Image(core::UIStyle::PanelSprite, platform::Color::FromRgba255(236, 246, 252));
@@ -86,7 +86,7 @@ void CollectionCritterList::Show(const Dictionary& dictionary, int32_t collectio
 
 void CollectionCritterList::Hide(std::function<void()> action, bool soon) {
     if (GetNode().ActiveSelf() && list_->NumberOfCells() > 0) scrollPosition_ = list_->NormalizedScrollPosition();
-    closeButton_->Hide({}, soon ? 0.0f : kHideDuration);
+    closeButton_->Hide({}, soon ? 0.0f : HideDuration);
     Util::PlayTweenAnimations(GetNode(), "Hide", std::move(action), soon);
 }
 

@@ -17,9 +17,9 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-const platform::Color kSilhouetteColor = platform::Color::FromRgba255(70, 80, 110);
-constexpr int kRowItems = CritterRing::RowNum;
-constexpr float kRowHeight = 180;
+const platform::Color SilhouetteColor = platform::Color::FromRgba255(70, 80, 110);
+constexpr int RowItems = CritterRing::RowNum;
+constexpr float RowHeight = 180;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void CollectionCritterListItem::SetData(const core::CritterData& critter, platfo
             if (callback) callback(*this);
         });
         material_ = Material::Create(MaterialEffect::ColorBlend, "ListIcon");
-        material_->SetColor(Material::EffectColor, kSilhouetteColor);
+        material_->SetColor(Material::EffectColor, SilhouetteColor);
         icon_->SetMaterial(material_);
     }
     critterData_ = critter;
@@ -85,9 +85,9 @@ bool CollectionCritterListItem::IsUnknown() const { return deactive_->ActiveSelf
 std::unique_ptr<platform::scene::Node> CollectionCritterListCellView::CreateTemplate() {
     auto node = std::make_unique<platform::scene::Node>("Row");
     UiBuilder root(*node);
-    root.Anchor(Anchor::StretchTop).Height(kRowHeight);
+    root.Anchor(Anchor::StretchTop).Height(RowHeight);
     auto& view = node->AddComponent<CollectionCritterListCellView>();
-    for (int k = 0; k < kRowItems; ++k) {
+    for (int k = 0; k < RowItems; ++k) {
         auto& item = CollectionCritterListItem::Create(*node, "Item" + std::to_string(k));
         item.GetNode().Rect().anchoredPosition = {(static_cast<float>(k) - 1.5f) * 175.0f, 0};
         view.itemList_.push_back(&item);
@@ -105,7 +105,7 @@ void CollectionCritterListCellView::SetData(const Dictionary& dictionary, const 
     auto entry = dictionary.begin();
     const int skip = std::min(startingIndex, static_cast<int>(dictionary.size()));
     std::advance(entry, skip);
-    for (int k = 0; k < kRowItems; ++k) {
+    for (int k = 0; k < RowItems; ++k) {
         CollectionCritterListItem& item = Item(k);
         if (startingIndex + k >= static_cast<int>(dictionary.size()) || entry == dictionary.end()) {
             item.GetNode().SetActive(false);

@@ -11,8 +11,8 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr platform::Vec2 kTopSize{720, 260};
-constexpr platform::Vec2 kBottomSize{720, 560};
+constexpr platform::Vec2 TopSize{720, 260};
+constexpr platform::Vec2 BottomSize{720, 560};
 
 }  // namespace
 
@@ -20,8 +20,8 @@ CollectionCritterTopBottom& CollectionCritterTopBottom::Create(platform::scene::
     UiBuilder root = UiBuilder(parent).Child(std::move(name));
     root.Anchor(Anchor::Stretch).Size(0, 0);
     auto& holder = root.Node().AddComponent<CollectionCritterTopBottom>();
-    root.Child("Top").Size(kTopSize.x, kTopSize.y).Image(platform::Color::White()).NoRaycast().Keep(holder.top_);
-    root.Child("Bottom").Size(kBottomSize.x, kBottomSize.y).Image(platform::Color::White()).NoRaycast().Keep(holder.bottom_);
+    root.Child("Top").Size(TopSize.x, TopSize.y).Image(platform::Color::White()).NoRaycast().Keep(holder.top_);
+    root.Child("Bottom").Size(BottomSize.x, BottomSize.y).Image(platform::Color::White()).NoRaycast().Keep(holder.bottom_);
     return holder;
 }
 
@@ -32,11 +32,11 @@ bool CollectionCritterTopBottom::UsesTop() const {
 
 void CollectionCritterTopBottom::Init() {
     const platform::Vec2 canvas = Util::canvasSizeDelta;
-    const float width = std::max(canvas.x, kTopSize.x);
-    top_->GetNode().Rect().sizeDelta = {width, kTopSize.y * width / kTopSize.x};
+    const float width = std::max(canvas.x, TopSize.x);
+    top_->GetNode().Rect().sizeDelta = {width, TopSize.y * width / TopSize.x};
     top_->GetNode().Rect().anchoredPosition = {0, canvas.x - 50};
     top_->GetNode().SetActive(UsesTop());
-    bottom_->GetNode().Rect().sizeDelta = {width, kBottomSize.y * width / kBottomSize.x};
+    bottom_->GetNode().Rect().sizeDelta = {width, BottomSize.y * width / BottomSize.x};
     bottom_->GetNode().Rect().anchoredPosition = {0, 60 - canvas.x};
     landId_ = -1;
 }

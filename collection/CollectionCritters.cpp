@@ -48,10 +48,10 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float kHeaderHeight = 230;
-constexpr float kFooterHeight = 180;
-constexpr float kLandIconSpacing = 2;
-constexpr float kArrowBounce = 5 * 2;
+constexpr float HeaderHeight = 230;
+constexpr float FooterHeight = 180;
+constexpr float LandIconSpacing = 2;
+constexpr float ArrowBounceDistance = 5 * 2;
 
 void PlaySE(std::string_view key) { core::SoundManager::Play(key); }
 
@@ -82,7 +82,7 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
     album.buttonR_->GetNode().Rect().anchoredPosition = {300, -300};
 
     // The header: back, the headline and the list button; the counter and the switch under them.
-    UiBuilder header = root.Child("Header").Anchor(Anchor::StretchTop).Pivot(0.5f, 1.0f).Height(kHeaderHeight);
+    UiBuilder header = root.Child("Header").Anchor(Anchor::StretchTop).Pivot(0.5f, 1.0f).Height(HeaderHeight);
     album.header_ = &header.Node();
     header.Child("Bar").Anchor(Anchor::Stretch).Inset(0, 40, 0, 0).Image(Color{1, 1, 1, 0.55f}).NoRaycast();
     album.backButton_ = &core::UIButton::CreateIcon(header.Node(), "Back", "Photo/Back.png", {88, 88});
@@ -107,10 +107,10 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
     album.collectionChangeButton_ = &CollectionChangeButton::Create(header.Node());
     album.collectionChangeButton_->GetNode().Rect().anchoredPosition = {290, -80};
 
-    UiBuilder footer = root.Child("Footer").Anchor(Anchor::StretchBottom).Pivot(0.5f, 0.0f).Height(kFooterHeight)
+    UiBuilder footer = root.Child("Footer").Anchor(Anchor::StretchBottom).Pivot(0.5f, 0.0f).Height(FooterHeight)
                            .Image(Color{1, 1, 1, 0.55f}).NoRaycast();
     album.footer_ = &footer.Node();
-    UiBuilder icons = footer.Child("LandIcons").Anchor(Anchor::Stretch).Size(0, 0).HorizontalLayout(kLandIconSpacing);
+    UiBuilder icons = footer.Child("LandIcons").Anchor(Anchor::Stretch).Size(0, 0).HorizontalLayout(LandIconSpacing);
     album.landIcons_ = &icons.Node();
 
     album.collectionCritterList_ = &CollectionCritterList::Create(root.Node());
@@ -170,7 +170,7 @@ void CollectionCritters::Init() {
     // The row of icons stands centred in the footer.
     const auto count = static_cast<float>(landIconList_.size());
     if (auto* row = landIcons_->GetComponent<platform::ui::LinearLayoutGroup>())
-        row->paddingStart = std::max(0.0f, (Util::canvasSizeDelta.x - count * LandIcon::Width - (count - 1) * kLandIconSpacing) / 2);
+        row->paddingStart = std::max(0.0f, (Util::canvasSizeDelta.x - count * LandIcon::Width - (count - 1) * LandIconSpacing) / 2);
     CollectionCritterPage::Host pageHost{
         .critters = &catalogue.GetTables().critterDataList,
         .snagNum = [this](int32_t id) { return SnagNum(id); },
@@ -212,7 +212,7 @@ void CollectionCritters::Init() {
     buttonL_->AddListener([this] { ScrollLeft(); });
     buttonR_->AddListener([this] { ScrollRight(); });
     collectionChangeButton_->Init([this] { CollectionChange(); });
-    arrowSequence_ = ArrowBounce(buttonL_->GetNode(), buttonR_->GetNode(), kArrowBounce);
+    arrowSequence_ = ArrowBounce(buttonL_->GetNode(), buttonR_->GetNode(), ArrowBounceDistance);
     core::UIStyle::FitText(headlineLabel_, 44);
     core::UIStyle::FitText(critterNumLabel_, 40);
     ResetLocalize();
@@ -366,8 +366,8 @@ void CollectionCritters::ResetLandIcons(bool soon) {
 std::string CollectionCritters::BgmKey() const {
     const core::PlayerData* player = Player();
     if (player == nullptr || host.catalogue == nullptr) return {};
-    static const game::GameBalance kDefaultBalance;
-    const game::GameBalance& balance = host.balance != nullptr ? *host.balance : kDefaultBalance;
+    static const game::GameBalance DefaultBalance;
+    const game::GameBalance& balance = host.balance != nullptr ? *host.balance : DefaultBalance;
     return AlbumProgress(*host.catalogue, *player).BgmKey(navigator_->collectionIndex(), balance.RosterBgm);
 }
 
@@ -375,7 +375,7 @@ void CollectionCritters::PlayBGM() {
     const std::string key = BgmKey();
     if (key.empty()) return;
     bgmKey_ = key;
-    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->PlayBGM(bgmKey_, false, 1.0f, true, 0.6f);
+    core::SoundManager::PlayMusic(bgmKey_, false, 1.0f, true, 0.6f);
     openingMusic_.reset();
 }
 

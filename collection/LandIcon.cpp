@@ -20,8 +20,8 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float kDotSmall = 8 * 1.5f;
-constexpr float kDotLarge = 12 * 1.5f;
+constexpr float DotSmall = 8 * 1.5f;
+constexpr float DotLarge = 12 * 1.5f;
 
 }  // namespace
 
@@ -34,11 +34,11 @@ LandIcon& LandIcon::Create(platform::scene::Node& parent) {
     main.Child("Ground").Pos(0, -34).Size(80, 26).Image(core::UIStyle::CircleSprite).NoRaycast().Keep(icon.ground_);
     main.Child("Icon").Anchor(Anchor::Stretch).Size(0, 0).Image(platform::Color::White()).PreserveAspect()
         .Keep(icon.icon_).Button();
-    UiBuilder dots = root.Child("Dots").Anchor(Anchor::Bottom).Pos(0, 16).Size(Width, kDotLarge).CanvasGroup(0.0f);
+    UiBuilder dots = root.Child("Dots").Anchor(Anchor::Bottom).Pos(0, 16).Size(Width, DotLarge).CanvasGroup(0.0f);
     icon.dots_ = &dots.Node();
     for (int i = 0; i <= MaxPages; ++i) {
         UiBuilder dot = dots.Child("Dot" + std::to_string(i)).Pos((static_cast<float>(i) - 2.0f) * 24.0f, 0)
-                            .Size(kDotSmall, kDotSmall).Image(core::UIStyle::CircleSprite).NoRaycast();
+                            .Size(DotSmall, DotSmall).Image(core::UIStyle::CircleSprite).NoRaycast();
         icon.dotList_.push_back(&dot.Node());
     }
     icon.dotList_[0]->SetActive(false);
@@ -91,7 +91,7 @@ void LandIcon::SetPage(int32_t page, bool soon) {
         platform::scene::Node& dot = *dotList_[static_cast<size_t>(i)];
         auto* image = dot.GetComponent<platform::ui::Image>();
         const bool current = i == page;
-        const float side = current ? kDotLarge : kDotSmall;
+        const float side = current ? DotLarge : DotSmall;
         image->SetColor(current ? groundColor_ : platform::Color::White());
         Tweens::Kill(dot);
         if (soon) dot.Rect().sizeDelta = {side, side};

@@ -45,12 +45,12 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float kShow = 0.3f;
-constexpr float kHide = 0.2f;
-constexpr float kToolRestY = ToolButton::RestY;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
+constexpr float HideDuration = core::UIStyle::HideDuration;
+constexpr float ToolRestY = ToolButton::RestY;
 // The photo a fresh editor measures its scale with: a camera frame turned upright.
-constexpr int kPlaceholderWidth = 288;
-constexpr int kPlaceholderHeight = 352;
+constexpr int PlaceholderWidth = 288;
+constexpr int PlaceholderHeight = 352;
 
 core::UIButton& IconButton(UiBuilder parent, std::string name, std::string_view icon, Vec2 size) {
     UiBuilder button = parent.Child(std::move(name));
@@ -111,7 +111,7 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
         UiBuilder holder = toolBox.Child(std::string(tools[i].first) + "Holder");
         holder.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(-115.0f + 115.0f * static_cast<float>(i), 0).Size(108, 120);
         UiBuilder button = holder.Child(tools[i].first);
-        button.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, kToolRestY).Size(100, 100).Image(tools[i].second);
+        button.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, ToolRestY).Size(100, 100).Image(tools[i].second);
         // The editor's own gesture state decides what a press does; a lock taken while a tool is
         // held must not leave it pressed.
         auto& relay = button.Node().AddComponent<platform::ui::PressRelay>();
@@ -198,8 +198,8 @@ void PhotoEditor::Init() {
 
     // The photo scale is measured once, on a camera-sized placeholder under the first frame.
     auto placeholder = platform::render::Texture::Create(
-        kPlaceholderWidth, kPlaceholderHeight,
-        std::vector<uint8_t>(static_cast<size_t>(kPlaceholderWidth * kPlaceholderHeight * 4), 255));
+        PlaceholderWidth, PlaceholderHeight,
+        std::vector<uint8_t>(static_cast<size_t>(PlaceholderWidth * PlaceholderHeight * 4), 255));
     if (placeholder) ResetPhoto(std::move(placeholder).value());
     photoScale_ = FrontFrame().PhotoScale(photo_->GetNode().Rect().sizeDelta.y);
     photo_->GetNode().Rect().localScale = {photoScale_, photoScale_, 1};
@@ -322,24 +322,24 @@ void PhotoEditor::Show(std::function<void()> callback) {
 }
 
 void PhotoEditor::ShowButtons(std::function<void()> done, bool withRod) {
-    if (!stamps_.empty()) resetButton_->Show({}, kShow);
-    if (withRod) rodButton_->Show({}, kShow);
-    frameButton_->Show({}, kShow);
-    saveButton_->Show({}, kShow);
-    backButton_->Show(std::move(done), kShow);
+    if (!stamps_.empty()) resetButton_->Show({}, ShowDuration);
+    if (withRod) rodButton_->Show({}, ShowDuration);
+    frameButton_->Show({}, ShowDuration);
+    saveButton_->Show({}, ShowDuration);
+    backButton_->Show(std::move(done), ShowDuration);
 }
 
 void PhotoEditor::HideButtons(bool withReset, bool withSave, bool withBack) {
-    if (withReset) resetButton_->Hide({}, kHide);
-    frameButton_->Hide({}, kHide);
-    if (withSave) saveButton_->Hide({}, kHide);
-    if (withBack) backButton_->Hide({}, kHide);
+    if (withReset) resetButton_->Hide({}, HideDuration);
+    frameButton_->Hide({}, HideDuration);
+    if (withSave) saveButton_->Hide({}, HideDuration);
+    if (withBack) backButton_->Hide({}, HideDuration);
 }
 
 void PhotoEditor::ApplyRodAvailability() {
     if (rules_->RodAvailable()) {
         rodButton_->SetActive(true);
-        currentStampBox_->Show({}, kShow);
+        currentStampBox_->Show({}, ShowDuration);
     } else {
         rodButton_->SetActive(false);
         currentStampBox_->Reset();
@@ -372,13 +372,13 @@ void PhotoEditor::Hide(std::function<void()> callback, bool atOnce) {
     if (gesture_.phase() == ResetAllGesture::Phase::RESETTING_ALL) gesture_.ResetAllEnded();
     resetCover_->SetActive(false);
     countDown_->Hide({}, 0);
-    if (auto* sound = core::SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
+    core::SoundManager::Stop("Se_Ui_Button_Bromble");
     if (atOnce) {
         group_->alpha = 0;
         closed();
         return;
     }
-    NodeTweens::DOFade(GetNode(), 0, kHide, platform::tween::AlphaKind::CanvasGroup).SetEase(Ease::InQuad).OnComplete(closed);
+    NodeTweens::DOFade(GetNode(), 0, HideDuration, platform::tween::AlphaKind::CanvasGroup).SetEase(Ease::InQuad).OnComplete(closed);
 }
 
 void PhotoEditor::Escape() {
@@ -488,10 +488,10 @@ void PhotoEditor::FocusStampOn(size_t index) {
         return;
     }
     SetEnabled(false);
-    resetButton_->Hide({}, kHide);
-    frameButton_->Hide({}, kHide);
-    rodButton_->Hide({}, kHide);
-    for (core::UIButton* button : toolButtons_) button->GetNode().Rect().anchoredPosition.y = kToolRestY;
+    resetButton_->Hide({}, HideDuration);
+    frameButton_->Hide({}, HideDuration);
+    rodButton_->Hide({}, HideDuration);
+    for (core::UIButton* button : toolButtons_) button->GetNode().Rect().anchoredPosition.y = ToolRestY;
     toolBox_->SetActive(true);
     NodeTweens::DOAnchorPosY(*toolBox_, 0, 0.3f).OnComplete([this] { SetEnabled(true); });
 }
@@ -499,8 +499,8 @@ void PhotoEditor::FocusStampOn(size_t index) {
 void PhotoEditor::FocusStampOff() {
     SetEnabled(false);
     rules_->Unfocus();
-    focus_->Hide({}, kHide);
-    NodeTweens::DOAnchorPosY(*toolBox_, ToolBarHiddenY, kHide).SetEase(Ease::OutQuad).OnComplete([this] {
+    focus_->Hide({}, HideDuration);
+    NodeTweens::DOAnchorPosY(*toolBox_, ToolBarHiddenY, HideDuration).SetEase(Ease::OutQuad).OnComplete([this] {
         toolBox_->SetActive(false);
         ApplyRodAvailability();
         ShowButtons([this] { SetEnabled(true); });
@@ -515,7 +515,7 @@ void PhotoEditor::RemoveStamp() {
     SetEnabled(false);
     rules_->RemoveFocused();
     stamps_.erase(stamps_.begin() + static_cast<std::ptrdiff_t>(*index));
-    stamp->Remove([this] { FocusStampOff(); }, kHide);
+    stamp->Remove([this] { FocusStampOff(); }, HideDuration);
 }
 
 // ---- tools ----
@@ -525,7 +525,7 @@ void PhotoEditor::OnButtonPointerDown(Tool tool) {
 }
 
 void PhotoEditor::OnButtonPointerExit(Tool tool) {
-    NodeTweens::DOAnchorPosY(ToolButtonOf(tool).GetNode(), toolButton_.OnPointerExit(), kHide);
+    NodeTweens::DOAnchorPosY(ToolButtonOf(tool).GetNode(), toolButton_.OnPointerExit(), HideDuration);
 }
 
 void PhotoEditor::OnButtonPointerClick(Tool tool) {
@@ -537,33 +537,33 @@ void PhotoEditor::OnButtonPointerClick(Tool tool) {
         case Tool::MIRROR:
             core::SoundManager::Play("Se_Ui_Button_Reverse");
             rules_->ReflectFocused();
-            stamp->Reflect(enable, kHide);
+            stamp->Reflect(enable, HideDuration);
             break;
         case Tool::SCALE: {
             const auto step = rules_->ScaleFocused();
             core::SoundManager::Play(step->sound);
-            NodeTweens::DOScale(stamp->GetNode(), step->target, kHide).SetEase(Ease::OutQuad).OnComplete(enable);
+            NodeTweens::DOScale(stamp->GetNode(), step->target, HideDuration).SetEase(Ease::OutQuad).OnComplete(enable);
             NodeTweens::DOSizeDelta(focus_->GetNode(), {stamp->GetSizeDelta().x * step->target, stamp->GetSizeDelta().y * step->target},
-                                    kHide)
+                                    HideDuration)
                 .SetEase(Ease::OutQuad);
             break;
         }
         case Tool::TURN:
             core::SoundManager::Play("Se_Ui_Button");
             rules_->RotateFocused();
-            stamp->Rotate(-45, enable, kHide);
+            stamp->Rotate(-45, enable, HideDuration);
             break;
     }
 }
 
 void PhotoEditor::ResetToolButtons(float duration) {
     toolButton_.OnResume();
-    for (core::UIButton* button : toolButtons_) NodeTweens::DOAnchorPosY(button->GetNode(), kToolRestY, duration);
+    for (core::UIButton* button : toolButtons_) NodeTweens::DOAnchorPosY(button->GetNode(), ToolRestY, duration);
 }
 
 void PhotoEditor::OnApplicationPause(bool paused) {
     if (paused) return;
-    if (toolBox_->ActiveSelf()) ResetToolButtons(kHide);
+    if (toolBox_->ActiveSelf()) ResetToolButtons(HideDuration);
     HideResetCoundDown();
 }
 
@@ -624,7 +624,7 @@ void PhotoEditor::HidePhotoEditorStamps(Stamp* chosen) {
         currentStamp_->UpdateSize(StampSize * StampLayoutScale);
         currentStampBox_->GetNode().SetActive(true);
     }
-    currentStampBox_->Show({}, kShow);
+    currentStampBox_->Show({}, ShowDuration);
     picker_->Hide([this, &rod, picked = chosen != nullptr, canvas] {
         sequence_.Kill();
         sequence_ = Tweens::CreateSequence();
@@ -702,7 +702,7 @@ void PhotoEditor::ShowResetCountDown() {
     button.Rect().localRotationZ = 0;
     SetResetColorFactor(0);
     resetCover_->SetActive(true);
-    if (auto* sound = core::SoundManager::Instance()) sound->PlaySE("Se_Ui_Button_Bromble", false, 1, 1, core::SoundManager::PlayModeForce, true);
+    core::SoundManager::Play("Se_Ui_Button_Bromble", false, 1, 1, core::SoundManager::PlayModeForce, true);
     button.Rect().localRotationZ = -10;
     const int32_t n = static_cast<int32_t>(stamps_.size());
     resetSequence_ = Tweens::CreateSequence();
@@ -730,11 +730,11 @@ void PhotoEditor::HideResetCoundDown() {
     Tweens::Kill(button);
     button.Rect().localRotationZ = 0;
     SetResetColorFactor(0);
-    if (auto* sound = core::SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
+    core::SoundManager::Stop("Se_Ui_Button_Bromble");
     button.Rect().localScale = {1, 1, 1};
     gesture_.Release();
     resetCover_->SetActive(false);
-    countDown_->Hide({}, kHide);
+    countDown_->Hide({}, HideDuration);
 }
 
 void PhotoEditor::RemoveAllStamps() {
@@ -745,11 +745,11 @@ void PhotoEditor::RemoveAllStamps() {
     const int32_t n = static_cast<int32_t>(stamps_.size());
     const bool large = ResetAllGesture::IsLargeExplosion(n);
     SetEnabled(false);
-    rodButton_->Hide({}, kHide);
+    rodButton_->Hide({}, HideDuration);
     HideButtons(false, true, true);
     // Every sticker goes, the focused one too.
     rules_->Unfocus();
-    focus_->Hide({}, kHide);
+    focus_->Hide({}, HideDuration);
     toolBox_->SetActive(false);
     toolBox_->Rect().anchoredPosition.y = ToolBarHiddenY;
     sequence_.Kill();
@@ -759,7 +759,7 @@ void PhotoEditor::RemoveAllStamps() {
         .Join(NodeTweens::DOAnchorPosY(button, 0, 0.5f).SetEase(Ease::OutQuad))
         .Join(NodeTweens::DOLocalRotateZ(button, 0, 0.5f).SetEase(Ease::OutQuad))
         .AppendCallback([] {
-            if (auto* sound = core::SoundManager::Instance()) sound->StopSE("Se_Ui_Button_Bromble");
+            core::SoundManager::Stop("Se_Ui_Button_Bromble");
         })
         .Append(Tweens::FromTo<float>([this](const float& f) { SetResetColorFactor(f); }, 0.0f, 1.0f, 0.2f).SetEase(Ease::OutQuad))
         .AppendCallback([this, large] {
@@ -804,14 +804,14 @@ void PhotoEditor::RemoveAllStamps() {
 void PhotoEditor::SaveClicked() {
     Message("ScreenShotCheck", core::MessageDialog::ButtonModeOkCancel, [this] {
         SetEnabled(false);
-        rodButton_->Hide({}, kHide);
+        rodButton_->Hide({}, HideDuration);
         // The current-sticker button stands on its own, outside the tool bar: it leaves too.
-        currentStampBox_->Hide({}, kHide);
+        currentStampBox_->Hide({}, HideDuration);
         HideButtons(true, true, true);
         rules_->BeginSave();
         focus_->GetNode().SetActive(false);
         const float full = Util::canvasSizeDelta.x / rules_->workspaceWidth();
-        NodeTweens::DOAnchorPosY(*toolBox_, ToolBarHiddenY, kHide).SetEase(Ease::OutQuad);
+        NodeTweens::DOAnchorPosY(*toolBox_, ToolBarHiddenY, HideDuration).SetEase(Ease::OutQuad);
         sequence_.Kill();
         sequence_ = Tweens::CreateSequence();
         sequence_.Append(NodeTweens::DOScale(*workspace_, full, 0.3f))
@@ -861,7 +861,7 @@ void PhotoEditor::SaveReported(bool written) {
 void PhotoEditor::ScreenShotSaved() {
     SetEnabled(false);
     NodeTweens::DOScale(*workspace_, 1, 0.3f).SetEase(Ease::InQuad);
-    if (rules_->RodAvailable()) currentStampBox_->Show({}, kShow);
+    if (rules_->RodAvailable()) currentStampBox_->Show({}, ShowDuration);
     ShowButtons([this] { SetEnabled(true); });
 }
 

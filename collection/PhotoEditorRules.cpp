@@ -9,9 +9,9 @@
 namespace collection {
 namespace {
 
-constexpr int32_t kTurnStep = -45;
-constexpr float kScaleStep = 0.5f;
-constexpr float kLargestScaleBeforeReset = 2.0f;
+constexpr int32_t TurnStep = -45;
+constexpr float ScaleIncrement = 0.5f;
+constexpr float LargestScaleBeforeReset = 2.0f;
 constexpr float ButtonClearance = 2.0f;
 
 }  // namespace
@@ -145,7 +145,7 @@ void PhotoEditorRules::ReflectFocused() {
 }
 
 void PhotoEditorRules::RotateFocused() {
-    if (auto* s = Focused()) s->stamp.Rotate(kTurnStep);
+    if (auto* s = Focused()) s->stamp.Rotate(TurnStep);
 }
 
 std::optional<ScaleStep> PhotoEditorRules::ScaleFocused() {
@@ -157,8 +157,8 @@ std::optional<ScaleStep> PhotoEditorRules::ScaleFocused() {
 }
 
 ScaleStep PhotoEditorRules::NextScale(float scale) {
-    if (scale > kLargestScaleBeforeReset) return {1.0f, "Se_Ui_Button_Reduce"};
-    return {scale + kScaleStep, "Se_Ui_Button_Expand"};
+    if (scale > LargestScaleBeforeReset) return {1.0f, "Se_Ui_Button_Reduce"};
+    return {scale + ScaleIncrement, "Se_Ui_Button_Expand"};
 }
 
 int32_t PhotoEditorRules::NextFrameIndex(int32_t index, const std::vector<core::PhotoFrameData>& frames, bool collection2Unlocked) {

@@ -31,11 +31,11 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr int kColumns = 5;
-constexpr float kSpacing = 10;
-const Color kCurrentDot = Color::FromRgba255(250, 90, 90);
+constexpr int Columns = 5;
+constexpr float Spacing = 10;
+const Color CurrentDot = Color::FromRgba255(250, 90, 90);
 // Seal pages and creature pages have backgrounds of their own.
-const std::array<Color, 2> kBackgrounds{Color::FromRgba255(255, 240, 205), Color::FromRgba255(214, 238, 250)};
+const std::array<Color, 2> Backgrounds{Color::FromRgba255(255, 240, 205), Color::FromRgba255(214, 238, 250)};
 
 core::UIButton& IconButton(UiBuilder parent, std::string name, std::string_view icon, float size) {
     UiBuilder button = parent.Child(std::move(name));
@@ -129,11 +129,11 @@ PhotoEditorStamps& PhotoEditorStamps::Create(Node& parent) {
     dialog.Node().AddComponent<core::SwipeManager>().Init([&picker] { picker.ScrollLeft(); }, [&picker] { picker.ScrollRight(); });
     UiBuilder clip = dialog.Child("Clip");
     clip.Anchor(Anchor::Stretch).Size(-24, -24).Image(Color::White()).Mask();
-    picker.background_ = &clip.Child("Background").Anchor(Anchor::Stretch).Size(0, 0).Image(kBackgrounds[0]).NoRaycast()
+    picker.background_ = &clip.Child("Background").Anchor(Anchor::Stretch).Size(0, 0).Image(Backgrounds[0]).NoRaycast()
                               .Made<platform::ui::Image>();
-    const float gridWidth = CellSize * kColumns + kSpacing * (kColumns - 1);
+    const float gridWidth = CellSize * Columns + Spacing * (Columns - 1);
     UiBuilder content = clip.Child("Content");
-    content.Pos(0, 10).Size(gridWidth, CellSize * 4 + kSpacing * 3).Grid({CellSize, CellSize}, {kSpacing, kSpacing}, kColumns);
+    content.Pos(0, 10).Size(gridWidth, CellSize * 4 + Spacing * 3).Grid({CellSize, CellSize}, {Spacing, Spacing}, Columns);
     picker.content_ = &content.Node();
     for (int32_t i = 0; i < MaxItemOfPage; ++i) picker.items_[static_cast<size_t>(i)] = &PhotoEditorStampItem::Create(content.Node(), i);
     UiBuilder dots = dialog.Child("Dots");
@@ -222,7 +222,7 @@ void PhotoEditorStamps::ResetPage() {
         }
         item.Select(cell.selected);
     }
-    background_->color = kBackgrounds[picker_->IsSealPage() ? 0 : 1];
+    background_->color = Backgrounds[picker_->IsSealPage() ? 0 : 1];
 }
 
 void PhotoEditorStamps::UpdateDots(float duration) {
@@ -231,7 +231,7 @@ void PhotoEditorStamps::UpdateDots(float duration) {
         platform::ui::Image& dot = *dotList_[i];
         const bool current = picker_->IsCurrentDot(static_cast<int32_t>(i));
         const Vec2 size = current ? Vec2{12, 12} : Vec2{8, 8};
-        const Color color = current ? kCurrentDot : Color::White();
+        const Color color = current ? CurrentDot : Color::White();
         if (duration > 0) {
             NodeTweens::DOSizeDelta(dot.GetNode(), size, duration);
             Tweens::To<Color>([&dot] { return dot.color; }, [&dot](const Color& c) { dot.color = c; }, color, duration)

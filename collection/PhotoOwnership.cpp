@@ -5,7 +5,7 @@
 namespace collection {
 namespace {
 
-const PhotoOwnership::Photo kNoPhoto;
+const PhotoOwnership::Photo NoPhoto;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ bool PhotoOwnership::CanChoose(int32_t tile) const {
 }
 
 const PhotoOwnership::Photo& PhotoOwnership::TileAt(int32_t tile) const {
-    return tile >= 0 && static_cast<size_t>(tile) < tiles_.size() ? tiles_[static_cast<size_t>(tile)] : kNoPhoto;
+    return tile >= 0 && static_cast<size_t>(tile) < tiles_.size() ? tiles_[static_cast<size_t>(tile)] : NoPhoto;
 }
 
 bool PhotoOwnership::Choose(int32_t tile) {

@@ -24,7 +24,7 @@ using platform::ui::UiBuilder;
 namespace collection {
 namespace {
 
-constexpr float kShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 
 core::FingerHint& MakeFingerHint(UiBuilder& parent) {
     UiBuilder hint = parent.Child("FingerHint");
@@ -51,7 +51,7 @@ PhotoSelector::PhotoSelector() : ownership_([this](const Photo& photo) { Release
 PhotoSelector& PhotoSelector::Create(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("PhotoSelector");
     root.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
-        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, kShowDuration)
+        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<PhotoSelector>();
     root.Child("Backdrop").Anchor(Anchor::Stretch).Size(0, 0).Image(Color::FromRgba255(236, 246, 252));
@@ -136,10 +136,10 @@ void PhotoSelector::ResetLocalize() {
 }
 
 void PhotoSelector::Reset(std::vector<Photo> photos, int32_t landId) {
-    static const core::PhotoFrameData kNoFrame{};
+    static const core::PhotoFrameData NoFrame{};
     const auto* frames = host.catalogue ? &host.catalogue->GetTables().photoFrameDataList : nullptr;
     const core::PhotoFrameData& frame =
-        frames && !frames->empty() ? (*frames)[static_cast<size_t>(PhotoFrameCover::FrameIndexForLand(*frames, landId))] : kNoFrame;
+        frames && !frames->empty() ? (*frames)[static_cast<size_t>(PhotoFrameCover::FrameIndexForLand(*frames, landId))] : NoFrame;
     ownership_.Reset(std::move(photos));
     fingerHint_->Reset();
     okButton_->Reset();
@@ -159,7 +159,7 @@ void PhotoSelector::SetOkActive(bool active) {
 
 void PhotoSelector::Show(std::function<void()> callback, bool atOnce) {
     status_ = State::MAIN;
-    const float duration = atOnce ? 0.0f : kShowDuration;
+    const float duration = atOnce ? 0.0f : ShowDuration;
     Util::PlayTweenAnimations(GetNode(), "Show", [this, duration, callback = std::move(callback)] {
         for (auto* item : items_) item->Show(duration);
         fingerHint_->Show(duration);

@@ -24,7 +24,7 @@ namespace collection {
 namespace {
 
 // Silhouettes of creatures seen but not caught.
-const platform::Color kSilhouetteColor = platform::Color::FromRgba255(70, 80, 110);
+const platform::Color SilhouetteColor = platform::Color::FromRgba255(70, 80, 110);
 
 Stamp::Sheet Loaded(Util::SheetResult loaded, const std::string& what) {
     if (!loaded) {
@@ -45,7 +45,7 @@ Stamp& Stamp::Create(platform::scene::Node& parent, std::string name) {
     stamp.main_ = &main.Node();
     stamp.image_ = main.Get<platform::ui::Image>();
     stamp.material_ = platform::render::Material::Create(MaterialEffect::ColorBlend, "StampFill");
-    stamp.material_->SetColor(platform::render::Material::EffectColor, kSilhouetteColor);
+    stamp.material_->SetColor(platform::render::Material::EffectColor, SilhouetteColor);
     stamp.material_->SetFloat(platform::render::Material::EffectFactor, 0);
     stamp.image_->SetMaterial(stamp.material_);
     return stamp;

@@ -31,12 +31,12 @@ public:
     const cv::Size ScreenSize;
 
     Pose GetPose() const {
-        std::lock_guard lock(_mutex);
-        return _pose;
+        std::lock_guard lock(mutex_);
+        return pose_;
     }
     void SetPose(const Pose& pose) {
-        std::lock_guard lock(_mutex);
-        _pose = pose;
+        std::lock_guard lock(mutex_);
+        pose_ = pose;
     }
     cv::Vec3f ARLocalPosition() const { return GetPose().localPosition; }
     Quaternion ARLocalRotation() const { return GetPose().localRotation; }
@@ -49,8 +49,8 @@ public:
     std::atomic<float> ARCameraFieldOfView{60};
 
 private:
-    mutable std::mutex _mutex;
-    Pose _pose;
+    mutable std::mutex mutex_;
+    Pose pose_;
 };
 
 }  // namespace BrushDetection

@@ -121,17 +121,17 @@ void BrushProcessDispatcher::Core::Run(BusyGuard& guard, BusyGuard::Ticket ticke
 
 BrushProcessDispatcher::BrushProcessDispatcher(std::shared_ptr<ARConfig> config, FaceModels& models, std::function<void(bool)> faceDetectAction,
                                                std::function<void(bool)> updateBrushAction, Executor executor)
-    : _core(std::make_shared<Core>(std::move(config), models)) {
-    _core->executor = executor ? std::move(executor) : Executor([](std::function<void()> task) { platform::ThreadPool::Shared().Submit(std::move(task)); });
-    _core->updateBrushAction = std::move(updateBrushAction);
-    _core->faceDetectAction = std::move(faceDetectAction);
-    std::weak_ptr<Core> weak = _core;
+    : core_(std::make_shared<Core>(std::move(config), models)) {
+    core_->executor = executor ? std::move(executor) : Executor([](std::function<void()> task) { platform::ThreadPool::Shared().Submit(std::move(task)); });
+    core_->updateBrushAction = std::move(updateBrushAction);
+    core_->faceDetectAction = std::move(faceDetectAction);
+    std::weak_ptr<Core> weak = core_;
     // Face events of a disposed dispatcher (a late search) reach nobody.
-    _core->faceDetector.FaceDetectAction = [weak](bool found) {
+    core_->faceDetector.FaceDetectAction = [weak](bool found) {
         auto core = weak.lock();
         if (core && !core->disposed && core->faceDetectAction) core->faceDetectAction(found);
     };
-    _core->faceDetector.ResetAction = [weak] {
+    core_->faceDetector.ResetAction = [weak] {
         if (auto core = weak.lock()) core->FaceReset();
     };
     // A camera start begins a new clip: the frames left from the last camera (another session,
@@ -147,14 +147,14 @@ BrushProcessDispatcher::~BrushProcessDispatcher() { Dispose(); }
 void BrushProcessDispatcher::Dispose() {
     // Queued tasks keep the core alive but do nothing once disposed; running ones are waited for,
     // so none is left inside a network when its owner frees it.
-    if (!_core) return;
-    std::unique_lock lock(_core->runningMutex);
-    _core->disposed = true;
-    _core->runningDone.wait(lock, [this] { return _core->running == 0; });
+    if (!core_) return;
+    std::unique_lock lock(core_->runningMutex);
+    core_->disposed = true;
+    core_->runningDone.wait(lock, [this] { return core_->running == 0; });
 }
 
 void BrushProcessDispatcher::Reset() {
-    Core& c = *_core;
+    Core& c = *core_;
     c.faceDetector.ResetWithPose();
     {
         std::lock_guard lock(c.stateMutex);
@@ -215,7 +215,7 @@ cv::Mat BrushProcessDispatcher::CutClipCrop(const cv::Mat& frame, const cv::Rect
 }
 
 void BrushProcessDispatcher::Dispatch(const cv::Mat& rgbFrame, float deltaTime) {
-    Core& c = *_core;
+    Core& c = *core_;
     if (c.disposed || rgbFrame.empty()) return;
     // Guard check: a worker that overruns 15 dispatched frames is cut loose.
     auto check = [](BusyGuard& guard, int& counter, int limit) {
@@ -235,7 +235,7 @@ void BrushProcessDispatcher::Dispatch(const cv::Mat& rgbFrame, float deltaTime) 
     if (matTicket == 0) return;
 
     if (!c.faceDetector.IsFaceTracking()) {
-        std::shared_ptr<Core> core = _core;
+        std::shared_ptr<Core> core = core_;
         cv::Mat frame = rgbFrame.clone();
         c.executor([core, frame, matTicket] {
             core->Run(core->matSemaphore, matTicket, "face search", [&] {
@@ -263,7 +263,7 @@ void BrushProcessDispatcher::Dispatch(const cv::Mat& rgbFrame, float deltaTime) 
     const BusyGuard::Ticket brushTicket = c.brushSemaphore.TryTake();
     if (brushTicket != 0) {
         if (sinceInference >= SkipInferenceDurationThreshold) c.isForceActivityInference = true;
-        std::shared_ptr<Core> core = _core;
+        std::shared_ptr<Core> core = core_;
         const uint64_t gen = c.generation.load();
         const cv::Mat clip = CutClipCrop(rgbFrame, r);
         c.executor([core, gen, brushTicket, d, crops, clip] {
@@ -392,7 +392,7 @@ void BrushProcessDispatcher::Core::ProcessBrushingMotion(uint64_t gen, float d, 
 }
 
 float BrushProcessDispatcher::GetBrushSpeed() {
-    Core& c = *_core;
+    Core& c = *core_;
     float hand, mouth;
     if (c.isBrushMotionActivityDetected) {
         hand = c.handSpeedDetector.DistanceAverage();
@@ -406,21 +406,21 @@ float BrushProcessDispatcher::GetBrushSpeed() {
     return c.brushSpeedSmoother.GetAverage();
 }
 
-bool BrushProcessDispatcher::IsFaceTracking() const { return _core->faceDetector.IsFaceTracking(); }
-float BrushProcessDispatcher::GetFaceSize() const { return _core->faceDetector.GetFaceSize(); }
-cv::Rect BrushProcessDispatcher::FaceRect() const { return _core->faceDetector.FaceRect(); }
-bool BrushProcessDispatcher::IsMotionDetected() const { return _core->isMotionDetected; }
-bool BrushProcessDispatcher::IsActivityDetected() const { return _core->isActivityDetected; }
-bool BrushProcessDispatcher::IsBrushMotionActivityDetected() const { return _core->isBrushMotionActivityDetected; }
-bool BrushProcessDispatcher::IsFrameGuardBusy() const { return _core->matSemaphore.IsBusy(); }
-bool BrushProcessDispatcher::IsBrushGuardBusy() const { return _core->brushSemaphore.IsBusy(); }
+bool BrushProcessDispatcher::IsFaceTracking() const { return core_->faceDetector.IsFaceTracking(); }
+float BrushProcessDispatcher::GetFaceSize() const { return core_->faceDetector.GetFaceSize(); }
+cv::Rect BrushProcessDispatcher::FaceRect() const { return core_->faceDetector.FaceRect(); }
+bool BrushProcessDispatcher::IsMotionDetected() const { return core_->isMotionDetected; }
+bool BrushProcessDispatcher::IsActivityDetected() const { return core_->isActivityDetected; }
+bool BrushProcessDispatcher::IsBrushMotionActivityDetected() const { return core_->isBrushMotionActivityDetected; }
+bool BrushProcessDispatcher::IsFrameGuardBusy() const { return core_->matSemaphore.IsBusy(); }
+bool BrushProcessDispatcher::IsBrushGuardBusy() const { return core_->brushSemaphore.IsBusy(); }
 float BrushProcessDispatcher::HandHeadRatio() const {
-    std::lock_guard lock(_core->stateMutex);
-    return _core->handHeadRatioSmoother.CurrentValue();
+    std::lock_guard lock(core_->stateMutex);
+    return core_->handHeadRatioSmoother.CurrentValue();
 }
 float BrushProcessDispatcher::BrushMotionActivityValue() const {
-    std::lock_guard lock(_core->stateMutex);
-    return _core->brushMotionActivitySmoother.CurrentValue();
+    std::lock_guard lock(core_->stateMutex);
+    return core_->brushMotionActivitySmoother.CurrentValue();
 }
 
 }  // namespace BrushDetection

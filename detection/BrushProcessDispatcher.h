@@ -73,7 +73,7 @@ public:
     struct Core;
 
 private:
-    std::shared_ptr<Core> _core;
+    std::shared_ptr<Core> core_;
 };
 
 }  // namespace BrushDetection

@@ -34,7 +34,7 @@ void Upright(const cv::Mat& src, int angle, bool verticallyMirrored, cv::Mat& ds
 
 CameraManager::CameraManager(FaceModels& models, platform::camera::CameraRegistry& registry, cv::Size screenSize,
                              BrushProcessDispatcher::Executor executor)
-    : _models(models), _registry(registry), _screenSize(screenSize), _executor(std::move(executor)) {}
+    : models_(models), registry_(registry), screenSize_(screenSize), executor_(std::move(executor)) {}
 
 CameraManager::~CameraManager() {
     if (_deviceCamera) _deviceCamera->StopRunning();
@@ -95,8 +95,8 @@ void CameraManager::StartCamera() {
         if (_deviceCamera && _deviceCamera->running()) return;
     } else {
         if (_deviceCamera && _deviceCamera->isStarting()) return;
-        _registry.Refresh();
-        _deviceCamera = std::make_unique<WebCamDeviceManager>(_registry);
+        registry_.Refresh();
+        _deviceCamera = std::make_unique<WebCamDeviceManager>(registry_);
         _deviceCamera->frameRate = 30;
         // Every camera is brought to the working frame by the intake, whatever size it opens at.
         _usingResolution = Resolution;
@@ -113,17 +113,17 @@ void CameraManager::StartCamera() {
 void CameraManager::Fail(CameraFailure::Kind kind, const std::string& why) {
     const std::string name = _deviceCamera ? _deviceCamera->DeviceName() : std::string();
     platform::Log::Error("camera" + (name.empty() ? std::string() : " \"" + name + "\"") + ": " + why);
-    auto onFailed = std::move(_onFailed);
+    auto onFailed = std::move(onFailed_);
     StopCamera();
     _deviceCamera.reset();
-    _onFailed = std::move(onFailed);
-    _failure = CameraFailure{kind, name};
+    onFailed_ = std::move(onFailed);
+    failure_ = CameraFailure{kind, name};
 }
 
 // A camera that failed for good delivers nothing more: before its first frame it could not be
 // opened, afterwards it stopped.
 void CameraManager::CheckDevice() {
-    if (!_deviceCamera || _failure) return;
+    if (!_deviceCamera || failure_) return;
     if (auto failure = _deviceCamera->failure())
         Fail(_isConfigured ? CameraFailure::Kind::STOPPED : CameraFailure::Kind::CANNOT_OPEN, *failure);
 }
@@ -142,43 +142,43 @@ void CameraManager::StopCamera(const std::function<void()>& onStopped) {
         _deviceCamera->StopRunning();
         _waitCameraAction = nullptr;
     }
-    if (_permissionFlow) _permissionFlow->Cancel();
-    _onFailed = nullptr;
-    _failure.reset();
+    if (permissionFlow_) permissionFlow_->Cancel();
+    onFailed_ = nullptr;
+    failure_.reset();
     if (onStopped) onStopped();
 }
 
 void CameraManager::WaitCameraActive(std::function<void()> action, bool isCostumePreview, PermissionHost* permissions,
                                      CameraFailureAction onFailed) {
-    _onFailed = std::move(onFailed);
-    _failure.reset();
+    onFailed_ = std::move(onFailed);
+    failure_.reset();
     auto start = [this, action = std::move(action)]() mutable {
         _waitCameraAction = std::move(action);
         StartCamera();
     };
     // Cameras come and go while the app runs: what is plugged in now decides.
-    _registry.Refresh();
-    if (WebCamDeviceManager::WebCamDevices(_registry).empty()) return start();
+    registry_.Refresh();
+    if (WebCamDeviceManager::WebCamDevices(registry_).empty()) return start();
     if (!permissions) return start();
-    _permissionFlow = std::make_unique<CameraPermissionFlow>(*permissions);
-    _permissionFlow->Begin(isCostumePreview, std::move(start));
+    permissionFlow_ = std::make_unique<CameraPermissionFlow>(*permissions);
+    permissionFlow_->Begin(isCostumePreview, std::move(start));
 }
 
 void CameraManager::OnApplicationFocus(bool focused) {
-    if (_permissionFlow) _permissionFlow->OnApplicationFocus(focused);
+    if (permissionFlow_) permissionFlow_->OnApplicationFocus(focused);
 }
 
 void CameraManager::Update(float deltaTime) {
-    _deltaTime = deltaTime;
-    if (_permissionFlow) _permissionFlow->Update(deltaTime);
+    deltaTime_ = deltaTime;
+    if (permissionFlow_) permissionFlow_->Update(deltaTime);
     if (_deviceCamera) _deviceCamera->Update(deltaTime);
     CheckDevice();
     RunWaitCameraAction();
 }
 
 bool CameraManager::UpdateWaitingForFrame(float deltaTime, std::chrono::steady_clock::time_point deadline) {
-    _deltaTime = deltaTime;
-    if (_permissionFlow) _permissionFlow->Update(deltaTime);
+    deltaTime_ = deltaTime;
+    if (permissionFlow_) permissionFlow_->Update(deltaTime);
     const bool arrived = _deviceCamera && _deviceCamera->UpdateWaitingForFrame(deltaTime, deadline);
     CheckDevice();
     RunWaitCameraAction();
@@ -186,11 +186,11 @@ bool CameraManager::UpdateWaitingForFrame(float deltaTime, std::chrono::steady_c
 }
 
 void CameraManager::RunWaitCameraAction() {
-    if (_failure) {
-        const CameraFailure failure = *_failure;
-        _failure.reset();
-        auto onFailed = std::move(_onFailed);
-        _onFailed = nullptr;
+    if (failure_) {
+        const CameraFailure failure = *failure_;
+        failure_.reset();
+        auto onFailed = std::move(onFailed_);
+        onFailed_ = nullptr;
         if (onFailed) onFailed(failure);
         return;
     }
@@ -211,22 +211,22 @@ void CameraManager::OnStart(CameraTexture& texture) {
     const cv::Size textureSize(h, w);
     if (_texture.empty()) {
         _texture = cv::Mat(textureSize, CV_8UC4, cv::Scalar::all(0));
-        ++_pictureCount;
+        ++pictureCount_;
     }
-    const double a = static_cast<double>(_screenSize.height) / (static_cast<double>(_screenSize.width) / textureSize.width) / 9.1;
+    const double a = static_cast<double>(screenSize_.height) / (static_cast<double>(screenSize_.width) / textureSize.width) / 9.1;
     if (!_arConfig)
         _arConfig = std::make_shared<ARConfig>(cv::Size2f(static_cast<float>(h), static_cast<float>(w)), cv::Point2f(0, static_cast<float>(-a)),
-                                               _screenSize);
+                                               screenSize_);
     if (_dispatcher) _dispatcher->Dispose();
-    std::weak_ptr<bool> alive = _alive;
+    std::weak_ptr<bool> alive = alive_;
     auto face = [this, alive](bool found) {
         platform::MainThread::Post([this, alive, found] {
             if (alive.lock()) ToggleCostumeActive(found);
         });
     };
-    _dispatcher = std::make_unique<BrushProcessDispatcher>(_arConfig, _models, face, [this](bool b) { UpdateBrush(b); }, _executor);
+    _dispatcher = std::make_unique<BrushProcessDispatcher>(_arConfig, models_, face, [this](bool b) { UpdateBrush(b); }, executor_);
     const float ratio = _arConfig->OrthographicRatio.load();
-    _verticalOffset = ratio > 0 ? static_cast<float>(a / ratio / 10) : 0.0f;
+    verticalOffset_ = ratio > 0 ? static_cast<float>(a / ratio / 10) : 0.0f;
     _dispatcher->Reset();
     _brush.Init();
     _isBrushing = false;
@@ -266,10 +266,10 @@ void CameraManager::OnWebCamFrame(CameraTexture& texture) {
         }
         cv::resize(_rgbaMat(centre), _texture, _texture.size(), 0, 0, cv::INTER_LINEAR);
     }
-    ++_pictureCount;
-    if (_pictureAction) _pictureAction(_texture, _pictureCount);
+    ++pictureCount_;
+    if (pictureAction_) pictureAction_(_texture, pictureCount_);
     cv::cvtColor(_texture, _rgbMat, cv::COLOR_RGBA2RGB);
-    if (!_isGameOver && _dispatcher) _dispatcher->Dispatch(_rgbMat, _deltaTime);
+    if (!_isGameOver && _dispatcher) _dispatcher->Dispatch(_rgbMat, deltaTime_);
 }
 
 void CameraManager::ToggleCostumeActive(bool faceDetected) {
@@ -277,13 +277,13 @@ void CameraManager::ToggleCostumeActive(bool faceDetected) {
         _isBrushing = false;
         _brush.Reset();
     }
-    _costumeActive = faceDetected;
+    costumeActive_ = faceDetected;
 }
 
 void CameraManager::SetGameOver() {
     if (!_isConfigured) return;
     _isGameOver = true;
-    _costumeActive = false;
+    costumeActive_ = false;
 }
 
 bool CameraManager::IsRunning() const { return _deviceCamera && _deviceCamera->running(); }
@@ -299,7 +299,7 @@ void CameraManager::FixedUpdate(float fixedDeltaTime) {
     if (_brush.SmoothedSpeed() != 0 && _brush.IsAttackable() && _gameController) _gameController->ShootPower();
 }
 
-ARLayer CameraManager::ReadARLayer() const { return _arLayerSource ? _arLayerSource() : ARLayer(); }
+ARLayer CameraManager::ReadARLayer() const { return arLayerSource_ ? arLayerSource_() : ARLayer(); }
 
 namespace {
 

@@ -58,8 +58,8 @@ public:
     ~CameraManager();
 
     void Init(StrokeSink* gameController);
-    void SetARLayerSource(ARLayerSource source) { _arLayerSource = std::move(source); }
-    void SetPictureAction(PictureAction action) { _pictureAction = std::move(action); }
+    void SetARLayerSource(ARLayerSource source) { arLayerSource_ = std::move(source); }
+    void SetPictureAction(PictureAction action) { pictureAction_ = std::move(action); }
 
     void StartCamera();
     void StopCamera(const std::function<void()>& onStopped = {});
@@ -83,7 +83,7 @@ public:
     bool IsFaceTracking() const;
     bool IsConfigured() const { return _isConfigured; }
     bool IsBrushing() const { return _isBrushing; }
-    bool IsCostumeActive() const { return _costumeActive; }
+    bool IsCostumeActive() const { return costumeActive_; }
     bool IsGameOver() const { return _isGameOver; }
     void SetGameOver();
     float GetFaceSize() const;
@@ -98,8 +98,8 @@ public:
     // The portrait RGBA picture on screen.
     const cv::Mat& DisplayImage() const { return _texture; }
     // Pictures DisplayImage has held so far (its first, blank one included).
-    uint64_t PictureCount() const { return _pictureCount; }
-    float VerticalOffset() const { return _verticalOffset; }
+    uint64_t PictureCount() const { return pictureCount_; }
+    float VerticalOffset() const { return verticalOffset_; }
 
     // The size to ask of a camera that lists `listed` and takes any size of `ranges`: the one with
     // the fewest pixels of those (and of the common sizes inside a range) that covers Resolution;
@@ -128,15 +128,15 @@ private:
     Photo Blend(const cv::Mat& camera, const ARLayer& arLayer) const;
     ARLayer ReadARLayer() const;
 
-    FaceModels& _models;
-    platform::camera::CameraRegistry& _registry;
-    cv::Size _screenSize;
-    BrushProcessDispatcher::Executor _executor;
+    FaceModels& models_;
+    platform::camera::CameraRegistry& registry_;
+    cv::Size screenSize_;
+    BrushProcessDispatcher::Executor executor_;
     StrokeSink* _gameController = nullptr;
     Brush _brush;
     cv::Mat _texture;
-    uint64_t _pictureCount = 0;
-    PictureAction _pictureAction;
+    uint64_t pictureCount_ = 0;
+    PictureAction pictureAction_;
     cv::Mat _cameraMat;
     cv::Mat _rgbaMat;
     cv::Mat _rgbMat;
@@ -145,24 +145,24 @@ private:
     std::unique_ptr<BrushProcessDispatcher> _dispatcher;
     bool _isAttackable = false;
     std::function<void()> _waitCameraAction;
-    CameraFailureAction _onFailed;
-    std::optional<CameraFailure> _failure;
+    CameraFailureAction onFailed_;
+    std::optional<CameraFailure> failure_;
     std::shared_ptr<ARConfig> _arConfig;
     bool _isBrushing = false;
     bool _isGameOver = false;
     bool _isNeedResizeMat = false;
-    bool _costumeActive = false;
+    bool costumeActive_ = false;
     std::unique_ptr<WebCamDeviceManager> _deviceCamera;
-    std::unique_ptr<CameraPermissionFlow> _permissionFlow;
-    float _deltaTime = 0;
-    float _verticalOffset = 0;
-    ARLayerSource _arLayerSource;
+    std::unique_ptr<CameraPermissionFlow> permissionFlow_;
+    float deltaTime_ = 0;
+    float verticalOffset_ = 0;
+    ARLayerSource arLayerSource_;
     // Copies of the display image and the AR layers taken with them, oldest first; only
     // GetPhotoList reads them.
     FixedSizeQueue<cv::Mat> _candidateCameraQueue{CandidatePhotoQueueSize};
     FixedSizeQueue<ARLayer> _candidateARQueue{CandidatePhotoQueueSize};
     // Posted face events check it, so none runs after the manager is gone.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace BrushDetection

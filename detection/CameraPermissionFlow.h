@@ -38,7 +38,7 @@ class CameraPermissionFlow {
 public:
     static constexpr float StartDelaySeconds = 0.1f;
 
-    explicit CameraPermissionFlow(PermissionHost& host) : _host(host) {}
+    explicit CameraPermissionFlow(PermissionHost& host) : host_(host) {}
 
     // Starts the flow; `onGranted` runs once the permission is there.
     void Begin(bool isCostumePreview, std::function<void()> onGranted);
@@ -48,7 +48,7 @@ public:
     void OnApplicationFocus(bool focused);
 
     bool IsRequesting() const { return _isRequesting; }
-    bool IsActive() const { return static_cast<bool>(_onGranted); }
+    bool IsActive() const { return static_cast<bool>(onGranted_); }
     void Cancel();
 
 private:
@@ -60,14 +60,14 @@ private:
     void SettingsPrompt();
     void Granted();
 
-    PermissionHost& _host;
-    std::function<void()> _onGranted;
-    Texts _texts;
-    bool _isCostumePreview = false;
-    float _delay = -1;
+    PermissionHost& host_;
+    std::function<void()> onGranted_;
+    Texts texts_;
+    bool isCostumePreview_ = false;
+    float delay_ = -1;
     bool _isRequesting = false;
     // What to do when the user comes back refused: from the system prompt or from settings.
-    std::function<void()> _onRefusedReturn;
+    std::function<void()> onRefusedReturn_;
 };
 
 }  // namespace BrushDetection

@@ -29,13 +29,13 @@ platform::Result<std::vector<cv::Mat>> DnnNetwork::Forward(const cv::Mat& input,
 }
 
 platform::Status DnnNetwork::Forward(const cv::Mat& input, const std::vector<std::string>& names, std::vector<cv::Mat>& outputs) {
-    std::lock_guard lock(_forwardMutex);
+    std::lock_guard lock(forwardMutex_);
     try {
         _net.setInput(input);
-        _net.forward(_netOutputs, names.empty() ? _outBlobNames : names);
+        _net.forward(netOutputs_, names.empty() ? _outBlobNames : names);
         // The network reuses its output buffers on the next run; callers keep their own copies.
-        outputs.resize(_netOutputs.size());
-        for (size_t i = 0; i < _netOutputs.size(); ++i) _netOutputs[i].copyTo(outputs[i]);
+        outputs.resize(netOutputs_.size());
+        for (size_t i = 0; i < netOutputs_.size(); ++i) netOutputs_[i].copyTo(outputs[i]);
         return {};
     } catch (const cv::Exception& e) {
         return platform::Error{std::string("network run failed: ") + e.what()};

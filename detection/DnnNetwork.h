@@ -34,8 +34,8 @@ private:
 
     cv::dnn::Net _net;
     std::vector<std::string> _outBlobNames;
-    std::mutex _forwardMutex;
-    std::vector<cv::Mat> _netOutputs;
+    std::mutex forwardMutex_;
+    std::vector<cv::Mat> netOutputs_;
 };
 
 }  // namespace BrushDetection

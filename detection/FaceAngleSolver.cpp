@@ -22,7 +22,7 @@ FaceAngleSolver::FaceAngleSolver(ARConfig& config)
     p(2, 3) = -2 * Far * Near / (Far - Near);
     p(3, 2) = -1;
     const cv::Matx44f invertZ(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1);
-    _vp = p * invertZ;
+    vp_ = p * invertZ;
     _arPositionBuffer = config.ARLocalPosition();
     Reset();
 }
@@ -58,7 +58,7 @@ float FaceAngleSolver::CalibrateCamera() {
 }
 
 bool FaceAngleSolver::IsInsideViewVolume(const cv::Vec3d& t) const {
-    const cv::Vec4f v = _vp * cv::Vec4f(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]), 1);
+    const cv::Vec4f v = vp_ * cv::Vec4f(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]), 1);
     if (v[3] == 0) return true;
     for (int i = 0; i < 3; ++i) {
         const float n = v[i] / v[3];

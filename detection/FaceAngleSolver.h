@@ -63,7 +63,7 @@ private:
     float _imageHeight;
     cv::Point2f _arOffset;
     cv::Matx33d _camMatrix;
-    cv::Matx44f _vp;
+    cv::Matx44f vp_;
     std::vector<cv::Point2f> _imagePoints;
     cv::Mat _rvec;
     cv::Mat _tvec;

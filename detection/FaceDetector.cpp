@@ -9,15 +9,15 @@
 namespace BrushDetection {
 
 namespace {
-constexpr double kMaxSearchShift = 45;
-constexpr float kMinTemplateScore = 0.2f;
-constexpr int kMaxTrackerShiftSquared = 400;
-constexpr float kMaxDrift = 0.08f;
+constexpr double MaxSearchShift = 45;
+constexpr float MinTemplateScore = 0.2f;
+constexpr int MaxTrackerShiftSquared = 400;
+constexpr float MaxDrift = 0.08f;
 }  // namespace
 
 FaceDetector::FaceDetector(ARConfig& config, FaceModels& models)
     : _arConfig(config),
-      _models(models),
+      models_(models),
       _templateCameraMatSize(static_cast<int>(config.FrameSize.width) / TEMPLATE_DIVIDER, static_cast<int>(config.FrameSize.height) / TEMPLATE_DIVIDER),
       _faceRectMinSize(static_cast<int>(MinFaceShare * config.FrameSize.width)),
       _faceRectMaxSize(static_cast<int>(0.98f * config.FrameSize.width)),
@@ -46,10 +46,10 @@ std::vector<cv::Rect> FaceDetector::FacesInFront(const std::vector<cv::Rect>& fa
     return order;
 }
 
-float FaceDetector::GetFaceSize() const { return _faceSize.load(); }
+float FaceDetector::GetFaceSize() const { return faceSize_.load(); }
 
 cv::Rect FaceDetector::FaceRect() const {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(mutex_);
     return _faceRect;
 }
 
@@ -72,14 +72,14 @@ void FaceDetector::UpdateFaceState() {
 
 void FaceDetector::MakeTinyFrame(const cv::Mat& rgbFrame) {
     cv::resize(rgbFrame, _tinyRGBMat, _templateCameraMatSize, 0, 0, cv::INTER_LINEAR);
-    cv::cvtColor(_tinyRGBMat, _tinyGrayMat, cv::COLOR_RGB2GRAY);
-    cv::equalizeHist(_tinyGrayMat, _tinyGrayMat);
+    cv::cvtColor(_tinyRGBMat, tinyGrayMat_, cv::COLOR_RGB2GRAY);
+    cv::equalizeHist(tinyGrayMat_, tinyGrayMat_);
 }
 
 std::optional<ExtendedLandmark> FaceDetector::Landmarks(const cv::Mat& rgbFrame, const cv::Rect& faceRect) {
     const cv::Rect region = BrushUtil::ScaleRect(faceRect, 1.2f, _maxRect);
     if (!BrushUtil::FitsIn(region, rgbFrame)) return std::nullopt;
-    auto points = _models.CreateRawLandmarks(rgbFrame, region);
+    auto points = models_.CreateRawLandmarks(rgbFrame, region);
     if (points.size() < static_cast<size_t>(FaceModels::LandmarkCount)) return std::nullopt;
     return ExtendedLandmark(points);
 }
@@ -87,8 +87,8 @@ std::optional<ExtendedLandmark> FaceDetector::Landmarks(const cv::Mat& rgbFrame,
 void FaceDetector::PushRollbackPatch() {
     cv::Rect quarter(_faceRect.x / TEMPLATE_DIVIDER, _faceRect.y / TEMPLATE_DIVIDER, _faceRect.width / TEMPLATE_DIVIDER,
                      _faceRect.height / TEMPLATE_DIVIDER);
-    BrushUtil::RoundRectToMat(_tinyGrayMat, quarter);
-    if (BrushUtil::FitsIn(quarter, _tinyGrayMat)) _rollbackTemplateQueue.Enqueue(_tinyGrayMat(quarter).clone());
+    BrushUtil::RoundRectToMat(tinyGrayMat_, quarter);
+    if (BrushUtil::FitsIn(quarter, tinyGrayMat_)) _rollbackTemplateQueue.Enqueue(tinyGrayMat_(quarter).clone());
 }
 
 cv::Rect FaceDetector::DetectFaceRect(cv::Point2d c, const ExtendedLandmark& l, float depth) {
@@ -122,10 +122,10 @@ void FaceDetector::FollowMotion(cv::Point2d c) {
 }
 
 void FaceDetector::Detect(const cv::Mat& rgbFrame) {
-    if (!_models.IsConfigured() || rgbFrame.empty() || rgbFrame.type() != CV_8UC3) return;
-    std::lock_guard lock(_mutex);
+    if (!models_.IsConfigured() || rgbFrame.empty() || rgbFrame.type() != CV_8UC3) return;
+    std::lock_guard lock(mutex_);
     UpdateFaceState();
-    const auto faces = _models.DetectFace(rgbFrame);
+    const auto faces = models_.DetectFace(rgbFrame);
     if (faces.empty()) {
         ResetLocked();
         return;
@@ -146,15 +146,15 @@ void FaceDetector::Detect(const cv::Mat& rgbFrame) {
     }
     const double d = BrushUtil::Distance(_faceRect.tl(), b.tl());
     _faceRect = b;
-    _faceSize.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
-    if (d > kMaxSearchShift || !landmarks) return;
+    faceSize_.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
+    if (d > MaxSearchShift || !landmarks) return;
 
     MakeTinyFrame(rgbFrame);
     const cv::Rect grown = BrushUtil::ScaleRect(_faceRect, 1.1f, _maxRect);
     cv::Rect templRect(grown.x / TEMPLATE_DIVIDER, grown.y / TEMPLATE_DIVIDER, grown.width / TEMPLATE_DIVIDER, grown.height / TEMPLATE_DIVIDER);
-    BrushUtil::RoundRectToMat(_tinyGrayMat, templRect);
-    if (!BrushUtil::FitsIn(templRect, _tinyGrayMat)) return;
-    _templateTracker.emplace(_tinyGrayMat(templRect).clone(), templRect);
+    BrushUtil::RoundRectToMat(tinyGrayMat_, templRect);
+    if (!BrushUtil::FitsIn(templRect, tinyGrayMat_)) return;
+    templateTracker_.emplace(tinyGrayMat_(templRect).clone(), templRect);
     _templateRectBuffer = templRect;
 
     if (!AcceptsAngles(_faceAngleSolver.GetFrontalFaceAngles(landmarks->points))) {
@@ -172,10 +172,10 @@ void FaceDetector::Detect(const cv::Mat& rgbFrame) {
     const cv::Point2d c(landmarks->Nose.x, 0.9 * landmarks->Nose.y);
     _rectCenterBuffer = c;
     _faceRect = DetectFaceRect(c, *landmarks, z);
-    _faceSize.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
+    faceSize_.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
     _landmarkManager = std::make_unique<LandmarkManager>(*landmarks, _faceRect);
     PushRollbackPatch();
-    _estimatedSteps = 0;
+    estimatedSteps_ = 0;
     _isFaceTracking = true;
     _sendFaceState = false;
 }
@@ -187,21 +187,21 @@ cv::Rect FaceDetector::FailLocked() {
 }
 
 cv::Rect FaceDetector::FaceTracking(const cv::Mat& rgbFrame) {
-    std::unique_lock lock(_mutex, std::try_to_lock);
+    std::unique_lock lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock() || rgbFrame.empty() || rgbFrame.type() != CV_8UC3) return {};
     UpdateFaceState();
-    if (!_isFaceTracking || !_templateTracker || !_landmarkManager) return {};
+    if (!_isFaceTracking || !templateTracker_ || !_landmarkManager) return {};
     if (_landmarkManager->IsInvalid()) return EstimateFaceTracking(rgbFrame);
-    _estimatedSteps = 0;
+    estimatedSteps_ = 0;
 
     MakeTinyFrame(rgbFrame);
-    const float s = _templateTracker->FullSearch(_tinyGrayMat, _templateTracker->Template());
-    if (s < kMinTemplateScore) return FailLocked();
-    _templateRectBuffer = _templateTracker->TrackRect();
+    const float s = templateTracker_->FullSearch(tinyGrayMat_, templateTracker_->Template());
+    if (s < MinTemplateScore) return FailLocked();
+    _templateRectBuffer = templateTracker_->TrackRect();
     const cv::Rect& t = _templateRectBuffer;
     const int dx = (t.x + t.width / 2) - (_faceRect.x + _faceRect.width / 2) / TEMPLATE_DIVIDER;
     const int dy = (t.y + t.height / 2) - (_faceRect.y + _faceRect.height / 2) / TEMPLATE_DIVIDER;
-    if (dx * dx + dy * dy > kMaxTrackerShiftSquared) return FailLocked();
+    if (dx * dx + dy * dy > MaxTrackerShiftSquared) return FailLocked();
 
     const auto landmarks = Landmarks(rgbFrame, _faceRect);
     if (!landmarks || !IsValidFaceRegion(*landmarks, _arConfig.FrameSize)) return FailLocked();
@@ -214,7 +214,7 @@ cv::Rect FaceDetector::FaceTracking(const cv::Mat& rgbFrame) {
     }
     const cv::Point2d c(landmarks->Nose.x, 0.9 * landmarks->Nose.y);
     _faceRect = DetectFaceRect(c, *landmarks, z);
-    _faceSize.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
+    faceSize_.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
     if (_faceRect.width < _faceRectMinSize || _faceRect.width > _faceRectMaxSize || !(z > MinDepth && z < MaxFollowDepth)) {
         ResetLocked();
         return {};
@@ -224,7 +224,7 @@ cv::Rect FaceDetector::FaceTracking(const cv::Mat& rgbFrame) {
     FollowMotion(c);
     PushRollbackPatch();
     _mouthCenterSmoother.Add(landmarks->Nose.x, landmarks->Nose.y + static_cast<float>(_faceRect.width / 4) / 1.7f);
-    if (drift < kMaxDrift) {
+    if (drift < MaxDrift) {
         const SmoothedPoint m = _mouthCenterSmoother.Smoothed();
         _mouthRect = MouthRect({m.x, m.y});
     }
@@ -232,23 +232,23 @@ cv::Rect FaceDetector::FaceTracking(const cv::Mat& rgbFrame) {
 }
 
 cv::Rect FaceDetector::EstimateFaceTracking(const cv::Mat& rgbFrame) {
-    if (++_estimatedSteps > MaxEstimatedSteps || _rollbackTemplateQueue.Empty()) {
-        _estimatedSteps = 0;
+    if (++estimatedSteps_ > MaxEstimatedSteps || _rollbackTemplateQueue.Empty()) {
+        estimatedSteps_ = 0;
         return FailLocked();
     }
     MakeTinyFrame(rgbFrame);
-    _templateTracker->FullSearch(_tinyGrayMat, _rollbackTemplateQueue.Peek());
-    _templateRectBuffer = _templateTracker->TrackRect();
-    cv::Rect tracked = BrushUtil::RoundRectToSize(_tinyGrayMat.size(), _templateTracker->TrackRect());
+    templateTracker_->FullSearch(tinyGrayMat_, _rollbackTemplateQueue.Peek());
+    _templateRectBuffer = templateTracker_->TrackRect();
+    cv::Rect tracked = BrushUtil::RoundRectToSize(tinyGrayMat_.size(), templateTracker_->TrackRect());
     _faceRect = cv::Rect(tracked.x * TEMPLATE_DIVIDER, tracked.y * TEMPLATE_DIVIDER, tracked.width * TEMPLATE_DIVIDER, tracked.height * TEMPLATE_DIVIDER);
-    _faceSize.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
+    faceSize_.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
     const auto landmarks = Landmarks(rgbFrame, _faceRect);
     if (!landmarks) return FailLocked();
     const float drift = _landmarkManager->Update(*landmarks, _faceRect);
     FollowMotion({static_cast<double>(_faceRect.x + _faceRect.width / 2), static_cast<double>(_faceRect.y + _faceRect.height / 2)});
     _faceAngleSolver.ApplyTemplateTransform();
     _faceAngleSolver.ApplyARTransform();
-    if (drift < kMaxDrift) {
+    if (drift < MaxDrift) {
         const SmoothedPoint m = _mouthCenterSmoother.Smoothed();
         _mouthRect = MouthRect({m.x, m.y});
     }
@@ -258,33 +258,33 @@ cv::Rect FaceDetector::EstimateFaceTracking(const cv::Mat& rgbFrame) {
 void FaceDetector::ResetLocked() {
     _firstHalfRect = 0;
     _faceRect = {};
-    _faceSize.store(0);
+    faceSize_.store(0);
     _isFaceTracking = false;
     if (ResetAction) ResetAction();
     _halfRectSmoother.Clear();
     _eyeDiffRatioSmoother.Clear();
     _rollbackTemplateQueue.Clear();
-    _templateTracker.reset();
+    templateTracker_.reset();
     _mouthCenterSmoother.Clear();
     _landmarkManager.reset();
-    _estimatedSteps = 0;
+    estimatedSteps_ = 0;
 }
 
 void FaceDetector::Reset() {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(mutex_);
     ResetLocked();
 }
 
 void FaceDetector::ResetWithPose() {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(mutex_);
     ResetLocked();
     _faceAngleSolver.Reset();
 }
 
 void FaceDetector::Dispose() {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(mutex_);
     _tinyRGBMat.release();
-    _tinyGrayMat.release();
+    tinyGrayMat_.release();
     _rollbackTemplateQueue.Clear();
 }
 

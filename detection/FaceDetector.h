@@ -84,9 +84,9 @@ private:
     void FollowMotion(cv::Point2d center);
 
     ARConfig& _arConfig;
-    FaceModels& _models;
-    mutable std::mutex _mutex;
-    std::optional<TemplateTracker> _templateTracker;
+    FaceModels& models_;
+    mutable std::mutex mutex_;
+    std::optional<TemplateTracker> templateTracker_;
     cv::Size _templateCameraMatSize;
     std::atomic<bool> _isFaceTracking{false};
     int _skipFaceDetectFrameCount = 0;
@@ -106,9 +106,9 @@ private:
     std::unique_ptr<LandmarkManager> _landmarkManager;
     FixedSizeQueue<cv::Mat> _rollbackTemplateQueue{RollBackBuffer};
     cv::Mat _tinyRGBMat;
-    cv::Mat _tinyGrayMat;
-    int _estimatedSteps = 0;
-    std::atomic<float> _faceSize{0};
+    cv::Mat tinyGrayMat_;
+    int estimatedSteps_ = 0;
+    std::atomic<float> faceSize_{0};
 };
 
 }  // namespace BrushDetection

@@ -11,9 +11,9 @@
 namespace BrushDetection {
 
 namespace {
-constexpr const char* kLandmarkOutput = "output";
-const std::vector<std::string> kLandmarkOutputs{kLandmarkOutput};
-constexpr int kLandmarkValues = FaceModels::LandmarkCount * 2;
+constexpr const char* LandmarkOutput = "output";
+const std::vector<std::string> LandmarkOutputs{LandmarkOutput};
+constexpr int LandmarkValues = FaceModels::LandmarkCount * 2;
 }  // namespace
 
 platform::Status FaceModelManager::Init(const ModelFiles& files) {
@@ -24,7 +24,7 @@ platform::Status FaceModelManager::Init(const ModelFiles& files) {
     };
 
     if (auto fast = LandmarkNetwork::Load(files.landmarks, FaceLandmarkNetSize)) {
-        _landmarkNet = std::move(*fast);
+        landmarkNet_ = std::move(*fast);
     } else if (auto net = DnnNetwork::Load(files.landmarks)) {
         // Said only when OpenCV does run the file: one it cannot read gives OpenCV's error alone.
         platform::Log::Error(fast.error() + "; the landmarks run on OpenCV's dnn");
@@ -32,12 +32,12 @@ platform::Status FaceModelManager::Init(const ModelFiles& files) {
     } else {
         fail(net.error());
     }
-    if (_landmarkNet || _faceLandmarkNet) {
+    if (landmarkNet_ || _faceLandmarkNet) {
         const cv::Mat blank(FaceLandmarkNetSize, CV_8UC3, cv::Scalar::all(0));
         std::vector<cv::Mat> out;
-        if (!LandmarkForward(LandmarkInput(blank), out) || out.size() != 1 || out[0].total() < static_cast<size_t>(kLandmarkValues) ||
+        if (!LandmarkForward(LandmarkInput(blank), out) || out.size() != 1 || out[0].total() < static_cast<size_t>(LandmarkValues) ||
             out[0].depth() != CV_32F) {
-            _landmarkNet.reset();
+            landmarkNet_.reset();
             _faceLandmarkNet.reset();
             fail("landmark network does not return 136 values from \"output\"");
         }
@@ -52,7 +52,7 @@ platform::Status FaceModelManager::Init(const ModelFiles& files) {
         fail(detector.error());
 
     if (auto activity = DnnActivityDetector::Create(files.activity, {}))
-        _activityDetector = std::move(*activity);
+        activityDetector_ = std::move(*activity);
     else
         fail(activity.error());
 
@@ -80,7 +80,7 @@ const cv::Mat& FaceModelManager::LandmarkInput(const cv::Mat& rgbCrop, LandmarkB
 }
 
 std::vector<cv::Point2f> FaceModelManager::MapLandmarks(const cv::Mat& output, const cv::Rect& face) {
-    if (output.depth() != CV_32F || output.total() < static_cast<size_t>(kLandmarkValues)) return {};
+    if (output.depth() != CV_32F || output.total() < static_cast<size_t>(LandmarkValues)) return {};
     const cv::Mat values = output.isContinuous() ? output : output.clone();
     const float* v = values.ptr<float>();
     std::vector<cv::Point2f> points;
@@ -95,14 +95,14 @@ std::vector<cv::Point2f> FaceModelManager::MapLandmarks(const cv::Mat& output, c
 }
 
 platform::Status FaceModelManager::LandmarkForward(const cv::Mat& input, std::vector<cv::Mat>& outputs) {
-    if (_faceLandmarkNet) return _faceLandmarkNet->Forward(input, kLandmarkOutputs, outputs);
+    if (_faceLandmarkNet) return _faceLandmarkNet->Forward(input, LandmarkOutputs, outputs);
     outputs.resize(1);
-    return _landmarkNet->Forward(input, outputs[0]);
+    return landmarkNet_->Forward(input, outputs[0]);
 }
 
 std::vector<cv::Point2f> FaceModelManager::CreateRawLandmarks(const cv::Mat& rgbFrame, const cv::Rect& face) {
-    if (!(_landmarkNet || _faceLandmarkNet) || !BrushUtil::FitsIn(face, rgbFrame)) return {};
-    LandmarkRun& run = *_landmarkRun;
+    if (!(landmarkNet_ || _faceLandmarkNet) || !BrushUtil::FitsIn(face, rgbFrame)) return {};
+    LandmarkRun& run = *landmarkRun_;
     std::lock_guard lock(run.mutex);
     const cv::Mat& input = LandmarkInput(rgbFrame(face), run.buffers);
     if (!LandmarkForward(input, run.outputs) || run.outputs.size() != 1) return {};

@@ -38,10 +38,10 @@ public:
     // logged and the same file runs on OpenCV's dnn instead.
     platform::Status Init(const ModelFiles& files);
 
-    bool IsConfigured() const override { return (_landmarkNet || _faceLandmarkNet) && _faceDetector && _activityDetector; }
+    bool IsConfigured() const override { return (landmarkNet_ || _faceLandmarkNet) && _faceDetector && activityDetector_; }
     std::vector<cv::Rect> DetectFace(const cv::Mat& rgbFrame) override;
     std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat& rgbFrame, const cv::Rect& face) override;
-    DnnActivityDetector* ActivityDetector() override { return _activityDetector.get(); }
+    DnnActivityDetector* ActivityDetector() override { return activityDetector_.get(); }
 
     // The working images of the landmark input, kept from crop to crop.
     struct LandmarkBuffers {
@@ -62,7 +62,7 @@ private:
     // The landmark forward on whichever of the two networks loaded.
     platform::Status LandmarkForward(const cv::Mat& input, std::vector<cv::Mat>& outputs);
 
-    std::unique_ptr<LandmarkNetwork> _landmarkNet;
+    std::unique_ptr<LandmarkNetwork> landmarkNet_;
     // OpenCV's run of the same file, only when XNNPACK cannot run it.
     std::unique_ptr<DnnNetwork> _faceLandmarkNet;
     // The landmark run's working images, taken under its lock: tracking (main thread) and a late
@@ -72,9 +72,9 @@ private:
         LandmarkBuffers buffers;
         std::vector<cv::Mat> outputs;
     };
-    std::unique_ptr<LandmarkRun> _landmarkRun = std::make_unique<LandmarkRun>();
+    std::unique_ptr<LandmarkRun> landmarkRun_ = std::make_unique<LandmarkRun>();
     std::unique_ptr<DnnObjectDetector> _faceDetector;
-    std::unique_ptr<DnnActivityDetector> _activityDetector;
+    std::unique_ptr<DnnActivityDetector> activityDetector_;
 };
 
 }  // namespace BrushDetection

@@ -21,7 +21,7 @@ private:
     // Key points relative to the face box's top-left corner.
     static std::array<cv::Point2f, 5> KeyPoints(const ExtendedLandmark& l, const cv::Rect& faceRect);
 
-    std::array<cv::Point2f, 5> _previous;
+    std::array<cv::Point2f, 5> previous_;
     ValueSmoother _landmarkConfidenceSmoother{0.5f, 3};
 };
 

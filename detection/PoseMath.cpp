@@ -6,7 +6,7 @@
 namespace BrushDetection::PoseMath {
 
 namespace {
-constexpr double kDeg = 180.0 / CV_PI;
+constexpr double Deg = 180.0 / CV_PI;
 
 float Wrap360(double degrees) {
     double d = std::fmod(degrees, 360.0);
@@ -72,11 +72,11 @@ cv::Vec3f EulerDegrees(const Quaternion& q) {
         ay = std::atan2(2 * (w * y + x * z), 1 - 2 * (x * x + y * y));
         az = std::atan2(2 * (w * z + x * y), 1 - 2 * (x * x + z * z));
     }
-    return {Wrap360(ax * kDeg), Wrap360(ay * kDeg), Wrap360(az * kDeg)};
+    return {Wrap360(ax * Deg), Wrap360(ay * Deg), Wrap360(az * Deg)};
 }
 
 Quaternion FromEulerDegrees(cv::Vec3f degrees) {
-    const double hx = degrees[0] / kDeg / 2, hy = degrees[1] / kDeg / 2, hz = degrees[2] / kDeg / 2;
+    const double hx = degrees[0] / Deg / 2, hy = degrees[1] / Deg / 2, hz = degrees[2] / Deg / 2;
     const double cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy), cz = std::cos(hz), sz = std::sin(hz);
     // qy * qx * qz
     const double w = cy * cx * cz + sy * sx * sz;

@@ -12,9 +12,9 @@ float TemplateTracker::FullSearch(const cv::Mat& image, const cv::Mat& patch) {
     double maxScore = 0;
     cv::minMaxLoc(_matchingResultMat, nullptr, &maxScore);
     if (!std::isfinite(maxScore)) return -1;
-    cv::normalize(_matchingResultMat, _normalisedMat, 0, 255, cv::NORM_MINMAX);
-    _normalisedMat.convertTo(_byteMat, CV_8U);
-    const cv::Mat& normalised = _byteMat;
+    cv::normalize(_matchingResultMat, normalisedMat_, 0, 255, cv::NORM_MINMAX);
+    normalisedMat_.convertTo(byteMat_, CV_8U);
+    const cv::Mat& normalised = byteMat_;
     cv::Point best(0, 0);
     uint8_t bestValue = 0;
     bool found = false;

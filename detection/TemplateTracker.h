@@ -20,8 +20,8 @@ private:
     cv::Mat _template;
     cv::Mat _matchingResultMat;
     // The score map scaled to 0..255, then in bytes; kept from frame to frame.
-    cv::Mat _normalisedMat;
-    cv::Mat _byteMat;
+    cv::Mat normalisedMat_;
+    cv::Mat byteMat_;
     cv::Rect _trackRect;
 };
 

@@ -43,45 +43,45 @@ struct SmoothedPoint {
 // Two value smoothers with the same settings, one per axis.
 class PointSmoother {
 public:
-    PointSmoother(float pastInfluence, int capacity) : _x(pastInfluence, capacity), _y(pastInfluence, capacity) {}
+    PointSmoother(float pastInfluence, int capacity) : x_(pastInfluence, capacity), y_(pastInfluence, capacity) {}
     void Add(float x, float y) {
-        _x.Add(x);
-        _y.Add(y);
+        x_.Add(x);
+        y_.Add(y);
     }
     void Clear() {
-        _x.Clear();
-        _y.Clear();
+        x_.Clear();
+        y_.Clear();
     }
-    SmoothedPoint Smoothed() const { return {_x.CurrentValue(), _y.CurrentValue()}; }
-    SmoothedPoint Raw() const { return {_x.LastValue(), _y.LastValue()}; }
+    SmoothedPoint Smoothed() const { return {x_.CurrentValue(), y_.CurrentValue()}; }
+    SmoothedPoint Raw() const { return {x_.LastValue(), y_.LastValue()}; }
 
 private:
-    ValueSmoother _x;
-    ValueSmoother _y;
+    ValueSmoother x_;
+    ValueSmoother y_;
 };
 
 // Three value smoothers with the same settings, for a direction vector.
 class D3Smoother {
 public:
-    D3Smoother(float pastInfluence, int capacity) : _x(pastInfluence, capacity), _y(pastInfluence, capacity), _z(pastInfluence, capacity) {}
+    D3Smoother(float pastInfluence, int capacity) : x_(pastInfluence, capacity), y_(pastInfluence, capacity), z_(pastInfluence, capacity) {}
     void Add(float x, float y, float z) {
-        _x.Add(x);
-        _y.Add(y);
-        _z.Add(z);
+        x_.Add(x);
+        y_.Add(y);
+        z_.Add(z);
     }
     void Clear() {
-        _x.Clear();
-        _y.Clear();
-        _z.Clear();
+        x_.Clear();
+        y_.Clear();
+        z_.Clear();
     }
-    float X() const { return _x.CurrentValue(); }
-    float Y() const { return _y.CurrentValue(); }
-    float Z() const { return _z.CurrentValue(); }
+    float X() const { return x_.CurrentValue(); }
+    float Y() const { return y_.CurrentValue(); }
+    float Z() const { return z_.CurrentValue(); }
 
 private:
-    ValueSmoother _x;
-    ValueSmoother _y;
-    ValueSmoother _z;
+    ValueSmoother x_;
+    ValueSmoother y_;
+    ValueSmoother z_;
 };
 
 }  // namespace BrushDetection

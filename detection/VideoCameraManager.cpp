@@ -9,18 +9,18 @@ void VideoCameraManager::StartPreview(bool isCamera, bool isCostumePreview, std:
         if (onComplete) onComplete();
         return;
     }
-    _onComplete = std::move(onComplete);
-    cameraManager.WaitCameraActive([this] { _settle = StartSettleSeconds; }, isCostumePreview, permissions,
+    onComplete_ = std::move(onComplete);
+    cameraManager.WaitCameraActive([this] { settle_ = StartSettleSeconds; }, isCostumePreview, permissions,
                                    [this, onFailed = std::move(onFailed)](const CameraFailure& failure) {
-                                       _settle = -1;
-                                       _onComplete = nullptr;
+                                       settle_ = -1;
+                                       onComplete_ = nullptr;
                                        if (onFailed) onFailed(failure);
                                    });
 }
 
 void VideoCameraManager::StopPreview(const std::function<void()>& onStopped) {
-    _settle = -1;
-    _onComplete = nullptr;
+    settle_ = -1;
+    onComplete_ = nullptr;
     // Before the camera is configured the stop only cancels a pending start; its callback is
     // for stops of a running camera.
     cameraManager.StopCamera(cameraManager.IsConfigured() ? onStopped : std::function<void()>{});
@@ -28,13 +28,13 @@ void VideoCameraManager::StopPreview(const std::function<void()>& onStopped) {
 
 void VideoCameraManager::Update(float deltaTime) {
     cameraManager.Update(deltaTime);
-    if (_settle < 0) return;
-    _settle -= deltaTime;
-    if (_settle > 0) return;
-    _settle = -1;
+    if (settle_ < 0) return;
+    settle_ -= deltaTime;
+    if (settle_ > 0) return;
+    settle_ = -1;
     cameraManager.GetBrush().Init();
-    auto done = std::move(_onComplete);
-    _onComplete = nullptr;
+    auto done = std::move(onComplete_);
+    onComplete_ = nullptr;
     if (done) done();
 }
 

@@ -41,8 +41,8 @@ public:
 
 private:
     bool _isCamera = false;
-    float _settle = -1;
-    std::function<void()> _onComplete;
+    float settle_ = -1;
+    std::function<void()> onComplete_;
 };
 
 }  // namespace BrushDetection

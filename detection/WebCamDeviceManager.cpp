@@ -13,90 +13,90 @@ std::vector<platform::camera::CameraDevice> WebCamDeviceManager::WebCamDevices(c
     return devices;
 }
 
-WebCamDeviceManager::WebCamDeviceManager(platform::camera::CameraRegistry& registry) : _registry(registry) {
+WebCamDeviceManager::WebCamDeviceManager(platform::camera::CameraRegistry& registry) : registry_(registry) {
     auto devices = WebCamDevices(registry);
-    if (!devices.empty()) _device = devices.front();
+    if (!devices.empty()) device_ = devices.front();
 }
 
 WebCamDeviceManager::~WebCamDeviceManager() { StopRunning(); }
 
 const std::vector<platform::camera::Resolution>& WebCamDeviceManager::availableResolutions() const {
     static const std::vector<platform::camera::Resolution> none;
-    return _device ? _device->availableResolutions : none;
+    return device_ ? device_->availableResolutions : none;
 }
 
 const std::vector<platform::camera::SizeRange>& WebCamDeviceManager::sizeRanges() const {
     static const std::vector<platform::camera::SizeRange> none;
-    return _device ? _device->sizeRanges : none;
+    return device_ ? device_->sizeRanges : none;
 }
 
 platform::Status WebCamDeviceManager::StartRunning(std::function<void(platform::camera::CameraTexture&)> onStarted) {
-    if (!_device) return platform::Error{"no front camera"};
+    if (!device_) return platform::Error{"no front camera"};
     StopRunning();
-    auto texture = _registry.CreateTexture(_device->name, {previewResolution.width, previewResolution.height, frameRate});
+    auto texture = registry_.CreateTexture(device_->name, {previewResolution.width, previewResolution.height, frameRate});
     if (!texture) return platform::Error{texture.error()};
     if (auto played = (*texture)->Play(); !played) return played;
-    _webCamTexture = std::move(*texture);
-    _onStarted = std::move(onStarted);
+    webCamTexture_ = std::move(*texture);
+    onStarted_ = std::move(onStarted);
     return {};
 }
 
 void WebCamDeviceManager::StopRunning() {
-    _onStarted = nullptr;
-    if (_webCamTexture) _webCamTexture->Stop();
-    _webCamTexture.reset();
+    onStarted_ = nullptr;
+    if (webCamTexture_) webCamTexture_->Stop();
+    webCamTexture_.reset();
     _isConfigured = false;
-    _dropCameraFrameCounter = 0;
+    dropCameraFrameCounter_ = 0;
 }
 
 void WebCamDeviceManager::StartLowFrameRateFix() {
     if (_isBusy) return;
     _isBusy = true;
-    _rememberedFrameRate = platform::device::Application::TargetFrameRate();
+    rememberedFrameRate_ = platform::device::Application::TargetFrameRate();
     platform::device::Application::SetTargetFrameRate(LowFrameRateFixRate);
-    _fixRemaining = LowFrameRateFixSeconds;
+    fixRemaining_ = LowFrameRateFixSeconds;
 }
 
 void WebCamDeviceManager::Update(float deltaTime) {
     if (_isBusy) {
-        _fixRemaining -= deltaTime;
-        if (_fixRemaining <= 0) {
+        fixRemaining_ -= deltaTime;
+        if (fixRemaining_ <= 0) {
             // Someone else may have chosen a rate meanwhile; theirs stays.
             if (platform::device::Application::TargetFrameRate() == LowFrameRateFixRate)
-                platform::device::Application::SetTargetFrameRate(_rememberedFrameRate);
+                platform::device::Application::SetTargetFrameRate(rememberedFrameRate_);
             _isBusy = false;
         }
     }
-    if (!_webCamTexture) return;
-    _webCamTexture->BeginFrame();
+    if (!webCamTexture_) return;
+    webCamTexture_->BeginFrame();
     Intake(deltaTime);
 }
 
 bool WebCamDeviceManager::UpdateWaitingForFrame(float deltaTime, std::chrono::steady_clock::time_point deadline) {
-    if (!_webCamTexture) return false;
-    const bool arrived = _webCamTexture->WaitForFrame(deadline);
+    if (!webCamTexture_) return false;
+    const bool arrived = webCamTexture_->WaitForFrame(deadline);
     Intake(deltaTime);
     return arrived;
 }
 
 void WebCamDeviceManager::Intake(float deltaTime) {
     const int size = platform::camera::CameraTexture::PlaceholderSize;
-    if (_webCamTexture->width() == size || _webCamTexture->height() == size) return;
-    if (_webCamTexture->didUpdateThisFrame()) {
-        if (onWebCamFrameCallback) onWebCamFrameCallback(*_webCamTexture);
-        _dropCameraFrameCounter = 0;
+    if (webCamTexture_->width() == size || webCamTexture_->height() == size) return;
+    if (webCamTexture_->didUpdateThisFrame()) {
+        if (onWebCamFrameCallback) onWebCamFrameCallback(*webCamTexture_);
+        dropCameraFrameCounter_ = 0;
     } else if (deltaTime > 0) {
-        if (!_isBusy) ++_dropCameraFrameCounter;
-        if (_dropCameraFrameCounter > MaxDroppedUpdates) {
+        if (!_isBusy) ++dropCameraFrameCounter_;
+        if (dropCameraFrameCounter_ > MaxDroppedUpdates) {
             StartLowFrameRateFix();
-            _dropCameraFrameCounter = 0;
+            dropCameraFrameCounter_ = 0;
         }
     }
-    if (!_isConfigured && _webCamTexture) {
+    if (!_isConfigured && webCamTexture_) {
         _isConfigured = true;
-        auto onStarted = std::move(_onStarted);
-        _onStarted = nullptr;
-        if (onStarted) onStarted(*_webCamTexture);
+        auto onStarted = std::move(onStarted_);
+        onStarted_ = nullptr;
+        if (onStarted) onStarted(*webCamTexture_);
     }
 }
 

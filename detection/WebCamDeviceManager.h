@@ -28,9 +28,9 @@ public:
     explicit WebCamDeviceManager(platform::camera::CameraRegistry& registry);
     ~WebCamDeviceManager();
 
-    bool HasDevice() const { return _device.has_value(); }
+    bool HasDevice() const { return device_.has_value(); }
     // The chosen device's name; empty without one.
-    std::string DeviceName() const { return _device ? _device->name : std::string(); }
+    std::string DeviceName() const { return device_ ? device_->name : std::string(); }
     const std::vector<platform::camera::Resolution>& availableResolutions() const;
     const std::vector<platform::camera::SizeRange>& sizeRanges() const;
 
@@ -49,24 +49,24 @@ public:
     // deadline), then runs the intake step on it. False when no frame came.
     bool UpdateWaitingForFrame(float deltaTime, std::chrono::steady_clock::time_point deadline);
 
-    bool running() const { return _webCamTexture && _webCamTexture->IsPlaying(); }
-    bool isStarting() const { return _webCamTexture && !_isConfigured; }
+    bool running() const { return webCamTexture_ && webCamTexture_->IsPlaying(); }
+    bool isStarting() const { return webCamTexture_ && !_isConfigured; }
     // Why the running camera failed for good (it could not deliver, or was unplugged).
-    std::optional<std::string> failure() const { return _webCamTexture ? _webCamTexture->Failure() : std::nullopt; }
+    std::optional<std::string> failure() const { return webCamTexture_ ? webCamTexture_->Failure() : std::nullopt; }
 
 private:
     void StartLowFrameRateFix();
     void Intake(float deltaTime);
 
-    platform::camera::CameraRegistry& _registry;
-    std::optional<platform::camera::CameraDevice> _device;
-    int _dropCameraFrameCounter = 0;
-    std::unique_ptr<platform::camera::CameraTexture> _webCamTexture;
-    std::function<void(platform::camera::CameraTexture&)> _onStarted;
+    platform::camera::CameraRegistry& registry_;
+    std::optional<platform::camera::CameraDevice> device_;
+    int dropCameraFrameCounter_ = 0;
+    std::unique_ptr<platform::camera::CameraTexture> webCamTexture_;
+    std::function<void(platform::camera::CameraTexture&)> onStarted_;
     bool _isConfigured = false;
     bool _isBusy = false;
-    float _fixRemaining = 0;
-    int _rememberedFrameRate = 0;
+    float fixRemaining_ = 0;
+    int rememberedFrameRate_ = 0;
 };
 
 }  // namespace BrushDetection

@@ -23,6 +23,7 @@
 #include "game/GoodBrushCritter.h"
 #include "game/Hint.h"
 #include "game/SessionView.h"
+#include "game/ShotRules.h"
 #include "game/StainBall.h"
 #include "game/TargetChoice.h"
 #include "game/TimeCounter.h"
@@ -65,13 +66,7 @@ SessionHostFactory& AppHostFactory() {
 
 core::SoundManager* Sound() { return core::SoundManager::Instance(); }
 
-void SetMusicLevel(int level) {
-    if (auto* sound = Sound()) sound->SetBGMVolume(level, MusicFade);
-}
-
-void StopMusic(float fade) {
-    if (auto* sound = Sound()) sound->StopBGM(fade);
-}
+void SetMusicLevel(int level) { core::SoundManager::SetMusicLevel(level, MusicFade); }
 
 // "_v2" for the second collection's creatures, except the special one.
 std::string MusicVariant(const core::CritterData& target) {
@@ -91,13 +86,9 @@ class GameController::CaptureLink final : public CaptureSequence::Host {
 public:
     explicit CaptureLink(GameController& owner) : owner_(owner) {}
 
-    void PlaySE(std::string_view key, float volumeScale) override {
-        if (auto* sound = Sound()) sound->PlaySE(key, false, volumeScale);
-    }
-    void StopBGM() override { StopMusic(0); }
-    void PlayJingle(std::string_view key) override {
-        if (auto* sound = Sound()) sound->PlayJingle(key);
-    }
+    void PlaySE(std::string_view key, float volumeScale) override { core::SoundManager::Play(key, false, volumeScale); }
+    void StopBGM() override { core::SoundManager::StopMusic(); }
+    void PlayJingle(std::string_view key) override { core::SoundManager::Jingle(key); }
     void ZoomLand(float scale, float duration, float delay) override { owner_.view_->ZoomLand(scale, duration, delay); }
     float LandMainScale() const override { return owner_.view_->LandMainScale(); }
     Node& BallStage() override { return *owner_.view_->stageList[2]; }
@@ -122,12 +113,12 @@ void GameController::OnDestroy() { capture_.reset(); }
 void GameController::SetAppHostFactory(SessionHostFactory factory) { AppHostFactory() = std::move(factory); }
 
 GameController& GameController::Create(Node& parent) {
-    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : Vec2{720, 1280};
+    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : platform::ReferenceCanvas;
     return Create(parent, std::make_unique<VideoSessionCamera>(cv::Size(int(canvas.x), int(canvas.y))));
 }
 
 GameController& GameController::Create(Node& parent, std::unique_ptr<SessionCamera> camera) {
-    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : Vec2{720, 1280};
+    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : platform::ReferenceCanvas;
     std::unique_ptr<SessionView> view = SessionView::Build(parent, canvas);
     GameController& game = view->game->AddComponent<GameController>();
     game.view_ = std::move(view);
@@ -398,7 +389,7 @@ void GameController::TutorialStart() {
 
 void GameController::EndTutorial() {
     status = State::COUNTDOWN;
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
     ResetParams();
     const uint64_t session = sessionGeneration_;
     host_->ShowMessage("Play", "First_Play_03", 1, [this, session] {
@@ -450,7 +441,7 @@ std::string GameController::BossMusic() const {
 std::string GameController::CaptureMusic() const { return "Bgm_Capture" + MusicVariant(targetCritterData); }
 
 void GameController::PlayMusic(const std::string& key, bool temporary) {
-    if (auto* sound = Sound()) sound->PlayBGM(key, temporary, 1.0f, true);
+    core::SoundManager::PlayMusic(key, temporary, 1.0f, true);
 }
 
 // A minute of music takes tens of milliseconds to decode: it is decoded on a worker a stage
@@ -546,7 +537,7 @@ void GameController::BrushTracking(float dt) {
         if (faceAlertShowing_) {
             // The face is back: undo the freeze; this frame is not counted.
             platform::scene::Time::timeScale = 1;
-            HideHint(0.2f);
+            HideHint(Hint::HideTime);
             SetMusicLevel(MusicLevelPlay);
             view_->HideFaceAlert();
             faceAlertShowing_ = false;
@@ -565,7 +556,7 @@ void GameController::BrushTracking(float dt) {
             NotGoodBrushing();
             return;
         }
-        if (verdict.hideBrushHint) HideHint(0.2f);
+        if (verdict.hideBrushHint) HideHint(Hint::HideTime);
         isGoodBrushing_ = true;
         if (mode == BrushingCheck::Mode::Gameplay) CaptureCandidatePhoto(1, true);
         return;
@@ -632,7 +623,7 @@ void GameController::ShootPower() {
     if (status == State::TUTORIAL) ShowHint(Hint::ID_Tutorial_Good, false, true);
     if (preview && isGoodBrushing_) {
         costumePreviewCharge_ += 1;
-        const int32_t needed = std::max(gb_.GetD(gb_.MyCharge), 1);
+        const int32_t needed = ShotRules::ChargeNeeded(gb_);
         if (costumePreviewCharge_ >= needed) {
             costumePreviewCharge_ -= needed;
             if (beatNum_ < std::numeric_limits<int32_t>::max()) ++beatNum_;
@@ -662,7 +653,7 @@ void GameController::CleanByStroke() {
     if (!picked) return;
     Stain& stain = stainField_->stains()[*picked];
     if (stain.grade() <= 0) return;
-    if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Brush", false, 1.0f, platform::Random::Cosmetic().Range(0.8f, 1.2f));
+    core::SoundManager::Play("Se_Vfx_Brush", false, 1.0f, platform::Random::Cosmetic().Range(0.8f, 1.2f));
     const Vec2 at = view_->StainWorld(*picked);
     view_->AddParticle(SessionEffects::Kind::Bubble, at, *view_->teeth, 0, 1);
     view_->AddParticle(SessionEffects::Kind::Brushing, at, *view_->teeth, 0, 1);
@@ -840,11 +831,11 @@ void GameController::CleanSpark(Critter& critter) {
 }
 
 void GameController::PlaySE(std::string_view key, bool loop) {
-    if (auto* sound = Sound()) sound->PlaySE(key, false, 1.0f, 1.0f, core::SoundManager::PlayModeForce, loop);
+    core::SoundManager::Play(key, false, 1.0f, 1.0f, core::SoundManager::PlayModeForce, loop);
 }
 
 void GameController::StopSE(std::string_view key) {
-    if (auto* sound = Sound()) sound->StopSE(key);
+    core::SoundManager::Stop(key);
 }
 
 // ---- Stains ------------------------------------------------------------------------------------
@@ -879,7 +870,7 @@ void GameController::AddStain(Critter& thrower) {
         stain.RemoveReserve(id);
         stain.Add(TeethStain(), colorIndex);
         view_->RefreshStain(index, stain, 0.5f, Ease::OutBack);
-        if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
+        core::SoundManager::Play("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
         auto& splash = view_->AddParticle(SessionEffects::Kind::Splash, view_->StainWorld(index), *view_->teeth, 0, 1);
         splash.SetStartColor(view_->StainColor(stain.grade(), stain.maxGrade()));
         UpdateCleanRatio(false);
@@ -897,7 +888,7 @@ void GameController::ThrowHeal(Critter& thrower) {
         if (generation != Generation(boss) || !boss.IsAlive()) return;
         const float heal = std::min(float(gb_.GetD(gb_.BossStain)), boss.maxHp - boss.hp);
         if (heal > 0) boss.Damage(-heal);
-        if (auto* sound = Sound()) sound->PlaySE("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
+        core::SoundManager::Play("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
         Node* parent = boss.GetNode().Parent();
         if (parent != nullptr) {
             auto& splash = view_->AddParticle(SessionEffects::Kind::Splash, ToCanvas(boss.GetCenter()), *parent, 0, 1);
@@ -963,9 +954,9 @@ void GameController::TimesUp() {
     view_->brushingAssist->Hide();
     view_->pauseButton->Hide();
     view_->playerButton->GetNode().SetActive(false);
-    StopMusic(2.0f);
+    core::SoundManager::StopMusic(2.0f);
     PlaySE("Se_Sys_Whistle");
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
     view_->HideFaceAlert();
     faceAlertShowing_ = false;
     for (Critter* critter : darkCritterList_)
@@ -1066,9 +1057,9 @@ void GameController::GameEscape() {
 
 void GameController::LeaveSession() {
     platform::scene::Time::timeScale = 1;
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
     platform::device::Application::SetKeepScreenAwake(false);
-    StopMusic(0);
+    core::SoundManager::StopMusic();
     SetMusicLevel(MusicLevelPlay);
     host_->BackToHome();
 }
@@ -1095,7 +1086,7 @@ void GameController::ResetSession() {
     view_->playerButton->GetNode().SetActive(false);
     view_->SetFullClean(false);
     view_->brushingAssist->Hide({}, true);
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
     view_->hint->Clear();
     view_->HideFaceAlert(true);
     faceAlertShowing_ = false;
@@ -1185,7 +1176,7 @@ void GameController::CostumePreviewStart() {
 
 void GameController::CostumePreviewDone() {
     status = State::STANDBY;
-    HideHint(0.2f);
+    HideHint(Hint::HideTime);
 }
 
 void GameController::CostumePreviewEnd() {

@@ -34,7 +34,7 @@ public:
 
 private:
     CritterHost* host_ = nullptr;
-    platform::Vec2 canvasSize_{720, 1280};
+    platform::Vec2 canvasSize_ = platform::ReferenceCanvas;
 };
 
 }  // namespace game

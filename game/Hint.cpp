@@ -152,7 +152,7 @@ bool Hint::Show(int32_t id, bool autoHide, bool withSound, float duration) {
 
     sqShow = Tweens::CreateSequence();
     sqShow.Append(NodeTweens::DOScale(*main, 1.0f, duration).SetEase(Ease::OutBack));
-    if (autoHide) sqShow.AppendInterval(AutoHideDelay).AppendCallback([this] { Hide(0.2f); });
+    if (autoHide) sqShow.AppendInterval(AutoHideDelay).AppendCallback([this] { Hide(HideTime); });
     sqShow.SetUpdate(true).SetTarget(GetNode());
     return true;
 }
@@ -245,7 +245,7 @@ void Hint::ShowCountDown(std::function<void()> callback) {
         sqSub.Join(NodeTweens::DOPunchRotation(number, 20, 0.92f, 5, 1));
     }
     sqSub.AppendCallback([this, callback = std::move(callback)] {
-        Hide(0.2f);
+        Hide(HideTime);
         countDown->SetActive(false);
         if (callback) callback();
     });

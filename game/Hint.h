@@ -43,6 +43,8 @@ public:
 
     // How long an auto-hiding hint stays before it hides.
     static constexpr float AutoHideDelay = 2.4f;
+    // Seconds a hint takes to fade out when it hides on its own or play moves on.
+    static constexpr float HideTime = 0.2f;
     // The smallest size a hint's text is drawn at: a line that would need less wraps.
     static constexpr float MinTextSize = 24;
 

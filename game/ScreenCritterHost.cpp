@@ -5,12 +5,11 @@
 namespace game {
 
 void ScreenCritterHost::PlaySE(std::string_view key, bool loop) {
-    if (core::SoundManager* sound = core::SoundManager::Instance())
-        sound->PlaySE(key, false, 1.0f, 1.0f, core::SoundManager::PlayModeForce, loop);
+    core::SoundManager::Play(key, false, 1.0f, 1.0f, core::SoundManager::PlayModeForce, loop);
 }
 
 void ScreenCritterHost::StopSE(std::string_view key) {
-    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopSE(key);
+    core::SoundManager::Stop(key);
 }
 
 }  // namespace game

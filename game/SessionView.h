@@ -150,7 +150,7 @@ public:
 
     Landscape* landscape = nullptr;
     int32_t landId = -1;
-    platform::Vec2 canvasSize{720, 1280};
+    platform::Vec2 canvasSize = platform::ReferenceCanvas;
 
     // Almost-clean and full colour of a stain (colour index 0).
     platform::Color colorMin{1.0f, 1.0f, 1.0f, 0.45f};

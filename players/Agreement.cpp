@@ -30,7 +30,7 @@ using platform::ui::UiBuilder;
 namespace players {
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float PartDuration = 0.3f;
 constexpr float TogglesX = 0.0f;
 constexpr float ToggleHeight = 84.0f;

@@ -30,7 +30,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr const char* Document = "BrushYourTeeth";
 
 // A tray holding a group of choice toggles side by side.

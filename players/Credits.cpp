@@ -28,7 +28,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float ScrollTop = 110.0f;
 constexpr float ScrollBottom = 150.0f;
 constexpr float FooterHeight = 70.0f;

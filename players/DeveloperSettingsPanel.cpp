@@ -24,7 +24,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float RowHeight = 74.0f;
 constexpr float FirstRowY = 470.0f;
 constexpr std::array<const char*, DeveloperSettingsPanel::SwitchCount> SwitchLabels{

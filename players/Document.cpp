@@ -2,6 +2,7 @@
 
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
+#include "core/ui/UIStyle.h"
 #include "core/ui/UITextarea.h"
 #include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
@@ -16,7 +17,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float TextTop = -110.0f;
 
 }  // namespace

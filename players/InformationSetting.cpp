@@ -16,7 +16,7 @@ using platform::ui::UiBuilder;
 namespace players {
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float TextareaTop = -116.0f;
 constexpr float ButtonBottom = 22.0f;
 constexpr platform::Vec2 ButtonSize{300, 88};

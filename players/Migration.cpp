@@ -26,7 +26,7 @@ namespace players {
 namespace {
 
 constexpr const char* Document = "Transition";
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float PartDuration = 0.3f;
 constexpr platform::Vec2 MenuButtonSize{480, 110};
 
@@ -255,7 +255,7 @@ void Migration::ImportDownloaded(const nlohmann::json& response) {
                                  host_->HideLoading([this] {
                                      Dialog("Transition_Input_07", core::MessageDialog::ButtonModeOk, [this] {
                                          host_->SetEnabled(false);
-                                         if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopBGM(0.2f);
+                                         core::SoundManager::StopMusic(core::SoundManager::MusicFadeOut);
                                          status = State::MAIN;
                                          migrationInput_->Hide([this] {
                                              Hide({}, true);

@@ -22,7 +22,7 @@ using platform::ui::UiBuilder;
 namespace players {
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float PartDuration = 0.3f;
 const Color Placeholder = Color::FromRgba255(150, 160, 165);
 

@@ -23,7 +23,7 @@ namespace players {
 namespace {
 
 constexpr const char* Document = "Transition";
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float PartDuration = 0.3f;
 
 UiBuilder Line(UiBuilder& content, std::string name, float y, float height, float size, platform::ui::Label*& out,

@@ -23,7 +23,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float ButtonStep = 108.0f;
 constexpr std::array<const char*, Others::ButtonCount> Labels{
     "Terms", "Other_Policy", "Terms_01", "Other_Credit", "Other_RegardingUseInformation", "Other_BrushTips", "Other_Support"};

@@ -35,7 +35,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float HideBirthMaxWidth = 220.0f;
 constexpr float CritterScale = 1.6f;
 

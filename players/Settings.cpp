@@ -28,8 +28,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
-constexpr float MusicFade = 0.2f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float MenuButtonStep = 124.0f;
 constexpr int MenuButtonCount = 5;
 
@@ -279,7 +278,7 @@ void Settings::HidePlayerDeleteConfirm(bool ok) {
         playerSelector_->SelectMode();
         const PlayerSlots::Ending ending = PlayerSlots::Deleted(left, wasCurrent);
         if (ending.fadeMusic)
-            if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopBGM(MusicFade);
+            core::SoundManager::StopMusic(core::SoundManager::MusicFadeOut);
         host_->ShowMessageDialog({.str = Util::GetLocalizeText("SaveData", "SaveData_Delete_13"),
                                   .okAction = [this, ending] {
                                       switch (ending.after) {
@@ -300,7 +299,7 @@ void Settings::HidePlayerDeleteConfirm(bool ok) {
 
 void Settings::PlayerChanged(const core::PlayerData& player) {
     host_->SetEnabled(false);
-    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopBGM(MusicFade);
+    core::SoundManager::StopMusic(core::SoundManager::MusicFadeOut);
     navigator_.status = State::MAIN;
     Hide([this, player] {
         host_->SetCurrentPlayer(player);

@@ -23,7 +23,7 @@ namespace players {
 
 namespace {
 
-constexpr float ShowDuration = 0.3f;
+constexpr float ShowDuration = core::UIStyle::ShowDuration;
 
 // A level slider across the tray with its number at the right.
 platform::ui::Slider& LevelSlider(UiBuilder content, platform::ui::Label*& number) {
@@ -68,10 +68,10 @@ void SoundSetting::Init(Settings& settings) {
     levels_ = std::make_unique<SoundLevels>(
         settings.Host().Global(),
         [](int32_t level) {
-            if (core::SoundManager* sound = core::SoundManager::Instance()) sound->SetBGMVolume(level);
+            core::SoundManager::SetMusicLevel(level);
         },
         [](int32_t level) {
-            if (core::SoundManager* sound = core::SoundManager::Instance()) sound->SetSEVolume(level);
+            core::SoundManager::SetEffectsLevel(level);
         },
         [this] { (void)settings_->Host().Save(); });
     okButton_->AddListener([this] { settings_->HideSoundSetting(); });

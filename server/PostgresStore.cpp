@@ -9,7 +9,7 @@
 namespace server {
 namespace {
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* Schema = R"sql(
 SELECT pg_advisory_xact_lock(7283401);
 CREATE TABLE IF NOT EXISTS documents (
   name TEXT PRIMARY KEY,
@@ -173,7 +173,7 @@ platform::Result<std::unique_ptr<PostgresStore>> PostgresStore::Open(const std::
     // Several statements need the simple protocol; the lock is held until the schema commits.
     // Every start after the first finds the tables made: the server's notices saying so are
     // kept out of the log for this transaction only.
-    Rows made{PQexec(lease.Raw(), (std::string("BEGIN;SET LOCAL client_min_messages = warning;") + kSchema + "COMMIT;").c_str())};
+    Rows made{PQexec(lease.Raw(), (std::string("BEGIN;SET LOCAL client_min_messages = warning;") + Schema + "COMMIT;").c_str())};
     if (!made.Ok()) return lease.Failure("schema");
     return store;
 }

@@ -9,7 +9,7 @@
 namespace server {
 namespace {
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* Schema = R"sql(
 CREATE TABLE IF NOT EXISTS documents (
   name TEXT PRIMARY KEY,
   body TEXT NOT NULL,
@@ -49,7 +49,7 @@ CREATE INDEX IF NOT EXISTS caller_failures_by_uid ON caller_failures (uid, at);
 
 // Accounts nobody can sign in to any more: no live token, no upload, and older than the grace
 // that covers a sign-in between making the account and storing its tokens.
-constexpr const char* kAbandonedUsers =
+constexpr const char* AbandonedUsers =
     "DELETE FROM users WHERE created_at <= ?1 AND NOT EXISTS (SELECT 1 FROM tokens WHERE tokens.uid = users.uid) "
     "AND NOT EXISTS (SELECT 1 FROM transfers WHERE transfers.uploader_uid = users.uid)";
 
@@ -117,7 +117,7 @@ platform::Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const std::stri
     }
     // WAL lets readers go on while a batch is written; NORMAL keeps commits durable across a
     // crash of the process (only a power loss can drop the last transactions).
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", Schema}) {
         if (auto status = store->Exec(sql); !status) {
             const int code = sqlite3_errcode(db) & 0xff;
             if (damaged) *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
@@ -351,7 +351,7 @@ platform::Result<std::int64_t> SqliteStore::Prune(std::int64_t now, std::int64_t
     for (auto [sql, value] : {std::pair{"DELETE FROM tokens WHERE expires_at <= ?1", now},
                               std::pair{"DELETE FROM transfers WHERE expires_at <= ?1", now},
                               std::pair{"DELETE FROM caller_failures WHERE at <= ?1", failuresBefore},
-                              std::pair{kAbandonedUsers, usersBefore}}) {
+                              std::pair{AbandonedUsers, usersBefore}}) {
         TRY(run(sql, value));
     }
     return removed;

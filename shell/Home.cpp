@@ -117,7 +117,7 @@ Home& Home::Create(Node& parent) {
 
 void Home::Build(Node& rootNode) {
     UiBuilder root(rootNode);
-    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : Vec2{720, 1280};
+    const Vec2 canvas = Util::canvasSizeDelta.x > 0 ? Util::canvasSizeDelta : platform::ReferenceCanvas;
     root.Child("Background").Anchor(Anchor::Stretch).Image("Home/Background.png").NoRaycast().Keep(background_);
 
     // Title page: the header slides down with the logos and the small print; enter and data
@@ -936,7 +936,7 @@ void Home::PlayerClicked(HomePlayerSelectorItem& item) {
     ShowMessage(Util::GetLocalizeText("SaveData", "SaveDataChange"),
                 [this, player] {
                     host->SetEnabled(false);
-                    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->StopBGM(0.2f);
+                    core::SoundManager::StopMusic(core::SoundManager::MusicFadeOut);
                     HideUI(
                         [this, player] {
                             host->SetCurrentPlayer(player);

@@ -219,8 +219,32 @@ void SoundManager::PlaySE(std::string_view key, bool isTemp, float volumeScale, 
     else if (!player.IsPlaying()) player.Play();
 }
 
-void SoundManager::Play(std::string_view key) {
-    if (SoundManager* sound = Instance()) sound->PlaySE(key);
+void SoundManager::Play(std::string_view key, bool isTemp, float volumeScale, float pitch, int mode, bool loop) {
+    if (SoundManager* sound = Instance()) sound->PlaySE(key, isTemp, volumeScale, pitch, mode, loop);
+}
+
+void SoundManager::Stop(std::string_view key) {
+    if (SoundManager* sound = Instance()) sound->StopSE(key);
+}
+
+void SoundManager::PlayMusic(std::string_view key, bool isTemp, float volumeScale, bool loop, float duration) {
+    if (SoundManager* sound = Instance()) sound->PlayBGM(key, isTemp, volumeScale, loop, duration);
+}
+
+void SoundManager::StopMusic(float duration) {
+    if (SoundManager* sound = Instance()) sound->StopBGM(duration);
+}
+
+void SoundManager::Jingle(std::string_view key, bool isTemp) {
+    if (SoundManager* sound = Instance()) sound->PlayJingle(key, isTemp);
+}
+
+void SoundManager::SetMusicLevel(int level, float duration) {
+    if (SoundManager* sound = Instance()) sound->SetBGMVolume(level, duration);
+}
+
+void SoundManager::SetEffectsLevel(int level, float duration) {
+    if (SoundManager* sound = Instance()) sound->SetSEVolume(level, duration);
 }
 
 void SoundManager::StopSE(std::string_view key) {

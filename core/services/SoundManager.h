@@ -39,6 +39,8 @@ public:
     static constexpr int PlayModeForce = 0;
     static constexpr int PlayModeOnce = 1;
     static constexpr int PlayModeOneShot = 2;
+    // Seconds the music fades out over when the app changes player or goes back to the title.
+    static constexpr float MusicFadeOut = 0.2f;
 
     // The asset of a key in the family folder "Bgm", "Jingle" or "Se".
     static std::string AssetKey(std::string_view folder, std::string_view key);
@@ -62,9 +64,18 @@ public:
     void PlaySE(std::string_view key, bool isTemp = false, float volumeScale = 1.0f, float pitch = 1.0f,
                 int mode = PlayModeForce, bool loop = false);
     void StopSE(std::string_view key);
-    // PlaySE with its defaults on the scene's manager, for widgets and dialogs; nothing when the
-    // scene has none.
-    static void Play(std::string_view key);
+
+    // PlaySE, StopSE, PlayBGM, StopBGM, PlayJingle, SetBGMVolume and SetSEVolume on the scene's
+    // manager, for screens, widgets and dialogs; nothing when the scene has none.
+    static void Play(std::string_view key, bool isTemp = false, float volumeScale = 1.0f, float pitch = 1.0f,
+                     int mode = PlayModeForce, bool loop = false);
+    static void Stop(std::string_view key);
+    static void PlayMusic(std::string_view key, bool isTemp = false, float volumeScale = 1.0f, bool loop = true,
+                          float duration = 0.0f);
+    static void StopMusic(float duration = 0.0f);
+    static void Jingle(std::string_view key, bool isTemp = false);
+    static void SetMusicLevel(int level, float duration = 0.0f);
+    static void SetEffectsLevel(int level, float duration = 0.0f);
 
     void PreloadBGM(std::string_view key, bool isTemp = false);
     // Decodes the music on a worker ahead of the PlayBGM that starts it, which then finds it

@@ -56,7 +56,7 @@ std::string FpsCounter::Text() const {
 
 void FpsCounter::Update() {
     const platform::ui::Canvas* canvas = platform::ui::Canvas::Main();
-    const platform::Vec2 screen = canvas != nullptr ? canvas->ScreenSize() : platform::Vec2{720, 1280};
+    const platform::Vec2 screen = canvas != nullptr ? canvas->ScreenSize() : platform::ReferenceCanvas;
     const int longSide = static_cast<int>(std::max(screen.x, screen.y));
     if (longSide != screenLongSide) Resize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     Count(platform::scene::Time::unscaledDeltaTime);

@@ -63,12 +63,12 @@ std::unique_ptr<Node> UIStyle::DialogFrame(std::string name, float width, float 
     auto node = std::make_unique<Node>(std::move(name));
     UiBuilder frame(*node);
     frame.Anchor(Anchor::Stretch).CanvasGroup()
-        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, DialogShowDuration * 0.6f)
-        .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, DialogHideDuration);
+        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration * 0.6f)
+        .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, HideDuration);
     frame.Child("Backdrop").Anchor(Anchor::Stretch).Image(Color(0, 0, 0, 0.5f));
     frame.Child("Dialog").Size(width, height).Image(PanelSprite)
-        .Animation("Show", TweenProperty::Scale, {0.8f, 0, 0}, {1, 0, 0}, DialogShowDuration, 0.0f, Ease::OutBack)
-        .Animation("Hide", TweenProperty::Scale, {1, 0, 0}, {0.9f, 0, 0}, DialogHideDuration, 0.0f, Ease::InQuad);
+        .Animation("Show", TweenProperty::Scale, {0.8f, 0, 0}, {1, 0, 0}, ShowDuration, 0.0f, Ease::OutBack)
+        .Animation("Hide", TweenProperty::Scale, {1, 0, 0}, {0.9f, 0, 0}, HideDuration, 0.0f, Ease::InQuad);
     return node;
 }
 

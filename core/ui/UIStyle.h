@@ -68,8 +68,9 @@ public:
     // (fade in, the panel growing from 0.8 with a small overshoot) and "Hide" (fade out) for
     // AnimationSet::Play.
     static std::unique_ptr<platform::scene::Node> DialogFrame(std::string name, float width, float height);
-    static constexpr float DialogShowDuration = 0.3f;
-    static constexpr float DialogHideDuration = 0.2f;
+    // Seconds a dialog, screen or panel takes to show and to hide: every screen fades at this pace.
+    static constexpr float ShowDuration = 0.3f;
+    static constexpr float HideDuration = 0.2f;
 
     // The heading bar at the top of a screen: the pack's heading picture in the normal colour,
     // `width` wide, with white text ("Label") in the middle.

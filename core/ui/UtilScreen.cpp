@@ -17,7 +17,7 @@
 
 namespace Util {
 
-platform::Vec2 canvasSizeDelta{720.0f, 1280.0f};
+platform::Vec2 canvasSizeDelta = platform::ReferenceCanvas;
 float pixelsPerUnit = 100.0f;
 platform::Vec2 leftBottomWorldPoint{-3.6f, -6.4f};
 

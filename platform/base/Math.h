@@ -48,6 +48,10 @@ struct Vec2 {
 
 constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
 
+// The portrait canvas every screen is laid out on, in canvas units; the canvas scales it to the
+// screen and may grow it along one side.
+constexpr Vec2 ReferenceCanvas{720.0f, 1280.0f};
+
 struct Vec3 {
     float x = 0.0f;
     float y = 0.0f;

@@ -20,7 +20,7 @@ namespace platform::scene {
 // nothing depends on the wall clock. Time holds the frame's values.
 class Engine {
 public:
-    explicit Engine(Vec2 canvasSize = {720.0f, 1280.0f});
+    explicit Engine(Vec2 canvasSize = ReferenceCanvas);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -15,15 +15,15 @@ namespace platform::scene {
 class CloneMap;
 
 // The tree of live nodes. Its root is the canvas root: a node with a fixed root size (by default
-// the reference canvas, 720 x 1280 units). The app has one scene for its whole run, so objects
-// directly under the root live as long as the app does.
+// ReferenceCanvas). The app has one scene for its whole run, so objects directly under the root
+// live as long as the app does.
 //
 // The newest scene is Scene::Current() (the engine's scene; singleton bases search it). The
 // Engine drives the per-frame passes; a Scene on its own still wakes and enables components, but
 // nothing updates them or frees destroyed nodes until FlushDestroyed.
 class Scene {
 public:
-    explicit Scene(Vec2 rootSize = {720.0f, 1280.0f});
+    explicit Scene(Vec2 rootSize = ReferenceCanvas);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

@@ -11,7 +11,7 @@ namespace platform::ui {
 class Graphic;
 
 // The root of the 2D interface. Its node is laid out in canvas units at a reference size
-// (portrait, 720 x 1280 by default) scaled to the screen: the scale is the largest that fits
+// (portrait, ReferenceCanvas by default) scaled to the screen: the scale is the largest that fits
 // the whole reference size, and the canvas grows along the other axis to fill the screen
 // (CanvasSizeDelta). Render draws the node's subtree: siblings in order, inactive nodes and
 // disabled graphics skipped, canvas-group alpha multiplied down the tree, masks clipping their
@@ -19,7 +19,7 @@ class Graphic;
 // the rest of the canvas is layer 0).
 class Canvas : public scene::Copyable<Canvas> {
 public:
-    Vec2 referenceResolution{720.0f, 1280.0f};
+    Vec2 referenceResolution = ReferenceCanvas;
     float referencePixelsPerUnit = 100.0f;
 
     // Sizes the canvas for a screen of that many pixels (Render does it for the renderer's
@@ -60,8 +60,8 @@ private:
                  int layer, bool isRoot);
     Affine2 CanvasToScreenAffine() const;
 
-    Vec2 screenSize_{720.0f, 1280.0f};
-    Vec2 canvasSize_{720.0f, 1280.0f};
+    Vec2 screenSize_ = ReferenceCanvas;
+    Vec2 canvasSize_ = ReferenceCanvas;
     float scale_ = 1.0f;
     std::vector<DrawItem> items_;
     std::vector<render::PixelRect> clips_;

@@ -69,17 +69,17 @@ TEST(ModelFiles, LandmarksGive68PointsInsideTheCrop) {
 // and the other classes with fixed constants, 29 of them above 7.6 (evenly from 15.2 down).
 class ActivityModel : public ::testing::Test {
  protected:
-  static constexpr int kSize = 112, kFrames = 16;
+  static constexpr int ClipSide = 112, ClipFrames = 16;
   // A clip whose value at (t, y, x) is `value` on every channel.
   template <typename F>
   static cv::Mat Clip(F value) {
-    const int shape[] = {1, 3, kFrames, kSize, kSize};
+    const int shape[] = {1, 3, ClipFrames, ClipSide, ClipSide};
     cv::Mat clip(5, shape, CV_32F);
     float* v = clip.ptr<float>();
     for (int c = 0; c < 3; ++c)
-      for (int t = 0; t < kFrames; ++t)
-        for (int y = 0; y < kSize; ++y)
-          for (int x = 0; x < kSize; ++x) *v++ = value(t, y, x);
+      for (int t = 0; t < ClipFrames; ++t)
+        for (int y = 0; y < ClipSide; ++y)
+          for (int x = 0; x < ClipSide; ++x) *v++ = value(t, y, x);
     return clip;
   }
   // Beside the mouth every pixel brightens by `step` a frame; the middle columns, where the

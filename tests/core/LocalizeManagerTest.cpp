@@ -151,8 +151,8 @@ TEST_F(LocalizeManagerTest, DamagedFileIsRefusedAndLookupsStaySafe) {
 namespace {
 
 // A library that hands out a stream its own checks would have refused.
-const uint8_t kUnknownTagStream[] = {'a', 0, 0x0E, 0, 0, 0, 7, 0, 0, 0, 'b', 0, 0, 0};
-const void* UnknownTagText(const void*, int32_t) { return kUnknownTagStream; }
+const uint8_t UnknownTagStream[] = {'a', 0, 0x0E, 0, 0, 0, 7, 0, 0, 0, 'b', 0, 0, 0};
+const void* UnknownTagText(const void*, int32_t) { return UnknownTagStream; }
 
 TEST_F(LocalizeManagerTest, UnparsableStreamGivesTheEmptyTextAndIsLogged) {
     using Norvale::TextForge::Lib::Libtf;

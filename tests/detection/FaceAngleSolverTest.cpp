@@ -63,10 +63,10 @@ TEST(FaceAngleSolverTest, RealFacesAreSolvedInFrontOfTheCameraAndReadAsFrontal) 
                                       std::to_string(place.offset.y) + ")";
             const auto landmarks = realfaces::SearchLandmarks(*models, realfaces::StillFrame(rgb, photo.face, place.share, place.offset));
             ASSERT_EQ(landmarks.size(), 68u) << where;
-            ARConfig config({288, 352}, realfaces::kArOffset, {1080, 1920});
+            ARConfig config({288, 352}, realfaces::ArOffset, {1080, 1920});
             FaceAngleSolver solver(config);
             cv::Mat rvec, tvec;
-            cv::solvePnP(FaceAngleSolver::ObjectPoints(), FaceAngleSolver::ImagePoints(landmarks, realfaces::kArOffset), cv::Mat(solver.CameraMatrix()), cv::noArray(), rvec,
+            cv::solvePnP(FaceAngleSolver::ObjectPoints(), FaceAngleSolver::ImagePoints(landmarks, realfaces::ArOffset), cv::Mat(solver.CameraMatrix()), cv::noArray(), rvec,
                          tvec, false, cv::SOLVEPNP_ITERATIVE);
             plainBehind += tvec.at<double>(2) < 0;
             const cv::Vec3f a = PoseMath::Signed(solver.GetFrontalFaceAngles(landmarks));

@@ -172,7 +172,7 @@ TEST(FaceDetectorTest, RealFacesAtSeveralSizesAndPlacesStartTracking) {
         ASSERT_FALSE(rgb.empty()) << photo.file;
         for (const auto& place : realfaces::Placements()) {
             const cv::Mat frame = realfaces::StillFrame(rgb, photo.face, place.share, place.offset);
-            ARConfig config({288, 352}, realfaces::kArOffset, {1080, 1920});
+            ARConfig config({288, 352}, realfaces::ArOffset, {1080, 1920});
             FaceDetector detector(config, *models);
             detector.Detect(frame);
             detector.Detect(frame);

@@ -14,7 +14,7 @@ using platform::MainThread;
 using platform::ThreadPool;
 using State = FaceModelsAhead::State;
 
-const std::filesystem::path kShipped = std::filesystem::path(BB_SOURCE_DIR) / "assets/models";
+const std::filesystem::path Shipped = std::filesystem::path(BB_SOURCE_DIR) / "assets/models";
 
 // The test decides when the worker's load runs and when the main thread takes it.
 class FaceModelsAheadTest : public ::testing::Test {
@@ -35,8 +35,8 @@ protected:
 TEST_F(FaceModelsAheadTest, TheNetworksServeOnlyOnceTheMainThreadTookThemFromTheWorker) {
     FaceModelsAhead models;
     EXPECT_EQ(models.GetState(), State::NotStarted);
-    models.Load(FaceModelManager::ModelFiles::In(kShipped));
-    models.Load(FaceModelManager::ModelFiles::In(kShipped));
+    models.Load(FaceModelManager::ModelFiles::In(Shipped));
+    models.Load(FaceModelManager::ModelFiles::In(Shipped));
     EXPECT_EQ(ThreadPool::Shared().HeldCount(), 1) << "one load";
     EXPECT_EQ(models.GetState(), State::Loading);
     const cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(90));
@@ -69,13 +69,13 @@ TEST_F(FaceModelsAheadTest, MissingFilesEndInFailedAndRecogniseNothing) {
 TEST_F(FaceModelsAheadTest, AnOwnerGoneFirstLeavesTheLoadToNobody) {
     {
         FaceModelsAhead models;
-        models.Load(FaceModelManager::ModelFiles::In(kShipped));
+        models.Load(FaceModelManager::ModelFiles::In(Shipped));
     }
     EXPECT_EQ(ThreadPool::Shared().ReleaseHeld(), 1);
     EXPECT_EQ(MainThread::PendingCount(), 0) << "not loaded for nobody";
     {
         FaceModelsAhead models;
-        models.Load(FaceModelManager::ModelFiles::In(kShipped));
+        models.Load(FaceModelManager::ModelFiles::In(Shipped));
         ThreadPool::Shared().ReleaseHeld();
     }
     EXPECT_EQ(MainThread::RunPending(), 1);

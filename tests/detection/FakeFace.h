@@ -21,7 +21,7 @@ namespace BrushDetection::fakes {
 #if __has_feature(thread_sanitizer)
 // OpenCV hands its loops to TBB's pool, whose synchronisation ThreadSanitizer cannot see, so
 // under it every loop runs on the calling thread.
-inline const bool kOpenCvLoopsOnCallingThread = [] {
+inline const bool OpenCvLoopsOnCallingThread = [] {
     cv::setNumThreads(0);
     return true;
 }();

@@ -28,31 +28,31 @@ public:
             cv::equalizeHist(grey, grey);
         }
         double peak = 0;
-        if (!skip && !_previous.empty()) {
-            _flow.setTo(cv::Scalar::all(0));
-            _dis->calc(_previous, grey, _flow);
+        if (!skip && !previous_.empty()) {
+            flow_.setTo(cv::Scalar::all(0));
+            dis_->calc(previous_, grey, flow_);
             cv::Mat parts[2];
-            cv::split(_flow, parts);
+            cv::split(flow_, parts);
             cv::Mat lengths = parts[0].mul(parts[0]) + parts[1].mul(parts[1]);
             cv::minMaxLoc(lengths, nullptr, &peak);
         }
-        _peaks.push_back(peak);
-        if (_peaks.size() > FlowAnalyser::QueueSize) _peaks.pop_front();
-        _previous = grey.clone();
+        peaks_.push_back(peak);
+        if (peaks_.size() > FlowAnalyser::QueueSize) peaks_.pop_front();
+        previous_ = grey.clone();
         double sum = 0;
-        for (double p : _peaks) sum += p;
-        return static_cast<float>(sum / _peaks.size());
+        for (double p : peaks_) sum += p;
+        return static_cast<float>(sum / peaks_.size());
     }
     void Reset() {
-        _previous.release();
-        _peaks.clear();
+        previous_.release();
+        peaks_.clear();
     }
 
 private:
-    cv::Ptr<cv::DISOpticalFlow> _dis = cv::DISOpticalFlow::create(cv::DISOpticalFlow::PRESET_ULTRAFAST);
-    cv::Mat _flow{FlowAnalyser::MouthSize, FlowAnalyser::MouthSize, CV_32FC2};
-    cv::Mat _previous;
-    std::deque<double> _peaks;
+    cv::Ptr<cv::DISOpticalFlow> dis_ = cv::DISOpticalFlow::create(cv::DISOpticalFlow::PRESET_ULTRAFAST);
+    cv::Mat flow_{FlowAnalyser::MouthSize, FlowAnalyser::MouthSize, CV_32FC2};
+    cv::Mat previous_;
+    std::deque<double> peaks_;
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace BrushDetection::realfaces {
 inline const std::filesystem::path kPhotoRoot = "/usr/share/doc/opencv-doc/opencv4/html";
 
 // The camera manager's display offset for a 1080 x 1920 screen, which moves the solver's points.
-inline const cv::Point2f kArOffset(0, -static_cast<float>(1920.0 / (1080.0 / 288) / 9.1));
+inline const cv::Point2f ArOffset(0, -static_cast<float>(1920.0 / (1080.0 / 288) / 9.1));
 
 struct Photo {
     const char* file;

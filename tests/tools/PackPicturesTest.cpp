@@ -18,7 +18,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-const fs::path kPack = fs::path(BB_BINARY_DIR) / "assets";
+const fs::path Pack = fs::path(BB_BINARY_DIR) / "assets";
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,7 +27,7 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
-json Table(const std::string& name) { return json::parse(ReadAll(kPack / "Data" / (name + ".txt"))); }
+json Table(const std::string& name) { return json::parse(ReadAll(Pack / "Data" / (name + ".txt"))); }
 
 struct PngSize {
     int width = 0;
@@ -118,17 +118,17 @@ std::vector<std::pair<std::string, int>> ExpectedPictures() {
 }
 
 TEST(PackPicturesTest, EveryKeyTheAppAsksForIsAPictureWithItsFrames) {
-    ASSERT_TRUE(fs::exists(kPack / "Data" / "CritterData.txt")) << "the pack is not built at " << kPack;
+    ASSERT_TRUE(fs::exists(Pack / "Data" / "CritterData.txt")) << "the pack is not built at " << Pack;
     const auto keys = ExpectedPictures();
     EXPECT_GT(keys.size(), 1000u);
     for (const auto& [key, frames] : keys) {
-        const PngSize size = ReadPngSize(kPack / key);
+        const PngSize size = ReadPngSize(Pack / key);
         if (size.width == 0) {
             ADD_FAILURE() << "missing or not a PNG: " << key;
             continue;
         }
         if (frames == 0) continue;
-        const fs::path sidecar = kPack / (key + ".sprites.json");
+        const fs::path sidecar = Pack / (key + ".sprites.json");
         const json doc = json::parse(ReadAll(sidecar), nullptr, false);
         ASSERT_TRUE(doc.is_object() && doc.contains("sprites")) << "no sidecar for " << key;
         ASSERT_EQ(doc["sprites"].size(), static_cast<std::size_t>(frames)) << key;
@@ -142,7 +142,7 @@ TEST(PackPicturesTest, EveryKeyTheAppAsksForIsAPictureWithItsFrames) {
 TEST(PackPicturesTest, CreatureAndStickerFramesAreDesignSized) {
     // A frame 320 pixels wide is a creature or a sticker at its design size.
     for (const char* key : {"Critters/Critter1.png", "Critters/Critter2.png", "Stamps/CritStamp2.png", "Stamps/Stamp1.png"}) {
-        const json doc = json::parse(ReadAll(kPack / (std::string(key) + ".sprites.json")));
+        const json doc = json::parse(ReadAll(Pack / (std::string(key) + ".sprites.json")));
         for (const json& sprite : doc["sprites"]) EXPECT_EQ(sprite["width"].get<int>(), 320) << key;
     }
 }
@@ -161,7 +161,7 @@ TEST(PackPicturesTest, PicturesAreStoredNoLargerThanTheirLargestDrawnSize) {
     };
     for (const Drawn& d : drawn) {
         int found = 0;
-        const fs::path folder = (kPack / d.prefix).parent_path();
+        const fs::path folder = (Pack / d.prefix).parent_path();
         const std::string stem = fs::path(d.prefix).filename().string();
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
@@ -176,7 +176,7 @@ TEST(PackPicturesTest, PicturesAreStoredNoLargerThanTheirLargestDrawnSize) {
 
 TEST(PackPicturesTest, TheWholePackStaysUnder120MB) {
     std::uintmax_t total = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(kPack))
+    for (const auto& entry : fs::recursive_directory_iterator(Pack))
         if (entry.is_regular_file()) total += entry.file_size();
     EXPECT_LT(total, 120u * 1000 * 1000) << "the pack holds " << total << " bytes";
 }
@@ -184,8 +184,8 @@ TEST(PackPicturesTest, TheWholePackStaysUnder120MB) {
 TEST(PackPicturesTest, UiPiecesCarryANineSliceBorderInsideThePicture) {
     for (const char* piece : {"Panel", "Button", "Circle", "Bar", "Heading"}) {
         const std::string key = std::string("UI/") + piece + ".png";
-        const PngSize size = ReadPngSize(kPack / key);
-        const json doc = json::parse(ReadAll(kPack / (key + ".sprites.json")));
+        const PngSize size = ReadPngSize(Pack / key);
+        const json doc = json::parse(ReadAll(Pack / (key + ".sprites.json")));
         const json border = doc["sprites"][0]["border"];
         ASSERT_EQ(border.size(), 4u) << key;
         const int left = border[0], bottom = border[1], right = border[2], top = border[3];

@@ -18,12 +18,12 @@ namespace {
 using tools::pack::Image;
 using tools::pack::PngEncoder;
 
-const tools::pack::ArtSources kSources{std::filesystem::path(BB_SOURCE_DIR) / "assets" / "art",
+const tools::pack::ArtSources Sources{std::filesystem::path(BB_SOURCE_DIR) / "assets" / "art",
                                        std::filesystem::path(BB_SOURCE_DIR) / "assets" / "art" / "emoji"};
 
 // A creature as the pack draws it: a 3D emoji with soft shading and antialiased, translucent edges.
 Image Creature() {
-    auto image = tools::pack::Compose(nlohmann::json::parse(R"([{"emoji": "1f438", "scale": 0.86}])"), 320, 320, kSources);
+    auto image = tools::pack::Compose(nlohmann::json::parse(R"([{"emoji": "1f438", "scale": 0.86}])"), 320, 320, Sources);
     EXPECT_TRUE(image) << image.error();
     return image ? std::move(*image) : Image(320, 320);
 }
@@ -86,7 +86,7 @@ TEST(PngEncoderTest, ACreatureBecomesAPaletteThatTheAppDecodesCloseToTheDrawing)
     ASSERT_TRUE(palette && full);
     EXPECT_TRUE(palette->palette);
     EXPECT_EQ(ColourType(palette->bytes), 3);  // indexed
-    EXPECT_GE(palette->quality, PngEncoder::kMinPaletteQuality);
+    EXPECT_GE(palette->quality, PngEncoder::MinPaletteQuality);
     EXPECT_LT(palette->bytes.size() * 2, full->bytes.size());
     const auto texture = Decoded(palette->bytes);
     ASSERT_TRUE(texture);

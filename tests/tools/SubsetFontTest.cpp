@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 using platform::render::Font;
 using platform::render::FontFace;
 
-const fs::path kPackFont = fs::path(BB_BINARY_DIR) / "assets" / "Fonts" / "NotoSansCJK-Regular.ttc";
-const fs::path kSourceFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-const fs::path kTexts = fs::path(BB_SOURCE_DIR) / "assets" / "text";
+const fs::path PackFont = fs::path(BB_BINARY_DIR) / "assets" / "Fonts" / "NotoSansCJK-Regular.ttc";
+const fs::path SourceFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const fs::path Texts = fs::path(BB_SOURCE_DIR) / "assets" / "text";
 
 struct Face {
     int index;
@@ -31,7 +31,7 @@ struct Face {
     const char* typedName; // a name with a character no text uses
 };
 
-const Face kFaces[] = {
+const Face Faces[] = {
     {0, "ja", "Ja", "\xE9\xB7\xB2"},                          // 鷲
     {1, "ko", "Ko", "\xED\x9E\xA3\xEB\xB9\x88"},          // 힣빈
     {2, "zh-CN", "Si", "\xE9\xBE\x98\xE9\xBE\x98"},       // 龘龘
@@ -57,14 +57,14 @@ uint32_t GlyphId(const FontFace& face, char32_t c) {
 }
 
 TEST(SubsetFontTest, EachFaceDrawsEveryCharacterOfEveryTextWithTheSourceMetrics) {
-    ASSERT_TRUE(fs::exists(kPackFont)) << "the pack is not built";
-    EXPECT_LT(fs::file_size(kPackFont), fs::file_size(kSourceFont) / 8);
+    ASSERT_TRUE(fs::exists(PackFont)) << "the pack is not built";
+    EXPECT_LT(fs::file_size(PackFont), fs::file_size(SourceFont) / 8);
     // A label can show any language's text in another's font (the language list), so each face
     // carries every text's characters.
-    const std::set<char32_t> all = Characters(kTexts);
-    for (const Face& f : kFaces) {
-        auto cut = FontFace::Open(kPackFont, f.index);
-        auto source = FontFace::Open(kSourceFont, f.index);
+    const std::set<char32_t> all = Characters(Texts);
+    for (const Face& f : Faces) {
+        auto cut = FontFace::Open(PackFont, f.index);
+        auto source = FontFace::Open(SourceFont, f.index);
         ASSERT_TRUE(cut && source) << f.language;
         int missing = 0;
         for (char32_t c : all)
@@ -86,15 +86,15 @@ TEST(SubsetFontTest, EachFaceDrawsEveryCharacterOfEveryTextWithTheSourceMetrics)
 }
 
 TEST(SubsetFontTest, ATypedNameBeyondTheTextsIsDrawnByTheSystemFontsForItsLanguage) {
-    for (const Face& f : kFaces) {
-        auto pack = Font::LoadFile(kPackFont, f.index);
+    for (const Face& f : Faces) {
+        auto pack = Font::LoadFile(PackFont, f.index);
         ASSERT_TRUE(pack) << pack.error();
         const auto font = (*pack)->WithFallbacks(f.language);
         for (char32_t c : platform::Utf8::Decode(f.typedName)) {
             EXPECT_FALSE(font->Primary().HasGlyph(c)) << f.language << ": the name's character is in the cut font; pick a rarer one";
             ASSERT_TRUE(font->HasGlyph(c)) << f.language << ": no system font draws U+" << std::hex << static_cast<uint32_t>(c);
             const FontFace& face = *font->FaceFor(c);
-            EXPECT_NE(face.Path(), kPackFont) << f.language;
+            EXPECT_NE(face.Path(), PackFont) << f.language;
             const auto* glyph = face.Glyph(32, GlyphId(face, c));
             ASSERT_TRUE(glyph) << f.language;
             EXPECT_GT(glyph->width * glyph->height, 0) << f.language;

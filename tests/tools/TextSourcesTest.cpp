@@ -14,8 +14,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path kTextDir = fs::path(BB_SOURCE_DIR) / "assets" / "text";
-const fs::path kEnglishDir = kTextDir / "En" / "English";
+const fs::path TextDir = fs::path(BB_SOURCE_DIR) / "assets" / "text";
+const fs::path EnglishDir = TextDir / "En" / "English";
 
 // Label -> the sorted placeholder names of its text.
 using Messages = std::map<std::string, std::vector<std::string>>;
@@ -61,7 +61,7 @@ std::string Joined(const std::vector<std::string>& names) {
 // The translated language folders, <Folder>/<Language>.
 std::vector<fs::path> LanguageDirs() {
     std::vector<fs::path> dirs;
-    for (const auto& folder : fs::directory_iterator(kTextDir)) {
+    for (const auto& folder : fs::directory_iterator(TextDir)) {
         if (!folder.is_directory() || folder.path().filename() == "En") continue;
         for (const auto& language : fs::directory_iterator(folder.path()))
             if (language.is_directory()) dirs.push_back(language.path());
@@ -74,7 +74,7 @@ TEST(TextSourcesTest, EveryLanguageHasEveryEnglishMessageWithItsPlaceholders) {
     const auto languages = LanguageDirs();
     ASSERT_EQ(languages.size(), 11u);
     size_t documents = 0;
-    for (const auto& entry : fs::directory_iterator(kEnglishDir)) {
+    for (const auto& entry : fs::directory_iterator(EnglishDir)) {
         if (entry.path().extension() != ".txt") continue;
         ++documents;
         const Messages english = ReadMessages(entry.path());

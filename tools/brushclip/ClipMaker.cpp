@@ -14,7 +14,7 @@ namespace brushclip {
 
 namespace {
 // The lips' points of the 68.
-constexpr int kFirstMouthPoint = 48;
+constexpr int FirstMouthPoint = 48;
 
 // The photo scaled so the face takes `share` of the width and placed so it sits centred,
 // slightly above the middle, moved by `shift`; `placedFace` and `placedMouth` tell where the box
@@ -105,8 +105,8 @@ PhotoFace FaceInBox(BrushDetection::FaceModels& models, const cv::Mat& photoRgb,
     const auto points = models.CreateRawLandmarks(photoRgb, ScaleRect(ScaleRect(box, 1.2f, bounds), 1.2f, bounds));
     if (points.size() < static_cast<size_t>(BrushDetection::FaceModels::LandmarkCount)) return FaceOfBox(box);
     cv::Point2d sum(0, 0);
-    for (int i = kFirstMouthPoint; i < BrushDetection::FaceModels::LandmarkCount; ++i) sum += cv::Point2d(points[i]);
-    return {box, sum / (BrushDetection::FaceModels::LandmarkCount - kFirstMouthPoint)};
+    for (int i = FirstMouthPoint; i < BrushDetection::FaceModels::LandmarkCount; ++i) sum += cv::Point2d(points[i]);
+    return {box, sum / (BrushDetection::FaceModels::LandmarkCount - FirstMouthPoint)};
 }
 
 std::optional<PhotoFace> FindLargestFace(BrushDetection::FaceModels& models, const cv::Mat& photoRgb) {

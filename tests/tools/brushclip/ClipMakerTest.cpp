@@ -19,7 +19,7 @@ using brushclip::ClipKind;
 
 namespace {
 // A girl of about ten, laughing, with glasses, her mother below her: one of dlib's example photos.
-constexpr const char* kChildPhoto = "/usr/share/doc/libdlib19.1/examples/faces/2008_001009.jpg";
+constexpr const char* ChildPhoto = "/usr/share/doc/libdlib19.1/examples/faces/2008_001009.jpg";
 
 // The faces of opencv-doc's photos as labelled in tools/models/face_labels.json: single
 // portraits, two Lenas and the small faces of group photos.
@@ -41,7 +41,7 @@ const std::vector<realfaces::Photo>& AllPhotos() {
             {"superpixels_demo.png", {235, 111, 58, 79}, true},
             {"roi.jpg", {185, 75, 25, 31}, true},
             {"../../examples/data/messi5.jpg", {226, 91, 30, 39}, true},
-            {kChildPhoto, {148, 71, 68, 92}, true},
+            {ChildPhoto, {148, 71, 68, 92}, true},
         };
         p.insert(p.end(), more.begin(), more.end());
         return p;
@@ -65,8 +65,8 @@ struct Case {
 // (27 px and 51 px wide in their photos), whose brushing is recognised.
 std::vector<Case> BrushingFaces() {
     return {{Face("227943776_1.jpg")},
-            {Face(kChildPhoto)},
-            {Face(kChildPhoto), {0.3, {-40, 10}}},
+            {Face(ChildPhoto)},
+            {Face(ChildPhoto), {0.3, {-40, 10}}},
             {Face("230501201_1.jpg")},
             {Face("ab.jpg")},
             {Face("faceDetection.png")},
@@ -166,7 +166,7 @@ TEST_F(ClipMakerTest, StillTalkingAndForeheadClipsAreNotBrushing) {
 // Evening light: whole frames darker, face, hand and brush alike, and the sensor's noise on
 // them. Brushing is counted at every level and talking never.
 TEST_F(ClipMakerTest, InDimLightBrushingIsCountedAndTalkingIsNot) {
-    const Case faces[] = {{Face("227943776_1.jpg")}, {Face(kChildPhoto)}, {Face("faceDetection.png")}};
+    const Case faces[] = {{Face("227943776_1.jpg")}, {Face(ChildPhoto)}, {Face("faceDetection.png")}};
     struct Light {
         double brightness, noise;
     };
@@ -211,8 +211,8 @@ bool FollowsPlacedFace(const brushclip::testing::Outcome& o, const realfaces::Pl
 // her, and a child with a parent behind, beside her or cut by the edge. The child in front is
 // tracked whether she keeps still, talks or brushes, and only her brushing counts.
 TEST_F(ClipMakerTest, WithASecondFaceInViewTheFaceInFrontIsTracked) {
-    const cv::Mat child = realfaces::LoadRgb(Face(kChildPhoto));
-    const brushclip::PhotoFace childFace = brushclip::FaceInBox(*models, child, Face(kChildPhoto).face);
+    const cv::Mat child = realfaces::LoadRgb(Face(ChildPhoto));
+    const brushclip::PhotoFace childFace = brushclip::FaceInBox(*models, child, Face(ChildPhoto).face);
     const cv::Mat adult = realfaces::LoadRgb(Face("227943776_1.jpg"));
     const brushclip::PhotoFace adultFace = brushclip::FaceInBox(*models, adult, Face("227943776_1.jpg").face);
     struct Scene {
@@ -249,7 +249,7 @@ TEST_F(ClipMakerTest, WithASecondFaceInViewTheFaceInFrontIsTracked) {
 // a nearer face's: the brush covers much of so small a face, its landmarks jump and tracking
 // starts again every half second or so (the girl's brushing: 27 % of frames, 16 strokes).
 TEST_F(ClipMakerTest, AChildFurtherAwayIsTracked) {
-    const Case c{Face(kChildPhoto), {0.21, {0, 0}}};
+    const Case c{Face(ChildPhoto), {0.21, {0, 0}}};
     for (auto [kind, kindName] : {std::pair{ClipKind::STILL, "still"}, std::pair{ClipKind::TALKING, "talking"}, std::pair{ClipKind::BRUSHING, "brushing"}}) {
         const auto o = Run(c, kind, kindName);
         EXPECT_GT(o.trackedFrames, o.frames * 3 / 4) << kindName;

@@ -31,7 +31,7 @@ struct Outcome {
 };
 
 inline Outcome Play(const std::filesystem::path& folder, BrushDetection::FaceModels& models, double fps = 30) {
-    constexpr float kFixedStep = 0.02f;
+    constexpr float FixedStep = 0.02f;
     struct Strokes final : BrushDetection::StrokeSink {
         std::vector<double> times;
         double now = 0;
@@ -61,10 +61,10 @@ inline Outcome Play(const std::filesystem::path& folder, BrushDetection::FaceMod
         }
         platform::MainThread::RunPending();
         accumulated += 1 / fps;
-        while (accumulated >= kFixedStep) {
-            accumulated -= kFixedStep;
-            strokes.now += kFixedStep;
-            manager.FixedUpdate(kFixedStep);
+        while (accumulated >= FixedStep) {
+            accumulated -= FixedStep;
+            strokes.now += FixedStep;
+            manager.FixedUpdate(FixedStep);
         }
         ++out.frames;
         out.brushingFrames += manager.IsBrushing();

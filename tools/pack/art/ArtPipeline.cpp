@@ -39,7 +39,7 @@ namespace {
 using nlohmann::json;
 
 // Bumped when drawing code changes what a recipe produces, so cached outputs are redrawn.
-constexpr std::string_view kArtVersion = "art-2";
+constexpr std::string_view ArtVersion = "art-2";
 
 struct Options {
     std::filesystem::path recipes;
@@ -191,7 +191,7 @@ platform::Result<std::string> RecipeHash(const json& picture, const ArtSources& 
         if (!hash) return platform::Error{picture.value("key", "") + ": " + hash.error()};
         parts += *hash;
     }
-    return PackCache::Hash(kArtVersion, parts);
+    return PackCache::Hash(ArtVersion, parts);
 }
 
 }  // namespace
@@ -273,7 +273,7 @@ platform::Status RunArt(const std::vector<std::string_view>& args) {
                 pictures.push_back(options.pack / jobs[i].picture.value("key", ""));
             }
             const auto out = options.contact / (family + ".png");
-            const std::string hash = PackCache::Hash(kArtVersion, parts);
+            const std::string hash = PackCache::Hash(ArtVersion, parts);
             if (!any && cache.UpToDate(out, hash)) continue;
             if (auto made = WriteContactSheet(pictures, out); !made) return made;
             if (auto recorded = cache.Record(out, hash); !recorded) return recorded;

@@ -16,7 +16,7 @@ namespace {
 // slowest settings' error and size within 1 %, in about 60 % of their time; at 6 more pictures
 // miss the quality floor (the pack's pictures grow from 43 to 50 MB) for hardly any time saved;
 // 8 and faster cost 2 to 3 dB and make the files 15 % larger.
-constexpr int kQuantiserSpeed = 4;
+constexpr int QuantiserSpeed = 4;
 
 struct PngPicture {
     int width = 0;
@@ -84,8 +84,8 @@ bool EncodePalette(const std::string& rgba, int width, int height, PngEncoder::E
     omp_set_num_threads(1);
     std::unique_ptr<liq_attr, LiqDelete> attr(liq_attr_create());
     if (!attr) return false;
-    liq_set_speed(attr.get(), kQuantiserSpeed);
-    liq_set_quality(attr.get(), PngEncoder::kMinPaletteQuality, 100);
+    liq_set_speed(attr.get(), QuantiserSpeed);
+    liq_set_quality(attr.get(), PngEncoder::MinPaletteQuality, 100);
     std::unique_ptr<liq_image, LiqDelete> image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
     if (!image) return false;
     liq_result* raw = nullptr;

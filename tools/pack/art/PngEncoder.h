@@ -8,7 +8,7 @@
 namespace tools::pack {
 
 // Encodes the pack's pictures. A picture goes to an 8-bit palette PNG with alpha (256 colours
-// chosen by libimagequant, Floyd-Steinberg dithered) when that reaches kMinPaletteQuality;
+// chosen by libimagequant, Floyd-Steinberg dithered) when that reaches MinPaletteQuality;
 // otherwise it stays a true-colour PNG (RGB when opaque, else RGBA). The same pixels always
 // give the same bytes: the quantiser runs on one thread, so its sums never depend on the
 // machine's core count.
@@ -16,7 +16,7 @@ class PngEncoder {
 public:
     // libimagequant's quality scale (0..100, 100 = no visible loss). Below this floor a picture
     // (a wide smooth gradient, say) keeps all its colours.
-    static constexpr int kMinPaletteQuality = 75;
+    static constexpr int MinPaletteQuality = 75;
 
     struct Encoded {
         std::string bytes;

@@ -11,7 +11,7 @@ using platform::Result;
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * M_PI;
+constexpr double TwoPi = 2.0 * M_PI;
 
 // A value that may sweep: a number, or [from, to] followed exponentially over the layer.
 struct Sweep {
@@ -78,7 +78,7 @@ private:
 
 double Wave(const std::string& wave, double phase, double duty, Random& random) {
     const double p = phase - std::floor(phase);
-    if (wave == "sine") return std::sin(kTwoPi * p);
+    if (wave == "sine") return std::sin(TwoPi * p);
     if (wave == "triangle") return 4.0 * std::fabs(p - 0.5) - 1.0;
     if (wave == "square") return p < duty ? 1.0 : -1.0;
     if (wave == "saw") return 2.0 * p - 1.0;
@@ -152,17 +152,17 @@ void RenderLayer(const Layer& layer, double semitones, double gainScale, double 
         const double toEnd = layer.duration - t;
         if (toEnd < layer.release) env *= std::max(toEnd, 0.0) / layer.release;
         if (layer.tremoloRate > 0.0)
-            env *= 1.0 - layer.tremoloDepth * 0.5 * (1.0 - std::cos(kTwoPi * layer.tremoloRate * t));
+            env *= 1.0 - layer.tremoloDepth * 0.5 * (1.0 - std::cos(TwoPi * layer.tremoloRate * t));
         double frequency = layer.frequency.At(x) * pitch;
         if (layer.vibratoRate > 0.0)
-            frequency *= std::pow(2.0, layer.vibratoDepth / 12.0 * std::sin(kTwoPi * layer.vibratoRate * t));
+            frequency *= std::pow(2.0, layer.vibratoDepth / 12.0 * std::sin(TwoPi * layer.vibratoRate * t));
         double modulation = 0.0;
         if (layer.fmRatio > 0.0) {
             // The bell's brightness fades with its loudness, as struck metal does.
-            modulation = layer.fmIndex * env * std::sin(kTwoPi * modPhase);
+            modulation = layer.fmIndex * env * std::sin(TwoPi * modPhase);
             modPhase += frequency * layer.fmRatio / rate;
         }
-        double s = Wave(layer.wave, phase + modulation / kTwoPi, layer.duty, random);
+        double s = Wave(layer.wave, phase + modulation / TwoPi, layer.duty, random);
         phase += frequency / rate;
         if (layer.hasLowpass) s = low.Process(s, layer.lowpass.At(x), rate);
         if (layer.hasHighpass) s = high.Process(s, layer.highpass.At(x), rate);

@@ -14,14 +14,14 @@ using platform::Result;
 
 namespace {
 
-constexpr int kStepsPerBeat = 4;  // patterns are written in sixteenth notes
-constexpr int kDrumChannel = 9;
+constexpr int StepsPerBeat = 4;  // patterns are written in sixteenth notes
+constexpr int DrumChannel = 9;
 
 Result<int> PitchClass(std::string_view text, size_t& pos) {
-    static constexpr int kNatural[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    static constexpr int Natural[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     if (pos >= text.size() || text[pos] < 'A' || text[pos] > 'G')
         return Error{"expected a note name in \"" + std::string(text) + "\""};
-    int pc = kNatural[text[pos++] - 'A'];
+    int pc = Natural[text[pos++] - 'A'];
     while (pos < text.size() && (text[pos] == '#' || text[pos] == 'b')) pc += text[pos++] == '#' ? 1 : -1;
     return (pc + 12) % 12;
 }
@@ -60,13 +60,13 @@ Result<Chord> ParseChord(std::string_view text) {
     Chord chord{root, root, {}};
     std::string_view rest = text.substr(pos);
     std::string_view quality = rest.substr(0, rest.find('/'));
-    static const std::map<std::string_view, std::vector<int>> kQualities = {
+    static const std::map<std::string_view, std::vector<int>> Qualities = {
         {"", {0, 4, 7}},         {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}},   {"maj7", {0, 4, 7, 11}},
         {"m7", {0, 3, 7, 10}},   {"sus4", {0, 5, 7}},     {"sus2", {0, 2, 7}},    {"dim", {0, 3, 6}},
         {"aug", {0, 4, 8}},      {"6", {0, 4, 7, 9}},     {"m6", {0, 3, 7, 9}},   {"add9", {0, 4, 7, 14}},
         {"9", {0, 4, 7, 10, 14}}, {"7sus4", {0, 5, 7, 10}}};
-    const auto found = kQualities.find(quality);
-    if (found == kQualities.end()) return Error{"unknown chord \"" + std::string(text) + "\""};
+    const auto found = Qualities.find(quality);
+    if (found == Qualities.end()) return Error{"unknown chord \"" + std::string(text) + "\""};
     chord.intervals = found->second;
     if (const size_t slash = rest.find('/'); slash != std::string_view::npos) {
         size_t bassPos = 0;
@@ -80,9 +80,9 @@ Result<double> ParseDuration(std::string_view text) {
     double total = 0.0;
     for (const std::string& part : Split(text, '+')) {
         if (part.empty()) return Error{"empty duration in \"" + std::string(text) + "\""};
-        static const std::map<char, double> kBeats = {{'w', 4}, {'h', 2}, {'q', 1}, {'e', 0.5}, {'s', 0.25}};
-        const auto found = kBeats.find(part[0]);
-        if (found == kBeats.end()) return Error{"unknown duration \"" + part + "\""};
+        static const std::map<char, double> Beats = {{'w', 4}, {'h', 2}, {'q', 1}, {'e', 0.5}, {'s', 0.25}};
+        const auto found = Beats.find(part[0]);
+        if (found == Beats.end()) return Error{"unknown duration \"" + part + "\""};
         double beats = found->second;
         if (part.size() == 2 && part[1] == '.') beats *= 1.5;
         else if (part.size() != 1) return Error{"unknown duration \"" + part + "\""};
@@ -130,7 +130,7 @@ Result<std::vector<Written>> ParseMelody(std::string_view text, int meter, int b
 // Chords by sixteenth step of a section.
 Result<std::vector<Chord>> ParseChords(std::string_view text, int meter) {
     std::vector<Chord> steps;
-    const int barSteps = meter * kStepsPerBeat;
+    const int barSteps = meter * StepsPerBeat;
     for (const std::string& barText : Split(text, '|')) {
         const std::vector<std::string> names = Words(barText);
         if (names.empty()) return Error{"empty chord bar in \"" + std::string(text) + "\""};
@@ -192,7 +192,7 @@ struct Section {
 Result<Section> ParseSection(const nlohmann::json& json, int meter) {
     Section section;
     section.chords = TRY(ParseChords(json.value("chords", ""), meter));
-    section.bars = static_cast<int>(section.chords.size()) / (meter * kStepsPerBeat);
+    section.bars = static_cast<int>(section.chords.size()) / (meter * StepsPerBeat);
     for (auto [field, target] : {std::pair{"melody", &section.melody}, std::pair{"counter", &section.counter}}) {
         if (!json.contains(field)) continue;
         auto notes = ParseMelody(json[field].get<std::string>(), meter, section.bars);
@@ -205,10 +205,10 @@ Result<Section> ParseSection(const nlohmann::json& json, int meter) {
 }  // namespace
 
 Result<int> ParsePitch(std::string_view text) {
-    static constexpr int kNatural[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    static constexpr int Natural[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     if (text.empty() || text[0] < 'A' || text[0] > 'G') return Error{"expected a note name in \"" + std::string(text) + "\""};
     // Accidentals keep the written octave: "Cb4" is B3, "B#3" is C4.
-    int key = kNatural[text[0] - 'A'];
+    int key = Natural[text[0] - 'A'];
     size_t pos = 1;
     while (pos < text.size() && (text[pos] == '#' || text[pos] == 'b')) key += text[pos++] == '#' ? 1 : -1;
     const bool negative = pos < text.size() && text[pos] == '-';
@@ -237,7 +237,7 @@ Result<Performance> Arrange(const nlohmann::json& tune, const nlohmann::json& ve
         }
         const nlohmann::json form = version.value("form", tune.at("form"));
         const double secondsPerBeat = 60.0 / tempo;
-        const int barSteps = meter * kStepsPerBeat;
+        const int barSteps = meter * StepsPerBeat;
 
         Performance performance;
         std::vector<PartSetup> parts;
@@ -246,10 +246,10 @@ Result<Performance> Arrange(const nlohmann::json& tune, const nlohmann::json& ve
             ChannelSetup setup;
             const bool drums = part.at("role") == "drums";
             if (drums) {
-                setup.channel = kDrumChannel;
+                setup.channel = DrumChannel;
                 setup.bank = 128;
             } else {
-                if (nextChannel == kDrumChannel) ++nextChannel;
+                if (nextChannel == DrumChannel) ++nextChannel;
                 if (nextChannel > 15) return Error{"style \"" + styleName + "\" has too many parts"};
                 setup.channel = nextChannel++;
             }
@@ -305,7 +305,7 @@ Result<Performance> Arrange(const nlohmann::json& tune, const nlohmann::json& ve
                             const char c = pattern[static_cast<size_t>(step) % pattern.size()];
                             if (c != 'x' && c != 'o') continue;
                             const int vel = c == 'x' ? velocity : velocity * 3 / 5;
-                            performance.notes.push_back({kDrumChannel, key, Clamp7(vel), at(step / 4.0), at(step / 4.0 + 0.2)});
+                            performance.notes.push_back({DrumChannel, key, Clamp7(vel), at(step / 4.0), at(step / 4.0 + 0.2)});
                         }
                     }
                     continue;
@@ -323,7 +323,7 @@ Result<Performance> Arrange(const nlohmann::json& tune, const nlohmann::json& ve
                            pattern[static_cast<size_t>(end) % pattern.size()] == '.')
                         ++end;
                     const Chord& chord = section.chords[static_cast<size_t>(step)];
-                    const int accent = step % barSteps == 0 ? 8 : (step % kStepsPerBeat == 0 ? 4 : 0);
+                    const int accent = step % barSteps == 0 ? 8 : (step % StepsPerBeat == 0 ? 4 : 0);
                     const double startBeats = step / 4.0;
                     const double beats = (end - step) / 4.0;
                     if (role == "bass") {

@@ -33,7 +33,7 @@ using namespace sound;
 namespace {
 
 // Bump when a change to the renderers changes what the same recipe sounds like.
-constexpr const char* kRendererVersion = "sound-renderer 4";
+constexpr const char* RendererVersion = "sound-renderer 4";
 
 struct Options {
     fs::path recipes = "assets/sound";
@@ -203,7 +203,7 @@ Status RunSound(const std::vector<std::string_view>& args) {
             job.recipe = version;
             const std::string style = version.value("style", "");
             const nlohmann::json styleJson = styles->contains(style) ? (*styles)[style] : nlohmann::json();
-            job.hash = PackCache::Hash(kRendererVersion, fontIdentity, (*pack)["families"].dump(), bare.dump(),
+            job.hash = PackCache::Hash(RendererVersion, fontIdentity, (*pack)["families"].dump(), bare.dump(),
                                        version.dump(), styleJson.dump());
             if (auto status = addJob(key, file, std::move(job)); !status) return status;
         }
@@ -213,7 +213,7 @@ Status RunSound(const std::vector<std::string_view>& args) {
         for (const auto& [key, recipe] : effects.items()) {
             Job job;
             job.recipe = recipe;
-            job.hash = PackCache::Hash(kRendererVersion, fontIdentity, (*pack)["families"].dump(), key, recipe.dump());
+            job.hash = PackCache::Hash(RendererVersion, fontIdentity, (*pack)["families"].dump(), key, recipe.dump());
             if (auto status = addJob(key, file, std::move(job)); !status) return status;
         }
     }

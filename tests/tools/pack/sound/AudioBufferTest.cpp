@@ -12,13 +12,13 @@
 namespace tools::pack::sound {
 namespace {
 
-constexpr int kRate = 8000;
+constexpr int Rate = 8000;
 
 // A struck tone: starts at frame `start`, decays over `seconds`, identical in both channels.
 AudioBuffer Tone(size_t frames, size_t start, double hz, double seconds) {
-    AudioBuffer buffer(kRate, frames);
+    AudioBuffer buffer(Rate, frames);
     for (size_t f = start; f < frames; ++f) {
-        const double t = static_cast<double>(f - start) / kRate;
+        const double t = static_cast<double>(f - start) / Rate;
         const float s = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * t) * std::exp(-t / seconds));
         buffer.samples[2 * f] = buffer.samples[2 * f + 1] = s;
     }
@@ -27,8 +27,8 @@ AudioBuffer Tone(size_t frames, size_t start, double hz, double seconds) {
 
 TEST(AudioBufferTest, FoldTailMakesTheLoopRunOnAsOnePerformance) {
     // A note struck 0.1 s before the end of a 1 s loop rings for well past the loop.
-    const size_t loop = kRate;
-    AudioBuffer rendered = Tone(loop * 2, loop - kRate / 10, 440.0, 0.3);
+    const size_t loop = Rate;
+    AudioBuffer rendered = Tone(loop * 2, loop - Rate / 10, 440.0, 0.3);
     AudioBuffer cut = rendered;
     cut.samples.resize(loop * 2);
     FoldTail(rendered, loop);
@@ -37,7 +37,7 @@ TEST(AudioBufferTest, FoldTailMakesTheLoopRunOnAsOnePerformance) {
     // Played twice over, the folded loop is continuous; the plainly cut one steps from the
     // ringing note to nothing.
     auto wrapJump = [&](const AudioBuffer& b) { return std::fabs(b.samples[0] - b.samples[2 * (loop - 1)]); };
-    const double step = 0.5 * 2 * M_PI * 440.0 / kRate;  // the largest sample-to-sample change of the tone
+    const double step = 0.5 * 2 * M_PI * 440.0 / Rate;  // the largest sample-to-sample change of the tone
     EXPECT_LE(wrapJump(rendered), step);
     EXPECT_GT(wrapJump(cut), 0.05);
 }
@@ -77,7 +77,7 @@ TEST(AudioBufferTest, VorbisKeepsALoopExactlyOnePassAndItsSeamClean) {
 }
 
 TEST(AudioBufferTest, FoldTailWrapsATailLongerThanTheLoop) {
-    AudioBuffer buffer(kRate, 10);
+    AudioBuffer buffer(Rate, 10);
     for (size_t f = 0; f < 10; ++f) buffer.samples[2 * f] = 1.0f;
     FoldTail(buffer, 3);
     ASSERT_EQ(buffer.Frames(), 3u);
@@ -87,25 +87,25 @@ TEST(AudioBufferTest, FoldTailWrapsATailLongerThanTheLoop) {
 }
 
 TEST(AudioBufferTest, TrimTailDropsSilenceAndEndsAtZero) {
-    AudioBuffer buffer = Tone(kRate, 0, 300.0, 0.05);  // inaudible long before its end
+    AudioBuffer buffer = Tone(Rate, 0, 300.0, 0.05);  // inaudible long before its end
     TrimTail(buffer, 1e-3f, 0.004);
-    EXPECT_LT(buffer.Frames(), static_cast<size_t>(kRate) / 2);
-    EXPECT_GT(buffer.Frames(), static_cast<size_t>(kRate) / 10);
+    EXPECT_LT(buffer.Frames(), static_cast<size_t>(Rate) / 2);
+    EXPECT_GT(buffer.Frames(), static_cast<size_t>(Rate) / 10);
     EXPECT_NEAR(buffer.samples.back(), 0.0f, 1e-6f);
 }
 
 TEST(AudioBufferTest, NormaliseReachesThePeakUnlessThatIsTooLoud) {
-    AudioBuffer quiet = Tone(kRate, 0, 440.0, 10.0);
+    AudioBuffer quiet = Tone(Rate, 0, 440.0, 10.0);
     for (float& s : quiet.samples) s *= 0.1f;
     Normalise(quiet, 0.9f, 1.0f);
     EXPECT_NEAR(Peak(quiet), 0.9f, 1e-4f);
 
-    AudioBuffer dense = Tone(kRate, 0, 440.0, 10.0);
+    AudioBuffer dense = Tone(Rate, 0, 440.0, 10.0);
     Normalise(dense, 0.9f, 0.2f);
     EXPECT_NEAR(Rms(dense), 0.2f, 1e-3f);
     EXPECT_LT(Peak(dense), 0.9f);
 
-    AudioBuffer silent(kRate, 100);
+    AudioBuffer silent(Rate, 100);
     Normalise(silent, 0.9f, 0.2f);
     EXPECT_EQ(Peak(silent), 0.0f);
 }
@@ -117,7 +117,7 @@ TEST(AudioBufferTest, WavBytesDecodeToTheSameSamples) {
     auto clip = platform::audio::Clip::Decode(
         "tone", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(clip) << clip.error();
-    EXPECT_EQ((*clip)->SampleRate(), kRate);
+    EXPECT_EQ((*clip)->SampleRate(), Rate);
     EXPECT_EQ((*clip)->Channels(), 2);
     ASSERT_EQ((*clip)->Frames(), 200u);
     EXPECT_NEAR((*clip)->Samples()[1], 1.0f, 1e-3f);

@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kPack = fs::path(BB_BINARY_DIR) / "assets";
-constexpr int kSpecialCreatureId = 152;  // never gets the second-collection music variant
+const fs::path Pack = fs::path(BB_BINARY_DIR) / "assets";
+constexpr int SpecialCreatureId = 152;  // never gets the second-collection music variant
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -63,11 +63,11 @@ std::set<std::string> KeysTheAppAsksFor() {
         keys.insert("Bgm_Roster" + TwoDigits(album));
         keys.insert("Bgm_Roster" + TwoDigits(album) + "_v2");
     }
-    const json critters = json::parse(ReadFile(kPack / "Data" / "CritterData.txt"), nullptr, false);
+    const json critters = json::parse(ReadFile(Pack / "Data" / "CritterData.txt"), nullptr, false);
     EXPECT_TRUE(critters.is_array() && !critters.empty()) << "the pack's creature table is missing";
     if (!critters.is_array()) return keys;
     for (const json& row : critters) {
-        const bool second = row.value("collectionId", 1) == 2 && row.value("id", 0) != kSpecialCreatureId;
+        const bool second = row.value("collectionId", 1) == 2 && row.value("id", 0) != SpecialCreatureId;
         const std::string suffix = second ? "_v2" : "";
         const int rarity = row.value("rarity", 0);
         keys.insert("Bgm_Stage" + TwoDigits(row.value("landId", 7)) + suffix);
@@ -77,7 +77,7 @@ std::set<std::string> KeysTheAppAsksFor() {
 }
 
 // Effects the app plays on repeat: they must loop as cleanly as the music.
-const std::set<std::string> kLoopingEffects = {"Se_Ui_Button_Bromble", "Se_CritSnore"};
+const std::set<std::string> LoopingEffects = {"Se_Ui_Button_Bromble", "Se_CritSnore"};
 
 std::string FamilyOf(const std::string& key) { return key.substr(0, key.find('_')); }
 // Music and jingles are Ogg Vorbis, effects WAV.
@@ -87,7 +87,7 @@ struct Range {
     double shortest;
     double longest;
 };
-const std::map<std::string, Range> kLengths = {{"Bgm", {15.0, 60.0}}, {"Jingle", {1.5, 12.0}}, {"Se", {0.03, 6.0}}};
+const std::map<std::string, Range> Lengths = {{"Bgm", {15.0, 60.0}}, {"Jingle", {1.5, 12.0}}, {"Se", {0.03, 6.0}}};
 
 float Rms(const std::vector<float>& samples, size_t from, size_t to) {
     double sum = 0.0;
@@ -99,7 +99,7 @@ TEST(SoundPackTest, EverySoundTheAppAsksForIsInThePack) {
     const std::set<std::string> keys = KeysTheAppAsksFor();
     EXPECT_GE(keys.size(), 100u);  // the expansion over lands and rarities took place
     for (const std::string& key : keys) {
-        const fs::path file = kPack / "Audio" / FamilyOf(key) / (key + Extension(FamilyOf(key)));
+        const fs::path file = Pack / "Audio" / FamilyOf(key) / (key + Extension(FamilyOf(key)));
         EXPECT_TRUE(fs::exists(file)) << "missing " << file;
     }
 }
@@ -108,7 +108,7 @@ TEST(SoundPackTest, ThePackHoldsNoSoundNobodyAsksFor) {
     const std::set<std::string> keys = KeysTheAppAsksFor();
     for (const char* family : {"Bgm", "Jingle", "Se"}) {
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(kPack / "Audio" / family, error)) {
+        for (const auto& entry : fs::directory_iterator(Pack / "Audio" / family, error)) {
             const std::string key = entry.path().stem().string();
             EXPECT_TRUE(keys.count(key)) << entry.path() << " is no key the app plays (a misspelt recipe?)";
             EXPECT_EQ(entry.path().extension(), Extension(family)) << entry.path();
@@ -120,14 +120,14 @@ TEST(SoundPackTest, SoundsDecodeHaveTheirLengthAreAudibleAndLoopCleanly) {
     for (const std::string& key : KeysTheAppAsksFor()) {
         SCOPED_TRACE(key);
         const std::string family = FamilyOf(key);
-        const std::string bytes = ReadFile(kPack / "Audio" / family / (key + Extension(family)));
+        const std::string bytes = ReadFile(Pack / "Audio" / family / (key + Extension(family)));
         if (bytes.empty()) continue;  // reported by the test above
         auto clip = platform::audio::Clip::Decode(key, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         ASSERT_TRUE(clip) << clip.error();
         // The player resamples to its output rate; these are rates it reads without loss of range.
         EXPECT_GE((*clip)->SampleRate(), 32000);
         EXPECT_LE((*clip)->SampleRate(), 48000);
-        const Range range = kLengths.at(family);
+        const Range range = Lengths.at(family);
         EXPECT_GE((*clip)->DurationSeconds(), range.shortest);
         EXPECT_LE((*clip)->DurationSeconds(), range.longest);
 
@@ -138,7 +138,7 @@ TEST(SoundPackTest, SoundsDecodeHaveTheirLengthAreAudibleAndLoopCleanly) {
         for (float v : s) peak = std::max(peak, std::fabs(v));
         EXPECT_LT(peak, 0.99f) << "clipped";
 
-        if (family != "Bgm" && !kLoopingEffects.count(key)) {
+        if (family != "Bgm" && !LoopingEffects.count(key)) {
             // A single play ends at rest, not on a step.
             for (size_t c = 0; c < channels; ++c) EXPECT_LT(std::fabs(s[s.size() - channels + c]), 0.01f);
             continue;
