@@ -13,10 +13,10 @@
 namespace BrushDetection {
 
 namespace {
-const std::vector<std::vector<double>> kMinBoxes = {{10, 16, 24}, {32, 48}, {64, 96}, {128, 192, 256}};
-const std::vector<double> kStrides = {8, 16, 32, 64};
-constexpr float kCenterVariance = 0.1f;
-constexpr float kSizeVariance = 0.2f;
+const std::vector<std::vector<double>> _minBoxes = {{10, 16, 24}, {32, 48}, {64, 96}, {128, 192, 256}};
+const std::vector<double> _strides = {8, 16, 32, 64};
+constexpr float CenterVariance = 0.1f;
+constexpr float SizeVariance = 0.2f;
 
 // A row of each table, as what it holds.
 struct Prior {
@@ -41,13 +41,13 @@ Row RowOf(const float* table, int i) {
 
 cv::Mat DnnObjectDetector::BuildPriors(int width, int height) {
     std::vector<float> values;
-    for (size_t i = 0; i < kStrides.size(); ++i) {
-        const double s = kStrides[i];
+    for (size_t i = 0; i < _strides.size(); ++i) {
+        const double s = _strides[i];
         const int fw = static_cast<int>(std::ceil(width / s));
         const int fh = static_cast<int>(std::ceil(height / s));
         for (int r = 0; r < fh; ++r)
             for (int c = 0; c < fw; ++c)
-                for (double m : kMinBoxes[i]) {
+                for (double m : _minBoxes[i]) {
                     for (double v : {(c + 0.5) / (width / s), (r + 0.5) / (height / s), m / width, m / height})
                         values.push_back(static_cast<float>(v <= 0 ? 0 : (v > 1 ? 1 : v)));
                 }
@@ -68,13 +68,13 @@ platform::Result<std::unique_ptr<DnnObjectDetector>> DnnObjectDetector::Create(c
 }
 
 DnnObjectDetector::DnnObjectDetector(std::unique_ptr<DnnNetwork> net, Settings settings)
-    : _settings(settings), _net(std::move(net)), _priors(BuildPriors(settings.inputWidth, settings.inputHeight)) {}
+    : settings_(settings), _net(std::move(net)), _priors(BuildPriors(settings.inputWidth, settings.inputHeight)) {}
 
 platform::Result<std::vector<cv::Mat>> DnnObjectDetector::Run(const cv::Mat& rgbFrame) {
     cv::Mat resized;
-    cv::resize(rgbFrame, resized, cv::Size(_settings.inputWidth, _settings.inputHeight), 0, 0, cv::INTER_LINEAR);
+    cv::resize(rgbFrame, resized, cv::Size(settings_.inputWidth, settings_.inputHeight), 0, 0, cv::INTER_LINEAR);
     cv::cvtColor(resized, resized, cv::COLOR_RGB2BGR);
-    const cv::Mat blob = cv::dnn::blobFromImage(resized, _settings.scale, resized.size(), _settings.mean, _settings.swapRb, false);
+    const cv::Mat blob = cv::dnn::blobFromImage(resized, settings_.scale, resized.size(), settings_.mean, settings_.swapRb, false);
     return _net->Forward(blob);
 }
 
@@ -106,13 +106,13 @@ platform::Result<DnnObjectDetector::Candidates> DnnObjectDetector::Decode(const 
     for (int i = 0; i < n; ++i) {
         const float score = RowOf<ClassScores>(cls, i).face;
         // NaN compares false, so a broken score never passes the threshold.
-        if (!(score > _settings.confThreshold)) continue;
+        if (!(score > settings_.confThreshold)) continue;
         const auto p = RowOf<Prior>(priors, i);
         const auto r = RowOf<BoxRegression>(reg, i);
-        const float cx = r.dx * kCenterVariance * p.w + p.cx;
-        const float cy = r.dy * kCenterVariance * p.h + p.cy;
-        const float w = std::exp(r.dw * kSizeVariance) * p.w;
-        const float h = std::exp(r.dh * kSizeVariance) * p.h;
+        const float cx = r.dx * CenterVariance * p.w + p.cx;
+        const float cy = r.dy * CenterVariance * p.h + p.cy;
+        const float w = std::exp(r.dw * SizeVariance) * p.w;
+        const float h = std::exp(r.dh * SizeVariance) * p.h;
         const float x1 = cx - w / 2, y1 = cy - h / 2;
         const float x2 = x1 + w, y2 = y1 + h;
         const cv::Rect2f box(x1 * wf, y1 * hf, x2 * wf - x1 * wf + 1, y2 * hf - y1 * hf + 1);
@@ -134,14 +134,14 @@ std::vector<cv::Rect> DnnObjectDetector::Detect(const cv::Mat& rgbFrame) {
     auto candidates = FindCandidates(rgbFrame);
     if (!candidates) {
         // The same network fails the same way frame after frame: once is enough in the log.
-        if (!_failureLogged.exchange(true)) platform::Log::Warning("face detector: " + candidates.error());
+        if (!failureLogged_.exchange(true)) platform::Log::Warning("face detector: " + candidates.error());
         return faces;
     }
     const auto& [boxes, scores] = *candidates;
     if (boxes.empty()) return faces;
     std::vector<cv::Rect2d> rects(boxes.begin(), boxes.end());
     std::vector<int> kept;
-    cv::dnn::NMSBoxes(rects, scores, _settings.confThreshold, _settings.nmsThreshold, kept);
+    cv::dnn::NMSBoxes(rects, scores, settings_.confThreshold, settings_.nmsThreshold, kept);
     for (int i : kept)
         faces.emplace_back(static_cast<int>(boxes[i].x), static_cast<int>(boxes[i].y), static_cast<int>(boxes[i].width),
                            static_cast<int>(boxes[i].height));

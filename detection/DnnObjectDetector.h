@@ -55,10 +55,10 @@ private:
     platform::Result<std::vector<cv::Mat>> Run(const cv::Mat& rgbFrame);
     platform::Result<Candidates> FindCandidates(const cv::Mat& rgbFrame);
 
-    Settings _settings;
+    Settings settings_;
     std::unique_ptr<DnnNetwork> _net;
     cv::Mat _priors;
-    std::atomic<bool> _failureLogged{false};
+    std::atomic<bool> failureLogged_{false};
 };
 
 }  // namespace BrushDetection

@@ -35,13 +35,13 @@ public:
 private:
     LandmarkNetwork() = default;
 
-    cv::Size _inputSize;
-    int _outputs = 0;
+    cv::Size inputSize_;
+    int outputs_ = 0;
     // The runtime reads the weights in place, so they live as long.
-    std::unique_ptr<XnnWeights> _weights;
-    xnn_runtime* _runtime = nullptr;
-    std::mutex _forwardMutex;
-    std::vector<float> _inputHwc, _output;
+    std::unique_ptr<XnnWeights> weights_;
+    xnn_runtime* runtime_ = nullptr;
+    std::mutex forwardMutex_;
+    std::vector<float> inputHwc_, output_;
 };
 
 }  // namespace BrushDetection

@@ -31,7 +31,7 @@ enum class TensorTypeField : uint32_t { Shape = 2 };
 enum class ShapeField : uint32_t { Dim = 1 };
 enum class DimensionField : uint32_t { Value = 1 };
 
-constexpr uint64_t kInFile = 0;  // TensorProto.DataLocation.DEFAULT; anything else is stored elsewhere
+constexpr uint64_t InFile = 0;  // TensorProto.DataLocation.DEFAULT; anything else is stored elsewhere
 
 enum class WireType : uint32_t { Varint = 0, Fixed64 = 1, Bytes = 2, Fixed32 = 5 };
 
@@ -61,10 +61,10 @@ class Wire {
 public:
     explicit Wire(std::string_view file) : Wire(file, file.data()) {}
 
-    bool AtEnd() const { return _p == _end; }
-    size_t Start() const { return static_cast<size_t>(_begin - _file); }
+    bool AtEnd() const { return p_ == end_; }
+    size_t Start() const { return static_cast<size_t>(begin_ - file_); }
     // A reader of a length-delimited field's bytes.
-    Wire Open(std::string_view inner) const { return Wire(inner, _file); }
+    Wire Open(std::string_view inner) const { return Wire(inner, file_); }
 
     platform::Result<Field> Next() {
         const size_t at = Offset();
@@ -125,9 +125,9 @@ public:
 
 private:
     Wire(std::string_view bytes, const char* file)
-        : _file(file), _begin(bytes.data()), _p(bytes.data()), _end(bytes.data() + bytes.size()) {}
+        : file_(file), begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
-    size_t Offset() const { return static_cast<size_t>(_p - _file); }
+    size_t Offset() const { return static_cast<size_t>(p_ - file_); }
 
     platform::Status Expect(const Field& f, WireType type, const char* alternative = nullptr) const {
         if (f.type == type) return {};
@@ -140,8 +140,8 @@ private:
         const size_t at = Offset();
         uint64_t v = 0;
         for (int shift = 0; shift < 64; shift += 7) {
-            if (_p == _end) return platform::Error{At(at) + "a varint runs past the end"};
-            const auto b = static_cast<uint8_t>(*_p++);
+            if (p_ == end_) return platform::Error{At(at) + "a varint runs past the end"};
+            const auto b = static_cast<uint8_t>(*p_++);
             v |= static_cast<uint64_t>(b & 0x7f) << shift;
             if (!(b & 0x80)) return v;
         }
@@ -162,19 +162,19 @@ private:
     }
 
     platform::Result<std::string_view> Take(uint64_t n, size_t at) {
-        const auto left = static_cast<uint64_t>(_end - _p);
+        const auto left = static_cast<uint64_t>(end_ - p_);
         if (n > left)
             return platform::Error{At(at) + "a length of " + std::to_string(n) + " runs past the end (" +
                                    std::to_string(left) + " bytes left)"};
-        const std::string_view s(_p, n);
-        _p += n;
+        const std::string_view s(p_, n);
+        p_ += n;
         return s;
     }
 
-    const char* _file;
-    const char* _begin;
-    const char* _p;
-    const char* _end;
+    const char* file_;
+    const char* begin_;
+    const char* p_;
+    const char* end_;
 };
 
 // Puts where an error is in front of it.
@@ -201,7 +201,7 @@ platform::Status ReadTensorFields(Wire w, Tensor& t) {
             case TensorField::Int64Data: TRY(w.Int64s(f, t.ints)); break;
             case TensorField::Name: t.name = TRY(w.String(f)); break;
             case TensorField::RawData: raw = TRY(w.Bytes(f)); break;
-            case TensorField::DataLocation: external = TRY(w.Varint(f)) != kInFile; break;
+            case TensorField::DataLocation: external = TRY(w.Varint(f)) != InFile; break;
             default: TRY(w.Skip(f));
         }
     }

@@ -37,7 +37,7 @@ public:
     // The steps Run made as an XNNPACK subgraph; the graph input is external value 0, the output 1.
     platform::Status Define(xnn_subgraph* subgraph) const;
     // Values in the output vector, once Run succeeded.
-    int Outputs() const { return static_cast<int>(_maps[_output].c); }
+    int Outputs() const { return static_cast<int>(maps_[output_].c); }
 
 private:
     // A feature map of the graph as XNNPACK holds it (1 x h x w x c), or a vector (1 x c).
@@ -74,14 +74,14 @@ private:
     platform::Status Slice(const onnx::Node& n, const std::string& out);
     platform::Status Gemm(const onnx::Node& n, int in, const std::string& out);
 
-    const onnx::Graph& _g;
-    XnnWeights& _weights;
-    std::map<std::string, int> _uses;
-    std::map<std::string, onnx::Tensor> _constants;
-    std::map<std::string, int> _names;
-    std::vector<Map> _maps;
-    std::vector<Step> _steps;
-    int _output = -1;
+    const onnx::Graph& g_;
+    XnnWeights& weights_;
+    std::map<std::string, int> uses_;
+    std::map<std::string, onnx::Tensor> constants_;
+    std::map<std::string, int> names_;
+    std::vector<Map> maps_;
+    std::vector<Step> steps_;
+    int output_ = -1;
 };
 
 }  // namespace BrushDetection

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/base/Result.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Texture.h"
@@ -53,8 +54,8 @@ PixelRect FitWindow(int width, int height, const PixelRect& area);
 struct RendererConfig {
     // A window's largest size; it opens at the largest size of this shape that the display's
     // usable area holds, centred there.
-    int width = 720;
-    int height = 1280;
+    int width = static_cast<int>(ReferenceCanvas.x);
+    int height = static_cast<int>(ReferenceCanvas.y);
     std::string title = "Brightbrush";
     // false draws into a memory surface with no window at all (tools, tests). A window under
     // SDL_VIDEODRIVER=offscreen uses the software renderer so that pixels can be read back.

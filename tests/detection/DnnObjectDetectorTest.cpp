@@ -64,13 +64,13 @@ TEST(DnnObjectDetectorTest, AnotherNetworkShapeIsRefusedAtLoad) {
 }
 
 namespace {
-const std::filesystem::path kSampleRoot = "/usr/share/doc/opencv-doc";
+const std::filesystem::path SampleRoot = "/usr/share/doc/opencv-doc";
 
 // A labelled picture: a photo path, or "video@frame".
 cv::Mat LoadSample(const std::string& key) {
     const auto at = key.find('@');
-    if (at == std::string::npos) return cv::imread((kSampleRoot / key).string(), cv::IMREAD_COLOR);
-    cv::VideoCapture video((kSampleRoot / key.substr(0, at)).string());
+    if (at == std::string::npos) return cv::imread((SampleRoot / key).string(), cv::IMREAD_COLOR);
+    cv::VideoCapture video((SampleRoot / key.substr(0, at)).string());
     video.set(cv::CAP_PROP_POS_FRAMES, std::stoi(key.substr(at + 1)));
     cv::Mat frame;
     video.read(frame);
@@ -87,7 +87,7 @@ double Iou(const cv::Rect& a, const cv::Rect& b) {
 TEST(DnnObjectDetectorTest, TheShippedDetectorFindsRealFaces) {
     const auto model = std::filesystem::path(BB_SOURCE_DIR) / "assets/models/htK63w9vGAQHUMC6.bin";
     const auto labelsPath = std::filesystem::path(BB_SOURCE_DIR) / "tools/models/face_labels.json";
-    if (!std::filesystem::exists(kSampleRoot / "examples/data/messi5.jpg")) GTEST_SKIP() << "opencv-doc is not installed";
+    if (!std::filesystem::exists(SampleRoot / "examples/data/messi5.jpg")) GTEST_SKIP() << "opencv-doc is not installed";
     auto detector = DnnObjectDetector::Create(model, {});
     ASSERT_TRUE(detector.ok()) << detector.error();
     std::ifstream in(labelsPath);

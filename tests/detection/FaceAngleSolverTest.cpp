@@ -51,7 +51,7 @@ TEST(FaceAngleSolverTest, CalibrationForAPhoneScreen) {
 // display offset (it raises every point) and because the landmark network puts the jaw's ends
 // lower than the head model's (the most on the smallest faces).
 TEST(FaceAngleSolverTest, RealFacesAreSolvedInFrontOfTheCameraAndReadAsFrontal) {
-    if (!std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
+    if (!std::filesystem::exists(realfaces::PhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
     FaceModels* models = realfaces::Models();
     ASSERT_NE(models, nullptr);
     int solved = 0, plainBehind = 0;

@@ -164,7 +164,7 @@ TEST(FaceDetectorTest, AFaceLostIsReportedAtTheThirdSearchAfterAFailure) {
 
 // Real faces, small and far off centre to large, each found twice in place: tracking starts.
 TEST(FaceDetectorTest, RealFacesAtSeveralSizesAndPlacesStartTracking) {
-    if (!std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
+    if (!std::filesystem::exists(realfaces::PhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
     FaceModels* models = realfaces::Models();
     ASSERT_NE(models, nullptr);
     for (const auto& photo : realfaces::Photos()) {

@@ -65,7 +65,7 @@ TEST(FaceModelManagerTest, NonFiniteLandmarksAndMissingFilesAreRefused) {
 // LandmarkNetworkTest holds it to OpenCV's).
 TEST(FaceModelManagerTest, TheLandmarkInputEqualsThePlainSequenceOnRealFaces) {
     FaceModelManager* models = realfaces::Models();
-    if (!models || !std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "needs opencv-doc and the shipped models";
+    if (!models || !std::filesystem::exists(realfaces::PhotoRoot)) GTEST_SKIP() << "needs opencv-doc and the shipped models";
     auto net = LandmarkNetwork::Load(std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::LandmarkFile,
                                      FaceModelManager::FaceLandmarkNetSize);
     ASSERT_TRUE(net.ok()) << net.error();
@@ -102,7 +102,7 @@ TEST(FaceModelManagerTest, TheLandmarkInputEqualsThePlainSequenceOnRealFaces) {
 // A landmark graph the XNNPACK forward does not know (here the shipped one with a ReLU made a
 // tanh) still runs, on OpenCV's dnn, after a logged error: the points are OpenCV's on that file.
 TEST(FaceModelManagerTest, ALandmarkGraphXnnpackCannotRunFallsBackToOpenCv) {
-    if (!std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "needs opencv-doc";
+    if (!std::filesystem::exists(realfaces::PhotoRoot)) GTEST_SKIP() << "needs opencv-doc";
     const auto shippedModels = std::filesystem::path(BB_SOURCE_DIR) / "assets/models";
     std::ifstream in(shippedModels / FaceModelManager::LandmarkFile, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), {}};

@@ -61,7 +61,7 @@ private:
 // on a real brushing clip's mouth crops, with an empty crop, skipped steps and a reset among
 // them, it must give the plain steps' averages exactly.
 TEST(FlowAnalyserTest, ItsAveragesEqualThePlainStepsOnARealBrushingClip) {
-    if (!std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
+    if (!std::filesystem::exists(realfaces::PhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
     const auto& photo = realfaces::Photos().front();
     const cv::Mat rgb = realfaces::LoadRgb(photo);
     ASSERT_FALSE(rgb.empty());

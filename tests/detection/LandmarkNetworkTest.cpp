@@ -16,7 +16,7 @@ using namespace BrushDetection;
 
 namespace {
 
-const std::filesystem::path kShipped = std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::LandmarkFile;
+const std::filesystem::path Shipped = std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::LandmarkFile;
 
 std::string Bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,10 +35,10 @@ std::filesystem::path Write(const TempDir& dir, const std::string& name, const s
 // faces the detection tests see: the outputs are fractions of a 56 px crop.
 TEST(LandmarkNetworkTest, MatchesOpenCvOnRealFaces) {
     FaceModelManager* models = realfaces::Models();
-    if (!models || !std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "needs opencv-doc and the shipped models";
-    auto fast = LandmarkNetwork::Load(kShipped, FaceModelManager::FaceLandmarkNetSize);
+    if (!models || !std::filesystem::exists(realfaces::PhotoRoot)) GTEST_SKIP() << "needs opencv-doc and the shipped models";
+    auto fast = LandmarkNetwork::Load(Shipped, FaceModelManager::FaceLandmarkNetSize);
     ASSERT_TRUE(fast.ok()) << fast.error();
-    auto dnn = DnnNetwork::Load(kShipped);
+    auto dnn = DnnNetwork::Load(Shipped);
     ASSERT_TRUE(dnn.ok()) << dnn.error();
     double largest = 0;
     int compared = 0;
@@ -83,7 +83,7 @@ TEST(LandmarkNetworkTest, EveryLayerKindRunsAsOpenCvRunsIt) {
 // Tracking (main thread) and a late face search (worker) may ask for landmarks at once: each run
 // keeps the runtime and its buffers to itself, and gets the answer it would get alone.
 TEST(LandmarkNetworkTest, RunsAtOnceFromTwoThreadsGiveTheirOwnAnswers) {
-    auto fast = LandmarkNetwork::Load(kShipped, FaceModelManager::FaceLandmarkNetSize);
+    auto fast = LandmarkNetwork::Load(Shipped, FaceModelManager::FaceLandmarkNetSize);
     ASSERT_TRUE(fast.ok()) << fast.error();
     const cv::Mat inputs[] = {FaceModelManager::LandmarkInput(cv::Mat(80, 80, CV_8UC3, cv::Scalar(30, 90, 200))),
                               FaceModelManager::LandmarkInput(cv::Mat(80, 80, CV_8UC3, cv::Scalar(220, 140, 60)))};
@@ -104,7 +104,7 @@ TEST(LandmarkNetworkTest, RunsAtOnceFromTwoThreadsGiveTheirOwnAnswers) {
 }
 
 TEST(LandmarkNetworkTest, RefusesInputsOfAnotherShape) {
-    auto fast = LandmarkNetwork::Load(kShipped, FaceModelManager::FaceLandmarkNetSize);
+    auto fast = LandmarkNetwork::Load(Shipped, FaceModelManager::FaceLandmarkNetSize);
     ASSERT_TRUE(fast.ok()) << fast.error();
     cv::Mat out;
     const int wide[] = {1, 3, 56, 57}, planes[] = {1, 4, 56, 56};
@@ -120,7 +120,7 @@ TEST(LandmarkNetworkTest, RefusesInputsOfAnotherShape) {
 // damaged copies of the shipped file, other graphs, other input sizes.
 TEST(LandmarkNetworkTest, RefusesFilesItCannotRun) {
     TempDir dir;
-    const std::string shipped = Bytes(kShipped);
+    const std::string shipped = Bytes(Shipped);
     ASSERT_GT(shipped.size(), 100000u);
     std::string hugeLength = shipped;
     // The producer name's length (the second field, after the version's two bytes), made to run far
@@ -141,7 +141,7 @@ TEST(LandmarkNetworkTest, RefusesFilesItCannotRun) {
         {"cut in the weights", Write(dir, "half.bin", shipped.substr(0, shipped.size() / 2)), {56, 56}, "not a readable ONNX model"},
         {"cut at the end", Write(dir, "end.bin", shipped.substr(0, shipped.size() - 3)), {56, 56}, "not a readable ONNX model"},
         {"length past the end", Write(dir, "length.bin", hugeLength), {56, 56}, "not a readable ONNX model"},
-        {"another input size", kShipped, {64, 64}, "input \"input\" is not 1 x 3 x 64 x 64"},
+        {"another input size", Shipped, {64, 64}, "input \"input\" is not 1 x 3 x 64 x 64"},
         {"another graph", std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures/landmark_fixture.onnx", {56, 56}, "not a layer"},
         {"the face detector", std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::FaceDetectorFile, {56, 56}, "input"},
     };

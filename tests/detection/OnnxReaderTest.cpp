@@ -56,7 +56,7 @@ std::string Model(const std::string& weights) {
     return Int(1, 8) + Len(7, graph);
 }
 
-const std::string kWeights = Tensor("w", {1, 3, 56, 56}, 1, Len(9, Floats(3 * 56 * 56)));
+const std::string Weights = Tensor("w", {1, 3, 56, 56}, 1, Len(9, Floats(3 * 56 * 56)));
 
 }  // namespace
 
@@ -67,7 +67,7 @@ TEST(OnnxReaderTest, DamagedModelsAreRefusedWithTheReason) {
         std::string bytes;
         const char* reason;  // empty: the model loads
     };
-    const std::string sound = Model(kWeights);
+    const std::string sound = Model(Weights);
     const Case cases[] = {
         {"sound", sound, ""},
         {"truncated varint", "\x08\x86", "not a readable ONNX model: at byte 1: a varint runs past the end"},
@@ -78,7 +78,7 @@ TEST(OnnxReaderTest, DamagedModelsAreRefusedWithTheReason) {
          "not a readable ONNX model: at byte 0: field 7 has wire type varint, not length-delimited"},
         {"dims as fixed32", Model(Len(8, "w") + Key(1, 5) + "\0\0\0\0"),
          "graph: tensor 'w': at byte 26: field 1 has wire type fixed32, not varint or length-delimited"},
-        {"unknown wire type", Model(kWeights + Key(3, 3)), "field 3 has wire type 3, which this reader does not know"},
+        {"unknown wire type", Model(Weights + Key(3, 3)), "field 3 has wire type 3, which this reader does not know"},
         {"weights of doubles", Model(Tensor("w", {1, 3, 56, 56}, 11, Len(9, Floats(2 * 3 * 56 * 56)))),
          "node Conv (y): tensor 'w': data type 11 is not float"},
         {"raw data short of the dims", Model(Tensor("w", {2, 3}, 1, Len(9, Floats(5)))),
@@ -86,7 +86,7 @@ TEST(OnnxReaderTest, DamagedModelsAreRefusedWithTheReason) {
         {"float data short of the dims", Model(Tensor("w", {2, 3}, 1, Len(4, Floats(5)))),
          "not a readable ONNX model: graph: tensor 'w': dims 2 x 3 hold 6 values, the data 5"},
         {"a negative dim", Model(Tensor("w", {static_cast<uint64_t>(-2)}, 1, "")), "tensor 'w': dims -2 out of range"},
-        {"data elsewhere", Model(kWeights + Int(14, 1)), "graph: tensor 'w': data stored outside the file"},
+        {"data elsewhere", Model(Weights + Int(14, 1)), "graph: tensor 'w': data stored outside the file"},
         {"no graph", Int(1, 8), "not a readable ONNX model: no graph"},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,7 @@
 // places them, seen by the shipped networks.
 namespace BrushDetection::realfaces {
 
-inline const std::filesystem::path kPhotoRoot = "/usr/share/doc/opencv-doc/opencv4/html";
+inline const std::filesystem::path PhotoRoot = "/usr/share/doc/opencv-doc/opencv4/html";
 
 // The camera manager's display offset for a 1080 x 1920 screen, which moves the solver's points.
 inline const cv::Point2f ArOffset(0, -static_cast<float>(1920.0 / (1080.0 / 288) / 9.1));
@@ -38,7 +38,7 @@ inline const std::vector<Photo>& Photos() {
 
 // The photo as RGB; empty when opencv-doc is not installed.
 inline cv::Mat LoadRgb(const Photo& photo) {
-    const cv::Mat bgr = cv::imread((kPhotoRoot / photo.file).string());
+    const cv::Mat bgr = cv::imread((PhotoRoot / photo.file).string());
     cv::Mat rgb;
     if (!bgr.empty()) cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     return rgb;

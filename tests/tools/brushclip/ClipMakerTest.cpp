@@ -103,7 +103,7 @@ double MedianGap(const std::vector<double>& strokes) {
 class ClipMakerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(realfaces::kPhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
+        if (!std::filesystem::exists(realfaces::PhotoRoot)) GTEST_SKIP() << "opencv-doc is not installed";
         models = realfaces::Models();
         ASSERT_NE(models, nullptr);
     }
