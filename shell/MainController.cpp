@@ -22,6 +22,9 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
+#include "platform/base/ThreadPool.h"
+#include "platform/base/WhenAll.h"
 #include "platform/device/Application.h"
 #include "platform/device/Locale.h"
 #include "platform/device/Paths.h"
@@ -110,8 +113,19 @@ void MainController::Start() {
     RefetchTou();
     SetEnabled(false);
     platform::device::Application::SetTargetFrameRate(platform::device::Application::DefaultFrameRate);
-    packCheck_ = std::async(std::launch::async, core::PackCheck::Check, platform::assets::AssetStore::Shared().Root());
-    startUpCall_ = platform::tween::Tweens::DelayedCall(StartUpDelay, [this] { StartUpBody(); });
+    // The pack's check reads every file its manifest names: it runs on a worker through the
+    // start-up delay, and the body goes on when both have ended.
+    std::function<void()> ready = platform::WhenAll(2, [this] { StartUpBody(); });
+    platform::tween::Tweens::DelayedCall(*this, StartUpDelay, ready);
+    platform::ThreadPool::Shared().Submit(
+        [this, ready, alive = LifeToken(), root = platform::assets::AssetStore::Shared().Root()] {
+            platform::Status checked = core::PackCheck::Check(root);
+            platform::MainThread::Post([this, ready, alive, checked = std::move(checked)] {
+                if (alive.expired()) return;
+                packCheck_ = checked;
+                ready();
+            });
+        });
 }
 
 // Without its backend the app still serves brushing and the album: the transfer fails as it
@@ -166,10 +180,8 @@ void MainController::RefetchTouForAgreement() {
 void MainController::StartUpBody() {
     // A pack cut short or damaged would fail later in some lookup, in pieces and in English:
     // it is found first, and said once, in the system language.
-    platform::Status pack =
-        packCheck_.valid() ? packCheck_.get() : core::PackCheck::Check(platform::assets::AssetStore::Shared().Root());
-    if (!pack) {
-        ShowDamagedPack(pack.error());
+    if (!packCheck_) {
+        ShowDamagedPack(packCheck_.error());
         return;
     }
     // A missing or broken language table or data table is the pack's fault as well (one made

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -421,10 +420,9 @@ private:
     bool inputAfterWipe_ = false;
     std::unique_ptr<PlayerRoster> roster_;
     std::unique_ptr<PlayRecorder> recorder_;
-    platform::tween::TweenHandle startUpCall_;
-    // The asset pack's check, run on its own thread through the start-up delay; the start-up
-    // body waits for its answer.
-    std::future<platform::Status> packCheck_;
+    // The asset pack's check, made on a worker through the start-up delay; the start-up body
+    // runs once it is here.
+    platform::Status packCheck_;
     // Why the backend could not start (empty when it did).
     std::string backendProblem_;
     // The pack's documents the terms manager reads while the backend is down (empty otherwise).
