@@ -304,10 +304,8 @@ int MainController::ResetSaveData() {
         }
         Util::SetDefaultLanguageData(*language);
     }
-    if (core::SoundManager* sound = core::SoundManager::Instance()) {
-        sound->SetBGMVolume(globalData.bgm);
-        sound->SetSEVolume(globalData.se);
-    }
+    core::SoundManager::SetMusicLevel(globalData.bgm);
+    core::SoundManager::SetEffectsLevel(globalData.se);
     newMarks.Reset();
     // Nothing is collected before the stored answer says yes, whether or not a player exists.
     players::UsageConsent::ApplyCollection(globalData);

@@ -108,7 +108,7 @@ void MainController::ShowCollectionCostumes() {
     core::AnalyticsEventManager::SetScreenName("CollectionCostumes");
     auto stage = [this] {
         collectionCostumes->Show({}, true);
-        if (core::SoundManager* sound = core::SoundManager::Instance()) sound->PlayBGM("Bgm_Headgear");
+        core::SoundManager::PlayMusic("Bgm_Headgear");
         home->Hide({}, true);
         transition->Hide([this] {
             collectionCostumes->CurtainOpen([this] {

@@ -147,12 +147,11 @@ void MainController::HideLaunch() {
         }
         const core::PlayerData* player = CurrentPlayerOrNull();
         const bool newCollection = catalogue->IsSnagNewGenerationCritter(player, 2, 1);
-        if (core::SoundManager* sound = core::SoundManager::Instance()) sound->PlayJingle(newCollection ? "Jingle_Title_v2" : "Jingle_Title", true);
+        core::SoundManager::Jingle(newCollection ? "Jingle_Title_v2" : "Jingle_Title", true);
         launchBgmTween.Kill();
         PrefetchHomeBgm(player);
         launchBgmTween = platform::tween::Tweens::DelayedCall(LaunchBgmDelay, [this] {
-            core::SoundManager* sound = core::SoundManager::Instance();
-            if (sound == nullptr || !sound->IsBGMPlaying()) PlayHomeBgm(CurrentPlayerOrNull());
+            if (!core::SoundManager::MusicPlaying()) PlayHomeBgm(CurrentPlayerOrNull());
         });
         ShowTitle();
     });

@@ -106,7 +106,7 @@ void MainController::HidePhotoSelector(bool ok) {
         photoEditor->SetDefaultPhotoFrame(chosen->GetPhotoFrameData());
         photoSelector->Hide([this] {
             status = State::PHOTO_EDITOR;
-            if (auto* sound = core::SoundManager::Instance()) sound->PlayBGM("Bgm_Headgear");
+            core::SoundManager::PlayMusic("Bgm_Headgear");
             core::AnalyticsEventManager::SetScreenName("PhotoEditor");
             photoEditor->ResetPhoto(photoSelector->DestroyOtherPhotos());
             photoEditor->Show([this] { SetEnabled(true); });

@@ -265,7 +265,7 @@ void MainController::ShowResultFailed(game::Critter* critter) {
     }
     Analytics::CaptureFailed();
     Analytics::SetScreenName("CaptureFailed");
-    if (core::SoundManager* sound = core::SoundManager::Instance()) sound->PlayJingle("Jingle_Failed");
+    core::SoundManager::Jingle("Jingle_Failed");
     // The jingle is the dialog's sound.
     ShowMessageDialog({.str = Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Critter_Failed"), "BossCritter",
                                                    Util::GetCritterName(*row)),
@@ -304,8 +304,7 @@ void MainController::ShowTitleAcquired(const core::TitleData& title) {
     status = State::TITLE_ACQUIRED;
     Analytics::SetScreenName("TitleAcquired");
     titleAcquired->Reset(title);
-    if (core::SoundManager* sound = core::SoundManager::Instance())
-        sound->PlayJingle(core::ResultRules::FanfareJingle("Jingle_Fanfare02", title.collectionId));
+    core::SoundManager::Jingle(core::ResultRules::FanfareJingle("Jingle_Fanfare02", title.collectionId));
     Applause(true);
     titleAcquired->Show([this] { SetEnabled(true); });
 }
@@ -324,8 +323,7 @@ void MainController::ShowStampAcquired(const core::StampData& stamp) {
     status = State::STAMP_ACQUIRED;
     Analytics::SetScreenName("StampAcquired");
     stampAcquired->Reset(stamp);
-    if (core::SoundManager* sound = core::SoundManager::Instance())
-        sound->PlayJingle(core::ResultRules::FanfareJingle("Jingle_Fanfare01", stamp.collectionId));
+    core::SoundManager::Jingle(core::ResultRules::FanfareJingle("Jingle_Fanfare01", stamp.collectionId));
     Applause(false);
     stampAcquired->Show([this] { SetEnabled(true); });
 }
@@ -346,8 +344,7 @@ void MainController::ShowCostumeAcquired(const core::CostumeData& costume, bool 
     status = special ? State::COSTUME_ACQUIRED_SPECIAL : State::COSTUME_ACQUIRED;
     if (!special) Analytics::SetScreenName("CostumeAcquired");
     costumeAcquired->Reset(costume, messageId);
-    if (core::SoundManager* sound = core::SoundManager::Instance())
-        sound->PlayJingle(core::ResultRules::FanfareJingle("Jingle_Fanfare01", costume.collectionId));
+    core::SoundManager::Jingle(core::ResultRules::FanfareJingle("Jingle_Fanfare01", costume.collectionId));
     Applause(false);
     costumeAcquired->Show([this] { SetEnabled(true); });
 }
