@@ -1,4 +1,4 @@
-// Start-up and the data every screen reads.
+// Start-up, the data every screen reads, and the routes into the flows.
 #include "shell/MainController.h"
 
 #include <algorithm>

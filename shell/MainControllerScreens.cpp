@@ -93,8 +93,8 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     diskspaceDialog = &core::DiskspaceDialog::Create(root);
 }
 
-// Every screen wires its buttons and hides, in the fixed start-up order; the screens' links to
-// the controller are made first.
+// Every screen wires its buttons and hides, in the fixed start-up order; the flows wire their
+// screens first.
 void MainController::InitScreens() {
     playersFlow_->Wire();
     sessionFlow_->Wire();
