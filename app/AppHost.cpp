@@ -20,6 +20,7 @@
 #include "platform/base/MainProcessor.h"
 #include "platform/base/MainThread.h"
 #include "platform/base/Random.h"
+#include "platform/base/ThreadPool.h"
 #include "platform/camera/CameraRegistry.h"
 #include "platform/device/Application.h"
 #include "platform/device/Notifications.h"
@@ -341,6 +342,10 @@ int AppHost::Run() {
             dt = runner_->BeforeFrame(dt);
             if (runner_->Finished()) break;
         }
+        // Headless time is simulated: no frame passes while a worker still runs, so what it posts
+        // back arrives at the same app time however busy the machine is. The app never waits for
+        // its workers; only this frame loop, which makes the time, does.
+        if (options_.headless) platform::ThreadPool::Shared().WaitIdle();
         Step(dt);
         if (runner_) {
             runner_->AfterFrame(dt);

@@ -40,8 +40,8 @@ struct SessionSwitches {
 };
 
 // What a brushing session asks of the app around it: the player and the catalogue, the input
-// lock, message dialogs, and the hand-offs at the end of play. The app's one forwards to
-// shell::MainController (shell/MainControllerSession.cpp); tests give their own.
+// lock, message dialogs, and the hand-offs at the end of play. The app answers through
+// shell::SessionFlow (shell/SessionFlow.cpp); tests give their own.
 class SessionHost {
 public:
     virtual ~SessionHost() = default;

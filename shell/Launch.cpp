@@ -1,5 +1,6 @@
 #include "shell/Launch.h"
 
+#include "shell/EntryFlow.h"
 #include "shell/MainController.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
@@ -47,7 +48,7 @@ Launch& Launch::Create(platform::scene::Node& parent) {
 }
 
 void Launch::Init() {
-    okButton_->AddListener([] { MainController::Instance()->HideLaunch(); });
+    okButton_->AddListener([] { MainController::Instance()->Entry().HideLaunch(); });
     Hide({}, true);
 }
 

@@ -1,4 +1,4 @@
-// Start-up and the data every screen reads.
+// Start-up, the data every screen reads, and the routes into the flows.
 #include "shell/MainController.h"
 
 #include <algorithm>
@@ -8,11 +8,20 @@
 #include "core/services/BuildVersionManager.h"
 #include "core/services/DiskManager.h"
 #include "core/ui/DiskspaceDialog.h"
+#include "shell/CollectionFlow.h"
+#include "shell/ConsentFlow.h"
+#include "shell/EntryFlow.h"
+#include "shell/HomeFlow.h"
 #include "shell/Launch.h"
+#include "shell/MigrationFlow.h"
+#include "shell/PhotoFlow.h"
+#include "shell/PlayersFlow.h"
+#include "shell/SessionFlow.h"
 #include "core/services/LocalNotificationManager.h"
 #include "core/ui/Loading.h"
 #include "core/save/PackCheck.h"
 #include "shell/RestoreButton.h"
+#include "shell/SettingsFlow.h"
 #include "core/save/SaveRecords.h"
 #include "core/services/SoundManager.h"
 #include "core/ui/UtilScreen.h"
@@ -22,6 +31,9 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
+#include "platform/base/ThreadPool.h"
+#include "platform/base/WhenAll.h"
 #include "platform/device/Application.h"
 #include "platform/device/Locale.h"
 #include "platform/device/Paths.h"
@@ -46,11 +58,17 @@ constexpr const char* QuitLabel = "Quit";
 
 }  // namespace
 
-MainController::MainController(Services services) : services_(std::move(services)) {
-    homeBgmTable = {{1, "Bgm_Main01"},    {2, "Bgm_Main02"},    {3, "Bgm_Main03"},
-                    {4, "Bgm_Main04"},    {5, "Bgm_Main05"},    {6, "Bgm_Main02_v2"},
-                    {7, "Bgm_Main03_v2"}, {8, "Bgm_Main04_v2"}, {9, "Bgm_Main05_v2"}};
-}
+MainController::MainController(Services services)
+    : services_(std::move(services)),
+      entryFlow_(std::make_unique<EntryFlow>(*this)),
+      consentFlow_(std::make_unique<ConsentFlow>(*this)),
+      migrationFlow_(std::make_unique<MigrationFlow>(*this)),
+      homeFlow_(std::make_unique<HomeFlow>(*this)),
+      sessionFlow_(std::make_unique<SessionFlow>(*this)),
+      photoFlow_(std::make_unique<PhotoFlow>(*this)),
+      collectionFlow_(std::make_unique<CollectionFlow>(*this)),
+      settingsFlow_(std::make_unique<SettingsFlow>(*this)),
+      playersFlow_(std::make_unique<PlayersFlow>(*this)) {}
 
 MainController::~MainController() = default;
 
@@ -110,8 +128,19 @@ void MainController::Start() {
     RefetchTou();
     SetEnabled(false);
     platform::device::Application::SetTargetFrameRate(platform::device::Application::DefaultFrameRate);
-    packCheck_ = std::async(std::launch::async, core::PackCheck::Check, platform::assets::AssetStore::Shared().Root());
-    startUpCall_ = platform::tween::Tweens::DelayedCall(StartUpDelay, [this] { StartUpBody(); });
+    // The pack's check reads every file its manifest names: it runs on a worker through the
+    // start-up delay, and the body goes on when both have ended.
+    std::function<void()> ready = platform::WhenAll(2, [this] { StartUpBody(); });
+    platform::tween::Tweens::DelayedCall(*this, StartUpDelay, ready);
+    platform::ThreadPool::Shared().Submit(
+        [this, ready, alive = LifeToken(), root = platform::assets::AssetStore::Shared().Root()] {
+            platform::Status checked = core::PackCheck::Check(root);
+            platform::MainThread::Post([this, ready, alive, checked = std::move(checked)] {
+                if (alive.expired()) return;
+                packCheck_ = checked;
+                ready();
+            });
+        });
 }
 
 // Without its backend the app still serves brushing and the album: the transfer fails as it
@@ -166,10 +195,8 @@ void MainController::RefetchTouForAgreement() {
 void MainController::StartUpBody() {
     // A pack cut short or damaged would fail later in some lookup, in pieces and in English:
     // it is found first, and said once, in the system language.
-    platform::Status pack =
-        packCheck_.valid() ? packCheck_.get() : core::PackCheck::Check(platform::assets::AssetStore::Shared().Root());
-    if (!pack) {
-        ShowDamagedPack(pack.error());
+    if (!packCheck_) {
+        ShowDamagedPack(packCheck_.error());
         return;
     }
     // A missing or broken language table or data table is the pack's fault as well (one made
@@ -186,7 +213,6 @@ void MainController::StartUpBody() {
     }
     catalogue = std::move(tables).value();
     InitScreens();
-    homeBgmKey = homeBgmTable[1];
     newPlayerIndexList.clear();
     const int result = ResetSaveData();
     // The terms download began with the record as the main file held it; after a restore the
@@ -201,9 +227,12 @@ void MainController::StartUpBody() {
     CollectAdviceLabels();
     WireProgress();
 
-    std::function<void()> next = [this] { ShowLaunch(); };
+    std::function<void()> next = [this] { entryFlow_->ShowLaunch(); };
     if (result == SaveDataRestored) {
-        next = [this] { ShowMessage("SaveData", "SaveDataRestored", core::MessageDialog::ButtonModeOk, [this] { ShowLaunch(); }); };
+        next = [this] {
+            ShowMessage("SaveData", "SaveDataRestored", core::MessageDialog::ButtonModeOk,
+                        [this] { entryFlow_->ShowLaunch(); });
+        };
     } else if (result == SaveDataInitialized) {
         // The restore is promised only when there is a snapshot to restore.
         const bool offered = roster_->OfferCoralAfterReset();
@@ -211,7 +240,7 @@ void MainController::StartUpBody() {
         Save();
         next = [this, offered] {
             ShowMessage("SaveData", offered ? "SaveDataInitialized_Restore" : "SaveDataInitialized",
-                        core::MessageDialog::ButtonModeOk, [this] { ShowLaunch(); });
+                        core::MessageDialog::ButtonModeOk, [this] { entryFlow_->ShowLaunch(); });
         };
     }
     if (!backendProblem_.empty()) {
@@ -292,10 +321,8 @@ int MainController::ResetSaveData() {
         }
         Util::SetDefaultLanguageData(*language);
     }
-    if (core::SoundManager* sound = core::SoundManager::Instance()) {
-        sound->SetBGMVolume(globalData.bgm);
-        sound->SetSEVolume(globalData.se);
-    }
+    core::SoundManager::SetMusicLevel(globalData.bgm);
+    core::SoundManager::SetEffectsLevel(globalData.se);
     newMarks.Reset();
     // Nothing is collected before the stored answer says yes, whether or not a player exists.
     players::UsageConsent::ApplyCollection(globalData);
@@ -334,6 +361,43 @@ void MainController::ShowLoading(const std::string& text, std::function<void()> 
 void MainController::HideLoading(std::function<void()> action) {
     loading->Hide(std::move(action), gameController->GB().LoadingMinSec);
 }
+
+// ---- Routes into the flows ----
+
+void MainController::Enter() { entryFlow_->Enter(); }
+
+void MainController::GameStart() { sessionFlow_->GameStart(); }
+
+void MainController::ShowResultSuccess(game::Critter* critter, platform::scene::Node* ball) {
+    sessionFlow_->ShowResultSuccess(critter, ball);
+}
+
+void MainController::ShowResultFailed(game::Critter* critter) { sessionFlow_->ShowResultFailed(critter); }
+
+void MainController::CheckAcquired() { sessionFlow_->CheckAcquired(); }
+
+void MainController::ShowCostumeAcquired(const core::CostumeData& costume, bool special, int messageId,
+                                         std::function<void()> then) {
+    sessionFlow_->ShowCostumeAcquired(costume, special, messageId, std::move(then));
+}
+
+void MainController::ShowPhotoSelector() { photoFlow_->ShowPhotoSelector(); }
+
+void MainController::ShowCollectionCritters() { collectionFlow_->ShowCollectionCritters(); }
+
+void MainController::HideCollectionCritters() { collectionFlow_->HideCollectionCritters(); }
+
+void MainController::ShowSettings() { settingsFlow_->ShowSettings(); }
+
+void MainController::HideSettings() { settingsFlow_->HideSettings(); }
+
+void MainController::ShowBrushingTips() { settingsFlow_->ShowBrushingTips(); }
+
+void MainController::ShowInformationSetting() { consentFlow_->ShowInformationSetting(); }
+
+void MainController::AddPlayer(int index) { playersFlow_->AddPlayer(index); }
+
+void MainController::DeleteAllDataAndQuit() { playersFlow_->DeleteAllDataAndQuit(); }
 
 void MainController::Quit() { platform::device::Application::Quit(); }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,18 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ui/ApplauseEffects.h"
-#include "shell/AwardQueue.h"
 #include "core/data/Catalogue.h"
 #include "core/data/GlobalData.h"
-#include "core/ui/MessageDialog.h"
 #include "core/data/NewMarks.h"
-#include "shell/PlayRecorder.h"
 #include "core/data/PlayerData.h"
-#include "shell/PlayerRoster.h"
 #include "core/save/SaveData.h"
+#include "core/ui/MessageDialog.h"
+#include "platform/base/Result.h"
 #include "platform/scene/SceneSingleton.h"
-#include "platform/tween/TweenHandle.h"
+#include "shell/PlayRecorder.h"
+#include "shell/PlayerRoster.h"
 
 namespace platform::net {
 class HttpClient;
@@ -34,12 +30,8 @@ namespace platform::render {
 struct PixelBuffer;
 }
 namespace players {
-class SettingsHost;
 class TOUManager;
 class Agreement;
-class AgreementHost;
-class InformationSettingHost;
-class MigrationHost;
 class InformationSetting;
 class CritterSelector;
 class BirthSetting;
@@ -55,7 +47,6 @@ class Migration;
 namespace game {
 class Critter;
 class GameController;
-class SessionHost;
 }  // namespace game
 namespace collection {
 class CollectionCritters;
@@ -67,33 +58,41 @@ class PhotoSelector;
 class PhotoEditor;
 class ScreenshotManager;
 }  // namespace collection
-namespace core { class Loading; }
-namespace core { class Transition; }
-namespace core { class Cover; }
-
 namespace core {
+class Cover;
 class DiskspaceDialog;
+class Loading;
+class Transition;
 }  // namespace core
 namespace shell {
 
 class Launch;
 class Home;
-class HomeHost;
 class Advice;
 class ResultSuccess;
 class RestoreButton;
-class ControllerSettingsHost;
+class CollectionFlow;
+class ConsentFlow;
+class EntryFlow;
+class HomeFlow;
+class MigrationFlow;
+class PhotoFlow;
+class PlayersFlow;
+class SessionFlow;
+class SettingsFlow;
 
 // The app's one scene-wide controller. It owns the catalogue, the save store with the device and
-// current player records, and every screen; it alone changes the screen in front. Screens call it
-// back by name from their buttons, and it hides one screen and shows the next through completion
-// callbacks, with all input locked while a change animates.
+// current player records, every screen and the flows between them; it alone holds the screen in
+// front (status) and takes input off and on, with all input locked while a change animates.
 //
-// Its operations are many, so they are split by the road they serve: start-up and data access
-// (MainController.cpp), the screen chains and the Back key (MainControllerScreens.cpp), launch,
-// title and the entry chain (MainControllerEntry.cpp), players and restore
-// (MainControllerPlayers.cpp), the session with its results and awards
-// (MainControllerSession.cpp), and the settings with their panels (MainControllerSettings.cpp).
+// The controller keeps start-up, the data every screen reads (MainController.cpp), the screens
+// with the input lock and the Back key (MainControllerScreens.cpp). Each flow is its own class
+// that answers its screens (their *Host) and moves between them through completion callbacks:
+// EntryFlow (launch, title, the entry chain), ConsentFlow (the usage consent), MigrationFlow (the
+// data transfer), HomeFlow (the way home and its music), SessionFlow (a session, its result,
+// awards and advice), PhotoFlow (the photo steps), CollectionFlow (the album and the costume
+// stage), SettingsFlow (the settings and their panels) and PlayersFlow (new players, restore and
+// import). A flow reaches another one through the controller (Entry(), Home(), ...).
 class MainController : public platform::scene::SceneSingleton<MainController> {
 public:
     // Which screen is in front. The values are stable: analytics and scripted runs name them.
@@ -187,14 +186,19 @@ public:
     bool HasCurrentPlayer() const { return globalData.currentPlayerIndex >= 0 && currentPlayerData.index >= 0; }
     core::PlayerData* CurrentPlayerOrNull() { return HasCurrentPlayer() ? &currentPlayerData : nullptr; }
 
-    // ---- Start-up ----
+    // ---- Data loading ----
+    // Reads the save store again (a damaged one from its backup, or afresh), with the language and
+    // the sound levels it names; answers SaveDataUsual, SaveDataRestored or SaveDataInitialized.
     int ResetSaveData();
     void ResetLocalize();
     void ResetNotification();
+    // Starts the terms-of-use downloads again with a fresh manager.
+    void RefetchTou();
+    // RefetchTou when the manager was made for another agreed version than the store holds.
+    void RefetchTouForAgreement();
     void ShowLoading(const std::string& text, std::function<void()> action);
     void HideLoading(std::function<void()> action);
     void Quit();
-    void FetchIsMigrationCompleted();
 
     // ---- Input lock, messages ----
     bool Enabled() const;
@@ -204,124 +208,39 @@ public:
     void ShowMessage(std::string_view document, std::string_view label, int buttonMode,
                      std::function<void()> okAction = {}, std::string_view thumb = {},
                      std::function<void()> cancelAction = {});
-    // Answers the Back key (Escape, the mouse's back button) on its release.
+    // Answers the Back key (Escape, the mouse's back button) on its release, by the screen in front.
     void OnBackReleased();
     // The quit question of the Back key on the entry screens.
     void AskQuit();
 
-    // ---- Screen chains ----
-    void ShowSettings();
-    void HideSettings();
-    void ShowOthers();
-    void HideOthers();
-    void ShowDocument(int docType);
-    void HideDocument();
-    void ShowCredits();
-    void HideCredits();
-    void ShowBrushingTips();
-    void HideBrushingTips();
-    void ShowBrushingSetting();
-    void HideBrushingSetting();
-    void ShowCollectionCritters();
-    void HideCollectionCritters();
-    void ShowCollectionCostumes();
-    void HideCollectionCostumes();
-    // Saves the player, closes the curtains and ends the costume preview, then home: the back
-    // button's way out, and the way home of a camera that stopped on the stage.
-    void CloseCollectionCostumes();
-    void CapturePhoto();
-    void HidePhotoEditor();
-    void RefreshCollectionCostumes(const core::CostumeData& costume);
-    void ChangeCostume(const core::CostumeData& costume);
-    void ResetTitleIcons();
-    void SetNotificationAnalytics();
-    void SaveScreenshot(const platform::render::PixelBuffer& picture, std::function<void(bool)> callback);
+    // ---- The flows ----
+    EntryFlow& Entry() { return *entryFlow_; }
+    ConsentFlow& Consent() { return *consentFlow_; }
+    MigrationFlow& Migration() { return *migrationFlow_; }
+    HomeFlow& Home() { return *homeFlow_; }
+    SessionFlow& Session() { return *sessionFlow_; }
+    PhotoFlow& Photos() { return *photoFlow_; }
+    CollectionFlow& Collection() { return *collectionFlow_; }
+    SettingsFlow& Settings() { return *settingsFlow_; }
+    PlayersFlow& Players() { return *playersFlow_; }
 
-    // ---- Launch, title and the entry chain ----
-    void ShowLaunch();
-    void HideLaunch();
-    void ShowTitle();
-    void BackToTitle(bool playSe);
+    // ---- Routes of scripted runs, benchmarks and tests into the flows ----
     void Enter();
-    void EnterMigration();
-    void CheckForceUpdateCompleted();
-    void CheckTouCompleted();
-    void CheckMigrationCompleted();
-    void CheckAgreement();
-    void ShowAgreement();
-    void HideAgreement();
-    void CheckInformationSetting();
-    void ShowInformationSetting();
-    void HideInformationSetting();
-    void ShowMigration();
-    void HideMigration();
-    void Entered();
-    void ConfigureAnalytics();
-    void CheckIsDoneChangeMyCritterTips(std::function<void()> action);
-    void MoveToStore();
-    void MoveToSupport();
-    // Starts the terms-of-use downloads again with a fresh manager.
-    void RefetchTou();
-    // RefetchTou when the manager was made for another agreed version than the store holds.
-    void RefetchTouForAgreement();
-
-    // ---- Players, snapshots and restore ----
-    void AddPlayer(int index);
-    void ShowCritterSelector(bool reset, bool fromSetting);
-    void HideCritterSelector(bool ok);
-    void ShowBirthSetting();
-    void HideBirthSetting(bool ok);
-    void ShowGenderSetting();
-    void HideGenderSetting(bool ok);
-    void SetCurrentPlayer(const core::PlayerData& player);
-    void DeletePlayerData(const core::PlayerData& player);
-    platform::Status SaveForRollback(std::string_view prefix);
-    bool Rollback(std::string_view prefix);
-    platform::Status MigrateSaveData(std::string_view encryptedData);
-    void MigrationToTitle();
-    void DeleteAllDataAndQuit();
-    void CrashDataAndQuit();
-    void CrashBackUpDataAndQuit();
-
-    // ---- Awards, advice and the way home ----
-    void CheckAcquired();
-    void ShowTitleAcquired(const core::TitleData& title);
-    void HideTitleAcquired();
-    void ShowStampAcquired(const core::StampData& stamp);
-    void HideStampAcquired();
-    // `then` runs when a special award closes (in place of only turning input on).
-    void ShowCostumeAcquired(const core::CostumeData& costume, bool special, int messageId,
-                             std::function<void()> then = {});
-    void HideCostumeAcquired();
-    void Applause(bool withCracker);
-    void ShowAdvice();
-    void HideAdvice();
-    int GetAdviceIndex(bool birthHide, int playNum, int age);
-    void FirstAdvice();
-    void BackToHome();
-    void ShowHome();
-    // The birthday greeting and its present when they are due, then `then` (also when not).
-    void CheckBirthDay(std::function<void()> then);
-    // The new-collection message when it is due, then `then` (also when it is not).
-    void CheckIsDoneCritterNewGenerationSnagMessage(std::function<void()> then = {});
-    // Starts the home music of the player (none: the first home music).
-    void PlayHomeBgm(const core::PlayerData* player);
-    // Decodes that music on a worker ahead of PlayHomeBgm (while the title waits, or a transition
-    // covers the screen), so that starting it costs its frame nothing.
-    void PrefetchHomeBgm(const core::PlayerData* player);
-
-    // ---- Session hand-off and results ----
-    // What remains of the break after the last recorded session, in seconds; zero or less when a
-    // session may start.
-    double GetIntervalTimeSpan();
     void GameStart();
-    void GameOver();
     void ShowResultSuccess(game::Critter* critter, platform::scene::Node* ball);
     void ShowResultFailed(game::Critter* critter);
-    void HideResultSuccess();
+    void CheckAcquired();
+    void ShowCostumeAcquired(const core::CostumeData& costume, bool special, int messageId,
+                             std::function<void()> then = {});
     void ShowPhotoSelector();
-    void StandbyPhotoSelector(std::function<void()> action);
-    void HidePhotoSelector(bool ok);
+    void ShowCollectionCritters();
+    void HideCollectionCritters();
+    void ShowSettings();
+    void HideSettings();
+    void ShowBrushingTips();
+    void ShowInformationSetting();
+    void AddPlayer(int index);
+    void DeleteAllDataAndQuit();
 
     // ---- Lookups and new marks (on the current player's slot) ----
     const core::Catalogue& GetCatalogue() const { return *catalogue; }
@@ -345,20 +264,14 @@ public:
     State enterStatus = State::ENTER;
     std::vector<std::string> adviceBorderLabels;
     int32_t adviceMaxId = 0;
-    std::map<int, std::string> homeBgmTable;
-    std::string homeBgmKey;
-    std::shared_ptr<const void> homeBgmAhead_;
     std::vector<int> newPlayerIndexList;
-    // Starts the home music 2 s after the title jingle; killed when a session, the album or the
-    // costume screen opens.
-    platform::tween::TweenHandle launchBgmTween;
 
     // ---- Screens (owned by the scene, built by Create) ----
     core::Cover* cover = nullptr;
     Launch* launch = nullptr;
     core::DiskspaceDialog* diskspaceDialog = nullptr;
     players::Agreement* agreement = nullptr;
-    Home* home = nullptr;
+    shell::Home* home = nullptr;
     players::Settings* settings = nullptr;
     players::BrushingSetting* brushingSetting = nullptr;
     players::Others* others = nullptr;
@@ -390,18 +303,15 @@ public:
     PlayerRoster& Roster() { return *roster_; }
     PlayRecorder& Recorder() { return *recorder_; }
 
+    // Use Create; public only for the scene's AddComponent.
+    explicit MainController(Services services);
+
 protected:
     void Start() override;
     void Update() override;
     void OnApplicationFocus(bool focused) override;
 
 private:
-public:
-    // Use Create; public only for the scene's AddComponent.
-    explicit MainController(Services services);
-
-private:
-
     void BuildScreens(platform::scene::Node& canvasRoot);
     void InitScreens();
     void StartUpBody();
@@ -421,10 +331,9 @@ private:
     bool inputAfterWipe_ = false;
     std::unique_ptr<PlayerRoster> roster_;
     std::unique_ptr<PlayRecorder> recorder_;
-    platform::tween::TweenHandle startUpCall_;
-    // The asset pack's check, run on its own thread through the start-up delay; the start-up
-    // body waits for its answer.
-    std::future<platform::Status> packCheck_;
+    // The asset pack's check, made on a worker through the start-up delay; the start-up body
+    // runs once it is here.
+    platform::Status packCheck_;
     // Why the backend could not start (empty when it did).
     std::string backendProblem_;
     // The pack's documents the terms manager reads while the backend is down (empty otherwise).
@@ -432,72 +341,15 @@ private:
     // The last failed save was told; cleared by the next save that reaches the disk.
     bool saveFailureShown_ = false;
 
-    // home road
-    // The home screen's link to the controller, made on first use.
-    HomeHost& HomeLink();
-    std::shared_ptr<HomeHost> homeHost_;
-
-    // photo road
-    // Gives the photo screens and the gallery their dialogs, records and controller steps.
-    void WirePhotoScreens();
-
-    // players road
-    // Gives the new-player steps and the restore button their controller steps.
-    void WirePlayerScreens();
-    // The screens showing the current player's things start again from the one now current.
-    void ResetPlayerScreens();
-    // The partner selector's way back: the settings again.
-    void ReturnToSettings(bool reset);
-    // After a restore: the settings close and the title follows with the data reloaded.
-    void HideSettingsToTitle();
-    platform::tween::TweenHandle developerQuit_;
-    // entry road
-    // The entry screens' links to the controller, made on first use.
-    players::AgreementHost& AgreementLink();
-    players::InformationSettingHost& InformationSettingLink();
-    players::MigrationHost& MigrationLink();
-    // Points the transfer client at the backend and this app's save store.
-    void InitMigrationService();
-    void ShowTouFetchFailed(std::string_view document, std::string_view label);
-    std::shared_ptr<players::AgreementHost> agreementHost_;
-    std::shared_ptr<players::InformationSettingHost> informationSettingHost_;
-    std::shared_ptr<players::MigrationHost> migrationHost_;
-    // session road
-    // The brushing session's link to the controller (core/MainControllerSession.cpp); the
-    // session takes it through the factory BuildScreens registers.
-    std::unique_ptr<game::SessionHost> MakeSessionHost();
-    // Gives the result, award and advice dialogs their OK and the advice its partner.
-    void WireSessionScreens();
-    // The steps of GameStart and GameOver.
-    void StartSessionCamera();
-    void StartSession(bool granted);
-    void BeginSession();
-    void TurnGameOverCover();
-    // Records the session's end: once per session, false for any later result of the same one.
-    bool RecordResult(const core::CritterData* critter, bool snag);
-    // The applause and party crackers of the awards, made on first use.
-    std::unique_ptr<core::ApplauseEffects> applause_;
-    // What the open special award goes on with when it closes (none: input on).
-    std::function<void()> afterSpecialCostume_;
-    // settings road
-    friend class ControllerSettingsHost;
-    // The settings screens' link to the controller, made on first use.
-    players::SettingsHost& SettingsLink();
-    std::shared_ptr<players::SettingsHost> settingsHost_;
-    // A document opened from the agreement hides it first and shows it again when it closes.
-    void HideAgreementForDocument(std::function<void()> then);
-    void ShowAgreementAfterDocument(std::function<void()> then);
-    // The settings menu's restore button.
-    void ResetRestoreButton();
-    void ShowRestoreButton();
-    // collection road
-    // Gives the album and the costume screen their records, dialogs and controller steps.
-    void WireCollectionScreens();
-    // Where the album opens: at the latest catch, or where the player left it.
-    void ResetCollectionCritters();
-    // The player slot the album was last placed for (-1: none yet).
-    int albumPlayerIndex_ = -1;
-    void HideRestoreButton();
+    std::unique_ptr<EntryFlow> entryFlow_;
+    std::unique_ptr<ConsentFlow> consentFlow_;
+    std::unique_ptr<MigrationFlow> migrationFlow_;
+    std::unique_ptr<HomeFlow> homeFlow_;
+    std::unique_ptr<SessionFlow> sessionFlow_;
+    std::unique_ptr<PhotoFlow> photoFlow_;
+    std::unique_ptr<CollectionFlow> collectionFlow_;
+    std::unique_ptr<SettingsFlow> settingsFlow_;
+    std::unique_ptr<PlayersFlow> playersFlow_;
 };
 
 }  // namespace shell

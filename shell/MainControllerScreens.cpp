@@ -10,14 +10,23 @@
 #include "collection/StampAcquired.h"
 #include "collection/TitleAcquired.h"
 #include "shell/Advice.h"
+#include "shell/CollectionFlow.h"
+#include "shell/ConsentFlow.h"
+#include "shell/EntryFlow.h"
 #include "core/ui/Cover.h"
 #include "core/ui/DiskspaceDialog.h"
 #include "shell/Home.h"
+#include "shell/HomeFlow.h"
+#include "shell/MigrationFlow.h"
+#include "shell/PhotoFlow.h"
+#include "shell/PlayersFlow.h"
 #include "shell/Launch.h"
 #include "core/ui/Loading.h"
 #include "core/ui/MessageDialog.h"
 #include "shell/RestoreButton.h"
 #include "shell/ResultSuccess.h"
+#include "shell/SessionFlow.h"
+#include "shell/SettingsFlow.h"
 #include "core/ui/Transition.h"
 #include "core/text/UtilText.h"
 #include "game/GameController.h"
@@ -47,9 +56,9 @@ namespace shell {
 void MainController::BuildScreens(platform::scene::Node& root) {
     inputGroup_ = root.GetComponent<platform::ui::CanvasGroup>();
     if (inputGroup_ == nullptr) inputGroup_ = &root.AddComponent<platform::ui::CanvasGroup>();
-    game::GameController::SetAppHostFactory([this] { return MakeSessionHost(); });
+    game::GameController::SetAppHostFactory([this] { return sessionFlow_->MakeHost(); });
     gameController = &game::GameController::Create(root);
-    home = &Home::Create(root);
+    home = &shell::Home::Create(root);
     // Over home's background, which shows from start-up on.
     launch = &Launch::Create(root);
     agreement = &players::Agreement::Create(root);
@@ -84,26 +93,26 @@ void MainController::BuildScreens(platform::scene::Node& root) {
     diskspaceDialog = &core::DiskspaceDialog::Create(root);
 }
 
-// Every screen wires its buttons and hides, in the fixed start-up order; the screens' links to
-// the controller are made first.
+// Every screen wires its buttons and hides, in the fixed start-up order; the flows wire their
+// screens first.
 void MainController::InitScreens() {
-    WirePlayerScreens();
-    WireSessionScreens();
-    WireCollectionScreens();
-    WirePhotoScreens();
-    InitMigrationService();
+    playersFlow_->Wire();
+    sessionFlow_->Wire();
+    collectionFlow_->Wire();
+    photoFlow_->Wire();
+    migrationFlow_->InitMigrationService();
 
     launch->Init();
     cover->Init();
-    agreement->Init(AgreementLink(), catalogue->GetTables().regionDataList);
-    home->Init(HomeLink());
-    settings->Init(SettingsLink());
-    brushingSetting->Init(SettingsLink());
-    others->Init(SettingsLink());
-    document->Init(SettingsLink());
-    brushingTips->Init(SettingsLink());
-    credits->Init(SettingsLink());
-    informationSetting->Init(InformationSettingLink());
+    agreement->Init(*entryFlow_, catalogue->GetTables().regionDataList);
+    home->Init(*homeFlow_);
+    settings->Init(*settingsFlow_);
+    brushingSetting->Init(*settingsFlow_);
+    others->Init(*settingsFlow_);
+    document->Init(*settingsFlow_);
+    brushingTips->Init(*settingsFlow_);
+    credits->Init(*settingsFlow_);
+    informationSetting->Init(*consentFlow_);
     critterSelector->Init();
     birthSetting->Init();
     genderSetting->Init();
@@ -120,7 +129,7 @@ void MainController::InitScreens() {
     titleAcquired->Init();
     // The message dialog initialised itself when built: start-up failures speak through it
     // before this point, and a second Init would wire its buttons twice.
-    migration->Init(MigrationLink());
+    migration->Init(*migrationFlow_);
     loading->Init();
     transition->Init();
     transition->onUncovered = [this] {
@@ -202,26 +211,26 @@ void MainController::OnBackReleased() {
             if (agreement->Escape()) AskQuit();
             break;
         case State::HOME:
-            BackToTitle(true);
+            entryFlow_->BackToTitle(true);
             break;
         case State::GAME:
             if (gameController != nullptr) gameController->Escape();
             break;
         case State::RESULT_SUCCESS:
-            HideResultSuccess();
+            sessionFlow_->HideResultSuccess();
             break;
         case State::COSTUME_ACQUIRED:
         case State::COSTUME_ACQUIRED_SPECIAL:
-            HideCostumeAcquired();
+            sessionFlow_->HideCostumeAcquired();
             break;
         case State::STAMP_ACQUIRED:
-            HideStampAcquired();
+            sessionFlow_->HideStampAcquired();
             break;
         case State::TITLE_ACQUIRED:
-            HideTitleAcquired();
+            sessionFlow_->HideTitleAcquired();
             break;
         case State::ADVICE:
-            HideAdvice();
+            sessionFlow_->HideAdvice();
             break;
         case State::PHOTO_SELECTOR:
             photoSelector->Escape();
@@ -235,45 +244,45 @@ void MainController::OnBackReleased() {
             break;
         case State::FIRST_BRUSHING_SETTING:
         case State::BRUSHING_SETTING:
-            HideBrushingSetting();
+            settingsFlow_->HideBrushingSetting();
             break;
         case State::OTHERS:
-            HideOthers();
+            settingsFlow_->HideOthers();
             break;
         case State::BRUSHING_TIPS:
             brushingTips->Escape();
             break;
         case State::DOCUMENT:
-            HideDocument();
+            settingsFlow_->HideDocument();
             break;
         case State::CREDITS:
-            HideCredits();
+            settingsFlow_->HideCredits();
             break;
         case State::INFORMATION_SETTING:
-            HideInformationSetting();
+            consentFlow_->HideInformationSetting();
             break;
         case State::ADDPLAYER_CRITTER:
             // The first player's first step: there is nothing to go back to.
             if (globalData.currentPlayerIndex < 0) {
                 AskQuit();
             } else {
-                HideCritterSelector(false);
+                playersFlow_->HideCritterSelector(false);
             }
             break;
         case State::ADDPLAYER_CRITTER_FROM_SETTING:
-            HideCritterSelector(false);
+            playersFlow_->HideCritterSelector(false);
             break;
         case State::ADDPLAYER_BIRTH:
-            HideBirthSetting(false);
+            playersFlow_->HideBirthSetting(false);
             break;
         case State::ADDPLAYER_GENDER:
-            HideGenderSetting(false);
+            playersFlow_->HideGenderSetting(false);
             break;
         case State::COLLECTION_CRITTERS:
             collectionCritters->Escape();
             break;
         case State::COLLECTION_COSTUMES:
-            HideCollectionCostumes();
+            collectionFlow_->HideCollectionCostumes();
             break;
         case State::MIGRATION:
             migration->Escape();

@@ -239,6 +239,11 @@ void SoundManager::Jingle(std::string_view key, bool isTemp) {
     if (SoundManager* sound = Instance()) sound->PlayJingle(key, isTemp);
 }
 
+bool SoundManager::MusicPlaying() {
+    const SoundManager* sound = Instance();
+    return sound != nullptr && sound->IsBGMPlaying();
+}
+
 void SoundManager::SetMusicLevel(int level, float duration) {
     if (SoundManager* sound = Instance()) sound->SetBGMVolume(level, duration);
 }

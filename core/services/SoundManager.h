@@ -74,6 +74,8 @@ public:
                           float duration = 0.0f);
     static void StopMusic(float duration = 0.0f);
     static void Jingle(std::string_view key, bool isTemp = false);
+    // IsBGMPlaying of the scene's manager; false when the scene has none.
+    static bool MusicPlaying();
     static void SetMusicLevel(int level, float duration = 0.0f);
     static void SetEffectsLevel(int level, float duration = 0.0f);
 

@@ -88,6 +88,7 @@ TEST_F(SoundManagerTest, MusicOfTheSameKeyGoesOnAndANewKeyCrossFades) {
 
 TEST_F(SoundManagerTest, MusicFadingOutDoesNotCountAsPlayingItsKey) {
     sound.PlayBGM("Bgm_Main01");
+    EXPECT_TRUE(core::SoundManager::MusicPlaying());
     sound.StopBGM(1.0f);
     Step(0.2f);
     ASSERT_TRUE(sound.BgmPlayer(0)->IsPlaying());

@@ -22,6 +22,7 @@
 #include "core/text/UtilText.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LogCapture.h"
+#include "platform/base/ThreadPool.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/device/Notifications.h"
 #include "platform/device/Permissions.h"
@@ -61,6 +62,20 @@ private:
     int port_ = 0;
 };
 
+// The shared pool in another mode for a while; the mode before comes back at the end.
+class PoolMode {
+public:
+    explicit PoolMode(platform::ThreadPool::Mode mode) : before_(platform::ThreadPool::Shared().GetMode()) {
+        platform::ThreadPool::Shared().SetMode(mode);
+    }
+    ~PoolMode() { platform::ThreadPool::Shared().SetMode(before_); }
+    PoolMode(const PoolMode&) = delete;
+    PoolMode& operator=(const PoolMode&) = delete;
+
+private:
+    platform::ThreadPool::Mode before_;
+};
+
 }  // namespace
 
 class StartUp : public AppFixture {
@@ -94,6 +109,31 @@ shot 3-agreement.png
               0);
     EXPECT_FALSE(Controller().globalData.isDoneAgreement);
     EXPECT_EQ(Controller().globalData.languageId, 1) << "English from the system language";
+}
+
+// The start-up body goes on when both the start-up delay and the pack's check (on a worker) have
+// ended, whichever ends last; the main thread never waits for the check.
+TEST_F(StartUp, TheBodyWaitsForTheStartUpDelayAndThePackCheck) {
+    {
+        // The check ends at once: the delay still holds the body.
+        PoolMode inlineTasks(platform::ThreadPool::Mode::Inline);
+        ASSERT_EQ(Play("wait 0.2\n"), 0);
+        EXPECT_FALSE(Controller().catalogue.has_value());
+        RunFor(shell::MainController::StartUpDelay);
+        EXPECT_TRUE(Controller().catalogue.has_value());
+    }
+    {
+        // The delay is long over and the check has not ended: the frames go on, and the body
+        // runs in the frame after the check's answer.
+        PoolMode held(platform::ThreadPool::Mode::Held);
+        ASSERT_EQ(Play("wait 1\n"), 0);
+        EXPECT_FALSE(Controller().catalogue.has_value());
+        EXPECT_EQ(Status(), State::LAUNCH);
+        EXPECT_GT(platform::ThreadPool::Shared().ReleaseHeld(), 0);
+        host->Step(1.0f / 60.0f);
+        EXPECT_TRUE(Controller().catalogue.has_value());
+    }
+    ASSERT_TRUE(RunUntilInput(State::LAUNCH, 5.0f));
 }
 
 // A first start takes the device's language and that language's region; a language the app
