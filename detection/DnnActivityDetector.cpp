@@ -27,7 +27,7 @@ platform::Result<std::unique_ptr<DnnActivityDetector>> DnnActivityDetector::Crea
 }
 
 DnnActivityDetector::DnnActivityDetector(Runner runner, Settings settings)
-    : _settings(settings), _runner(std::move(runner)), _transposedMatData(static_cast<size_t>(Channel) * SampleDuration * PlaneFloats) {
+    : _settings(settings), runner_(std::move(runner)), _transposedMatData(static_cast<size_t>(Channel) * SampleDuration * PlaneFloats) {
     _detectList.reserve(SampleDuration);
 }
 
@@ -142,7 +142,7 @@ std::optional<int> DnnActivityDetector::RankOf(const float* scores, int count) {
 void DnnActivityDetector::DetectIsBrushing() {
     _isBusy.store(true);
     if (static_cast<int>(_detectList.size()) == SampleDuration) {
-        auto outputs = _runner(BuildInput(_detectList, ContrastGain(_detectList)));
+        auto outputs = runner_(BuildInput(_detectList, ContrastGain(_detectList)));
         if (!outputs) {
             platform::Log::Warning("activity network: " + outputs.error());
         } else if (outputs->size() == 1 && (*outputs)[0].total() == static_cast<size_t>(Classes) && (*outputs)[0].depth() == CV_32F) {

@@ -86,7 +86,7 @@ public:
 
 private:
     Settings _settings;
-    Runner _runner;
+    Runner runner_;
     std::vector<cv::Mat> _detectList;
     std::vector<float> _transposedMatData;
     std::atomic<bool> _isBusy{false};
