@@ -27,7 +27,7 @@ platform::Result<std::unique_ptr<DnnActivityDetector>> DnnActivityDetector::Crea
 }
 
 DnnActivityDetector::DnnActivityDetector(Runner runner, Settings settings)
-    : _settings(settings), runner_(std::move(runner)), _transposedMatData(static_cast<size_t>(Channel) * SampleDuration * PlaneFloats) {
+    : settings_(settings), runner_(std::move(runner)), _transposedMatData(static_cast<size_t>(Channel) * SampleDuration * PlaneFloats) {
     _detectList.reserve(SampleDuration);
 }
 
@@ -43,7 +43,7 @@ cv::Mat DnnActivityDetector::BuildInput(const std::vector<cv::Mat>& clip, float 
     const int frames = static_cast<int>(clip.size());
     // Frame-major blob: frames x 3 x 112 x 112.
     const cv::Mat blob =
-        cv::dnn::blobFromImages(clip, _settings.scale * gain, cv::Size(SampleSize, SampleSize), _settings.mean, _settings.swapRb, false);
+        cv::dnn::blobFromImages(clip, settings_.scale * gain, cv::Size(SampleSize, SampleSize), settings_.mean, settings_.swapRb, false);
     const float* src = blob.ptr<float>();
     _transposedMatData.resize(static_cast<size_t>(Channel) * frames * PlaneFloats);
     for (int c = 0; c < Channel; ++c)

@@ -85,7 +85,7 @@ public:
     static std::optional<int> RankOf(const float* scores, int count);
 
 private:
-    Settings _settings;
+    Settings settings_;
     Runner runner_;
     std::vector<cv::Mat> _detectList;
     std::vector<float> _transposedMatData;

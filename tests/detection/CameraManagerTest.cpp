@@ -14,6 +14,7 @@
 #include "platform/camera/CaptureSource.h"
 #include "platform/camera/PhoneSensorLayout.h"
 #include "platform/camera/PushedFrameSource.h"
+#include "PushedCamera.h"
 
 using namespace BrushDetection;
 using platform::camera::Resolution;
@@ -121,32 +122,6 @@ TEST(CameraManagerTest, PermissionFlowExplainsAsksAndFallsBackToSettings) {
     EXPECT_EQ(started, 1);
 }
 
-namespace {
-// A registry with one front camera whose frames the test pushes.
-struct PushedCamera {
-    platform::camera::CameraRegistry registry;
-    platform::camera::PushedFrameSource* source = nullptr;
-    explicit PushedCamera(int rotationAngle = 90, bool verticallyMirrored = false) {
-        platform::camera::CameraDevice device;
-        device.name = "pushed";
-        device.availableResolutions = {{352, 288}};
-        EXPECT_TRUE(registry
-                        .Add(device,
-                             [this, rotationAngle, verticallyMirrored] {
-                                 platform::camera::SourceOptions options;
-                                 options.rotationAngle = rotationAngle;
-                                 options.verticallyMirrored = verticallyMirrored;
-                                 auto made = std::make_unique<platform::camera::PushedFrameSource>(options);
-                                 source = made.get();
-                                 return made;
-                             })
-                        .ok());
-    }
-    void Push(double t) { Push(cv::Mat(288, 352, CV_8UC4, cv::Scalar(10, 20, 30, 255)), t); }
-    void Push(const cv::Mat& frame, double t) { ASSERT_TRUE(source->Push(frame, t).ok()); }
-};
-}  // namespace
-
 // Every rotation the camera may report, mirrored either way, gives the picture that turning the
 // frame, then mirroring it (left to right, or top to bottom for a camera that reports itself
 // upside down) gives. A frame that is not turned a quarter stays landscape: its centre is shown
@@ -187,31 +162,18 @@ TEST(CameraManagerTest, FramesAreTurnedUprightAndMirrored) {
 // A laptop camera without 352 x 288 opens at 640 x 360, and its frames reach the detection as the
 // 352 x 288 sensor frame, turned upright into the 288 x 352 portrait: never fewer rows.
 TEST(CameraManagerTest, AWebcamWithoutTheWorkingSizeOpensLargerAndIsBroughtToTheWorkingFrame) {
-    platform::camera::CameraRegistry registry;
-    platform::camera::PushedFrameSource* source = nullptr;
-    platform::camera::CameraDevice device;
-    device.name = "Integrated Camera";
-    device.availableResolutions = {{640, 480}, {160, 120}, {320, 180}, {320, 240}, {424, 240}, {640, 360}, {1280, 720}};
-    ASSERT_TRUE(registry
-                    .Add(device,
-                         [&source] {
-                             platform::camera::SourceOptions options;
-                             options.emulatePhoneSensor = true;
-                             auto made = std::make_unique<platform::camera::PushedFrameSource>(options);
-                             source = made.get();
-                             return made;
-                         })
-                    .ok());
+    PushedCamera laptop({.emulatePhoneSensor = true},
+                        {{640, 480}, {160, 120}, {320, 180}, {320, 240}, {424, 240}, {640, 360}, {1280, 720}});
     fakes::FakeFaceModels models;
     models.configured = false;
-    CameraManager manager(models, registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+    CameraManager manager(models, laptop.registry, {1080, 1920}, [](std::function<void()> t) { t(); });
     manager.WaitCameraActive({}, false, nullptr);
     EXPECT_EQ(manager.RequestedResolution(), (Resolution{640, 360}));
-    ASSERT_NE(source, nullptr);
+    ASSERT_NE(laptop.source, nullptr);
     cv::Mat frame(360, 640, CV_8UC4);
     cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(source->Push(frame, 0.033 * i).ok());
+        ASSERT_TRUE(laptop.source->Push(frame, 0.033 * i).ok());
         ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
     }
     EXPECT_TRUE(manager.IsConfigured());

@@ -10,7 +10,7 @@
 #include "SessionFixture.h"
 #include "game/SessionView.h"
 #include "platform/base/ThreadPool.h"
-#include "platform/camera/PushedFrameSource.h"
+#include "tests/detection/PushedCamera.h"
 #include "platform/ui/Image.h"
 #include "tools/brushclip/ClipMaker.h"
 
@@ -22,28 +22,16 @@ namespace {
 class VideoSessionCameraTest : public SessionFixture {
 protected:
     std::unique_ptr<SessionCamera> MakeCamera() override {
-        platform::camera::CameraDevice device;
-        device.name = "pushed";
-        device.availableResolutions = {{352, 288}};
-        EXPECT_TRUE(registry
-                        .Add(device,
-                             [this] {
-                                 platform::camera::SourceOptions options;
-                                 options.emulatePhoneSensor = true;
-                                 auto made = std::make_unique<platform::camera::PushedFrameSource>(options);
-                                 source = made.get();
-                                 return made;
-                             })
-                        .ok());
-        return std::make_unique<VideoSessionCamera>(cv::Size(720, 1280), registry);
+        phoneCamera.emplace(platform::camera::SourceOptions{.emulatePhoneSensor = true});
+        return std::make_unique<VideoSessionCamera>(cv::Size(720, 1280), phoneCamera->registry);
     }
     // One camera frame (the clip's next, or a plain picture), then one app frame whose detection
     // work finishes before the next, as a real camera's 33 ms allow even on a loaded machine.
     void PushFrame() {
         const cv::Mat frame = clip.empty() ? cv::Mat(352, 288, CV_8UC4, cv::Scalar(200, 120, 80, 255))
                                            : clip[size_t(pushed++) % clip.size()];
-        if (source != nullptr) {
-            EXPECT_TRUE(source->Push(frame, clock).ok());
+        if (phoneCamera && phoneCamera->source != nullptr) {
+            EXPECT_TRUE(phoneCamera->source->Push(frame, clock).ok());
         }
         clock += Frame;
         engine.Step(Frame);
@@ -56,8 +44,7 @@ protected:
     std::vector<cv::Mat> clip;
     int pushed = 0;
 
-    platform::camera::CameraRegistry registry;
-    platform::camera::PushedFrameSource* source = nullptr;
+    std::optional<PushedCamera> phoneCamera;
     double clock = 0;
 };
 
@@ -82,7 +69,7 @@ TEST_F(VideoSessionCameraTest, StandbyWaitsForTheCameraThenItsPictureShowsBehind
         platform::ThreadPool::Shared().WaitIdle();
     }
     EXPECT_EQ(texture.Version(), uploaded);
-    ASSERT_TRUE(source->Push(cv::Mat(352, 288, CV_8UC4, cv::Scalar(20, 200, 60, 255)), clock).ok());
+    ASSERT_TRUE(phoneCamera->source->Push(cv::Mat(352, 288, CV_8UC4, cv::Scalar(20, 200, 60, 255)), clock).ok());
     engine.Step(Frame);
     EXPECT_EQ(texture.Version(), uploaded + 1);
     EXPECT_EQ(texture.Pixels()[1], 200);
