@@ -17,7 +17,6 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
-#include "platform/base/MainProcessor.h"
 #include "platform/base/MainThread.h"
 #include "platform/base/Random.h"
 #include "platform/camera/CameraRegistry.h"
@@ -277,8 +276,6 @@ void AppHost::DrawFrame() {
 }
 
 void AppHost::Step(float seconds) {
-    // A processor kept for the main thread that another program wants is let go.
-    platform::LetGoOfContendedMainProcessor();
     engine_->Step(seconds);
     // While a menu rests and waits for the user, one more of the pictures loaded but not yet
     // shown is decoded, so that the next screen finds them made; never in a session's frames.
