@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -17,7 +19,6 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
-#include "platform/base/MainProcessor.h"
 #include "platform/base/MainThread.h"
 #include "platform/base/Random.h"
 #include "platform/base/ThreadPool.h"
@@ -278,9 +279,15 @@ void AppHost::DrawFrame() {
 }
 
 void AppHost::Step(float seconds) {
-    // A processor kept for the main thread that another program wants is let go.
-    platform::LetGoOfContendedMainProcessor();
     engine_->Step(seconds);
+    // A screen change lets go of what the screen before held (its pictures, their copies, the
+    // session's networks' working memory), but glibc keeps freed memory in each thread's arena
+    // for that thread's next allocations; handed back on a worker, since trimming hundreds of
+    // megabytes takes milliseconds.
+    if (controller_ != nullptr && controller_->status != trimmedAt_) {
+        trimmedAt_ = controller_->status;
+        platform::ThreadPool::Shared().Submit([] { malloc_trim(0); });
+    }
     // While a menu rests and waits for the user, one more of the pictures loaded but not yet
     // shown is decoded, so that the next screen finds them made; never in a session's frames.
     if (TakesInput() && (controller_ == nullptr || controller_->status != shell::MainController::State::GAME))

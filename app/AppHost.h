@@ -130,6 +130,8 @@ private:
     shell::MainController* controller_ = nullptr;
     std::unique_ptr<ScriptRunner> runner_;
     bool stepped_ = false;
+    // The screen at whose change freed memory was last handed back to the system.
+    shell::MainController::State trimmedAt_ = shell::MainController::State::LAUNCH;
     std::string stopped_;
 };
 

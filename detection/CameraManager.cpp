@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "detection/DnnActivityDetector.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainThread.h"
 
@@ -133,6 +134,7 @@ void CameraManager::StopCamera(const std::function<void()>& onStopped) {
         if (_deviceCamera && _deviceCamera->running()) _deviceCamera->StopRunning();
         _isConfigured = false;
         if (_dispatcher) _dispatcher->Reset();
+        if (DnnActivityDetector* activity = models_.ActivityDetector()) activity->ReleaseWorkingMemory();
         _brush.Reset();
         _isBrushing = false;
         if (_arConfig) _arConfig->SetPose({});

@@ -17,17 +17,20 @@ platform::Result<std::unique_ptr<DnnActivityDetector>> DnnActivityDetector::Crea
     auto loaded = DnnNetwork::Load(modelPath);
     if (!loaded) return platform::Error{loaded.error()};
     std::shared_ptr<DnnNetwork> net = std::move(*loaded);
-    auto detector = std::make_unique<DnnActivityDetector>([net](const cv::Mat& input) { return net->Forward(input); }, settings);
+    auto detector = std::make_unique<DnnActivityDetector>([net](const cv::Mat& input) { return net->Forward(input); }, settings,
+                                                          [net] { net->ReleaseWorkingMemory(); });
     std::vector<cv::Mat> blankClip(SampleDuration, cv::Mat(SampleSize, SampleSize, CV_8UC3, cv::Scalar::all(0)));
     auto outputs = net->Forward(detector->BuildInput(blankClip));
     if (!outputs) return platform::Error{"activity network " + modelPath.string() + ": " + outputs.error()};
     if (outputs->size() != 1 || (*outputs)[0].total() != static_cast<size_t>(Classes))
         return platform::Error{"activity network " + modelPath.string() + " does not return one output of 600 scores"};
+    // Loaded ahead of any camera: nothing runs it until one starts.
+    detector->ReleaseWorkingMemory();
     return detector;
 }
 
-DnnActivityDetector::DnnActivityDetector(Runner runner, Settings settings)
-    : settings_(settings), runner_(std::move(runner)), _transposedMatData(static_cast<size_t>(Channel) * SampleDuration * PlaneFloats) {
+DnnActivityDetector::DnnActivityDetector(Runner runner, Settings settings, std::function<void()> release)
+    : settings_(settings), runner_(std::move(runner)), release_(std::move(release)), _transposedMatData(static_cast<size_t>(Channel) * SampleDuration * PlaneFloats) {
     _detectList.reserve(SampleDuration);
 }
 

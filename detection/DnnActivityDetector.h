@@ -50,8 +50,9 @@ public:
 
     // Loads the network and checks on a blank clip that it returns one output of 600 scores.
     static platform::Result<std::unique_ptr<DnnActivityDetector>> Create(const std::filesystem::path& modelPath, Settings settings);
-    // Over any runner (a fake network in tests).
-    DnnActivityDetector(Runner runner, Settings settings);
+    // Over any runner (a fake network in tests); `release` lets go of what the runner keeps
+    // between runs.
+    DnnActivityDetector(Runner runner, Settings settings, std::function<void()> release = {});
 
     bool IsNeedMoreFrame() const { return static_cast<int>(_detectList.size()) < SampleDuration; }
     // Appends the crop, shrunk to 112 x 112. An empty crop adds nothing and returns false.
@@ -61,6 +62,11 @@ public:
     void DetectIsBrushing();
     // Drops the frames collected so far, unscored.
     void ClearClip() { _detectList.clear(); }
+    // While no camera runs: the network's working memory goes (see DnnNetwork), read again by
+    // the next clip's run on its worker.
+    void ReleaseWorkingMemory() {
+        if (release_) release_();
+    }
 
     bool IsBusy() const { return _isBusy.load(); }
     int BrushRank() const { return _brushRank.load(); }
@@ -87,6 +93,7 @@ public:
 private:
     Settings settings_;
     Runner runner_;
+    std::function<void()> release_;
     std::vector<cv::Mat> _detectList;
     std::vector<float> _transposedMatData;
     std::atomic<bool> _isBusy{false};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -29,10 +30,23 @@ public:
     // gets back filled in place, without allocating, while the shapes stay.
     platform::Status Forward(const cv::Mat& input, const std::vector<std::string>& names, std::vector<cv::Mat>& outputs);
 
+    // Lets go of the memory the runs work in (OpenCV keeps every layer's blobs between runs: the
+    // activity network's 33 MiB), by dropping the network; the next Forward reads it again from
+    // its file. Never waits: a run under way lets go when it ends.
+    void ReleaseWorkingMemory();
+    // Whether the network is read and holds what its last run worked in.
+    bool HoldsWorkingMemory();
+
 private:
-    explicit DnnNetwork(cv::dnn::Net net);
+    DnnNetwork(cv::dnn::Net net, std::filesystem::path path);
+    // The network as Load set it up; under forwardMutex_.
+    platform::Status ReadAgainIfReleased();
+    void DropLocked();
 
     cv::dnn::Net _net;
+    std::filesystem::path path_;
+    bool released_ = false;
+    std::atomic<bool> releaseAfterRun_{false};
     std::vector<std::string> _outBlobNames;
     std::mutex forwardMutex_;
     std::vector<cv::Mat> netOutputs_;

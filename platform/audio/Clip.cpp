@@ -85,6 +85,10 @@ Result<std::shared_ptr<const Clip>> DecodeVorbis(std::string name, std::span<con
     // Beyond stereo the channel order differs per layout; an even mono mix keeps every part audible.
     const int channels = sourceChannels > 2 ? 1 : sourceChannels;
     std::vector<float> samples;
+    // The stream's length where its last page tells it: a track grown a packet at a time would
+    // hold up to twice its samples, and both buffers at each growth.
+    if (const ogg_int64_t frames = ov_pcm_total(&file, -1); frames > 0)
+        samples.reserve(size_t(frames) * size_t(std::max(channels, 1)));
     std::string failure;
     for (;;) {
         float** pcm = nullptr;
@@ -112,6 +116,8 @@ Result<std::shared_ptr<const Clip>> DecodeVorbis(std::string name, std::span<con
     }
     ov_clear(&file);
     if (!failure.empty()) return Error{failure};
+    // A length the stream misstated leaves spare room, held as long as the clip.
+    if (samples.capacity() > samples.size()) samples.shrink_to_fit();
     return Clip::Create(std::move(name), rate, channels, std::move(samples));
 }
 

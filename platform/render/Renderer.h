@@ -173,6 +173,7 @@ public:
     // spotlights all settling in one frame as a zoom ends) is drawn as before in this frame and
     // copied in the next, so that no frame carries all of the making.
     static constexpr size_t CopiesMadePerFrame = UploadCache::CopiesMadePerFrame;
+    static constexpr uint64_t CopyKeptUndrawnFrames = UploadCache::CopyKeptUndrawnFrames;
 
 private:
     friend class RenderTarget;

@@ -36,6 +36,12 @@ void DestroyCopies(Copies& copies, UploadCache::CopyStats& stats) {
 }
 
 template <typename Copies>
+void DestroyUndrawn(Copies& copies, uint64_t drawnBefore, UploadCache::CopyStats& stats) {
+    for (auto& [key, copy] : copies)
+        if (copy.texture && copy.lastDrawn < drawnBefore) DestroyCopy(copy, stats);
+}
+
+template <typename Copies>
 void DropStale(Copies& copies, uint64_t frame) {
     std::erase_if(copies,
                   [frame](const auto& entry) { return !entry.second.texture && entry.second.lastDrawn < frame; });
@@ -79,6 +85,11 @@ void UploadCache::Uploaded::Release(CopyStats& stats) {
     Forget(stats);
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
+}
+
+void UploadCache::Uploaded::DestroyCopiesUndrawnSince(uint64_t frame, CopyStats& stats) {
+    DestroyUndrawn(baked, frame, stats);
+    DestroyUndrawn(turned, frame, stats);
 }
 
 void UploadCache::Uploaded::DropStaleNotes(uint64_t frame) {
@@ -219,6 +230,10 @@ void UploadCache::PurgeUnused() {
             it->second.mask.Release(copyStats_);
             it = entries_.erase(it);
         } else {
+            if (frame_ > CopyKeptUndrawnFrames) {
+                it->second.normal.DestroyCopiesUndrawnSince(frame_ - CopyKeptUndrawnFrames, copyStats_);
+                it->second.mask.DestroyCopiesUndrawnSince(frame_ - CopyKeptUndrawnFrames, copyStats_);
+            }
             it->second.normal.DropStaleNotes(frame_);
             it->second.mask.DropStaleNotes(frame_);
             ++it;

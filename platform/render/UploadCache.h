@@ -35,6 +35,10 @@ public:
     // The bytes of copies one frame makes: what would go past them is drawn as before in this
     // frame and copied in the next, so that no frame carries all of the making.
     static constexpr size_t CopiesMadePerFrame = size_t(4) << 20;
+    // A copy not drawn for this many frames (5 s at 60 a second) goes, though the budget has
+    // room: what a screen left behind (a session's land under the result) is not held for the
+    // next, and what is drawn again gets its copy again, CopiesMadePerFrame at a time.
+    static constexpr uint64_t CopyKeptUndrawnFrames = 300;
 
     // What one rectangle of texels holds, found on its first draw and kept with the upload.
     struct RegionFacts {
@@ -85,6 +89,8 @@ public:
         void Release(CopyStats& stats);
         // Drops the notes of drawings the frame `frame` did not draw again.
         void DropStaleNotes(uint64_t frame);
+        // Destroys the copies last drawn before `frame`, taking their bytes off `stats`.
+        void DestroyCopiesUndrawnSince(uint64_t frame, CopyStats& stats);
     };
 
     explicit UploadCache(size_t copyBudget) : copyBudget_(copyBudget) {}
@@ -112,7 +118,8 @@ public:
     bool KeepCopy(Baked& copy, SDL_Texture* texture, int width, int height);
     void SetCopyBudget(size_t bytes);
 
-    // Drops the entries of textures nobody holds any more, and the notes this frame left.
+    // Drops the entries of textures nobody holds any more, the copies not drawn for
+    // CopyKeptUndrawnFrames, and the notes this frame left.
     void PurgeUnused();
     // Purges, and starts the next frame.
     void EndFrame();

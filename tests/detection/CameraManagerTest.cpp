@@ -230,6 +230,25 @@ TEST(CameraManagerTest, AFirstFrameConfiguresAndAStopWhileStartingCancelsTheStar
     EXPECT_FALSE(manager.IsConfigured());
 }
 
+// The activity network's working memory goes when the camera stops, not while it runs.
+TEST(CameraManagerTest, AStopLetsTheActivityNetworkGoOfItsWorkingMemory) {
+    fakes::FakeFaceModels models;
+    int released = 0;
+    models.activity = std::make_unique<DnnActivityDetector>(
+        [](const cv::Mat&) { return platform::Result<std::vector<cv::Mat>>(std::vector<cv::Mat>{}); },
+        DnnActivityDetector::Settings{}, [&] { ++released; });
+    PushedCamera camera;
+    CameraManager manager(models, camera.registry, {1080, 1920}, [](std::function<void()> t) { t(); });
+    manager.WaitCameraActive({}, false, nullptr);
+    camera.Push(0);
+    ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    camera.Push(0.033);
+    ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    EXPECT_EQ(released, 0);
+    manager.StopCamera();
+    EXPECT_EQ(released, 1);
+}
+
 // A registry that lists its cameras again is listed at every camera start: a camera plugged in
 // after a start that found none (and that failed for it) is found by the next start.
 TEST(CameraManagerTest, EveryStartListsTheCamerasAgain) {

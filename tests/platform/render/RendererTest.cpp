@@ -494,6 +494,44 @@ TEST(Renderer, CopiesKeepToTheirBudgetLeastRecentlyDrawnFirst) {
     EXPECT_EQ(renderer->Copies().count, 0u);
 }
 
+// A copy goes once CopyKeptUndrawnFrames frames have not drawn it, though the budget has room;
+// one drawn in every frame stays, and the one that went is made again when drawn again, as before.
+TEST(Renderer, CopiesNotDrawnForAWhileGo) {
+    auto renderer = Renderer::Create({.width = 96, .height = 64, .window = false}).value();
+    std::vector<TextureRef> pictures;
+    for (int k = 0; k < 2; ++k) {
+        std::vector<uint8_t> rgba(16 * 16 * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = (i % 4 == 3) ? 255 : uint8_t(i * (k + 5));
+        pictures.push_back(Texture::Create(16, 16, rgba).value());
+    }
+    const auto frame = [&](std::initializer_list<int> drawn) {
+        renderer->BeginFrame(0, 0, 0);
+        for (int k : drawn) {
+            const float x = float(k * 44);
+            const Vertex v[4] = {{x, 4, 255, 255, 255, 255, 0, 0}, {x + 40, 4, 255, 255, 255, 255, 1, 0},
+                                 {x + 40, 34, 255, 255, 255, 255, 1, 1}, {x, 34, 255, 255, 255, 255, 0, 1}};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            renderer->DrawTriangles(pictures[size_t(k)], v, indices);
+        }
+        PixelBuffer pixels = renderer->ReadPixels().value();
+        renderer->EndFrame();
+        return pixels;
+    };
+    frame({0, 1});
+    const PixelBuffer firstOfB = frame({0, 1});  // both made
+    ASSERT_EQ(renderer->Copies().count, 2u);
+    for (uint64_t i = 0; i < Renderer::CopyKeptUndrawnFrames; ++i) frame({0});
+    EXPECT_EQ(renderer->Copies().count, 2u) << "kept through its last frame";
+    frame({0});
+    EXPECT_EQ(renderer->Copies().count, 1u) << "B went, A stayed";
+    EXPECT_EQ(renderer->Copies().bytes, size_t(40) * 30 * 4);
+    const Renderer::CopyStats before = renderer->Copies();
+    frame({0, 1});
+    const PixelBuffer againB = frame({0, 1});
+    EXPECT_EQ(renderer->Copies().made, before.made + 1);
+    EXPECT_EQ(againB.pixels, firstOfB.pixels);
+}
+
 // A frame makes copies up to CopiesMadePerFrame bytes (the first whatever its size): pictures
 // settling together (a zoom ending) get theirs in the frames that follow, one frame's share each,
 // and every frame looks as the first did.
