@@ -19,6 +19,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
+#include "platform/base/MainProcessor.h"
 #include "platform/base/MainThread.h"
 #include "platform/base/Random.h"
 #include "platform/base/ThreadPool.h"
@@ -279,6 +280,8 @@ void AppHost::DrawFrame() {
 }
 
 void AppHost::Step(float seconds) {
+    // A processor kept for the main thread that another program wants is let go.
+    platform::LetGoOfContendedMainProcessor();
     engine_->Step(seconds);
     // A screen change lets go of what the screen before held (its pictures, their copies, the
     // session's networks' working memory), but glibc keeps freed memory in each thread's arena

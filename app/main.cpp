@@ -25,6 +25,7 @@
 #include "detection/OpenCvThreads.h"
 #include "platform/device/Paths.h"
 #include "platform/base/Log.h"
+#include "platform/base/MainProcessor.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::KeepProcessorForMainThread();
     BrushDetection::RunOpenCvLoopsOnCallingThread();
     std::optional<app::AppOptions> options = app::AppOptions::Parse(argc, argv);
     if (!options) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "detection/FlowAnalyser.h"
 #include "detection/LandmarkNetwork.h"
 #include "detection/OpenCvThreads.h"
+#include "platform/base/MainProcessor.h"
 #include "platform/base/SideBySide.h"
 
 namespace {
@@ -34,7 +36,10 @@ using namespace BrushDetection;
 using Clock = std::chrono::steady_clock;
 
 // As the app sets its threads up in main, before any benchmark runs (and before any thread is made).
+// BB_BENCH_UNPINNED=1 leaves the main thread without a processor of its own, to set the two
+// side by side.
 const bool ThreadsAsInTheApp = [] {
+    if (std::getenv("BB_BENCH_UNPINNED") == nullptr) platform::KeepProcessorForMainThread();
     RunOpenCvLoopsOnCallingThread();
     return true;
 }();

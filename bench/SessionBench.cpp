@@ -60,6 +60,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullBackend.h"
+#include "platform/base/MainProcessor.h"
 #include "platform/base/Random.h"
 #include "platform/camera/CameraRegistry.h"
 #include "platform/render/PngWriter.h"
@@ -75,7 +76,10 @@ namespace {
 using namespace platform;
 
 // As the app sets its threads up in main, before any benchmark runs (and before any thread is made).
+// BB_BENCH_UNPINNED=1 leaves the main thread without a processor of its own, to set the two
+// side by side.
 const bool ThreadsAsInTheApp = [] {
+    if (std::getenv("BB_BENCH_UNPINNED") == nullptr) platform::KeepProcessorForMainThread();
     BrushDetection::RunOpenCvLoopsOnCallingThread();
     return true;
 }();
@@ -284,7 +288,9 @@ struct SessionScreen {
         return runIn;
     }
 
+    // As the app's frame: a kept processor that another program wants is let go first.
     void Step() {
+        platform::LetGoOfContendedMainProcessor();
         engine.Step(1.0f / 60.0f);
     }
     void Draw() {
