@@ -20,7 +20,7 @@ using platform::device::Permissions;
 class GallerySaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "gallery" /
+        dir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "gallery-saver" /
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "photos");
