@@ -1,12 +1,11 @@
 #include "app/AppHost.h"
 
 #include <SDL.h>
-
 #include <malloc.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <thread>
@@ -15,7 +14,8 @@
 #include "app/PermissionPrompts.h"
 #include "app/Reminders.h"
 #include "collection/PhotoEditor.h"
-#include "shell/MainController.h"
+#include "core/save/Crypt.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioHost.h"
 #include "platform/base/Log.h"
@@ -32,9 +32,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DemoScene.h"
 #include "platform/ui/EventSystem.h"
-#include "core/services/AnalyticsEventManager.h"
-#include "core/save/Crypt.h"
 #include "server/SupportDocuments.h"
+#include "shell/MainController.h"
 
 namespace app {
 namespace {
@@ -140,13 +139,15 @@ platform::Status AppOptions::Resolve() {
     if (backend.empty() && configured) backend = configured;
     if (!backend.empty())
         if (platform::Status allowed = Backend::CheckUrl(backend); !allowed)
-            return platform::Error{std::string(configured && backend == configured ? "BRIGHTBRUSH_BACKEND_URL" : "--backend") + ": " +
-                                   allowed.error()};
-    const std::filesystem::path assets = assetDir.empty() ? AppHost::DefaultAssetRoot() : std::filesystem::path(assetDir);
+            return platform::Error{
+                std::string(configured && backend == configured ? "BRIGHTBRUSH_BACKEND_URL" : "--backend") + ": " +
+                allowed.error()};
+    const std::filesystem::path assets = assetDir.empty() ? AppHost::DefaultAssetRoot()
+                                                          : std::filesystem::path(assetDir);
     std::error_code error;
     if (!std::filesystem::is_directory(assets, error))
-        return platform::Error{std::string(assetDir.empty() ? "the asset pack: " : "--assets: ") + "there is no folder " +
-                               assets.string()};
+        return platform::Error{std::string(assetDir.empty() ? "the asset pack: " : "--assets: ") +
+                               "there is no folder " + assets.string()};
     return core::Crypt::Check();
 }
 
@@ -179,7 +180,8 @@ platform::Status AppHost::Start(std::optional<Script> script) {
     if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!o.demo.empty() && o.demo != "ui") return platform::Error{"unknown demo: " + o.demo};
 
-    platform::assets::AssetStore::SetSharedRoot(o.assetDir.empty() ? DefaultAssetRoot() : std::filesystem::path(o.assetDir));
+    platform::assets::AssetStore::SetSharedRoot(o.assetDir.empty() ? DefaultAssetRoot()
+                                                                   : std::filesystem::path(o.assetDir));
     if (!o.dataDir.empty()) device::Paths::SetDataRoot(o.dataDir);
     // A real window's reminders go to the desktop, so that they fire with the app closed; scripted
     // and headless runs keep theirs in the app.
@@ -188,7 +190,8 @@ platform::Status AppHost::Start(std::optional<Script> script) {
     // A configured backend is only an address, checked now; the embedded one opens its database
     // in the data folder, so the app starts it after its storage check (StartBackend).
     if (!o.backend.empty()) {
-        auto backend = Backend::Start(o.backend, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
+        auto backend =
+            Backend::Start(o.backend, device::Paths::DataRoot(), platform::assets::AssetStore::Shared().Root());
         if (!backend) return platform::Error{"--backend: " + backend.error()};
         backend_ = std::move(backend).value();
     }
@@ -196,7 +199,8 @@ platform::Status AppHost::Start(std::optional<Script> script) {
     if (o.analytics != "backend" && o.analytics != "off")
         core::AnalyticsEventManager::SetSink(std::make_unique<core::JsonLinesAnalyticsSink>(o.analytics));
     platform::Random::SeedAll(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    if (platform::Status chosen = CameraChoice::Apply(o.camera, platform::camera::CameraRegistry::Shared(), o.headless); !chosen)
+    if (platform::Status chosen = CameraChoice::Apply(o.camera, platform::camera::CameraRegistry::Shared(), o.headless);
+        !chosen)
         return platform::Error{"--camera: " + chosen.error()};
     if (!script && !o.script.empty()) {
         script = TRY(Script::Load(o.script));
@@ -239,11 +243,11 @@ platform::Status AppHost::FillScene() {
         platform::ui::BuildDemoScene(engine_->GetScene());
         return platform::Status{};
     }
-    controller_ = &shell::MainController::Create(engine_->GetScene().Root(),
-                                                 {.http = http_.get(),
-                                                  .termsWaitSeconds = options_.termsWaitSeconds,
-                                                  .startBackend = [this] { return StartBackend(); },
-                                                  .packDocuments = [] { return PackDocuments(); }});
+    controller_ =
+        &shell::MainController::Create(engine_->GetScene().Root(), {.http = http_.get(),
+                                                                    .termsWaitSeconds = options_.termsWaitSeconds,
+                                                                    .startBackend = [this] { return StartBackend(); },
+                                                                    .packDocuments = [] { return PackDocuments(); }});
     // In a real window the user answers the camera's question; scripted and headless runs keep
     // the answers of the permissions file.
     if (!options_.headless && !runner_) PermissionPrompts::Install(device::Permissions::Shared(), *controller_);
@@ -269,9 +273,7 @@ std::optional<std::string> AppHost::ProvideState() const {
     return std::nullopt;
 }
 
-bool AppHost::TakesInput() const {
-    return controller_ == nullptr || controller_->Enabled();
-}
+bool AppHost::TakesInput() const { return controller_ == nullptr || controller_->Enabled(); }
 
 void AppHost::DrawFrame() {
     renderer_->BeginFrame(255, 255, 255);

@@ -8,7 +8,6 @@
 #include "app/Backend.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
-#include "shell/MainController.h"
 #include "platform/base/Math.h"
 #include "platform/base/Result.h"
 #include "platform/net/HttpClient.h"
@@ -16,6 +15,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/tween/ScopedTweenManager.h"
 #include "platform/tween/TweenManager.h"
+#include "shell/MainController.h"
 
 namespace platform::ui {
 class Canvas;
@@ -73,7 +73,8 @@ public:
     // Sets up everything and fills the scene. A script (given, or read from options.script) is
     // made ready before the scene fills, so that the app starts on the script's clock and its
     // first steps (clock, free space, camera) come before the app's first frame.
-    static platform::Result<std::unique_ptr<AppHost>> Create(AppOptions options, std::optional<Script> script = std::nullopt);
+    static platform::Result<std::unique_ptr<AppHost>> Create(AppOptions options,
+                                                             std::optional<Script> script = std::nullopt);
     ~AppHost();
     AppHost(const AppHost&) = delete;
     AppHost& operator=(const AppHost&) = delete;

@@ -41,7 +41,8 @@ platform::Status Backend::CheckUrl(const std::string& url) {
     return {};
 }
 
-platform::Result<std::unique_ptr<Backend>> Backend::Start(std::string configuredUrl, const std::filesystem::path& dataRoot,
+platform::Result<std::unique_ptr<Backend>> Backend::Start(std::string configuredUrl,
+                                                          const std::filesystem::path& dataRoot,
                                                           const std::filesystem::path& assetRoot) {
     auto backend = std::make_unique<Backend>();
     while (!configuredUrl.empty() && configuredUrl.back() == '/') configuredUrl.pop_back();

@@ -22,7 +22,8 @@ public:
     // only on this machine.
     static platform::Status CheckUrl(const std::string& url);
 
-    static platform::Result<std::unique_ptr<Backend>> Start(std::string configuredUrl, const std::filesystem::path& dataRoot,
+    static platform::Result<std::unique_ptr<Backend>> Start(std::string configuredUrl,
+                                                            const std::filesystem::path& dataRoot,
                                                             const std::filesystem::path& assetRoot);
 
     // "http://127.0.0.1:PORT" or the configured URL, without a trailing slash.

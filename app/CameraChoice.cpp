@@ -65,7 +65,8 @@ Status CameraChoice::List(std::string_view source, CameraRegistry& registry, boo
     if (std::filesystem::is_character_file(status)) {
         const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
         for (CameraDevice& device : platform::camera::V4L2DeviceList::List(folder))
-            if (std::filesystem::equivalent(device.path, path, error)) return AddWebcam(std::move(device), registry, options);
+            if (std::filesystem::equivalent(device.path, path, error))
+                return AddWebcam(std::move(device), registry, options);
         return Error{path.string() + " is not a video capture device"};
     }
 

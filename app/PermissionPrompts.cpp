@@ -1,7 +1,7 @@
 #include "app/PermissionPrompts.h"
 
-#include "core/ui/MessageDialog.h"
 #include "core/text/UtilText.h"
+#include "core/ui/MessageDialog.h"
 #include "platform/device/Permissions.h"
 #include "shell/MainController.h"
 
@@ -31,7 +31,8 @@ void PermissionPrompts::Install(platform::device::Permissions& permissions, shel
             answer(true);
             return;
         }
-        Ask(controller, "Camera_Permission_Ask", "Camera_Permission_Allow", "Camera_Permission_Deny", std::move(answer));
+        Ask(controller, "Camera_Permission_Ask", "Camera_Permission_Allow", "Camera_Permission_Deny",
+            std::move(answer));
     });
     permissions.SetSettingsHook([&controller, &permissions](std::function<void()> closed) {
         Ask(controller, "Camera_Permission_Settings", "Camera_Permission_TurnOn", "Camera_Permission_KeepOff",

@@ -45,9 +45,8 @@ std::unique_ptr<device::Notifications> ReadSchedule() {
 void Reminders::Install(device::Notifications& notifications, const std::filesystem::path& assetRoot) {
     notifications.SetIcon(IconOf(assetRoot));
     auto timers = std::make_shared<device::ReminderTimers>(device::ReminderTimers::DesktopConfig());
-    notifications.SetScheduler([timers](const std::vector<device::ScheduledNotification>& scheduled) {
-        return timers->Sync(scheduled);
-    });
+    notifications.SetScheduler(
+        [timers](const std::vector<device::ScheduledNotification>& scheduled) { return timers->Sync(scheduled); });
 }
 
 int Reminders::Notify(int id, const std::filesystem::path& assetRoot) {
@@ -67,7 +66,8 @@ int Reminders::Notify(int id, const std::filesystem::path& assetRoot) {
     if (device::DesktopNotifier::WaitForClick(*shown, ClickWait)) {
         std::error_code error;
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (platform::Status opened = device::Process::StartDetached({self.string(), "--data-dir", device::Paths::DataRoot().string()});
+        if (platform::Status opened =
+                device::Process::StartDetached({self.string(), "--data-dir", device::Paths::DataRoot().string()});
             !opened)
             Log::Error("cannot open the app: " + opened.error());
     }
@@ -95,8 +95,8 @@ int Reminders::Wait(const std::filesystem::path& assetRoot) {
             if (!due) continue;
             announced[entry.id] = *due;
             if (now->Ticks() - due->Ticks() > LateLimitTicks || !schedule->IsGranted()) continue;
-            platform::Result<device::DesktopNotifier::Shown> shown = device::DesktopNotifier::Show(
-                "Brightbrush", icon, entry.notification.title, entry.notification.text);
+            platform::Result<device::DesktopNotifier::Shown> shown =
+                device::DesktopNotifier::Show("Brightbrush", icon, entry.notification.title, entry.notification.text);
             if (!shown) Log::Warning(shown.error());
         }
         std::this_thread::sleep_for(std::chrono::seconds(20));

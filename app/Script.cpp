@@ -179,7 +179,8 @@ std::optional<std::string> ParseArguments(ScriptStep& step, std::string_view res
         }
         case Kind::KEY: {
             const std::string name = NextToken(rest, unclosed);
-            const auto* found = std::find_if(std::begin(Keys), std::end(Keys), [&](const auto& k) { return k.first == name; });
+            const auto* found =
+                std::find_if(std::begin(Keys), std::end(Keys), [&](const auto& k) { return k.first == name; });
             if (found == std::end(Keys)) return "unknown key \"" + name + "\"";
             step.key = found->second;
             return nothingElse();
@@ -222,7 +223,8 @@ std::optional<std::string> ParseArguments(ScriptStep& step, std::string_view res
         case Kind::SHOT: {
             step.text = RestText(rest);
             std::string extension = std::filesystem::path(step.text).extension().string();
-            std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(extension.begin(), extension.end(), extension.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             if (extension != ".png") return "shot takes a file name ending in .png";
             return std::nullopt;
         }
@@ -242,8 +244,7 @@ std::optional<std::string> ParseArguments(ScriptStep& step, std::string_view res
             step.text = RestText(rest);
             if (step.text.empty()) return "camera needs a source: auto, /dev/videoN, a video file or an image folder";
             return std::nullopt;
-        case Kind::QUIT:
-            return nothingElse();
+        case Kind::QUIT: return nothingElse();
     }
     return std::nullopt;
 }
@@ -273,7 +274,8 @@ Result<Script> Script::Parse(std::string_view text, std::string_view name) {
         step.kind = found->second;
         step.line = number;
         step.source = std::string(line);
-        if (std::optional<std::string> error = ParseArguments(step, rest)) return Error{where + *error + " in \"" + step.source + "\""};
+        if (std::optional<std::string> error = ParseArguments(step, rest))
+            return Error{where + *error + " in \"" + step.source + "\""};
         script.steps_.push_back(std::move(step));
     }
     return script;

@@ -86,5 +86,4 @@ private:
     std::string name_;
 };
 
-
 }  // namespace app

@@ -60,7 +60,8 @@ std::string Seconds(double seconds) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Script script, ScriptTarget target) : script_(std::move(script)), target_(std::move(target)) {
+ScriptRunner::ScriptRunner(Script script, ScriptTarget target)
+    : script_(std::move(script)), target_(std::move(target)) {
     // A headless run outpaces the wall clock, so the app's clock follows the simulated frames.
     if (target_.headless) SimulatedClock();
 }
@@ -131,7 +132,7 @@ void ScriptRunner::AfterFrame(float frameSeconds) {
                                    : "no node " + step.path + " appeared within " + Seconds(step.seconds));
     } else if (step.kind == Kind::WAIT_STATE) {
         const std::optional<std::string> state = stateProvider_();
-        Fail(step, !state              ? "no screen state was in front within " + Seconds(step.seconds)
+        Fail(step, !state                ? "no screen state was in front within " + Seconds(step.seconds)
                    : *state != step.text ? "the state in front is still " + *state + ", not " + step.text + ", after " +
                                                Seconds(step.seconds)
                                          : step.text + " still takes no input after " + Seconds(step.seconds));
@@ -163,8 +164,7 @@ bool ScriptRunner::Start(const ScriptStep& step) {
         case Kind::RELEASE:
         case Kind::DRAG:
         case Kind::KEY:
-        case Kind::TYPE:
-            return StartGesture(step);
+        case Kind::TYPE: return StartGesture(step);
         case Kind::WAIT:
             pending_.emplace(&step);
             pending_->secondsLeft = step.seconds;
@@ -180,22 +180,18 @@ bool ScriptRunner::Start(const ScriptStep& step) {
             pending_.emplace(&step);
             pending_->secondsLeft = step.seconds;
             return true;
-        case Kind::EXPECT:
-            return Expect(step);
-        case Kind::EXPECT_TEXT:
-            return ExpectText(step);
-        case Kind::EXPECT_STATE:
-            return ExpectState(step);
-        case Kind::SHOT:
-            return Shot(step);
-        case Kind::SET_CLOCK:
-            return SetClock(step);
+        case Kind::EXPECT: return Expect(step);
+        case Kind::EXPECT_TEXT: return ExpectText(step);
+        case Kind::EXPECT_STATE: return ExpectState(step);
+        case Kind::SHOT: return Shot(step);
+        case Kind::SET_CLOCK: return SetClock(step);
         case Kind::SET_FREE_SPACE:
             platform::device::DeviceInfo::OverrideFreeDiskSpaceMB(step.megabytes);
             freeSpaceOverridden_ = true;
             return true;
         case Kind::CAMERA:
-            if (platform::Status chosen = CameraChoice::Apply(step.text, platform::camera::CameraRegistry::Shared(), target_.headless);
+            if (platform::Status chosen =
+                    CameraChoice::Apply(step.text, platform::camera::CameraRegistry::Shared(), target_.headless);
                 !chosen)
                 return Fail(step, chosen.error());
             return true;
@@ -222,7 +218,8 @@ bool ScriptRunner::StartGesture(const ScriptStep& step) {
                 {Key::LEFT, EditKey::Left},    {Key::RIGHT, EditKey::Right},         {Key::HOME, EditKey::Home},
                 {Key::END, EditKey::End},
             };
-            const auto* edit = std::find_if(std::begin(EditKeys), std::end(EditKeys), [&](const auto& k) { return k.first == step.key; });
+            const auto* edit = std::find_if(std::begin(EditKeys), std::end(EditKeys),
+                                            [&](const auto& k) { return k.first == step.key; });
             if (events.Selected() == nullptr) return Fail(step, "no text field has the focus: tap one first");
             const EditKey key = edit->second;
             pending.frames.push_back([&events, key] { events.Key(key); });
@@ -258,8 +255,7 @@ bool ScriptRunner::StartGesture(const ScriptStep& step) {
             pending.frames.push_back([&events, to] { events.PointerUp(to); });
             break;
         }
-        default:
-            break;
+        default: break;
     }
     pending_ = std::move(pending);
     return true;
@@ -355,7 +351,8 @@ bool ScriptRunner::Shot(const ScriptStep& step) {
 }
 
 platform::Status ScriptRunner::Capture(const std::filesystem::path& file) {
-    if (target_.renderer == nullptr || !target_.drawFrame) return platform::Error{"this run draws no frames to capture"};
+    if (target_.renderer == nullptr || !target_.drawFrame)
+        return platform::Error{"this run draws no frames to capture"};
     platform::Status saved = platform::Error{"the frame was not captured"};
     target_.renderer->CaptureAtEndOfFrame([&](platform::Result<platform::render::PixelBuffer> pixels) {
         if (!pixels) {
@@ -370,13 +367,12 @@ platform::Status ScriptRunner::Capture(const std::filesystem::path& file) {
     return saved;
 }
 
-Node* ScriptRunner::Find(const std::string& path) const {
-    return path.empty() ? nullptr : target_.scene->Find(path);
-}
+Node* ScriptRunner::Find(const std::string& path) const { return path.empty() ? nullptr : target_.scene->Find(path); }
 
 std::string ScriptRunner::Describe(const Node& node) const {
     std::string path = node.Name();
-    for (const Node* n = node.Parent(); n != nullptr && n != &target_.scene->Root(); n = n->Parent()) path = n->Name() + "/" + path;
+    for (const Node* n = node.Parent(); n != nullptr && n != &target_.scene->Root(); n = n->Parent())
+        path = n->Name() + "/" + path;
     return path;
 }
 

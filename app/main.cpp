@@ -23,9 +23,9 @@
 #include "app/Reminders.h"
 #include "app/Script.h"
 #include "detection/OpenCvThreads.h"
-#include "platform/device/Paths.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainProcessor.h"
+#include "platform/device/Paths.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     if (options->notify > 0 || options->waitReminders) {
         if (!options->dataDir.empty()) platform::device::Paths::SetDataRoot(options->dataDir);
         const std::filesystem::path assets = options->assetDir.empty() ? app::AppHost::DefaultAssetRoot()
-                                                                        : std::filesystem::path(options->assetDir);
+                                                                       : std::filesystem::path(options->assetDir);
         return options->notify > 0 ? app::Reminders::Notify(options->notify, assets) : app::Reminders::Wait(assets);
     }
     if (!options->headless && !HasDisplay()) {

@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "BareFrame.h"
 #include "collection/CollectionCritters.h"
@@ -15,8 +15,8 @@
 #include "core/data/Catalogue.h"
 #include "core/data/NewMarks.h"
 #include "core/data/PlayerData.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
 #include "platform/render/PngWriter.h"
@@ -85,7 +85,8 @@ struct AlbumScene {
 void BM_AlbumPageFrame(benchmark::State& state) {
     AlbumScene scene;
     if (!scene.Open(state)) return;
-    bench::MeasureFrames(state, *scene.renderer, [&] { scene.engine.Step(1.0f / 60); }, [&] { scene.Draw(); });
+    bench::MeasureFrames(
+        state, *scene.renderer, [&] { scene.engine.Step(1.0f / 60); }, [&] { scene.Draw(); });
     scene.renderer->BeginFrame(255, 255, 255);
     scene.canvas->Render(*scene.renderer);
     if (auto frame = scene.renderer->ReadPixels(); frame.ok()) {

@@ -82,7 +82,8 @@ private:
     };
 
     SDL_Texture* Upload(const platform::render::Texture& texture, platform::render::TextureVariant variant) {
-        const auto key = std::pair{texture.Id(), uint64_t(texture.Version()) << 1 | uint64_t(variant == platform::render::TextureVariant::AlphaMask)};
+        const auto key = std::pair{texture.Id(), uint64_t(texture.Version()) << 1 |
+                                                     uint64_t(variant == platform::render::TextureVariant::AlphaMask)};
         if (auto it = textures_.find(key); it != textures_.end()) return it->second;
         std::vector<uint8_t> pixels = texture.Pixels();
         if (variant == platform::render::TextureVariant::AlphaMask)
@@ -116,7 +117,8 @@ struct FrameTimes {
     }
     double OverBudget() const {
         if (ms.empty()) return 0;
-        return double(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60.0; })) / double(ms.size());
+        return double(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60.0; })) /
+               double(ms.size());
     }
 };
 
@@ -125,7 +127,9 @@ struct FrameTimes {
 class FrameClock {
 public:
     FrameClock() : wall_(std::chrono::steady_clock::now()), cpu_(ThreadCpuMs()) {}
-    double WallMs() const { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_).count(); }
+    double WallMs() const {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_).count();
+    }
     double CpuMs() const { return ThreadCpuMs() - cpu_; }
 
     static double ThreadCpuMs() {
@@ -180,7 +184,8 @@ struct FramePlan {
 // ratio to them. The plan's subset gets <subset>_share (of all frames), ReportFrames' figures and
 // <subset>_draw_median_ms, and the other frames rest_median_ms and rest_draw_median_ms.
 inline void MeasureFrames(benchmark::State& state, platform::render::Renderer& renderer,
-                          const std::function<void()>& step, const std::function<void()>& draw, const FramePlan& plan = {}) {
+                          const std::function<void()>& step, const std::function<void()>& draw,
+                          const FramePlan& plan = {}) {
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     FrameTimes frames, draws, subsetFrames, subsetDraws, restFrames, restDraws;

@@ -7,9 +7,8 @@
 // renderer ("sdl") against RasteriseTriangles ("ours"). And the camera picture (288 x 352)
 // stretched with linear filtering to the 720 x 880 it is shown at, as a worker does for each
 // camera frame: SDL_SoftStretchLinear ("sdl") against StretchLinear ("ours").
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
@@ -96,8 +95,8 @@ void Turned(benchmark::State& state, Picture picture, uint8_t alpha, Who who, bo
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGB888);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 90, 140, 200));
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                             picture.width, picture.height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
     SDL_UpdateTexture(texture, nullptr, argb.data(), picture.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const BlendSource ours{argb.data(), picture.width * 4, picture.width, picture.height, SourcePixels::Argb8888};
@@ -117,7 +116,8 @@ void Turned(benchmark::State& state, Picture picture, uint8_t alpha, Who who, bo
         const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
         Vertex corners[4];
         for (int i = 0; i < 4; ++i)
-            corners[i] = {360.3f + dx[i] * c - dy[i] * s, 500.6f + dx[i] * s + dy[i] * c, 255, 255, 255, alpha, us[i], vs[i]};
+            corners[i] = {
+                360.3f + dx[i] * c - dy[i] * s, 500.6f + dx[i] * s + dy[i] * c, 255, 255, 255, alpha, us[i], vs[i]};
         if (who == Who::Sdl) {
             SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(corners), 4, indices, 6);
             SDL_RenderFlush(renderer);
@@ -137,13 +137,15 @@ void Stretched(benchmark::State& state, Who who) {
     constexpr int Width = 288, Height = 352, ToWidth = 720, ToHeight = 880;
     std::vector<uint8_t> argb = Make({Width, Height, Picture::Shape::Land});
     std::vector<uint8_t> out(size_t(ToWidth) * ToHeight * 4);
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), Width, Height, 32, Width * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), ToWidth, ToHeight, 32, ToWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), Width, Height, 32, Width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(out.data(), ToWidth, ToHeight, 32, ToWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     for (auto _ : state) {
-        if (who == Who::Sdl)
-            SDL_SoftStretchLinear(from, nullptr, to, nullptr);
+        if (who == Who::Sdl) SDL_SoftStretchLinear(from, nullptr, to, nullptr);
         else
-            StretchLinear({argb.data(), Width * 4, Width, Height}, ToWidth, ToHeight, {0, 0, ToWidth, ToHeight}, out.data(), ToWidth * 4);
+            StretchLinear({argb.data(), Width * 4, Width, Height}, ToWidth, ToHeight, {0, 0, ToWidth, ToHeight},
+                          out.data(), ToWidth * 4);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -159,11 +161,16 @@ const Picture costume{256, 256, Picture::Shape::Costume};
 BENCHMARK_CAPTURE(Blend, land_sdl, land, 255, BlendMode::Alpha, Who::Sdl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Blend, land_ours, land, 255, BlendMode::Alpha, Who::Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Blend, land_ours_sse2, land, 255, BlendMode::Alpha, Who::OursSse2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Blend, spotlight_faded_sdl, spotlight, 200, BlendMode::Alpha, Who::Sdl)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Blend, spotlight_faded_ours, spotlight, 200, BlendMode::Alpha, Who::Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Blend, spotlight_faded_ours_sse2, spotlight, 200, BlendMode::Alpha, Who::OursSse2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Blend, spotlight_added_sdl, spotlight, 200, BlendMode::Additive, Who::Sdl)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Blend, spotlight_added_ours, spotlight, 200, BlendMode::Additive, Who::Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_faded_sdl, spotlight, 200, BlendMode::Alpha, Who::Sdl)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_faded_ours, spotlight, 200, BlendMode::Alpha, Who::Ours)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_faded_ours_sse2, spotlight, 200, BlendMode::Alpha, Who::OursSse2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_added_sdl, spotlight, 200, BlendMode::Additive, Who::Sdl)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Blend, spotlight_added_ours, spotlight, 200, BlendMode::Additive, Who::Ours)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Turned, costume_sdl, costume, 255, Who::Sdl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Turned, costume_ours, costume, 255, Who::Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Turned, costume_faded_sdl, costume, 180, Who::Sdl)->Unit(benchmark::kMicrosecond);

@@ -3,11 +3,11 @@
 // The benches' brushing clip: brushclip's hand and brush scrubbing beside the mouth of OpenCV's
 // sample face photo (opencv-doc), as upright RGBA frames of the 288 x 352 portrait camera
 // picture at 30 a second.
-#include <filesystem>
-#include <vector>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <filesystem>
+#include <vector>
 
 #include "tools/brushclip/ClipMaker.h"
 

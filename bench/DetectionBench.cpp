@@ -5,6 +5,8 @@
 // "cpu_median_ms"; run a release build:
 //   build/rel/bench/bench_Detection --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <vector>
-
-#include <opencv2/dnn.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "BrushingClip.h"
 #include "detection/BrushProcessDispatcher.h"
@@ -116,7 +115,8 @@ public:
 void RunTracked(benchmark::State& state, bool timeWorker, FaceModels& models) {
     if (!Ready(state)) return;
     std::deque<std::function<void()>> tasks;
-    BrushProcessDispatcher dispatcher(Config(), models, [](bool) {}, [](bool) {}, [&](std::function<void()> t) { tasks.push_back(std::move(t)); });
+    BrushProcessDispatcher dispatcher(
+        Config(), models, [](bool) {}, [](bool) {}, [&](std::function<void()> t) { tasks.push_back(std::move(t)); });
     const auto& frames = Frames();
     size_t i = 0;
     std::vector<double> ms, cpu;
@@ -201,8 +201,7 @@ void BM_SpeedFlows(benchmark::State& state) {
         const std::function<void()> steps[] = {step(0), step(1), step(2)};
         const double cpuStart = ProcessCpuMs();
         const auto start = Clock::now();
-        if (sideBySide)
-            sides.Run(steps);
+        if (sideBySide) sides.Run(steps);
         else
             for (const auto& s : steps) s();
         const double t = Ms(Clock::now() - start);
@@ -242,10 +241,13 @@ void Forward(benchmark::State& state, const char* file, const cv::Mat& input) {
 void BM_FaceDetectorForward(benchmark::State& state) {
     cv::Mat small;
     cv::resize(Frames().empty() ? cv::Mat(352, 288, CV_8UC3, cv::Scalar::all(90)) : Frames()[0], small, {160, 120});
-    Forward(state, FaceModelManager::FaceDetectorFile, cv::dnn::blobFromImage(small, 1.0 / 128, small.size(), cv::Scalar::all(127)));
+    Forward(state, FaceModelManager::FaceDetectorFile,
+            cv::dnn::blobFromImage(small, 1.0 / 128, small.size(), cv::Scalar::all(127)));
 }
 
-cv::Mat LandmarkBenchInput() { return FaceModelManager::LandmarkInput(cv::Mat(120, 120, CV_8UC3, cv::Scalar::all(120))); }
+cv::Mat LandmarkBenchInput() {
+    return FaceModelManager::LandmarkInput(cv::Mat(120, 120, CV_8UC3, cv::Scalar::all(120)));
+}
 
 // The app's landmark forward (XNNPACK), and OpenCV's on the same file, which it falls back to.
 void BM_LandmarkForward(benchmark::State& state) {
@@ -259,7 +261,9 @@ void BM_LandmarkForward(benchmark::State& state) {
     Time(state, [&] { benchmark::DoNotOptimize((*net)->Forward(input, out)); });
 }
 
-void BM_LandmarkForwardOpenCv(benchmark::State& state) { Forward(state, FaceModelManager::LandmarkFile, LandmarkBenchInput()); }
+void BM_LandmarkForwardOpenCv(benchmark::State& state) {
+    Forward(state, FaceModelManager::LandmarkFile, LandmarkBenchInput());
+}
 
 // The three networks' load as the camera's first start does it (XNNPACK's set-up and weight
 // packing included).
@@ -271,7 +275,8 @@ void BM_ModelsLoad(benchmark::State& state) {
 }
 
 void BM_ActivityForward(benchmark::State& state) {
-    DnnActivityDetector layout([](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> { return std::vector<cv::Mat>{}; }, {});
+    DnnActivityDetector layout(
+        [](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> { return std::vector<cv::Mat>{}; }, {});
     const std::vector<cv::Mat> clip(16, cv::Mat(112, 112, CV_8UC3, cv::Scalar::all(100)));
     Forward(state, FaceModelManager::ActivityFile, layout.BuildInput(clip).clone());
 }

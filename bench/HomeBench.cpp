@@ -7,9 +7,8 @@
 
 #include "BareFrame.h"
 #include "core/data/Catalogue.h"
-#include "shell/Home.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/tween/ScopedTweenManager.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
+#include "shell/Home.h"
 
 namespace {
 
@@ -92,11 +92,13 @@ void BM_HomeMenuFrame(benchmark::State& state) {
     home.Show({}, false);
     // The menu opens and the partner starts its walk in; the walk itself is measured.
     for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60.0f);
-    bench::MeasureFrames(state, *renderer, [&] { engine.Step(1.0f / 60); }, [&] {
-        renderer->BeginFrame(255, 255, 255);
-        canvas.Render(*renderer);
-        renderer->EndFrame();
-    });
+    bench::MeasureFrames(
+        state, *renderer, [&] { engine.Step(1.0f / 60); },
+        [&] {
+            renderer->BeginFrame(255, 255, 255);
+            canvas.Render(*renderer);
+            renderer->EndFrame();
+        });
     renderer->BeginFrame(255, 255, 255);
     canvas.Render(*renderer);
     if (auto frame = renderer->ReadPixels(); frame.ok()) {

@@ -11,8 +11,8 @@
 #include "core/data/Catalogue.h"
 #include "core/data/NewMarks.h"
 #include "core/data/PlayerData.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
 #include "platform/render/PngWriter.h"
@@ -71,11 +71,13 @@ void BM_PhotoEditorWith30Stickers(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) editor.AddStamp({float(i % 6) * 90 - 225, float(i / 6) * 180 - 360});
     editor.Escape();
     run(1);
-    bench::MeasureFrames(state, *renderer, [&] { engine.Step(1.0f / 60); }, [&] {
-        renderer->BeginFrame(255, 255, 255);
-        canvas.Render(*renderer);
-        renderer->EndFrame();
-    });
+    bench::MeasureFrames(
+        state, *renderer, [&] { engine.Step(1.0f / 60); },
+        [&] {
+            renderer->BeginFrame(255, 255, 255);
+            canvas.Render(*renderer);
+            renderer->EndFrame();
+        });
     state.counters["stickers"] = double(editor.Stamps().size());
     renderer->BeginFrame(255, 255, 255);
     canvas.Render(*renderer);

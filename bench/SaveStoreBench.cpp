@@ -1,15 +1,15 @@
 // Saving and loading the store "savedata" with the device record and three full player records
 // (every list at catalogue size, a full date list).
-#include <filesystem>
-
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "core/data/GlobalData.h"
 #include "core/data/PlayerData.h"
+#include "core/data/Util.h"
 #include "core/save/SaveData.h"
 #include "core/save/SaveRecords.h"
-#include "core/data/Util.h"
 
 namespace {
 
@@ -33,7 +33,9 @@ core::PlayerData FullPlayer(int slot) {
 }
 
 struct Fixture {
-    Fixture() : dir(fs::temp_directory_path() / ("bb-bench-" + std::to_string(::getpid()))), store("savedata", dir, dir / "legacy") {
+    Fixture()
+        : dir(fs::temp_directory_path() / ("bb-bench-" + std::to_string(::getpid()))),
+          store("savedata", dir, dir / "legacy") {
         fs::create_directories(dir);
         for (int slot = 0; slot < 3; ++slot) players.push_back(FullPlayer(slot));
         for (const core::PlayerData& player : players) (void)core::SaveRecords::SetPlayerData(store, player);
@@ -80,7 +82,8 @@ BENCHMARK(LoadStoreAndReadRecords)->Unit(benchmark::kMillisecond);
 void BuildStoreText(benchmark::State& state) {
     Fixture fixture;
     for (auto _ : state) {
-        for (const core::PlayerData& player : fixture.players) (void)core::SaveRecords::SetPlayerData(fixture.store, player);
+        for (const core::PlayerData& player : fixture.players)
+            (void)core::SaveRecords::SetPlayerData(fixture.store, player);
         benchmark::DoNotOptimize(core::SaveData::BuildFileText(fixture.store.Dictionary()));
     }
 }

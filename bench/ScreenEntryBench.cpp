@@ -1,9 +1,9 @@
 // Frames of the screen changes in the whole app, headless on the software renderer at 720 x 1280:
 // entering home from the title, opening the album from home and going back home from it, opening
-// the settings and going back home from them, each from the tap until the screen takes input. Each repetition starts the app afresh on a household
-// of one player who has caught every creature (so the album's pages are full), so nothing is in
-// memory but what start-up loaded. Reports per change the longest frame, the frames over 33 ms
-// and over 16.7 ms, the median frame, and the longest frame's CPU time on the main thread
+// the settings and going back home from them, each from the tap until the screen takes input. Each repetition starts
+// the app afresh on a household of one player who has caught every creature (so the album's pages are full), so nothing
+// is in memory but what start-up loaded. Reports per change the longest frame, the frames over 33 ms and over 16.7 ms,
+// the median frame, and the longest frame's CPU time on the main thread
 // (<change>_cpu_max_ms, which holds whatever the machine's load).
 #include <benchmark/benchmark.h>
 
@@ -74,7 +74,8 @@ void BM_ScreenEntries(benchmark::State& state) {
         options.dataDir = dataDir.string();
         options.outputDir = (dataDir / "out").string();
         options.analytics = "off";
-        auto script = app::Script::Parse("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\nwait 1\n", "entry.script");
+        auto script =
+            app::Script::Parse("wait-state LAUNCH 5\ntap Launch/Ok\nwait-state TITLE 10\nwait 1\n", "entry.script");
         auto created = script.ok() ? app::AppHost::Create(std::move(options), std::move(script).value())
                                    : Result<std::unique_ptr<app::AppHost>>(script);
         if (!created.ok() || created.value()->Run() != 0) {
@@ -85,11 +86,17 @@ void BM_ScreenEntries(benchmark::State& state) {
         shell::MainController& controller = *host->Controller();
         state.ResumeTiming();
         Change home, album, back, settings, settingsBack;
-        const bool passed = Time(*host, [&] { controller.Enter(); }, State::HOME, home) &&
-                            Time(*host, [&] { controller.ShowCollectionCritters(); }, State::COLLECTION_CRITTERS, album) &&
-                            Time(*host, [&] { controller.HideCollectionCritters(); }, State::HOME, back) &&
-                            Time(*host, [&] { controller.ShowSettings(); }, State::SETTINGS, settings) &&
-                            Time(*host, [&] { controller.HideSettings(); }, State::HOME, settingsBack);
+        const bool passed =
+            Time(
+                *host, [&] { controller.Enter(); }, State::HOME, home) &&
+            Time(
+                *host, [&] { controller.ShowCollectionCritters(); }, State::COLLECTION_CRITTERS, album) &&
+            Time(
+                *host, [&] { controller.HideCollectionCritters(); }, State::HOME, back) &&
+            Time(
+                *host, [&] { controller.ShowSettings(); }, State::SETTINGS, settings) &&
+            Time(
+                *host, [&] { controller.HideSettings(); }, State::HOME, settingsBack);
         state.PauseTiming();
         host.reset();
         state.ResumeTiming();

@@ -20,14 +20,16 @@
 // the detection's tracked step ran on, the camera's own update on them (cam_update_median_ms: intake, picture
 // and the tracked step), the CPU time of the whole process, every thread's, per camera frame
 // (cpu_per_cam_frame_ms) and the strokes it recognised; the session's entry (its stand-by and
-// the camera's start) as its longest frame in main-thread CPU time (entry_cpu_max_ms). The clip is made from opencv-doc's sample
-// face in bench_clips/ of the build folder, or is the folder BB_SESSION_CLIP names (a clip
+// the camera's start) as its longest frame in main-thread CPU time (entry_cpu_max_ms). The clip is made from
+// opencv-doc's sample face in bench_clips/ of the build folder, or is the folder BB_SESSION_CLIP names (a clip
 // `brushclip` made). 600 frames a land, about 15 s; one land side by side with the scripted
 // camera:
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/dev/bench/bench_Session \
 //     --benchmark_filter='/1/' --benchmark_counters_tabular=true
 // It writes its last frames to session_camera_land<N>.png.
 #include <benchmark/benchmark.h>
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -39,24 +41,21 @@
 #include <string>
 #include <thread>
 
-#include <opencv2/calib3d.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include "BareFrame.h"
 #include "BrushingClip.h"
 #include "app/CameraChoice.h"
 #include "core/data/Catalogue.h"
-#include "core/ui/Cover.h"
 #include "core/services/SoundManager.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/Cover.h"
+#include "core/ui/UtilScreen.h"
 #include "detection/FaceAngleSolver.h"
 #include "detection/OpenCvThreads.h"
+#include "game/Critter.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "game/SessionHost.h"
 #include "game/VideoSessionCamera.h"
-#include "game/Critter.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/NullBackend.h"
@@ -88,7 +87,8 @@ const bool ThreadsAsInTheApp = [] {
 // model's six pose points seen from 450 units away, through the solver's own camera.
 std::shared_ptr<BrushDetection::ARConfig> FacingPose() {
     const cv::Size frame{288, 352};
-    const std::vector<cv::Point3f> model = {{-34, 90, 83}, {34, 90, 83}, {0, 50, 117}, {0, 32, 97}, {-79, 90, 10}, {79, 90, 10}};
+    const std::vector<cv::Point3f> model = {{-34, 90, 83}, {34, 90, 83},  {0, 50, 117},
+                                            {0, 32, 97},   {-79, 90, 10}, {79, 90, 10}};
     const double f = std::max(frame.width, frame.height);
     const cv::Matx33d camera(f, 0, frame.width / 2.0, 0, f, frame.height / 2.0, 0, 0, 1);
     std::vector<cv::Point2f> image;
@@ -135,7 +135,8 @@ public:
         ++frame_;
         ++pictures_;
         picture_.setTo(cv::Scalar(90, 110, 140, 255));
-        cv::ellipse(picture_, {144 + frame_ % 9, 180}, {90, 120}, 0, 0, 360, cv::Scalar(230, 190, 160, 255), cv::FILLED);
+        cv::ellipse(picture_, {144 + frame_ % 9, 180}, {90, 120}, 0, 0, 360, cv::Scalar(230, 190, 160, 255),
+                    cv::FILLED);
     }
     void FixedUpdate(float dt) override {
         timer_ += dt;
@@ -282,7 +283,8 @@ struct SessionScreen {
             Step();
             Draw();
             if (frame > 0)
-                runIn.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+                runIn.ms.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
             if (game->status == game::GameController::State::GAMEPLAY) ++playing;
         }
         return runIn;
@@ -313,7 +315,9 @@ struct SessionScreen {
         canvas->Render(*renderer);
         if (auto pixels = renderer->ReadPixels(); pixels.ok())
             (void)render::PngWriter::Save(pixels.value(),
-                                          std::string(BB_BINARY_DIR) + "/" + name + "_land" + std::to_string(state.range(0)) + ".png", true);
+                                          std::string(BB_BINARY_DIR) + "/" + name + "_land" +
+                                              std::to_string(state.range(0)) + ".png",
+                                          true);
         renderer->EndFrame();
     }
 };
@@ -323,7 +327,8 @@ void BM_SessionPlayFrame(benchmark::State& state) {
     if (!screen.Open(state)) return;
     screen.Standby(std::make_unique<BenchCamera>(), {});
     bench::FrameTimes runIn = screen.Play(true);
-    bench::MeasureFrames(state, *screen.renderer, [&] { screen.Step(); }, [&] { screen.Draw(); });
+    bench::MeasureFrames(
+        state, *screen.renderer, [&] { screen.Step(); }, [&] { screen.Draw(); });
     state.counters["runin_max_ms"] = runIn.Percentile(1.0);
     screen.Finish(state, "session_frame");
 }
@@ -336,10 +341,10 @@ BENCHMARK(BM_SessionPlayFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Den
 // does it, with the app's own cover and result dialog; the catch is forced, so every land ends in
 // the result. Play's start (the countdown and play's first second) comes first. A one-minute
 // player, whose session is stepped without drawing up to two seconds before the boss and before
-// time-up, then drawn untimed for a second. Each phase reports <phase>_median_ms, _p99_ms, _max_ms, _over_16_7ms, _cpu_max_ms
-// (the longest frame's CPU time on the main thread, whatever the machine's load) and _to_bare
-// (its last frame replayed as bare SDL calls), and writes its last frame to
-// session_<phase>_land<N>.png. Lands 1, 4 and 7, about 8 s each on a quiet machine:
+// time-up, then drawn untimed for a second. Each phase reports <phase>_median_ms, _p99_ms, _max_ms, _over_16_7ms,
+// _cpu_max_ms (the longest frame's CPU time on the main thread, whatever the machine's load) and _to_bare (its last
+// frame replayed as bare SDL calls), and writes its last frame to session_<phase>_land<N>.png. Lands 1, 4 and 7, about
+// 8 s each on a quiet machine:
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/dev/bench/bench_Session \
 //     --benchmark_filter='AfterPlay' --benchmark_counters_tabular=true
 void BM_SessionAfterPlay(benchmark::State& state) {
@@ -353,13 +358,18 @@ void BM_SessionAfterPlay(benchmark::State& state) {
     bool caught = false;
     screen.host.onGameOver = [&] {
         screen.game->HideCostume();
-        cover.Close([&] {
-            screen.game->SetLandscapeActive(true);
-            cover.Rotate(-180.0f, [&] {
-                screen.game->HideLandTop(0.3f);
-                cover.Open([&] { screen.game->GameOver(); }, 0.6f);
-            }, 0.5f);
-        }, 0.5f);
+        cover.Close(
+            [&] {
+                screen.game->SetLandscapeActive(true);
+                cover.Rotate(
+                    -180.0f,
+                    [&] {
+                        screen.game->HideLandTop(0.3f);
+                        cover.Open([&] { screen.game->GameOver(); }, 0.6f);
+                    },
+                    0.5f);
+            },
+            0.5f);
     };
     screen.host.onCaught = [&](game::Critter& boss) {
         if (!result) result = &shell::ResultSuccess::Create(screen.engine.GetScene().Root());
@@ -466,7 +476,8 @@ public:
     }
 
     void SetPermissions(BrushDetection::PermissionHost* permissions) override { camera_->SetPermissions(permissions); }
-    void StartPreview(bool isCostumePreview, std::function<void()> onComplete, BrushDetection::CameraFailureAction onFailed) override {
+    void StartPreview(bool isCostumePreview, std::function<void()> onComplete,
+                      BrushDetection::CameraFailureAction onFailed) override {
         camera_->StartPreview(isCostumePreview, std::move(onComplete), std::move(onFailed));
     }
     void StopPreview(const std::function<void()>& onStopped) override { camera_->StopPreview(onStopped); }
@@ -478,12 +489,16 @@ public:
     bool IsFaceTracking() const override { return camera_->IsFaceTracking(); }
     float GetFaceSize() const override { return camera_->GetFaceSize(); }
     float GetBrushSpeed() override { return camera_->GetBrushSpeed(); }
-    void CapturePhoto(const std::function<void(BrushDetection::Photo)>& callback) override { camera_->CapturePhoto(callback); }
+    void CapturePhoto(const std::function<void(BrushDetection::Photo)>& callback) override {
+        camera_->CapturePhoto(callback);
+    }
     void CaptureCandidatePhoto() override { camera_->CaptureCandidatePhoto(); }
     std::vector<BrushDetection::Photo> GetPhotoList() override { return camera_->GetPhotoList(); }
     const cv::Mat& DisplayImage() const override { return camera_->DisplayImage(); }
     uint64_t PictureCount() const override { return camera_->PictureCount(); }
-    void OnPicture(BrushDetection::CameraManager::PictureAction action) override { camera_->OnPicture(std::move(action)); }
+    void OnPicture(BrushDetection::CameraManager::PictureAction action) override {
+        camera_->OnPicture(std::move(action));
+    }
     std::shared_ptr<BrushDetection::ARConfig> GetARConfig() const override { return camera_->GetARConfig(); }
     bool IsCostumeActive() const override { return camera_->IsCostumeActive(); }
     void SetARLayerSource(BrushDetection::CameraManager::ARLayerSource source) override {
@@ -522,7 +537,8 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     }
     SessionScreen screen;
     if (!screen.Open(state)) return;
-    auto made = std::make_unique<WatchedCamera>(std::make_unique<game::VideoSessionCamera>(cv::Size(720, 1280), registry));
+    auto made =
+        std::make_unique<WatchedCamera>(std::make_unique<game::VideoSessionCamera>(cv::Size(720, 1280), registry));
     WatchedCamera& camera = *made;
     bool ready = false;
     // The session's entry: its stand-by starts the camera, which opens and sends its first frames
@@ -557,20 +573,22 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     int trackedFrames = 0;
     const std::clock_t cpuStart = std::clock();
     std::clock_t cpuEnd = cpuStart;
-    bench::MeasureFrames(state, *screen.renderer, [&] { screen.Step(); }, [&] { screen.Draw(); },
-                         {.period = FramePeriod,
-                          .inSubset =
-                              [&] {
-                                  trackedFrames += camera.IsFaceTracking();
-                                  cpuEnd = std::clock();
-                                  return camera.TookPicture();
-                              },
-                          .subset = "cam"});
+    bench::MeasureFrames(
+        state, *screen.renderer, [&] { screen.Step(); }, [&] { screen.Draw(); },
+        {.period = FramePeriod,
+         .inSubset =
+             [&] {
+                 trackedFrames += camera.IsFaceTracking();
+                 cpuEnd = std::clock();
+                 return camera.TookPicture();
+             },
+         .subset = "cam"});
     state.counters["cpu_per_cam_frame_ms"] =
         camera.Pictures() > 0 ? 1000.0 * double(cpuEnd - cpuStart) / CLOCKS_PER_SEC / camera.Pictures() : 0;
     const double frames = double(state.iterations());
     state.counters["tracking_share"] = frames > 0 ? trackedFrames / frames : 0;
-    state.counters["cam_tracked_share"] = camera.Pictures() > 0 ? double(camera.TrackedPictures()) / camera.Pictures() : 0;
+    state.counters["cam_tracked_share"] = camera.Pictures() > 0 ? double(camera.TrackedPictures()) / camera.Pictures()
+                                                                : 0;
     state.counters["cam_update_median_ms"] = camera.UpdateTimes().Percentile(0.5);
     state.counters["cam_update_p99_ms"] = camera.UpdateTimes().Percentile(0.99);
     state.counters["strokes"] = camera.Strokes();
@@ -580,7 +598,8 @@ void BM_SessionRealCameraFrame(benchmark::State& state) {
     const std::vector<BrushDetection::Photo> photos = camera.GetPhotoList();
     state.counters["photo_list_ms"] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - photosBegan).count();
-    state.counters["photos"] = double(std::count_if(photos.begin(), photos.end(), [](const auto& p) { return p != nullptr; }));
+    state.counters["photos"] =
+        double(std::count_if(photos.begin(), photos.end(), [](const auto& p) { return p != nullptr; }));
     screen.Finish(state, "session_camera");
 }
 BENCHMARK(BM_SessionRealCameraFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->DenseRange(1, 7);

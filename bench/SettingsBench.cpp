@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "core/data/Catalogue.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UtilScreen.h"
+#include "game/GameBalance.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
 #include "platform/render/Renderer.h"
@@ -18,7 +19,6 @@
 #include "players/Credits.h"
 #include "players/LanguageSelector.h"
 #include "players/Settings.h"
-#include "game/GameBalance.h"
 #include "players/SettingsHost.h"
 
 namespace {

@@ -26,7 +26,8 @@ void Store(std::vector<int32_t>& list, int32_t index, int32_t value) {
 
 }  // namespace
 
-AlbumNavigator::AlbumNavigator(std::vector<core::LandData> collection1Lands, std::vector<core::LandData> collection2Lands) {
+AlbumNavigator::AlbumNavigator(std::vector<core::LandData> collection1Lands,
+                               std::vector<core::LandData> collection2Lands) {
     lands_[1] = std::move(collection1Lands);
     lands_[2] = std::move(collection2Lands);
 }
@@ -57,14 +58,16 @@ void AlbumNavigator::Place(int32_t collectionId, int32_t landIndex, int32_t page
 
 void AlbumNavigator::ResetFromPlayer(const core::PlayerData& player) {
     const int32_t collectionId = player.collectionCritterIndex;
-    Place(collectionId, Entry(player.landDataIndexList, collectionId, 0), Entry(player.landDataPageList, collectionId, 1));
+    Place(collectionId, Entry(player.landDataIndexList, collectionId, 0),
+          Entry(player.landDataPageList, collectionId, 1));
 }
 
 void AlbumNavigator::ResetToCritter(const core::CritterData& critter, bool collection2Unlocked) {
     int32_t collectionId = critter.collectionId;
     if (collectionId > FirstCollection && !collection2Unlocked) collectionId = FirstCollection;
     const auto& lands = Lands(collectionId);
-    const auto row = std::find_if(lands.begin(), lands.end(), [&](const core::LandData& land) { return land.landId == critter.landId; });
+    const auto row = std::find_if(lands.begin(), lands.end(),
+                                  [&](const core::LandData& land) { return land.landId == critter.landId; });
     if (row == lands.end()) {
         const bool sameCollection = collectionId == collectionIndex_;
         Place(collectionId, sameCollection ? landIndex_ : 0, critter.page);
@@ -111,7 +114,8 @@ std::optional<AlbumSlide> AlbumNavigator::ScrollLeft(bool soon) {
 
 std::optional<AlbumSlide> AlbumNavigator::SelectLand(int32_t landId) {
     const auto& lands = Lands(collectionIndex_);
-    const auto row = std::find_if(lands.begin(), lands.end(), [&](const core::LandData& land) { return land.landId == landId; });
+    const auto row =
+        std::find_if(lands.begin(), lands.end(), [&](const core::LandData& land) { return land.landId == landId; });
     if (row == lands.end()) return std::nullopt;
     const auto index = static_cast<int32_t>(row - lands.begin());
     if (index == landIndex_) {

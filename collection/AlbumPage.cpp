@@ -11,7 +11,8 @@ std::vector<core::CritterData> AlbumPage::ChooseCritters(const std::vector<core:
                                                          int32_t page, int32_t collectionId, bool addSpecial) {
     std::vector<core::CritterData> chosen;
     for (const auto& critter : critters)
-        if (critter.landId == landId && critter.page == page && critter.collectionId == collectionId) chosen.push_back(critter);
+        if (critter.landId == landId && critter.page == page && critter.collectionId == collectionId)
+            chosen.push_back(critter);
     if (addSpecial && collectionId == 1 && landId == SpecialLandId && page == SpecialPage) {
         const auto special = std::find_if(critters.begin(), critters.end(),
                                           [](const core::CritterData& c) { return c.id == core::Catalogue::PindleId; });
@@ -27,7 +28,8 @@ std::vector<core::CritterData> AlbumPage::ChooseCritters(const std::vector<core:
 }
 
 Point2 AlbumPage::StickerPosition(int32_t pageX, int32_t pageY, float canvasWidth, float canvasHeight) {
-    Point2 p{canvasWidth * static_cast<float>(pageX) / PageBaseSize, canvasWidth * static_cast<float>(pageY) / PageBaseSize};
+    Point2 p{canvasWidth * static_cast<float>(pageX) / PageBaseSize,
+             canvasWidth * static_cast<float>(pageY) / PageBaseSize};
     if (p.y < 0 && canvasHeight > 0 && canvasWidth / canvasHeight < 0.75f)
         p.y -= std::pow(-0.12f * p.y, 0.75f * canvasHeight / canvasWidth);
     return p;

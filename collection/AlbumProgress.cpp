@@ -3,7 +3,8 @@
 namespace collection {
 namespace {
 
-constexpr std::array<const char*, 5> BgmTable{"Bgm_Roster01", "Bgm_Roster02", "Bgm_Roster03", "Bgm_Roster04", "Bgm_Roster05"};
+constexpr std::array<const char*, 5> BgmTable{"Bgm_Roster01", "Bgm_Roster02", "Bgm_Roster03", "Bgm_Roster04",
+                                              "Bgm_Roster05"};
 constexpr const char* CompleteBgm = "Bgm_Roster06";
 
 }  // namespace

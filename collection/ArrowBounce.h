@@ -9,11 +9,15 @@ namespace collection {
 
 // The page and card arrows' endless nudge outwards (left arrow left, right arrow right), built
 // paused: it plays only while the arrows are shown.
-inline platform::tween::Sequence ArrowBounce(platform::scene::Node& left, platform::scene::Node& right, float distance) {
+inline platform::tween::Sequence ArrowBounce(platform::scene::Node& left, platform::scene::Node& right,
+                                             float distance) {
     using platform::tween::NodeTweens;
     auto sequence = platform::tween::Tweens::CreateSequence();
-    sequence.Append(NodeTweens::DOAnchorPosX(left, left.Rect().anchoredPosition.x - distance, 0.2f).SetEase(platform::tween::Ease::InQuad))
-        .Join(NodeTweens::DOAnchorPosX(right, right.Rect().anchoredPosition.x + distance, 0.2f).SetEase(platform::tween::Ease::InQuad));
+    sequence
+        .Append(NodeTweens::DOAnchorPosX(left, left.Rect().anchoredPosition.x - distance, 0.2f)
+                    .SetEase(platform::tween::Ease::InQuad))
+        .Join(NodeTweens::DOAnchorPosX(right, right.Rect().anchoredPosition.x + distance, 0.2f)
+                  .SetEase(platform::tween::Ease::InQuad));
     sequence.SetLoops(-1, platform::tween::LoopType::Yoyo);
     sequence.SetUpdate(true);
     sequence.Pause();

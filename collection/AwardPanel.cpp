@@ -76,15 +76,16 @@ void AwardPanel::Layout(const Parts& parts, float above, float below, const Name
 }
 
 AwardPanel::NameBox AwardPanel::BuildNameBox(UiBuilder dialog) {
-    UiBuilder box = dialog.Child("NameBox").Size(NameBoxWidth, NameBoxHeight)
+    UiBuilder box = dialog.Child("NameBox")
+                        .Size(NameBoxWidth, NameBoxHeight)
                         .Image(core::UIStyle::BarSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
                         .NoRaycast();
     NameBox name;
     name.box = &box.Node();
     // The text keeps the open plate's width, so the plate's growth only uncovers it; a long name
     // shrinks its font to fit.
-    name.label = &core::UIStyle::Text(box.Child("NameLabel").Size(NameBoxWidth - 24.0f, NameBoxHeight), "", NameFontSize,
-                                core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
+    name.label = &core::UIStyle::Text(box.Child("NameLabel").Size(NameBoxWidth - 24.0f, NameBoxHeight), "",
+                                      NameFontSize, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
                       .NoRaycast()
                       .Made<platform::ui::Label>();
     name.label->SetWordWrap(false);
@@ -100,7 +101,10 @@ void AwardPanel::Clear(platform::ui::Label& label) {
 }
 
 TweenHandle AwardPanel::FadeIn(platform::ui::Label& label, float delay) {
-    return NodeTweens::DOFade(label.GetNode(), 1.0f, StepDuration).SetEase(Ease::InQuad).SetDelay(delay).SetUpdate(true);
+    return NodeTweens::DOFade(label.GetNode(), 1.0f, StepDuration)
+        .SetEase(Ease::InQuad)
+        .SetDelay(delay)
+        .SetUpdate(true);
 }
 
 TweenHandle AwardPanel::Pop(Node& node, float delay) {

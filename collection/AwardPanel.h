@@ -11,7 +11,9 @@
 namespace platform::ui {
 class Label;
 }
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace collection {
 

@@ -22,7 +22,8 @@ std::shared_ptr<platform::render::Texture> ToTexture(const cv::Mat& mat) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<platform::render::Texture>> ToTextures(const std::vector<std::shared_ptr<const cv::Mat>>& pictures) {
+std::vector<std::shared_ptr<platform::render::Texture>> ToTextures(
+    const std::vector<std::shared_ptr<const cv::Mat>>& pictures) {
     std::vector<std::shared_ptr<platform::render::Texture>> textures;
     for (size_t i = 0; i < pictures.size(); ++i) {
         std::shared_ptr<platform::render::Texture> texture;

@@ -27,12 +27,22 @@ CollectionChangeButton& CollectionChangeButton::Create(platform::scene::Node& pa
     auto& change = root.Node().AddComponent<CollectionChangeButton>();
     change.button_ = &core::UIButton::CreateIcon(root.Node(), "Button", "Album/Switch.png", {110, 110});
     change.button_->GetNode().Rect().anchoredPosition = {0, 18};
-    UiBuilder(change.button_->GetNode()).Child("New").Anchor(Anchor::TopRight).Pos(-2, -2).Size(44, 44)
-        .Image("Home/New.png").NoRaycast().Active(false).Keep(change.newBadge_);
+    UiBuilder(change.button_->GetNode())
+        .Child("New")
+        .Anchor(Anchor::TopRight)
+        .Pos(-2, -2)
+        .Size(44, 44)
+        .Image("Home/New.png")
+        .NoRaycast()
+        .Active(false)
+        .Keep(change.newBadge_);
     for (int i = 0; i < DotCount; ++i) {
-        UiBuilder dot = root.Child("Dot" + std::to_string(i)).Anchor(Anchor::Bottom)
-                            .Pos((static_cast<float>(i) - 0.5f) * 30.0f, 12).Size(DotSmall, DotSmall)
-                            .Image(core::UIStyle::CircleSprite).NoRaycast();
+        UiBuilder dot = root.Child("Dot" + std::to_string(i))
+                            .Anchor(Anchor::Bottom)
+                            .Pos((static_cast<float>(i) - 0.5f) * 30.0f, 12)
+                            .Size(DotSmall, DotSmall)
+                            .Image(core::UIStyle::CircleSprite)
+                            .NoRaycast();
         change.dotList_.push_back(&dot.Node());
     }
     return change;
@@ -65,13 +75,16 @@ void CollectionChangeButton::CollectionChange(int32_t collectionIndex) {
 
 void CollectionChangeButton::Reset() { button_->Reset(); }
 
-void CollectionChangeButton::Show(bool isChangeButtonActive, bool isNewBadge, std::function<void()> action, float duration) {
+void CollectionChangeButton::Show(bool isChangeButtonActive, bool isNewBadge, std::function<void()> action,
+                                  float duration) {
     GetNode().SetActive(isChangeButtonActive);
     newBadge_->SetActive(isNewBadge);
     button_->Show(std::move(action), duration);
 }
 
-void CollectionChangeButton::Hide(std::function<void()> action, float duration) { button_->Hide(std::move(action), duration); }
+void CollectionChangeButton::Hide(std::function<void()> action, float duration) {
+    button_->Hide(std::move(action), duration);
+}
 
 bool CollectionChangeButton::HasNewBadge() const { return newBadge_->ActiveSelf(); }
 

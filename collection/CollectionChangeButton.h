@@ -6,7 +6,9 @@
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace collection {
 

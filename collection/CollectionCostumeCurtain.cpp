@@ -21,7 +21,8 @@ constexpr float PieceWidth = CollectionCostumeCurtain::DesignWidth / 2 / Collect
 
 }  // namespace
 
-CollectionCostumeCurtain& CollectionCostumeCurtain::Create(platform::scene::Node& parent, std::string name, bool mirrored) {
+CollectionCostumeCurtain& CollectionCostumeCurtain::Create(platform::scene::Node& parent, std::string name,
+                                                           bool mirrored) {
     UiBuilder root = UiBuilder(parent).Child(std::move(name));
     root.Anchor(mirrored ? Anchor::StretchRight : Anchor::StretchLeft).Pivot(0.0f, 0.5f).Width(DesignWidth / 2);
     if (mirrored) root.Node().Rect().localScale = {-1, 1, 1};
@@ -31,8 +32,10 @@ CollectionCostumeCurtain& CollectionCostumeCurtain::Create(platform::scene::Node
         UiBuilder piece = root.Child("Line" + std::to_string(i)).Anchor(Anchor::StretchTop).Pivot(0.5f, 1.0f);
         piece.Node().Rect().anchorMin = {0, 1};
         piece.Node().Rect().anchorMax = {0, 1};
-        piece.Pos(PieceWidth * (static_cast<float>(i) + 0.5f), 20).Size(PieceWidth * 1.12f, 1400)
-            .Image("Costume/Curtain.png").NoRaycast();
+        piece.Pos(PieceWidth * (static_cast<float>(i) + 0.5f), 20)
+            .Size(PieceWidth * 1.12f, 1400)
+            .Image("Costume/Curtain.png")
+            .NoRaycast();
         curtain.lineList_.push_back(&piece.Node());
     }
     return curtain;
@@ -78,7 +81,8 @@ void CollectionCostumeCurtain::Open(std::function<void()> callback, float durati
         return;
     }
     lineSequence_ = Tweens::CreateSequence();
-    for (auto* piece : lineList_) lineSequence_.Insert(0, NodeTweens::DOLocalRotateZ(*piece, angle, 0.5f).SetEase(Ease::InBack));
+    for (auto* piece : lineList_)
+        lineSequence_.Insert(0, NodeTweens::DOLocalRotateZ(*piece, angle, 0.5f).SetEase(Ease::InBack));
     lineSequence_.SetUpdate(true);
     slide_ = Tweens::CreateSequence();
     slide_.AppendInterval(0.2f)
@@ -101,7 +105,8 @@ void CollectionCostumeCurtain::Close(std::function<void()> callback, float durat
     }
     NodeTweens::DOAnchorPosX(GetNode(), 0, duration).SetEase(Ease::OutQuad).SetUpdate(true);
     lineSequence_ = Tweens::CreateSequence();
-    for (auto* piece : lineList_) lineSequence_.Insert(0.2f, NodeTweens::DOLocalRotateZ(*piece, 0, 0.5f).SetEase(Ease::OutBack));
+    for (auto* piece : lineList_)
+        lineSequence_.Insert(0.2f, NodeTweens::DOLocalRotateZ(*piece, 0, 0.5f).SetEase(Ease::OutBack));
     lineSequence_.AppendCallback([callback = std::move(callback)] {
         if (callback) callback();
     });

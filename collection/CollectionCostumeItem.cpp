@@ -20,19 +20,39 @@ std::unique_ptr<platform::scene::Node> CollectionCostumeItem::CreateTemplate(flo
     root.Anchor(Anchor::StretchLeft).Width(width);
     auto& item = node->AddComponent<CollectionCostumeItem>();
     UiBuilder body = root.Child("Body").Size(width - 16, width - 16);
-    item.selected_ = &body.Child("Selected").Anchor(Anchor::Stretch).Size(16, 16)
-                          .Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast().Node();
-    UiBuilder button = body.Child("Button").Anchor(Anchor::Stretch).Size(0, 0).Image(core::UIStyle::PanelSprite).Button();
+    item.selected_ = &body.Child("Selected")
+                          .Anchor(Anchor::Stretch)
+                          .Size(16, 16)
+                          .Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
+                          .NoRaycast()
+                          .Node();
+    UiBuilder button =
+        body.Child("Button").Anchor(Anchor::Stretch).Size(0, 0).Image(core::UIStyle::PanelSprite).Button();
     item.button_ = button.Get<platform::ui::Button>();
     platform::ui::Image* icon = nullptr;
-    button.Child("Icon").Anchor(Anchor::Stretch).Size(-24, -24).Image(Color::White()).PreserveAspect().NoRaycast().Keep(icon);
+    button.Child("Icon")
+        .Anchor(Anchor::Stretch)
+        .Size(-24, -24)
+        .Image(Color::White())
+        .PreserveAspect()
+        .NoRaycast()
+        .Keep(icon);
     item.icon_ = icon;
-    UiBuilder locked = button.Child("Deactive").Anchor(Anchor::Stretch).Size(0, 0)
-                           .Image(core::UIStyle::PanelSprite, Color::FromRgba255(214, 219, 226)).NoRaycast();
+    UiBuilder locked = button.Child("Deactive")
+                           .Anchor(Anchor::Stretch)
+                           .Size(0, 0)
+                           .Image(core::UIStyle::PanelSprite, Color::FromRgba255(214, 219, 226))
+                           .NoRaycast();
     locked.Child("Lock").Size(width * 0.45f, width * 0.45f).Image("Costume/Lock.png").PreserveAspect().NoRaycast();
     item.deactive_ = &locked.Node();
-    item.newIcon_ = &body.Child("New").Anchor(Anchor::TopRight).Pos(6, 6).Size(52, 52).Image("Home/New.png").NoRaycast()
-                         .Active(false).Node();
+    item.newIcon_ = &body.Child("New")
+                         .Anchor(Anchor::TopRight)
+                         .Pos(6, 6)
+                         .Size(52, 52)
+                         .Image("Home/New.png")
+                         .NoRaycast()
+                         .Active(false)
+                         .Node();
     return node;
 }
 
@@ -71,7 +91,9 @@ void CollectionCostumeItem::Select(bool on, std::function<void()> callback, floa
     platform::scene::Node& body = *selected_->Parent();
     body.Rect().localScale = {1, 1, 1};
     if (on && duration > 0) {
-        punch_ = NodeTweens::DOPunchScale(body, {-0.3f, -0.3f, 0}, duration, 1, 1).SetUpdate(true).OnComplete(std::move(callback));
+        punch_ = NodeTweens::DOPunchScale(body, {-0.3f, -0.3f, 0}, duration, 1, 1)
+                     .SetUpdate(true)
+                     .OnComplete(std::move(callback));
         return;
     }
     if (callback) callback();

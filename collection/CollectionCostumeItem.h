@@ -26,7 +26,8 @@ public:
     // The cell template, detached.
     static std::unique_ptr<platform::scene::Node> CreateTemplate(float width);
 
-    void SetData(const core::CostumeData& costume, platform::render::SpriteRef icon, bool owned, const ClickCallback& callback);
+    void SetData(const core::CostumeData& costume, platform::render::SpriteRef icon, bool owned,
+                 const ClickCallback& callback);
     // The highlight follows `on` (shown icons only); chosen with a duration, the cell punches and
     // then `callback` runs.
     void Select(bool on, std::function<void()> callback = {}, float duration = 0);

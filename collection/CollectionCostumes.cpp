@@ -7,6 +7,7 @@
 #include "collection/CostumeList.h"
 #include "core/data/Catalogue.h"
 #include "core/data/NewMarks.h"
+#include "core/services/DeveloperSettings.h"
 #include "core/services/SoundManager.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/services/DeveloperSettings.h"
 
 using platform::Color;
 using platform::scene::Node;
@@ -77,17 +77,25 @@ CollectionCostumes& CollectionCostumes::Create(Node& parent) {
     screen.curtainFrame_ = &frame.Node();
     screen.collectionCostumeCurtainL_ = &CollectionCostumeCurtain::Create(frame.Node(), "CurtainL", false);
     screen.collectionCostumeCurtainR_ = &CollectionCostumeCurtain::Create(frame.Node(), "CurtainR", true);
-    frame.Child("CurtainTop").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(720, StageTopHeight).Image("Costume/CurtainTop.png")
-        .NoRaycast().Keep(screen.curtainTop_);
-    frame.Child("CurtainStripe").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(720, StripeHeight).Image("Costume/Stripe.png")
-        .NoRaycast().Keep(screen.curtainStripe_);
+    frame.Child("CurtainTop")
+        .Anchor(Anchor::Top)
+        .Pivot(0.5f, 1.0f)
+        .Size(720, StageTopHeight)
+        .Image("Costume/CurtainTop.png")
+        .NoRaycast()
+        .Keep(screen.curtainTop_);
+    frame.Child("CurtainStripe")
+        .Anchor(Anchor::Top)
+        .Pivot(0.5f, 1.0f)
+        .Size(720, StripeHeight)
+        .Image("Costume/Stripe.png")
+        .NoRaycast()
+        .Keep(screen.curtainStripe_);
     root.Node().SetActive(false);
     return screen;
 }
 
-platform::Vec2 CollectionCostumes::StageOpening() const {
-    return {StageTopSolid, -bottom_->Rect().OffsetMax().y};
-}
+platform::Vec2 CollectionCostumes::StageOpening() const { return {StageTopSolid, -bottom_->Rect().OffsetMax().y}; }
 
 core::PlayerData* CollectionCostumes::Player() const { return host.player ? host.player() : nullptr; }
 
@@ -97,7 +105,8 @@ int32_t CollectionCostumes::CurrentCostumeId() const {
 }
 
 bool CollectionCostumes::OffersPhoto(const core::PlayerData& player) {
-    const bool medal = static_cast<size_t>(PhotoTitleId) < player.titleList.size() && player.titleList[size_t(PhotoTitleId)];
+    const bool medal = static_cast<size_t>(PhotoTitleId) < player.titleList.size() &&
+                       player.titleList[size_t(PhotoTitleId)];
     return core::Catalogue::IsCompleteCritterCollection155(&player) && medal;
 }
 
@@ -166,7 +175,10 @@ void CollectionCostumes::Show(std::function<void()> callback, bool atOnce) {
         done();
         return;
     }
-    fade_ = NodeTweens::DOFade(GetNode(), 1, 0.5f, AlphaKind::CanvasGroup).SetEase(Ease::OutQuad).SetUpdate(true).OnComplete(std::move(done));
+    fade_ = NodeTweens::DOFade(GetNode(), 1, 0.5f, AlphaKind::CanvasGroup)
+                .SetEase(Ease::OutQuad)
+                .SetUpdate(true)
+                .OnComplete(std::move(done));
 }
 
 void CollectionCostumes::Hide(std::function<void()> callback, bool atOnce) {
@@ -180,7 +192,10 @@ void CollectionCostumes::Hide(std::function<void()> callback, bool atOnce) {
         done();
         return;
     }
-    fade_ = NodeTweens::DOFade(GetNode(), 0, 0.2f, AlphaKind::CanvasGroup).SetEase(Ease::InQuad).SetUpdate(true).OnComplete(std::move(done));
+    fade_ = NodeTweens::DOFade(GetNode(), 0, 0.2f, AlphaKind::CanvasGroup)
+                .SetEase(Ease::InQuad)
+                .SetUpdate(true)
+                .OnComplete(std::move(done));
 }
 
 void CollectionCostumes::Refresh(const core::CostumeData& costume) {
@@ -189,18 +204,22 @@ void CollectionCostumes::Refresh(const core::CostumeData& costume) {
     JumpTo(costume.id);
 }
 
-int CollectionCostumes::GetNumberOfCells(RecyclingListView&) { return static_cast<int>(currentCostumeDataList_.size()); }
+int CollectionCostumes::GetNumberOfCells(RecyclingListView&) {
+    return static_cast<int>(currentCostumeDataList_.size());
+}
 
 float CollectionCostumes::GetCellViewSize(RecyclingListView&, int) { return CellSize; }
 
 platform::ui::ListCell* CollectionCostumes::GetCellView(RecyclingListView& list, int dataIndex, int) {
     auto* cell = static_cast<CollectionCostumeItem*>(list.GetCellView(*cellTemplate_));
-    if (cell == nullptr || dataIndex < 0 || static_cast<size_t>(dataIndex) >= currentCostumeDataList_.size()) return cell;
+    if (cell == nullptr || dataIndex < 0 || static_cast<size_t>(dataIndex) >= currentCostumeDataList_.size())
+        return cell;
     const core::CostumeData& costume = currentCostumeDataList_[static_cast<size_t>(dataIndex)];
     const core::PlayerData* player = Player();
     const bool owned = player != nullptr && CostumeList::IsOwned(*player, costume.id);
-    const platform::render::SpriteRef icon =
-        costume.id >= 0 && static_cast<size_t>(costume.id) < iconSprites_.size() ? iconSprites_[static_cast<size_t>(costume.id)] : nullptr;
+    const platform::render::SpriteRef icon = costume.id >= 0 && static_cast<size_t>(costume.id) < iconSprites_.size()
+                                                 ? iconSprites_[static_cast<size_t>(costume.id)]
+                                                 : nullptr;
     cell->SetData(costume, icon, owned, [this](CollectionCostumeItem& item) { ItemClicked(item); });
     cell->Select(costume.id == CurrentCostumeId());
     cell->SetNew(player != nullptr && host.marks != nullptr && host.marks->IsNewCostumeId(player->index, costume.id));
@@ -228,9 +247,12 @@ void CollectionCostumes::ItemClicked(CollectionCostumeItem& item) {
         if (other == &item) continue;
         other->Select(false);
     }
-    item.Select(true, [this, costume] {
-        if (host.changeCostume) host.changeCostume(costume);
-    }, 0.2f);
+    item.Select(
+        true,
+        [this, costume] {
+            if (host.changeCostume) host.changeCostume(costume);
+        },
+        0.2f);
 }
 
 void CollectionCostumes::Update() {
@@ -242,17 +264,19 @@ void CollectionCostumes::Update() {
 void CollectionCostumes::CurtainOpen(std::function<void()> callback, bool) {
     core::SoundManager::Play("Se_Ui_Curtain_Open");
     collectionCostumeCurtainL_->Open({}, 0.5f);
-    collectionCostumeCurtainR_->Open([this, callback = std::move(callback)] {
-        // Open, the stage decorations stand behind the row and the buttons; closing, the
-        // curtains come down over everything.
-        curtainFrame_->SetAsFirstSibling();
-        const core::PlayerData* player = Player();
-        const bool offered = player != nullptr && OffersPhoto(*player);
-        photoButton_->GetNode().SetActive(offered);
-        photoButton_->SetActive(NoFaceTracking());
-        if (offered) photoButton_->Show({}, 0.3f);
-        backButton_->Show(callback, 0.3f);
-    }, 0.5f);
+    collectionCostumeCurtainR_->Open(
+        [this, callback = std::move(callback)] {
+            // Open, the stage decorations stand behind the row and the buttons; closing, the
+            // curtains come down over everything.
+            curtainFrame_->SetAsFirstSibling();
+            const core::PlayerData* player = Player();
+            const bool offered = player != nullptr && OffersPhoto(*player);
+            photoButton_->GetNode().SetActive(offered);
+            photoButton_->SetActive(NoFaceTracking());
+            if (offered) photoButton_->Show({}, 0.3f);
+            backButton_->Show(callback, 0.3f);
+        },
+        0.5f);
 }
 
 void CollectionCostumes::CurtainClose(std::function<void()> callback, float duration) {

@@ -11,7 +11,9 @@
 #include "platform/tween/TweenHandle.h"
 #include "platform/ui/RecyclingListDataSource.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 namespace core {
 class Catalogue;
 class NewMarks;

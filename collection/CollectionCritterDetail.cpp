@@ -5,13 +5,14 @@
 #include "collection/ArrowBounce.h"
 #include "collection/CritterRing.h"
 #include "core/data/Catalogue.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/SwipeManager.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/Critter.h"
 #include "game/ScreenCritterHost.h"
 #include "platform/base/Log.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/services/AnalyticsEventManager.h"
 
 using platform::Color;
 using platform::scene::Node;
@@ -48,21 +48,31 @@ std::string ThreeDigits(int32_t number) {
     return text;
 }
 
-platform::ui::Label* LineText(UiBuilder line, std::string name, Anchor anchor, float x, float width, TextAnchor alignment) {
+platform::ui::Label* LineText(UiBuilder line, std::string name, Anchor anchor, float x, float width,
+                              TextAnchor alignment) {
     platform::ui::Label* label = nullptr;
-    core::UIStyle::Text(line.Child(std::move(name)).Anchor(anchor).Pivot(anchor == Anchor::Left ? 0.0f : 1.0f, 0.5f).Pos(x, 0)
-                      .Size(width, 50),
-                  "", 32, core::UIStyle::Ink(), alignment)
+    core::UIStyle::Text(line.Child(std::move(name))
+                            .Anchor(anchor)
+                            .Pivot(anchor == Anchor::Left ? 0.0f : 1.0f, 0.5f)
+                            .Pos(x, 0)
+                            .Size(width, 50),
+                        "", 32, core::UIStyle::Ink(), alignment)
         .NoRaycast()
         .Keep(label);
     return label;
 }
 
 std::pair<Node*, platform::ui::Label*> TypeChip(UiBuilder line, std::string name, float x) {
-    UiBuilder chip = line.Child(std::move(name)).Anchor(Anchor::Right).Pivot(1.0f, 0.5f).Pos(x, 0).Size(136, 46)
+    UiBuilder chip = line.Child(std::move(name))
+                         .Anchor(Anchor::Right)
+                         .Pivot(1.0f, 0.5f)
+                         .Pos(x, 0)
+                         .Size(136, 46)
                          .Image(core::UIStyle::ButtonSprite);
     platform::ui::Label* label = nullptr;
-    core::UIStyle::Text(chip.Child("Label").Anchor(Anchor::Stretch).Size(-12, 0), "", 26, Color::White()).NoRaycast().Keep(label);
+    core::UIStyle::Text(chip.Child("Label").Anchor(Anchor::Stretch).Size(-12, 0), "", 26, Color::White())
+        .NoRaycast()
+        .Keep(label);
     return {&chip.Node(), label};
 }
 
@@ -76,18 +86,33 @@ CollectionCritterDetail& CollectionCritterDetail::Create(Node& parent) {
     auto& detail = root.Node().AddComponent<CollectionCritterDetail>();
     UiBuilder dialog(*root.Node().Find("Dialog"));
     detail.dialog_ = &dialog.Node();
-    core::UIStyle::Text(dialog.Child("Id").Anchor(Anchor::Top).Pos(0, -34).Size(300, 50), "", 40).NoRaycast().Keep(detail.idLabel_);
-    core::UIStyle::Text(dialog.Child("Name").Anchor(Anchor::Top).Pos(0, -96).Size(560, 70), "", 50).NoRaycast().Keep(detail.nameLabel_);
+    core::UIStyle::Text(dialog.Child("Id").Anchor(Anchor::Top).Pos(0, -34).Size(300, 50), "", 40)
+        .NoRaycast()
+        .Keep(detail.idLabel_);
+    core::UIStyle::Text(dialog.Child("Name").Anchor(Anchor::Top).Pos(0, -96).Size(560, 70), "", 50)
+        .NoRaycast()
+        .Keep(detail.nameLabel_);
     UiBuilder box = dialog.Child("CritterBox").Anchor(Anchor::Top).Pos(0, -340).Size(420, 320).CanvasGroup();
     detail.critterBox_ = &box.Node();
-    box.Child("Floor").Pos(0, -110).Size(360, 60).Image(core::UIStyle::CircleSprite, Color::FromRgba255(214, 238, 250)).NoRaycast();
+    box.Child("Floor")
+        .Pos(0, -110)
+        .Size(360, 60)
+        .Image(core::UIStyle::CircleSprite, Color::FromRgba255(214, 238, 250))
+        .NoRaycast();
 
-    UiBuilder frame = dialog.Child("DetailFrame").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -560)
-                          .Size(FrameSize.x, FrameSize.y).Image(core::UIStyle::PanelSprite, Color::FromRgba255(236, 246, 252));
+    UiBuilder frame = dialog.Child("DetailFrame")
+                          .Anchor(Anchor::Top)
+                          .Pivot(0.5f, 1.0f)
+                          .Pos(0, -560)
+                          .Size(FrameSize.x, FrameSize.y)
+                          .Image(core::UIStyle::PanelSprite, Color::FromRgba255(236, 246, 252));
     detail.detailFrame_ = &frame.Node();
     auto line = [&](int i) {
-        UiBuilder l = frame.Child("Line" + std::to_string(i)).Anchor(Anchor::StretchTop).Pos(0, -20.0f - 50.0f * static_cast<float>(i))
-                          .Height(50).CanvasGroup();
+        UiBuilder l = frame.Child("Line" + std::to_string(i))
+                          .Anchor(Anchor::StretchTop)
+                          .Pos(0, -20.0f - 50.0f * static_cast<float>(i))
+                          .Height(50)
+                          .CanvasGroup();
         detail.detailLineList_.push_back(&l.Node());
         return l;
     };
@@ -114,11 +139,12 @@ CollectionCritterDetail& CollectionCritterDetail::Create(Node& parent) {
     close.Anchor(Anchor::Bottom).Pos(0, 40).Pivot(0.5f, 0.0f);
     detail.closeButton_ = close.Get<core::UIButton>();
     dialog.Node().AddComponent<core::SwipeManager>();
-    for (platform::ui::Label* label : {detail.nameLabel_, detail.typeLabel_, detail.type1Label_, detail.type2Label_, detail.heightLabel_,
-                                       detail.heightNumLabel_, detail.weightLabel_, detail.weightNumLabel_, detail.snagLabel_,
-                                       detail.snagNumLabel_})
+    for (platform::ui::Label* label :
+         {detail.nameLabel_, detail.typeLabel_, detail.type1Label_, detail.type2Label_, detail.heightLabel_,
+          detail.heightNumLabel_, detail.weightLabel_, detail.weightNumLabel_, detail.snagLabel_, detail.snagNumLabel_})
         core::UIStyle::FitText(label, label->GetFontSize());
-    if (Node* label = close.Node().Find("Label")) core::UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 36, 16);
+    if (Node* label = close.Node().Find("Label"))
+        core::UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 36, 16);
     return detail;
 }
 
@@ -197,11 +223,14 @@ void CollectionCritterDetail::Show(int32_t collectionIndex, const Dictionary& di
 
 void CollectionCritterDetail::Hide(std::function<void()> action, bool soon) {
     closeButton_->Hide({}, soon ? 0.0f : 0.2f);
-    Util::PlayTweenAnimations(GetNode(), "Hide", [this, action = std::move(action)] {
-        if (critter_ != nullptr) critter_->Disappear();
-        arrowSequence_.Pause();
-        if (action) action();
-    }, soon);
+    Util::PlayTweenAnimations(
+        GetNode(), "Hide",
+        [this, action = std::move(action)] {
+            if (critter_ != nullptr) critter_->Disappear();
+            arrowSequence_.Pause();
+            if (action) action();
+        },
+        soon);
 }
 
 void CollectionCritterDetail::SetTypeData(const core::TypeData* typeData, Node& chip, platform::ui::Label& label) {
@@ -248,11 +277,15 @@ void CollectionCritterDetail::ResetCritter() {
         weight = Util::GetLocalizeText("Critter_weight", "Weight_" + ThreeDigits(critter.rosterNumber));
         snag = std::to_string(count);
     }
-    Util::SetText(*heightNumLabel_, Util::GetReplaceText(Util::GetLocalizeText("Roster", "Roster_Detail_01_1"), "CritterHeight", height));
-    Util::SetText(*weightNumLabel_, Util::GetReplaceText(Util::GetLocalizeText("Roster", "Roster_Detail_02_1"), "CritterWeight", weight));
+    Util::SetText(*heightNumLabel_,
+                  Util::GetReplaceText(Util::GetLocalizeText("Roster", "Roster_Detail_01_1"), "CritterHeight", height));
+    Util::SetText(*weightNumLabel_,
+                  Util::GetReplaceText(Util::GetLocalizeText("Roster", "Roster_Detail_02_1"), "CritterWeight", weight));
     // One catch reads in the singular ("1 time").
-    Util::SetText(*snagNumLabel_, Util::GetReplaceText(Util::GetLocalizeText("Roster", count == 1 ? "Roster_Detail_04_1_One" : "Roster_Detail_04_1"),
-                                                       "SnagCount", snag));
+    Util::SetText(*snagNumLabel_,
+                  Util::GetReplaceText(Util::GetLocalizeText("Roster", count == 1 ? "Roster_Detail_04_1_One"
+                                                                                  : "Roster_Detail_04_1"),
+                                       "SnagCount", snag));
 
     critterSprites_.clear();
     Util::SheetResult sheet = Util::GetCritterSprites(critter.rosterNumber);
@@ -262,9 +295,7 @@ void CollectionCritterDetail::ResetCritter() {
         critter_->Reset(critter, critterSprites_, game::Critter::AttributeNormal, std::nullopt, 0);
         critter_->SetScale(ActorScale);
         critter_->SetMoveRangeX(120);
-        critter_->SetClickAction([this] {
-            critter_->Grad([this] { critter_->MoveRandom(); });
-        });
+        critter_->SetClickAction([this] { critter_->Grad([this] { critter_->MoveRandom(); }); });
         critter_->Appear({}, 0.0f);
         critter_->MoveRandom();
         return;
@@ -290,9 +321,9 @@ void CollectionCritterDetail::Scroll(int direction) {
     if (host_.setEnabled) host_.setEnabled(false);
     core::SoundManager::Play("Se_Ui_CheckOn");
     const core::Catalogue& catalogue = *host_.catalogue;
-    const int32_t next = CritterRing::Step(critterDataList_, critterData_->rosterNumber, direction, [&](int32_t rosterNumber) {
-        return SnagNum(catalogue.GetCritterId(rosterNumber)) >= 0;
-    });
+    const int32_t next =
+        CritterRing::Step(critterDataList_, critterData_->rosterNumber, direction,
+                          [&](int32_t rosterNumber) { return SnagNum(catalogue.GetCritterId(rosterNumber)) >= 0; });
     const core::CritterData* row = catalogue.GetCritterDataByRosterNumber(next);
     if (row != nullptr) critterData_ = *row;
     const bool hideNumber = HidesNumber(*critterData_);

@@ -12,7 +12,9 @@
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 namespace core {
 class Catalogue;
 }
@@ -55,7 +57,8 @@ public:
 
     void Init(Host host);
     void ResetLocalize();
-    void Show(int32_t collectionIndex, const Dictionary& dictionary, std::function<void()> action, const core::CritterData& critter);
+    void Show(int32_t collectionIndex, const Dictionary& dictionary, std::function<void()> action,
+              const core::CritterData& critter);
     void Hide(std::function<void()> action, bool soon = false);
     void ScrollLeft();
     void ScrollRight();

@@ -2,10 +2,10 @@
 
 #include "collection/CritterRing.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/UiBuilder.h"
@@ -26,16 +26,23 @@ constexpr float HideDuration = core::UIStyle::HideDuration;
 
 CollectionCritterList& CollectionCritterList::Create(platform::scene::Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("CritterList");
-    root.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, HideDuration);
     auto& list = root.Node().AddComponent<CollectionCritterList>();
-    UiBuilder sheet = root.Child("Sheet").Anchor(Anchor::Stretch).Size(0, 0)
-                          .Animation("Show", TweenProperty::AnchorPosY, {-80, 0, 0}, {0, 0, 0}, ShowDuration, 0,
-                                     Ease::OutQuad);
-    UiBuilder panel = sheet.Child("Panel").Anchor(Anchor::Stretch).Inset(14, 160, 14, 30)
+    UiBuilder sheet =
+        root.Child("Sheet")
+            .Anchor(Anchor::Stretch)
+            .Size(0, 0)
+            .Animation("Show", TweenProperty::AnchorPosY, {-80, 0, 0}, {0, 0, 0}, ShowDuration, 0, Ease::OutQuad);
+    UiBuilder panel = sheet.Child("Panel")
+                          .Anchor(Anchor::Stretch)
+                          .Inset(14, 160, 14, 30)
                           .Image(core::UIStyle::PanelSprite, platform::Color::FromRgba255(236, 246, 252));
-    UiBuilder view = panel.Child("List").Anchor(Anchor::Stretch).Inset(0, 12, 0, 12).Image(platform::Color{1, 1, 1, 0}).Mask();
+    UiBuilder view =
+        panel.Child("List").Anchor(Anchor::Stretch).Inset(0, 12, 0, 12).Image(platform::Color{1, 1, 1, 0}).Mask();
     list.list_ = &view.Node().AddComponent<RecyclingListView>();
     list.list_->horizontal = false;
     UiBuilder row = view.Adopt(CollectionCritterListCellView::CreateTemplate());
@@ -44,7 +51,8 @@ CollectionCritterList& CollectionCritterList::Create(platform::scene::Node& pare
     UiBuilder close = root.Adopt(core::UIButton::Create("Close", "", core::UIStyle::ColorIndexNormal, {340, 104}));
     close.Anchor(Anchor::Bottom).Pos(0, 76);
     list.closeButton_ = close.Get<core::UIButton>();
-    if (platform::scene::Node* label = close.Node().Find("Label")) core::UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 40, 20);
+    if (platform::scene::Node* label = close.Node().Find("Label"))
+        core::UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 40, 20);
     return list;
 }
 
@@ -57,7 +65,9 @@ void CollectionCritterList::Init(Host host) {
     Hide({}, true);
 }
 
-void CollectionCritterList::ResetLocalize() { closeButton_->SetLabel(Util::GetLocalizeText("Roster", "Roster_List_02")); }
+void CollectionCritterList::ResetLocalize() {
+    closeButton_->SetLabel(Util::GetLocalizeText("Roster", "Roster_List_02"));
+}
 
 void CollectionCritterList::Reset() {
     scrollPosition_ = 0;
@@ -99,8 +109,8 @@ float CollectionCritterList::GetCellViewSize(RecyclingListView&, int) { return C
 platform::ui::ListCell* CollectionCritterList::GetCellView(RecyclingListView& list, int dataIndex, int) {
     auto* cell = static_cast<CollectionCritterListCellView*>(list.GetCellView(*rowTemplate_));
     if (cell == nullptr || critterDataDictionary_ == nullptr) return cell;
-    cell->SetData(*critterDataDictionary_, host_.icons, dataIndex * RowNum, collectionIndex_, host_.snagNum, host_.isNewCritter,
-                  [this](CollectionCritterListItem& item) { ItemClicked(item); });
+    cell->SetData(*critterDataDictionary_, host_.icons, dataIndex * RowNum, collectionIndex_, host_.snagNum,
+                  host_.isNewCritter, [this](CollectionCritterListItem& item) { ItemClicked(item); });
     return cell;
 }
 

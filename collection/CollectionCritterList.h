@@ -8,7 +8,9 @@
 #include "platform/scene/Component.h"
 #include "platform/ui/RecyclingListDataSource.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 namespace platform::ui {
 class RecyclingListView;
 }

@@ -27,19 +27,35 @@ CollectionCritterListItem& CollectionCritterListItem::Create(platform::scene::No
     UiBuilder root = UiBuilder(parent).Child(std::move(name));
     root.Size(Size, Size);
     auto& item = root.Node().AddComponent<CollectionCritterListItem>();
-    UiBuilder button = root.Child("Button").Anchor(Anchor::Stretch).Size(0, 0).Image(platform::Color{1, 1, 1, 0}).Button();
+    UiBuilder button =
+        root.Child("Button").Anchor(Anchor::Stretch).Size(0, 0).Image(platform::Color{1, 1, 1, 0}).Button();
     item.button_ = button.Get<platform::ui::Button>();
-    UiBuilder active = button.Child("Active").Anchor(Anchor::Stretch).Size(-10, -10).Image(core::UIStyle::PanelSprite).NoRaycast();
+    UiBuilder active =
+        button.Child("Active").Anchor(Anchor::Stretch).Size(-10, -10).Image(core::UIStyle::PanelSprite).NoRaycast();
     item.active_ = &active.Node();
     platform::ui::Image* icon = nullptr;
-    button.Child("Icon").Pos(0, 12).Size(120, 120).Image(platform::Color::White()).PreserveAspect().NoRaycast().Keep(icon);
+    button.Child("Icon")
+        .Pos(0, 12)
+        .Size(120, 120)
+        .Image(platform::Color::White())
+        .PreserveAspect()
+        .NoRaycast()
+        .Keep(icon);
     item.icon_ = icon;
     item.deactive_ = &button.Child("Deactive").Pos(0, 0).Size(120, 120).Image("Album/Unknown.png").NoRaycast().Node();
     platform::ui::Label* id = nullptr;
-    core::UIStyle::Text(button.Child("Id").Anchor(Anchor::Bottom).Pos(0, 12).Size(150, 30), "", 26).NoRaycast().Keep(id);
+    core::UIStyle::Text(button.Child("Id").Anchor(Anchor::Bottom).Pos(0, 12).Size(150, 30), "", 26)
+        .NoRaycast()
+        .Keep(id);
     item.idLabel_ = id;
-    item.newIcon_ = &button.Child("New").Anchor(Anchor::TopRight).Pos(-6, -6).Size(46, 46).Image("Home/New.png")
-                         .NoRaycast().Active(false).Node();
+    item.newIcon_ = &button.Child("New")
+                         .Anchor(Anchor::TopRight)
+                         .Pos(-6, -6)
+                         .Size(46, 46)
+                         .Image("Home/New.png")
+                         .NoRaycast()
+                         .Active(false)
+                         .Node();
     return item;
 }
 
@@ -52,8 +68,8 @@ void CollectionCritterListItem::RemapReferences(const platform::scene::CloneMap&
     button_.Remap(map);
 }
 
-void CollectionCritterListItem::SetData(const core::CritterData& critter, platform::render::SpriteRef icon, int32_t snagNum,
-                                        int32_t collectionIndex, const ClickCallback& callback) {
+void CollectionCritterListItem::SetData(const core::CritterData& critter, platform::render::SpriteRef icon,
+                                        int32_t snagNum, int32_t collectionIndex, const ClickCallback& callback) {
     if (!listening_) {
         listening_ = true;
         button_->onClick.AddListener([this, callback] {
@@ -79,7 +95,9 @@ bool CollectionCritterListItem::IsNew() const { return newIcon_->ActiveSelf(); }
 void CollectionCritterListItem::SetNew(bool on) { newIcon_->SetActive(on); }
 bool CollectionCritterListItem::IsTappable() const { return button_->Interactable(); }
 bool CollectionCritterListItem::ShowsNumber() const { return idLabel_->GetNode().ActiveSelf(); }
-bool CollectionCritterListItem::IsSilhouette() const { return material_ && material_->GetFloat(Material::EffectFactor, 0) > 0.5f; }
+bool CollectionCritterListItem::IsSilhouette() const {
+    return material_ && material_->GetFloat(Material::EffectFactor, 0) > 0.5f;
+}
 bool CollectionCritterListItem::IsUnknown() const { return deactive_->ActiveSelf(); }
 
 std::unique_ptr<platform::scene::Node> CollectionCritterListCellView::CreateTemplate() {
@@ -113,8 +131,8 @@ void CollectionCritterListCellView::SetData(const Dictionary& dictionary, const 
         }
         const core::CritterData& critter = entry->second;
         item.GetNode().SetActive(true);
-        item.SetData(critter, icons ? icons(critter.rosterNumber) : nullptr, snagNum ? snagNum(critter.id) : CollectionCritterListItem::SnagNone,
-                     collectionIndex, callback);
+        item.SetData(critter, icons ? icons(critter.rosterNumber) : nullptr,
+                     snagNum ? snagNum(critter.id) : CollectionCritterListItem::SnagNone, collectionIndex, callback);
         item.SetNew(isNew && isNew(critter.id));
         ++entry;
     }

@@ -59,7 +59,8 @@ private:
 };
 
 // A row of four list items, a view of the recycling list.
-class CollectionCritterListCellView : public platform::scene::Copyable<CollectionCritterListCellView, platform::ui::ListCell> {
+class CollectionCritterListCellView
+    : public platform::scene::Copyable<CollectionCritterListCellView, platform::ui::ListCell> {
 public:
     using Dictionary = std::map<int32_t, core::CritterData>;
     using Icons = std::function<platform::render::SpriteRef(int32_t rosterNumber)>;

@@ -27,10 +27,12 @@ void CollectionCritterPage::Init(Host host) {
 }
 
 std::vector<core::CritterData> CollectionCritterPage::ChooseCritters(int32_t landId, int32_t page,
-                                                                    int32_t collectionIndex, bool withSpecial) const {
+                                                                     int32_t collectionIndex, bool withSpecial) const {
     static const std::vector<core::CritterData> NoCritters;
-    const bool addSpecial = withSpecial && collectionIndex == 1 && host_.collection2Unlocked && !host_.collection2Unlocked();
-    return AlbumPage::ChooseCritters(host_.critters ? *host_.critters : NoCritters, landId, page, collectionIndex, addSpecial);
+    const bool addSpecial = withSpecial && collectionIndex == 1 && host_.collection2Unlocked &&
+                            !host_.collection2Unlocked();
+    return AlbumPage::ChooseCritters(host_.critters ? *host_.critters : NoCritters, landId, page, collectionIndex,
+                                     addSpecial);
 }
 
 std::vector<std::string> CollectionCritterPage::PictureKeys(const core::LandData& landData, int32_t page,

@@ -21,7 +21,11 @@ CollectionCritterTopBottom& CollectionCritterTopBottom::Create(platform::scene::
     root.Anchor(Anchor::Stretch).Size(0, 0);
     auto& holder = root.Node().AddComponent<CollectionCritterTopBottom>();
     root.Child("Top").Size(TopSize.x, TopSize.y).Image(platform::Color::White()).NoRaycast().Keep(holder.top_);
-    root.Child("Bottom").Size(BottomSize.x, BottomSize.y).Image(platform::Color::White()).NoRaycast().Keep(holder.bottom_);
+    root.Child("Bottom")
+        .Size(BottomSize.x, BottomSize.y)
+        .Image(platform::Color::White())
+        .NoRaycast()
+        .Keep(holder.bottom_);
     return holder;
 }
 

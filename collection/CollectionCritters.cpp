@@ -14,13 +14,14 @@
 #include "collection/LandIcon.h"
 #include "core/data/Catalogue.h"
 #include "core/data/NewMarks.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/SwipeManager.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/GameBalance.h"
 #include "platform/base/Log.h"
 #include "platform/render/SpriteCache.h"
@@ -33,7 +34,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LinearLayoutGroup.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/services/AnalyticsEventManager.h"
 
 using platform::Color;
 using platform::scene::Node;
@@ -62,7 +62,10 @@ CollectionCritters::~CollectionCritters() = default;
 
 CollectionCritters& CollectionCritters::Create(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("CollectionCritters");
-    root.Anchor(Anchor::Stretch).Size(0, 0).Image(Color::FromRgba255(214, 238, 250)).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .Image(Color::FromRgba255(214, 238, 250))
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.2f)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& album = root.Node().AddComponent<CollectionCritters>();
@@ -70,10 +73,13 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
     root.Node().AddComponent<core::SwipeManager>();
 
     UiBuilder pages = root.Child("Pages").Anchor(Anchor::Stretch).Size(0, 0);
-    for (int i = 0; i < 2; ++i) album.pageList_[static_cast<size_t>(i)] = &CollectionCritterPage::Create(pages.Node(), "Page" + std::to_string(i));
+    for (int i = 0; i < 2; ++i)
+        album.pageList_[static_cast<size_t>(i)] =
+            &CollectionCritterPage::Create(pages.Node(), "Page" + std::to_string(i));
     UiBuilder grounds = root.Child("Grounds").Anchor(Anchor::Stretch).Size(0, 0);
     for (int i = 0; i < 2; ++i)
-        album.topBottomList_[static_cast<size_t>(i)] = &CollectionCritterTopBottom::Create(grounds.Node(), "TopBottom" + std::to_string(i));
+        album.topBottomList_[static_cast<size_t>(i)] =
+            &CollectionCritterTopBottom::Create(grounds.Node(), "TopBottom" + std::to_string(i));
 
     album.buttonL_ = &core::UIButton::CreateIcon(root.Node(), "ButtonL", "Album/Arrow.png", {96, 96});
     album.buttonL_->GetNode().Rect().anchoredPosition = {-300, -300};
@@ -89,16 +95,29 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
     album.backButton_->GetNode().Rect().anchoredPosition = {-300, 40};
     UiBuilder headline = header.Child("Headline").Pos(0, 40).Size(430, 100).Image(Color::White()).NoRaycast();
     album.headlineImage_ = headline.Get<platform::ui::Image>();
-    core::UIStyle::Text(headline.Child("Label").Anchor(Anchor::Stretch).Inset(40, 14, 40, 8), "", 44, Color::White()).NoRaycast()
+    core::UIStyle::Text(headline.Child("Label").Anchor(Anchor::Stretch).Inset(40, 14, 40, 8), "", 44, Color::White())
+        .NoRaycast()
         .Keep(album.headlineLabel_);
-    UiBuilder counter = header.Child("Counter").Pos(0, -52).Size(260, 60).Image(core::UIStyle::ButtonSprite, Color::White()).NoRaycast();
-    core::UIStyle::Text(counter.Child("Label").Anchor(Anchor::Stretch).Size(-20, 0), "", 40).NoRaycast().Keep(album.critterNumLabel_);
+    UiBuilder counter = header.Child("Counter")
+                            .Pos(0, -52)
+                            .Size(260, 60)
+                            .Image(core::UIStyle::ButtonSprite, Color::White())
+                            .NoRaycast();
+    core::UIStyle::Text(counter.Child("Label").Anchor(Anchor::Stretch).Size(-20, 0), "", 40)
+        .NoRaycast()
+        .Keep(album.critterNumLabel_);
     UiBuilder search = header.Adopt(core::UIButton::Create("Search", "", core::UIStyle::ColorIndexNormal, {176, 96}));
     search.Pos(262, 40);
     album.searchButton_ = search.Get<core::UIButton>();
     album.searchButtonImage_ = search.Get<platform::ui::Image>();
     if (Node* label = search.Node().Find("Label")) album.searchLabel_ = label->GetComponent<platform::ui::Label>();
-    search.Child("Icon").Anchor(Anchor::Left).Pos(8, 0).Pivot(0.0f, 0.5f).Size(60, 60).Image("Album/Search.png").NoRaycast();
+    search.Child("Icon")
+        .Anchor(Anchor::Left)
+        .Pos(8, 0)
+        .Pivot(0.0f, 0.5f)
+        .Size(60, 60)
+        .Image("Album/Search.png")
+        .NoRaycast();
     if (album.searchLabel_ != nullptr) {
         album.searchLabel_->GetNode().Rect().anchoredPosition.x = 30;
         album.searchLabel_->GetNode().Rect().sizeDelta.x = -76;
@@ -107,15 +126,24 @@ CollectionCritters& CollectionCritters::Create(Node& parent) {
     album.collectionChangeButton_ = &CollectionChangeButton::Create(header.Node());
     album.collectionChangeButton_->GetNode().Rect().anchoredPosition = {290, -80};
 
-    UiBuilder footer = root.Child("Footer").Anchor(Anchor::StretchBottom).Pivot(0.5f, 0.0f).Height(FooterHeight)
-                           .Image(Color{1, 1, 1, 0.55f}).NoRaycast();
+    UiBuilder footer = root.Child("Footer")
+                           .Anchor(Anchor::StretchBottom)
+                           .Pivot(0.5f, 0.0f)
+                           .Height(FooterHeight)
+                           .Image(Color{1, 1, 1, 0.55f})
+                           .NoRaycast();
     album.footer_ = &footer.Node();
     UiBuilder icons = footer.Child("LandIcons").Anchor(Anchor::Stretch).Size(0, 0).HorizontalLayout(LandIconSpacing);
     album.landIcons_ = &icons.Node();
 
     album.collectionCritterList_ = &CollectionCritterList::Create(root.Node());
     album.collectionCritterDetail_ = &CollectionCritterDetail::Create(root.Node());
-    root.Child("Cover").Anchor(Anchor::Stretch).Size(0, 0).Image(Color::White()).CanvasGroup(0.0f).Active(false)
+    root.Child("Cover")
+        .Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .Image(Color::White())
+        .CanvasGroup(0.0f)
+        .Active(false)
         .Keep(album.coverImage_);
     root.Node().SetActive(false);
     return album;
@@ -129,7 +157,8 @@ void CollectionCritters::SetEnabled(bool enabled) const {
 
 int32_t CollectionCritters::SnagNum(int32_t critterId) const {
     const core::PlayerData* player = Player();
-    if (player == nullptr || critterId < 0 || static_cast<size_t>(critterId) >= player->critterNumList.size()) return -1;
+    if (player == nullptr || critterId < 0 || static_cast<size_t>(critterId) >= player->critterNumList.size())
+        return -1;
     return player->critterNumList[static_cast<size_t>(critterId)];
 }
 
@@ -170,7 +199,8 @@ void CollectionCritters::Init() {
     // The row of icons stands centred in the footer.
     const auto count = static_cast<float>(landIconList_.size());
     if (auto* row = landIcons_->GetComponent<platform::ui::LinearLayoutGroup>())
-        row->paddingStart = std::max(0.0f, (Util::canvasSizeDelta.x - count * LandIcon::Width - (count - 1) * LandIconSpacing) / 2);
+        row->paddingStart =
+            std::max(0.0f, (Util::canvasSizeDelta.x - count * LandIcon::Width - (count - 1) * LandIconSpacing) / 2);
     CollectionCritterPage::Host pageHost{
         .critters = &catalogue.GetTables().critterDataList,
         .snagNum = [this](int32_t id) { return SnagNum(id); },
@@ -181,30 +211,30 @@ void CollectionCritters::Init() {
     for (auto* holder : topBottomList_) holder->Init();
     GetNode().GetComponent<core::SwipeManager>()->Init([this] { ScrollLeft(); }, [this] { ScrollRight(); });
 
-    collectionCritterList_->Init({
-        .close = [this] { HideCollectionCritterList(); },
-        .listToDetail = [this](const core::CritterData& critter) { ListToDetail(critter); },
-        .icons = [this](int32_t rosterNumber) {
-            auto& icon = iconSprites_[rosterNumber];
-            if (!icon) {
-                Util::SpriteResult loaded = Util::GetCritterIconSprite(rosterNumber);
-                if (loaded) icon = *loaded;
-                else platform::Log::Warning("album: " + loaded.error());
-            }
-            return icon;
-        },
-        .snagNum = [this](int32_t id) { return SnagNum(id); },
-        .isNewCritter = [this](int32_t id) { return IsNewCritterId(id); }});
-    collectionCritterDetail_->Init({
-        .catalogue = host.catalogue,
-        .close = [this] { HideCollectionCritterDetail(); },
-        .critterNumList = [this]() -> const std::vector<int32_t>* {
-            const core::PlayerData* player = Player();
-            return player ? &player->critterNumList : nullptr;
-        },
-        .isCritterCompleted = [this] { return host.catalogue->IsCritterCompleted(Player()); },
-        .removeNewCritter = [this](int32_t id) { RemoveNewCritterId(id); },
-        .setEnabled = [this](bool on) { SetEnabled(on); }});
+    collectionCritterList_->Init({.close = [this] { HideCollectionCritterList(); },
+                                  .listToDetail = [this](const core::CritterData& critter) { ListToDetail(critter); },
+                                  .icons =
+                                      [this](int32_t rosterNumber) {
+                                          auto& icon = iconSprites_[rosterNumber];
+                                          if (!icon) {
+                                              Util::SpriteResult loaded = Util::GetCritterIconSprite(rosterNumber);
+                                              if (loaded) icon = *loaded;
+                                              else platform::Log::Warning("album: " + loaded.error());
+                                          }
+                                          return icon;
+                                      },
+                                  .snagNum = [this](int32_t id) { return SnagNum(id); },
+                                  .isNewCritter = [this](int32_t id) { return IsNewCritterId(id); }});
+    collectionCritterDetail_->Init(
+        {.catalogue = host.catalogue,
+         .close = [this] { HideCollectionCritterDetail(); },
+         .critterNumList = [this]() -> const std::vector<int32_t>* {
+             const core::PlayerData* player = Player();
+             return player ? &player->critterNumList : nullptr;
+         },
+         .isCritterCompleted = [this] { return host.catalogue->IsCritterCompleted(Player()); },
+         .removeNewCritter = [this](int32_t id) { RemoveNewCritterId(id); },
+         .setEnabled = [this](bool on) { SetEnabled(on); }});
     searchButton_->AddListener([this] { ShowCollectionCritterList(); });
     backButton_->AddListener([this] {
         if (host.hideCollectionCritters) host.hideCollectionCritters();
@@ -248,8 +278,7 @@ void CollectionCritters::Reset(const core::CritterData* critterData) {
             at.page = AlbumPage::SpecialPage;
         }
         navigator_->ResetToCritter(at, unlocked);
-    }
-    else if (player != nullptr) navigator_->ResetFromPlayer(*player);
+    } else if (player != nullptr) navigator_->ResetFromPlayer(*player);
     for (int i = 0; i < 2; ++i) {
         Node& page = pageList_[static_cast<size_t>(i)]->GetNode();
         Node& ground = topBottomList_[static_cast<size_t>(i)]->GetNode();
@@ -298,9 +327,10 @@ void CollectionCritters::Hide(std::function<void()> action, bool soon) {
     neighbourPictures_ = {};
     openingPictures_.reset();
     openingMusic_.reset();
-    Util::PlayTweenAnimations(GetNode(), "Hide", [this, soon, action = std::move(action)]() mutable {
-        HideUI(std::move(action), soon ? 0.0f : UiDuration);
-    }, soon);
+    Util::PlayTweenAnimations(
+        GetNode(), "Hide",
+        [this, soon, action = std::move(action)]() mutable { HideUI(std::move(action), soon ? 0.0f : UiDuration); },
+        soon);
 }
 
 void CollectionCritters::Escape() {
@@ -324,7 +354,7 @@ void CollectionCritters::ResetLand() {
 }
 
 std::vector<std::string> CollectionCritters::PagePictureKeys(const core::LandData& land, int32_t page,
-                                                              bool withGround) const {
+                                                             bool withGround) const {
     std::vector<std::string> keys = FrontPage().PictureKeys(land, page, navigator_->collectionIndex());
     if (withGround) {
         keys.push_back(Util::LandTopKey(land.landId));
@@ -352,7 +382,8 @@ void CollectionCritters::Prepare() {
         platform::render::SpriteCache::Shared().Prefetch(PagePictureKeys(*land, navigator_->landDataPage(), true));
     ReadNeighbours();
     core::SoundManager* sound = core::SoundManager::Instance();
-    if (const std::string music = BgmKey(); sound != nullptr && !music.empty()) openingMusic_ = sound->PrefetchBGM(music);
+    if (const std::string music = BgmKey(); sound != nullptr && !music.empty())
+        openingMusic_ = sound->PrefetchBGM(music);
 }
 
 void CollectionCritters::ResetLandIcons(bool soon) {
@@ -405,7 +436,8 @@ void CollectionCritters::ShowUI(std::function<void()> action, float duration) {
     NodeTweens::DOAnchorPosY(*footer_, 0, duration).SetUpdate(true).OnComplete(std::move(action));
 }
 
-void CollectionCritters::HideUI(std::function<void()> action, float duration, const CollectionCritterPageItem* excludeItem) {
+void CollectionCritters::HideUI(std::function<void()> action, float duration,
+                                const CollectionCritterPageItem* excludeItem) {
     FrontPage().HideCritters(0.9f * duration, excludeItem);
     Tweens::Kill(*header_);
     Tweens::Kill(*footer_);
@@ -464,8 +496,9 @@ void CollectionCritters::SelectLand(LandIcon& icon) {
 }
 
 bool CollectionCritters::AllLoaded(const std::vector<std::string>& keys) {
-    return std::all_of(keys.begin(), keys.end(),
-                       [](const std::string& key) { return platform::render::SpriteCache::Shared().UseCount(key) > 0; });
+    return std::all_of(keys.begin(), keys.end(), [](const std::string& key) {
+        return platform::render::SpriteCache::Shared().UseCount(key) > 0;
+    });
 }
 
 void CollectionCritters::Update() {
@@ -521,7 +554,8 @@ void CollectionCritters::Scroll(const AlbumSlide& slide) {
     scrollSequence_.Append(NodeTweens::DOAnchorPosX(oldPage.GetNode(), -width * direction, d).SetEase(Ease::OutQuad))
         .Join(NodeTweens::DOAnchorPosX(newPage.GetNode(), 0, d).SetEase(Ease::OutQuad));
     if (newGround != nullptr)
-        scrollSequence_.Join(NodeTweens::DOAnchorPosX(oldGround.GetNode(), -width * direction, d).SetEase(Ease::OutQuad))
+        scrollSequence_
+            .Join(NodeTweens::DOAnchorPosX(oldGround.GetNode(), -width * direction, d).SetEase(Ease::OutQuad))
             .Join(NodeTweens::DOAnchorPosX(newGround->GetNode(), 0, d).SetEase(Ease::OutQuad));
     scrollSequence_.AppendCallback(std::move(finish));
     scrollSequence_.SetUpdate(true);
@@ -546,45 +580,54 @@ void CollectionCritters::CollectionChange() {
     switching_ = true;
     SetEnabled(false);
     PlaySE("Se_Ui_Click01");
-    Tweens::DelayedCall(*this, 0.2f, [this] {
-        HideUI([this] {
-            core::PlayerData* player = Player();
-            if (player == nullptr) {
-                switching_ = false;
-                SetEnabled(true);
-                return;
-            }
-            navigator_->ChangeCollection(*player);
-            ApplyCollectionLook();
-            if (host.savePlayer) host.savePlayer();
-            const auto& lands = navigator_->Lands(navigator_->collectionIndex());
-            for (size_t k = 0; k < landIconList_.size() && k < lands.size(); ++k) landIconList_[k]->CollectionChange(lands[k]);
-            collectionChangeButton_->Show(AlbumProgress(*host.catalogue, *player).ShowsCollectionSwitch(), false, {}, 0.0f);
-            collectionChangeButton_->CollectionChange(navigator_->collectionIndex());
-            FrontPage().CollectionChange(navigator_->landDataPage(), navigator_->collectionIndex());
-
-            coverImage_->SetActive(true);
-            auto sequence = Tweens::CreateSequence();
-            sequence.Append(NodeTweens::DOFade(*coverImage_, 1, 0.3f, AlphaKind::CanvasGroup))
-                .AppendCallback([this] { ScrollRight(true); })
-                .AppendInterval(0.3f)
-                .AppendCallback([this] {
-                    ScrollLeft(true);
-                    FrontPage().HideCritters(0);
-                })
-                .AppendInterval(0.15f)
-                .Append(NodeTweens::DOFade(*coverImage_, 0, 0.3f, AlphaKind::CanvasGroup))
-                .AppendCallback([this] {
-                    coverImage_->SetActive(false);
-                    ShowUI([this] {
+    Tweens::DelayedCall(
+        *this, 0.2f,
+        [this] {
+            HideUI(
+                [this] {
+                    core::PlayerData* player = Player();
+                    if (player == nullptr) {
                         switching_ = false;
                         SetEnabled(true);
-                    }, UiDuration);
-                });
-            sequence.SetUpdate(true);
-            sequence.SetTarget(GetNode());
-        }, UiDuration);
-    }, true);
+                        return;
+                    }
+                    navigator_->ChangeCollection(*player);
+                    ApplyCollectionLook();
+                    if (host.savePlayer) host.savePlayer();
+                    const auto& lands = navigator_->Lands(navigator_->collectionIndex());
+                    for (size_t k = 0; k < landIconList_.size() && k < lands.size(); ++k)
+                        landIconList_[k]->CollectionChange(lands[k]);
+                    collectionChangeButton_->Show(AlbumProgress(*host.catalogue, *player).ShowsCollectionSwitch(),
+                                                  false, {}, 0.0f);
+                    collectionChangeButton_->CollectionChange(navigator_->collectionIndex());
+                    FrontPage().CollectionChange(navigator_->landDataPage(), navigator_->collectionIndex());
+
+                    coverImage_->SetActive(true);
+                    auto sequence = Tweens::CreateSequence();
+                    sequence.Append(NodeTweens::DOFade(*coverImage_, 1, 0.3f, AlphaKind::CanvasGroup))
+                        .AppendCallback([this] { ScrollRight(true); })
+                        .AppendInterval(0.3f)
+                        .AppendCallback([this] {
+                            ScrollLeft(true);
+                            FrontPage().HideCritters(0);
+                        })
+                        .AppendInterval(0.15f)
+                        .Append(NodeTweens::DOFade(*coverImage_, 0, 0.3f, AlphaKind::CanvasGroup))
+                        .AppendCallback([this] {
+                            coverImage_->SetActive(false);
+                            ShowUI(
+                                [this] {
+                                    switching_ = false;
+                                    SetEnabled(true);
+                                },
+                                UiDuration);
+                        });
+                    sequence.SetUpdate(true);
+                    sequence.SetTarget(GetNode());
+                },
+                UiDuration);
+        },
+        true);
 }
 
 void CollectionCritters::ShowCollectionCritterList() {
@@ -592,12 +635,17 @@ void CollectionCritters::ShowCollectionCritterList() {
     PlaySE("Se_Ui_Click01");
     navigator_->status = State::LIST;
     core::AnalyticsEventManager::ShowCollectionCritterList();
-    Tweens::DelayedCall(*this, 0.2f, [this] {
-        HideUI([this] {
-            collectionCritterList_->Show(roster_->Of(navigator_->collectionIndex()), navigator_->collectionIndex(),
-                                         [this] { SetEnabled(true); });
-        }, UiDuration);
-    }, true);
+    Tweens::DelayedCall(
+        *this, 0.2f,
+        [this] {
+            HideUI(
+                [this] {
+                    collectionCritterList_->Show(roster_->Of(navigator_->collectionIndex()),
+                                                 navigator_->collectionIndex(), [this] { SetEnabled(true); });
+                },
+                UiDuration);
+        },
+        true);
 }
 
 void CollectionCritters::HideCollectionCritterList() {
@@ -615,10 +663,14 @@ void CollectionCritters::ShowCollectionCritterDetail(CollectionCritterPageItem& 
     navigator_->status = State::DETAIL;
     const core::CritterData shown = *critter;
     HideUI({}, duration / 2, &item);
-    Tweens::DelayedCall(*this, duration, [this, shown] {
-        collectionCritterDetail_->Show(navigator_->collectionIndex(), roster_->Of(navigator_->collectionIndex()),
-                                       [this] { SetEnabled(true); }, shown);
-    }, true);
+    Tweens::DelayedCall(
+        *this, duration,
+        [this, shown] {
+            collectionCritterDetail_->Show(
+                navigator_->collectionIndex(), roster_->Of(navigator_->collectionIndex()), [this] { SetEnabled(true); },
+                shown);
+        },
+        true);
 }
 
 void CollectionCritters::ListToDetail(const core::CritterData& critterData) {
@@ -627,8 +679,9 @@ void CollectionCritters::ListToDetail(const core::CritterData& critterData) {
     navigator_->status = State::LIST_TO_DETAIL;
     const core::CritterData shown = critterData;
     collectionCritterList_->Hide([this, shown] {
-        collectionCritterDetail_->Show(navigator_->collectionIndex(), roster_->Of(navigator_->collectionIndex()),
-                                       [this] { SetEnabled(true); }, shown);
+        collectionCritterDetail_->Show(
+            navigator_->collectionIndex(), roster_->Of(navigator_->collectionIndex()), [this] { SetEnabled(true); },
+            shown);
     });
 }
 
@@ -638,8 +691,9 @@ void CollectionCritters::DetailToList(const core::CritterData& critterData) {
     navigator_->status = State::LIST;
     const core::CritterData shown = critterData;
     collectionCritterDetail_->Hide([this, shown] {
-        collectionCritterList_->Show(roster_->Of(navigator_->collectionIndex()), navigator_->collectionIndex(),
-                                     [this] { SetEnabled(true); }, &shown);
+        collectionCritterList_->Show(
+            roster_->Of(navigator_->collectionIndex()), navigator_->collectionIndex(), [this] { SetEnabled(true); },
+            &shown);
     });
 }
 

@@ -11,13 +11,15 @@
 #include "collection/AlbumNavigator.h"
 #include "collection/AlbumRoster.h"
 #include "core/data/CritterData.h"
-#include "core/ui/MessageDialog.h"
 #include "core/data/PlayerData.h"
+#include "core/ui/MessageDialog.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 namespace game {
 class GameBalance;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
@@ -26,11 +26,19 @@ CostumeAcquired& CostumeAcquired::Create(platform::scene::Node& parent) {
     auto& screen = parts.root->AddComponent<CostumeAcquired>();
     screen.parts_ = parts;
     UiBuilder dialog(*parts.dialog);
-    UiBuilder mannequin = UiBuilder(*parts.picture).Child("Mannequin").Size(MannequinSize, MannequinSize)
-                              .Image("Award/Mannequin.png").PreserveAspect().NoRaycast();
+    UiBuilder mannequin = UiBuilder(*parts.picture)
+                              .Child("Mannequin")
+                              .Size(MannequinSize, MannequinSize)
+                              .Image("Award/Mannequin.png")
+                              .PreserveAspect()
+                              .NoRaycast();
     screen.mannequin_ = &mannequin.Node();
-    mannequin.Child("Costume").Size(CostumeSize, CostumeSize).Image(platform::Color::White()).PreserveAspect()
-        .NoRaycast().Keep(screen.costume_);
+    mannequin.Child("Costume")
+        .Size(CostumeSize, CostumeSize)
+        .Image(platform::Color::White())
+        .PreserveAspect()
+        .NoRaycast()
+        .Keep(screen.costume_);
     screen.name_ = AwardPanel::BuildNameBox(dialog);
     screen.Init();
     return screen;
@@ -63,8 +71,8 @@ void CostumeAcquired::Reset(const core::CostumeData& costume, int messageId) {
     rect.localScale = {scale, scale, 1.0f};
 
     Util::SetText(*parts_.label, Util::GetLocalizeText("Play", MessageLabel(costume, messageId)));
-    Util::SetText(*name_.label, Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Costume_Name"), "AcquiredCostume",
-                                                     Util::GetCostumeName(costume)));
+    Util::SetText(*name_.label, Util::GetReplaceText(Util::GetLocalizeText("Play", "Get_Costume_Name"),
+                                                     "AcquiredCostume", Util::GetCostumeName(costume)));
     // The costume may stand out of the mannequin's box (a tall hat): the picture is both.
     const float costumeHalf = costumeSprite_.Get() != nullptr ? CostumeSize * scale / 2 : 0.0f;
     AwardPanel::Layout(parts_, std::max(MannequinSize / 2, rect.anchoredPosition.y + costumeHalf),

@@ -9,7 +9,8 @@ bool CostumeList::IsOwned(const core::PlayerData& player, int32_t costumeId) {
            player.costumeList[static_cast<size_t>(costumeId)];
 }
 
-std::vector<core::CostumeData> CostumeList::Listed(const std::vector<core::CostumeData>& costumes, const core::PlayerData& player) {
+std::vector<core::CostumeData> CostumeList::Listed(const std::vector<core::CostumeData>& costumes,
+                                                   const core::PlayerData& player) {
     std::vector<core::CostumeData> listed;
     for (const auto& costume : costumes)
         if (!costume.secret || IsOwned(player, costume.id)) listed.push_back(costume);

@@ -12,7 +12,8 @@ namespace collection {
 class CostumeList {
 public:
     // Table order, leaving out the secret costumes the player does not own.
-    static std::vector<core::CostumeData> Listed(const std::vector<core::CostumeData>& costumes, const core::PlayerData& player);
+    static std::vector<core::CostumeData> Listed(const std::vector<core::CostumeData>& costumes,
+                                                 const core::PlayerData& player);
     // The cell of the costume; a costume that is not listed (unknown id, or a secret one the
     // record claims without owning) opens on the first cell.
     static int32_t JumpIndex(const std::vector<core::CostumeData>& listed, int32_t costumeId);

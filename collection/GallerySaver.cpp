@@ -41,8 +41,8 @@ void GallerySaver::Save(const platform::render::PixelBuffer& image, const Callba
 
 std::string GallerySaver::PhotoName(const platform::DateTime& local) {
     char name[32];
-    std::snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d%02d", local.Year(), local.Month(), local.Day(), local.Hour(),
-                  local.Minute(), local.Second());
+    std::snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d%02d", local.Year(), local.Month(), local.Day(),
+                  local.Hour(), local.Minute(), local.Second());
     return name;
 }
 
@@ -64,7 +64,8 @@ bool GallerySaver::Write(const platform::render::PixelBuffer& image) const {
     const auto& clock = platform::Clock::Current();
     const auto local = clock.LocalNow();
     const auto name = PhotoName(local ? *local : clock.UtcNow());
-    const auto written = platform::device::Gallery::SavePng(*png, name, dir_.empty() ? platform::device::Paths::PicturesDir() : dir_);
+    const auto written =
+        platform::device::Gallery::SavePng(*png, name, dir_.empty() ? platform::device::Paths::PicturesDir() : dir_);
     if (!written) {
         platform::Log::Warning("photo not saved: " + written.error());
         return false;

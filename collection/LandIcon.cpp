@@ -1,7 +1,7 @@
 #include "collection/LandIcon.h"
 
-#include "core/ui/UtilScreen.h"
 #include "core/ui/UIStyle.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
@@ -32,13 +32,21 @@ LandIcon& LandIcon::Create(platform::scene::Node& parent) {
     UiBuilder main = root.Child("Main").Pos(0, 16).Size(84, 84);
     icon.main_ = &main.Node();
     main.Child("Ground").Pos(0, -34).Size(80, 26).Image(core::UIStyle::CircleSprite).NoRaycast().Keep(icon.ground_);
-    main.Child("Icon").Anchor(Anchor::Stretch).Size(0, 0).Image(platform::Color::White()).PreserveAspect()
-        .Keep(icon.icon_).Button();
+    main.Child("Icon")
+        .Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .Image(platform::Color::White())
+        .PreserveAspect()
+        .Keep(icon.icon_)
+        .Button();
     UiBuilder dots = root.Child("Dots").Anchor(Anchor::Bottom).Pos(0, 16).Size(Width, DotLarge).CanvasGroup(0.0f);
     icon.dots_ = &dots.Node();
     for (int i = 0; i <= MaxPages; ++i) {
-        UiBuilder dot = dots.Child("Dot" + std::to_string(i)).Pos((static_cast<float>(i) - 2.0f) * 24.0f, 0)
-                            .Size(DotSmall, DotSmall).Image(core::UIStyle::CircleSprite).NoRaycast();
+        UiBuilder dot = dots.Child("Dot" + std::to_string(i))
+                            .Pos((static_cast<float>(i) - 2.0f) * 24.0f, 0)
+                            .Size(DotSmall, DotSmall)
+                            .Image(core::UIStyle::CircleSprite)
+                            .NoRaycast();
         icon.dotList_.push_back(&dot.Node());
     }
     icon.dotList_[0]->SetActive(false);

@@ -9,12 +9,13 @@
 #include "collection/Stamp.h"
 #include "core/data/Catalogue.h"
 #include "core/data/PlayerData.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/GameBalance.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/ParticleEmitter.h"
 #include "platform/ui/PressRelay.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/services/AnalyticsEventManager.h"
 
 using platform::Color;
 using platform::Vec2;
@@ -89,10 +89,16 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
     UiBuilder workspace = root.Child("Workspace");
     workspace.Image(Color::FromRgba255(236, 246, 252)).NoRaycast().Mask();
     editor.workspace_ = &workspace.Node();
-    editor.photo_ = &workspace.Child("Photo").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Image(Color::White()).NoRaycast()
+    editor.photo_ = &workspace.Child("Photo")
+                         .Anchor(Anchor::Top)
+                         .Pivot(0.5f, 1.0f)
+                         .Image(Color::White())
+                         .NoRaycast()
                          .Made<platform::ui::Image>();
     editor.blendTextureMaterial_ = Material::Create(MaterialEffect::None, "BlendTexture");
-    for (int i = 0; i < 2; ++i) editor.frames_[static_cast<size_t>(i)] = &PhotoFrame::Create(workspace.Node(), "PhotoFrame" + std::to_string(i));
+    for (int i = 0; i < 2; ++i)
+        editor.frames_[static_cast<size_t>(i)] =
+            &PhotoFrame::Create(workspace.Node(), "PhotoFrame" + std::to_string(i));
     UiBuilder stamps = workspace.Child("Stamps");
     stamps.Anchor(Anchor::Stretch).Size(0, 0);
     editor.stampLayer_ = &stamps.Node();
@@ -125,16 +131,22 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
 
     editor.backButton_ = &IconButton(root.Child("BackHolder").Anchor(Anchor::TopLeft).Pos(64, -64).Size(0, 0), "Back",
                                      "Photo/Back.png", {96, 96});
-    editor.saveButton_ = &IconButton(root.Child("SaveHolder").Anchor(Anchor::BottomRight).Pos(-72, 60).Size(0, 0), "Save",
-                                     "Photo/Save.png", {112, 112});
+    editor.saveButton_ = &IconButton(root.Child("SaveHolder").Anchor(Anchor::BottomRight).Pos(-72, 60).Size(0, 0),
+                                     "Save", "Photo/Save.png", {112, 112});
     editor.frameButton_ = &IconButton(root.Child("FrameHolder").Anchor(Anchor::BottomRight).Pos(-200, 60).Size(0, 0),
                                       "Frame", "Photo/Frame.png", {96, 80});
 
     UiBuilder rod = root.Child("Rod");
     rod.Size(100, 100).Image("Photo/Rod.png").Button().CanvasGroup();
     editor.rodButton_ = &rod.Node().AddComponent<core::UIButton>();
-    editor.rodBall_ = &rod.Child("Line").Anchor(Anchor::TopRight).Pivot(0.5f, 1.0f).Pos(-10, -6).Size(8, LineHeight)
-                           .Image("Photo/Line.png", Color::FromRgba255(60, 60, 60)).NoRaycast().Node();
+    editor.rodBall_ = &rod.Child("Line")
+                           .Anchor(Anchor::TopRight)
+                           .Pivot(0.5f, 1.0f)
+                           .Pos(-10, -6)
+                           .Size(8, LineHeight)
+                           .Image("Photo/Line.png", Color::FromRgba255(60, 60, 60))
+                           .NoRaycast()
+                           .Node();
     UiBuilder box = root.Child("CurrentStampBox");
     box.Size(104, 104).Image(core::UIStyle::CircleSprite).Button().Active(false);
     editor.currentStampBox_ = &box.Node().AddComponent<core::UIButton>();
@@ -158,7 +170,11 @@ PhotoEditor& PhotoEditor::Create(Node& parent) {
 
     editor.picker_ = &PhotoEditorStamps::Create(root.Node());
     editor.countDown_ = &PhotoEditorCountDown::Create(root.Node());
-    editor.flash_ = &root.Child("Flash").Anchor(Anchor::Stretch).Size(0, 0).Image(Color::White()).Active(false)
+    editor.flash_ = &root.Child("Flash")
+                         .Anchor(Anchor::Stretch)
+                         .Size(0, 0)
+                         .Image(Color::White())
+                         .Active(false)
                          .Made<platform::ui::Image>();
     return editor;
 }
@@ -181,10 +197,11 @@ void PhotoEditor::Init() {
     frameButton_->AddListener([this] { ScrollPhotoFrame(); });
     saveButton_->AddListener([this] { SaveClicked(); });
     backButton_->AddListener([this] { BackClicked(); });
-    focus_->Init([this] { RemoveStamp(); }, [this](Vec2 at, float margin) {
-        const Point2 clear = rules_->KeepClear({at.x, at.y}, margin);
-        return Vec2{clear.x, clear.y};
-    });
+    focus_->Init([this] { RemoveStamp(); },
+                 [this](Vec2 at, float margin) {
+                     const Point2 clear = rules_->KeepClear({at.x, at.y}, margin);
+                     return Vec2{clear.x, clear.y};
+                 });
     rules_->SetCovered(CoveredPlaces());
     countDown_->Init();
     picker_->host = {.setEnabled = host.setEnabled,
@@ -221,7 +238,8 @@ std::vector<PhotoEditorRules::Covered> PhotoEditor::CoveredPlaces() const {
         const Vec2 b = space.WorldToLocal(toWorld.Apply(local.Max()));
         covered.push_back({{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}});
     };
-    for (const core::UIButton* button : {backButton_, saveButton_, frameButton_, resetButton_, rodButton_, currentStampBox_})
+    for (const core::UIButton* button :
+         {backButton_, saveButton_, frameButton_, resetButton_, rodButton_, currentStampBox_})
         add(button->GetNode(), {0, 0});
     // The tool bar, risen, while a sticker is focused.
     add(*toolBox_, {0, -toolBox_->Rect().anchoredPosition.y});
@@ -248,14 +266,15 @@ void PhotoEditor::ResetPhoto(Photo texture) {
     if (!texture || texture->Width() <= 0) return;
     photoTexture_ = std::move(texture);
     auto& rect = photo_->GetNode().Rect();
-    rect.sizeDelta = {rules_->workspaceWidth(),
-                      rules_->workspaceWidth() * static_cast<float>(photoTexture_->Height()) / static_cast<float>(photoTexture_->Width())};
+    rect.sizeDelta = {rules_->workspaceWidth(), rules_->workspaceWidth() * static_cast<float>(photoTexture_->Height()) /
+                                                    static_cast<float>(photoTexture_->Width())};
     photo_->SetSprite(platform::render::Sprite::FromTexture(photoTexture_));
 }
 
 void PhotoEditor::SetDefaultPhotoFrame(const core::PhotoFrameData& frame) {
     if (host.catalogue)
-        photoFrameDataIndex_ = PhotoEditorRules::FrameIndexOf(host.catalogue->GetTables().photoFrameDataList, frame.id, photoFrameDataIndex_);
+        photoFrameDataIndex_ = PhotoEditorRules::FrameIndexOf(host.catalogue->GetTables().photoFrameDataList, frame.id,
+                                                              photoFrameDataIndex_);
 }
 
 void PhotoEditor::Flash() {
@@ -280,7 +299,8 @@ void PhotoEditor::Message(std::string_view label, int buttonMode, std::function<
 void PhotoEditor::Show(std::function<void()> callback) {
     if (host.catalogue && !host.catalogue->GetTables().photoFrameDataList.empty()) {
         const auto& frames = host.catalogue->GetTables().photoFrameDataList;
-        FrontFrame().Reset(frames[static_cast<size_t>(std::clamp<int32_t>(photoFrameDataIndex_, 0, static_cast<int32_t>(frames.size()) - 1))]);
+        FrontFrame().Reset(frames[static_cast<size_t>(
+            std::clamp<int32_t>(photoFrameDataIndex_, 0, static_cast<int32_t>(frames.size()) - 1))]);
     }
     picker_->ResetStampList();
     rules_->Show();
@@ -315,7 +335,8 @@ void PhotoEditor::Show(std::function<void()> callback) {
             .Append(NodeTweens::DOScale(*workspace_, 1, 0.3f).SetEase(Ease::InQuad));
     } else {
         GetNode().SetActive(true);
-        sequence_.Append(NodeTweens::DOFade(GetNode(), 1, 0.2f, platform::tween::AlphaKind::CanvasGroup).SetEase(Ease::OutQuad));
+        sequence_.Append(
+            NodeTweens::DOFade(GetNode(), 1, 0.2f, platform::tween::AlphaKind::CanvasGroup).SetEase(Ease::OutQuad));
     }
     sequence_.AppendCallback(opened);
     sequence_.SetTarget(GetNode());
@@ -378,7 +399,9 @@ void PhotoEditor::Hide(std::function<void()> callback, bool atOnce) {
         closed();
         return;
     }
-    NodeTweens::DOFade(GetNode(), 0, HideDuration, platform::tween::AlphaKind::CanvasGroup).SetEase(Ease::InQuad).OnComplete(closed);
+    NodeTweens::DOFade(GetNode(), 0, HideDuration, platform::tween::AlphaKind::CanvasGroup)
+        .SetEase(Ease::InQuad)
+        .OnComplete(closed);
 }
 
 void PhotoEditor::Escape() {
@@ -543,7 +566,8 @@ void PhotoEditor::OnButtonPointerClick(Tool tool) {
             const auto step = rules_->ScaleFocused();
             core::SoundManager::Play(step->sound);
             NodeTweens::DOScale(stamp->GetNode(), step->target, HideDuration).SetEase(Ease::OutQuad).OnComplete(enable);
-            NodeTweens::DOSizeDelta(focus_->GetNode(), {stamp->GetSizeDelta().x * step->target, stamp->GetSizeDelta().y * step->target},
+            NodeTweens::DOSizeDelta(focus_->GetNode(),
+                                    {stamp->GetSizeDelta().x * step->target, stamp->GetSizeDelta().y * step->target},
                                     HideDuration)
                 .SetEase(Ease::OutQuad);
             break;
@@ -632,16 +656,18 @@ void PhotoEditor::HidePhotoEditorStamps(Stamp* chosen) {
             .Append(NodeTweens::DOHeight(*rodBall_, LineHeight, 0.3f))
             .AppendCallback([this, picked] {
                 rodButton_->SetInteractable(true);
-                ShowButtons([this, picked] {
-                    core::PlayerData* player = Player();
-                    if (picked && player && !player->isDoneAddStamp) {
-                        player->isDoneAddStamp = true;
-                        SavePlayer();
-                        Message("SealChoiceFirst", core::MessageDialog::ButtonModeOk);
-                        return;
-                    }
-                    SetEnabled(true);
-                }, false);
+                ShowButtons(
+                    [this, picked] {
+                        core::PlayerData* player = Player();
+                        if (picked && player && !player->isDoneAddStamp) {
+                            player->isDoneAddStamp = true;
+                            SavePlayer();
+                            Message("SealChoiceFirst", core::MessageDialog::ButtonModeOk);
+                            return;
+                        }
+                        SetEnabled(true);
+                    },
+                    false);
             });
         sequence_.SetTarget(GetNode());
     });
@@ -706,11 +732,13 @@ void PhotoEditor::ShowResetCountDown() {
     button.Rect().localRotationZ = -10;
     const int32_t n = static_cast<int32_t>(stamps_.size());
     resetSequence_ = Tweens::CreateSequence();
-    resetSequence_.Append(Tweens::FromTo<float>([this](const float& f) { SetResetColorFactor(f); }, 0.0f, 0.7f, 0.35f)
-                              .SetEase(Ease::InQuad)
-                              .SetLoops(10))
+    resetSequence_
+        .Append(Tweens::FromTo<float>([this](const float& f) { SetResetColorFactor(f); }, 0.0f, 0.7f, 0.35f)
+                    .SetEase(Ease::InQuad)
+                    .SetLoops(10))
         .Insert(0, NodeTweens::DOScale(button, ResetAllGesture::Growth(n), 3.5f).SetEase(Ease::InQuad))
-        .Insert(0, NodeTweens::DOLocalRotateZ(button, 10, 0.1f, RotateMode::Absolute).SetEase(Ease::Linear)
+        .Insert(0, NodeTweens::DOLocalRotateZ(button, 10, 0.1f, RotateMode::Absolute)
+                       .SetEase(Ease::Linear)
                        .SetLoops(35, platform::tween::LoopType::Yoyo));
     // Held to the countdown's last beat, the reset-all is decided: a release while the box
     // closes no longer stops it.
@@ -758,10 +786,9 @@ void PhotoEditor::RemoveAllStamps() {
         .Join(NodeTweens::DOAnchorPosX(button, 0, 0.5f).SetEase(Ease::InQuad))
         .Join(NodeTweens::DOAnchorPosY(button, 0, 0.5f).SetEase(Ease::OutQuad))
         .Join(NodeTweens::DOLocalRotateZ(button, 0, 0.5f).SetEase(Ease::OutQuad))
-        .AppendCallback([] {
-            core::SoundManager::Stop("Se_Ui_Button_Bromble");
-        })
-        .Append(Tweens::FromTo<float>([this](const float& f) { SetResetColorFactor(f); }, 0.0f, 1.0f, 0.2f).SetEase(Ease::OutQuad))
+        .AppendCallback([] { core::SoundManager::Stop("Se_Ui_Button_Bromble"); })
+        .Append(Tweens::FromTo<float>([this](const float& f) { SetResetColorFactor(f); }, 0.0f, 1.0f, 0.2f)
+                    .SetEase(Ease::OutQuad))
         .AppendCallback([this, large] {
             core::SoundManager::Play(large ? "Se_Ui_Bromble_Explosion" : "Se_Vfx_Notget");
             PlayEffect(large ? *largeExplosion_ : *smallExplosion_);
@@ -775,11 +802,13 @@ void PhotoEditor::RemoveAllStamps() {
     for (Stamp* stamp : stamps_) {
         const Vec2 at = stamp->AnchoredPosition();
         const Point2 d = ResetAllGesture::FlyOutDirection({at.x, at.y});
-        sequence_.Insert(start, NodeTweens::DOAnchorPos(stamp->GetNode(), {at.x + d.x * distance, at.y + d.y * distance}, 1.0f)
-                                    .SetEase(Ease::OutQuad));
-        sequence_.Insert(start, NodeTweens::DOLocalRotateZ(stamp->GetNode(), static_cast<float>(ResetAllGesture::FlyOutSpin()), 1.0f,
-                                                           RotateMode::Relative)
-                                    .SetEase(Ease::InQuad));
+        sequence_.Insert(start,
+                         NodeTweens::DOAnchorPos(stamp->GetNode(), {at.x + d.x * distance, at.y + d.y * distance}, 1.0f)
+                             .SetEase(Ease::OutQuad));
+        sequence_.Insert(start,
+                         NodeTweens::DOLocalRotateZ(stamp->GetNode(), static_cast<float>(ResetAllGesture::FlyOutSpin()),
+                                                    1.0f, RotateMode::Relative)
+                             .SetEase(Ease::InQuad));
     }
     sequence_.InsertCallback(start + 1.0f, [this] {
         for (Stamp* stamp : stamps_)
@@ -814,11 +843,10 @@ void PhotoEditor::SaveClicked() {
         NodeTweens::DOAnchorPosY(*toolBox_, ToolBarHiddenY, HideDuration).SetEase(Ease::OutQuad);
         sequence_.Kill();
         sequence_ = Tweens::CreateSequence();
-        sequence_.Append(NodeTweens::DOScale(*workspace_, full, 0.3f))
-            .AppendCallback([this] {
-                toolBox_->SetActive(false);
-                CaptureAndSave();
-            });
+        sequence_.Append(NodeTweens::DOScale(*workspace_, full, 0.3f)).AppendCallback([this] {
+            toolBox_->SetActive(false);
+            CaptureAndSave();
+        });
         sequence_.SetTarget(GetNode());
     });
 }
@@ -841,8 +869,9 @@ void PhotoEditor::CaptureAndSave() {
 
 void PhotoEditor::SaveReported(bool written) {
     if (!written) {
-        Message("Decoration_Message_ScreenShot_NG", core::MessageDialog::ButtonModeOk, [this] { ScreenShotSaved(); },
-                core::MessageDialog::ThumbModeCaution);
+        Message(
+            "Decoration_Message_ScreenShot_NG", core::MessageDialog::ButtonModeOk, [this] { ScreenShotSaved(); },
+            core::MessageDialog::ThumbModeCaution);
         return;
     }
     std::optional<int32_t> costume;

@@ -18,7 +18,9 @@
 #include "platform/tween/Sequence.h"
 #include "platform/ui/PointerHandler.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 namespace core {
 class Catalogue;
 class NewMarks;

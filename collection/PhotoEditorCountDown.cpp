@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/services/SoundManager.h"
-#include "core/ui/UIStyle.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UIStyle.h"
 #include "game/GameBalance.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
@@ -34,16 +34,25 @@ PhotoEditorCountDown& PhotoEditorCountDown::Create(platform::scene::Node& parent
     UiBuilder box = UiBuilder(parent).Child("PhotoEditorCountDown");
     box.Anchor(Anchor::Top).Pos(0, -140).Size(620, 58).Image(core::UIStyle::PanelSprite).NoRaycast();
     auto& countDown = box.Node().AddComponent<PhotoEditorCountDown>();
-    countDown.label_ = &core::UIStyle::Text(box.Child("Label").Anchor(Anchor::Stretch).Size(-40, -20), "", CaptionSize).NoRaycast()
+    countDown.label_ = &core::UIStyle::Text(box.Child("Label").Anchor(Anchor::Stretch).Size(-40, -20), "", CaptionSize)
+                            .NoRaycast()
                             .Made<platform::ui::Label>();
     // The caption is one line in every language: a long one shrinks.
     core::UIStyle::FitText(countDown.label_, CaptionSize);
     UiBuilder number = box.Child("CountDown");
-    number.Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f).Pos(0, -NumberDrop).Size(NumberSize, NumberSize)
-        .Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution)).NoRaycast();
+    number.Anchor(Anchor::Bottom)
+        .Pivot(0.5f, 0.5f)
+        .Pos(0, -NumberDrop)
+        .Size(NumberSize, NumberSize)
+        .Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
+        .NoRaycast();
     countDown.countDown_ = &number.Node();
-    countDown.countLabel_ = &number.Child("Number").Anchor(Anchor::Stretch).Size(0, 0)
-                                 .Label("3", 84, platform::Color::White()).NoRaycast().Made<platform::ui::Label>();
+    countDown.countLabel_ = &number.Child("Number")
+                                 .Anchor(Anchor::Stretch)
+                                 .Size(0, 0)
+                                 .Label("3", 84, platform::Color::White())
+                                 .NoRaycast()
+                                 .Made<platform::ui::Label>();
     return countDown;
 }
 
@@ -52,7 +61,9 @@ void PhotoEditorCountDown::Init() {
     Hide({}, 0);
 }
 
-void PhotoEditorCountDown::ResetLocalize() { Util::SetText(*label_, Util::GetLocalizeText("Decoration", "SealDelete")); }
+void PhotoEditorCountDown::ResetLocalize() {
+    Util::SetText(*label_, Util::GetLocalizeText("Decoration", "SealDelete"));
+}
 
 void PhotoEditorCountDown::SetNumber(int number) {
     number_ = number;

@@ -5,7 +5,9 @@
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace collection {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "collection/CostumeList.h"
-#include "game/GameBalance.h"
 #include "core/services/AnalyticsEventManager.h"
+#include "game/GameBalance.h"
 
 namespace collection {
 namespace {
@@ -16,8 +16,7 @@ constexpr float ButtonClearance = 2.0f;
 
 }  // namespace
 
-PhotoEditorRules::PhotoEditorRules(float canvasWidth, float canvasHeight)
-    : w_(0), h_(canvasHeight - WorkspaceMargin) {
+PhotoEditorRules::PhotoEditorRules(float canvasWidth, float canvasHeight) : w_(0), h_(canvasHeight - WorkspaceMargin) {
     // The canvas's shape, 180 units shorter.
     if (canvasHeight > 0) w_ = h_ / canvasHeight * canvasWidth;
 }
@@ -31,7 +30,8 @@ Point2 PhotoEditorRules::KeepClear(Point2 p, float margin) const {
     const float halfH = std::max(h_ / 2 - margin, 0.0f);
     p = {std::clamp(p.x, -halfW, halfW), std::clamp(p.y, -halfH, halfH)};
     for (const Covered& c : covered_) {
-        if (p.x < c.min.x - margin || p.x > c.max.x + margin || p.y < c.min.y - margin || p.y > c.max.y + margin) continue;
+        if (p.x < c.min.x - margin || p.x > c.max.x + margin || p.y < c.min.y - margin || p.y > c.max.y + margin)
+            continue;
         // The buttons stand in bands along the top and the bottom: step out towards the middle,
         // a little past the edge, which still belongs to the button.
         p.y = (c.min.y + c.max.y) / 2 > 0 ? c.min.y - margin - ButtonClearance : c.max.y + margin + ButtonClearance;
@@ -39,7 +39,9 @@ Point2 PhotoEditorRules::KeepClear(Point2 p, float margin) const {
     return p;
 }
 
-bool PhotoEditorRules::IsFull() const { return stickers_.size() >= static_cast<size_t>(game::GameBalance::MaxStampNum); }
+bool PhotoEditorRules::IsFull() const {
+    return stickers_.size() >= static_cast<size_t>(game::GameBalance::MaxStampNum);
+}
 
 void PhotoEditorRules::Show() {
     status_ = EditorState::MAIN;
@@ -74,10 +76,8 @@ PlaceResult PhotoEditorRules::AddSticker(Point2 position) {
     if (!current_) return PlaceResult::IGNORED;
     PlacedSticker sticker{*current_, position, 1, {}};
     stickers_.push_back(sticker);
-    if (current_->IsCritter())
-        core::AnalyticsEventManager::CritterStampAdded(current_->rosterNumber);
-    else
-        core::AnalyticsEventManager::SpecialStampAdded(current_->stampId);
+    if (current_->IsCritter()) core::AnalyticsEventManager::CritterStampAdded(current_->rosterNumber);
+    else core::AnalyticsEventManager::SpecialStampAdded(current_->stampId);
     status_ = EditorState::STAMP_FOCUS;
     focus_ = stickers_.size() - 1;
     clickOff_ = true;
@@ -93,7 +93,8 @@ bool PhotoEditorRules::EarnsFullStampCostume(const core::PlayerData& player) con
 
 bool PhotoEditorRules::OnStickerDown(size_t index) {
     // While the picker is open the stickers under it must not take the focus.
-    if ((status_ != EditorState::MAIN && status_ != EditorState::STAMP_FOCUS) || index >= stickers_.size()) return false;
+    if ((status_ != EditorState::MAIN && status_ != EditorState::STAMP_FOCUS) || index >= stickers_.size())
+        return false;
     if (focus_ == index) {
         clickOff_ = true;
         return false;
@@ -161,14 +162,16 @@ ScaleStep PhotoEditorRules::NextScale(float scale) {
     return {scale + ScaleIncrement, "Se_Ui_Button_Expand"};
 }
 
-int32_t PhotoEditorRules::NextFrameIndex(int32_t index, const std::vector<core::PhotoFrameData>& frames, bool collection2Unlocked) {
+int32_t PhotoEditorRules::NextFrameIndex(int32_t index, const std::vector<core::PhotoFrameData>& frames,
+                                         bool collection2Unlocked) {
     const int32_t next = index + 1;
     if (next < 0 || static_cast<size_t>(next) >= frames.size()) return 0;
     if (!collection2Unlocked && frames[static_cast<size_t>(next)].collectionId > 1) return 0;
     return next;
 }
 
-int32_t PhotoEditorRules::FrameIndexOf(const std::vector<core::PhotoFrameData>& frames, int32_t frameId, int32_t current) {
+int32_t PhotoEditorRules::FrameIndexOf(const std::vector<core::PhotoFrameData>& frames, int32_t frameId,
+                                       int32_t current) {
     const auto found = std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f.id == frameId; });
     return found == frames.end() ? current : static_cast<int32_t>(found - frames.begin());
 }
@@ -178,7 +181,8 @@ void PhotoEditorRules::BeginSave() {
     core::AnalyticsEventManager::SavePhoto();
 }
 
-std::optional<int32_t> PhotoEditorRules::AfterSave(bool written, core::PlayerData& player, const std::vector<core::CostumeData>& costumes) {
+std::optional<int32_t> PhotoEditorRules::AfterSave(bool written, core::PlayerData& player,
+                                                   const std::vector<core::CostumeData>& costumes) {
     if (!written || player.isDonePhotoSave) return std::nullopt;
     for (const auto& costume : costumes) {
         if (costume.player > 0 && !CostumeList::IsOwned(player, costume.id)) {

@@ -108,7 +108,8 @@ public:
     static ScaleStep NextScale(float scale);
 
     // The frame after `index`: while collection 2 is locked its frames are skipped.
-    static int32_t NextFrameIndex(int32_t index, const std::vector<core::PhotoFrameData>& frames, bool collection2Unlocked);
+    static int32_t NextFrameIndex(int32_t index, const std::vector<core::PhotoFrameData>& frames,
+                                  bool collection2Unlocked);
     // The index of the frame row with the id, or `current` when none has it.
     static int32_t FrameIndexOf(const std::vector<core::PhotoFrameData>& frames, int32_t frameId, int32_t current);
 
@@ -116,7 +117,8 @@ public:
     void BeginSave();
     // The first saved photo awards the first partner costume not owned yet. Only a written photo
     // counts: a failed save awards nothing and leaves the flag. Returns the costume to grant.
-    static std::optional<int32_t> AfterSave(bool written, core::PlayerData& player, const std::vector<core::CostumeData>& costumes);
+    static std::optional<int32_t> AfterSave(bool written, core::PlayerData& player,
+                                            const std::vector<core::CostumeData>& costumes);
 
 private:
     PlacedSticker* Focused();

@@ -2,15 +2,15 @@
 
 #include "collection/Stamp.h"
 #include "core/data/Catalogue.h"
-#include "core/ui/FingerHint.h"
 #include "core/data/NewMarks.h"
 #include "core/data/PlayerData.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
+#include "core/ui/FingerHint.h"
 #include "core/ui/SwipeManager.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
@@ -51,8 +51,11 @@ PhotoEditorStampItem& PhotoEditorStampItem::Create(Node& parent, int32_t index) 
     UiBuilder cell = UiBuilder(parent).Child("Item" + std::to_string(index));
     auto& item = cell.Node().AddComponent<PhotoEditorStampItem>();
     item.index_ = index;
-    item.selected_ = &cell.Child("Selected").Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
-                          .NoRaycast().Active(false).Node();
+    item.selected_ = &cell.Child("Selected")
+                          .Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
+                          .NoRaycast()
+                          .Active(false)
+                          .Node();
     item.stamp_ = &Stamp::Create(cell.Node(), "Stamp");
     item.stamp_->SetEventTriggerEnabled(false);
     item.stamp_->MainImage().raycastTarget = false;
@@ -62,12 +65,26 @@ PhotoEditorStampItem& PhotoEditorStampItem::Create(Node& parent, int32_t index) 
     item.button_ = &button.Node().AddComponent<core::UIButton>();
     item.button_->clickAnimation = false;
     // A locked sticker: a grey disc with the costume row's lock on it.
-    UiBuilder locked = cell.Child("Locked").Anchor(Anchor::Stretch).Size(-16, -16)
-                           .Image(core::UIStyle::CircleSprite, Color::FromRgba255(190, 196, 206)).NoRaycast().Active(false);
-    locked.Child("Lock").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Costume/Lock.png").PreserveAspect().NoRaycast();
+    UiBuilder locked = cell.Child("Locked")
+                           .Anchor(Anchor::Stretch)
+                           .Size(-16, -16)
+                           .Image(core::UIStyle::CircleSprite, Color::FromRgba255(190, 196, 206))
+                           .NoRaycast()
+                           .Active(false);
+    locked.Child("Lock")
+        .Anchor(Anchor::Stretch)
+        .Inset(18, 18, 18, 18)
+        .Image("Costume/Lock.png")
+        .PreserveAspect()
+        .NoRaycast();
     item.deactive_ = &locked.Node();
-    item.newIcon_ = &cell.Child("New").Size(22, 22).Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
-                         .NoRaycast().Active(false).Node();
+    item.newIcon_ =
+        &cell.Child("New")
+             .Size(22, 22)
+             .Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
+             .NoRaycast()
+             .Active(false)
+             .Node();
     return item;
 }
 
@@ -126,29 +143,43 @@ PhotoEditorStamps& PhotoEditorStamps::Create(Node& parent) {
     UiBuilder dialog = root.Child("Dialog");
     dialog.Size(DialogWidth, DialogHeight).Image(core::UIStyle::PanelSprite);
     picker.dialog_ = &dialog.Node();
-    dialog.Node().AddComponent<core::SwipeManager>().Init([&picker] { picker.ScrollLeft(); }, [&picker] { picker.ScrollRight(); });
+    dialog.Node().AddComponent<core::SwipeManager>().Init([&picker] { picker.ScrollLeft(); },
+                                                          [&picker] { picker.ScrollRight(); });
     UiBuilder clip = dialog.Child("Clip");
     clip.Anchor(Anchor::Stretch).Size(-24, -24).Image(Color::White()).Mask();
-    picker.background_ = &clip.Child("Background").Anchor(Anchor::Stretch).Size(0, 0).Image(Backgrounds[0]).NoRaycast()
+    picker.background_ = &clip.Child("Background")
+                              .Anchor(Anchor::Stretch)
+                              .Size(0, 0)
+                              .Image(Backgrounds[0])
+                              .NoRaycast()
                               .Made<platform::ui::Image>();
     const float gridWidth = CellSize * Columns + Spacing * (Columns - 1);
     UiBuilder content = clip.Child("Content");
-    content.Pos(0, 10).Size(gridWidth, CellSize * 4 + Spacing * 3).Grid({CellSize, CellSize}, {Spacing, Spacing}, Columns);
+    content.Pos(0, 10)
+        .Size(gridWidth, CellSize * 4 + Spacing * 3)
+        .Grid({CellSize, CellSize}, {Spacing, Spacing}, Columns);
     picker.content_ = &content.Node();
-    for (int32_t i = 0; i < MaxItemOfPage; ++i) picker.items_[static_cast<size_t>(i)] = &PhotoEditorStampItem::Create(content.Node(), i);
+    for (int32_t i = 0; i < MaxItemOfPage; ++i)
+        picker.items_[static_cast<size_t>(i)] = &PhotoEditorStampItem::Create(content.Node(), i);
     UiBuilder dots = dialog.Child("Dots");
     dots.Anchor(Anchor::Bottom).Pos(0, 26).Size(400, 20).HorizontalLayout(10);
     picker.dots_ = &dots.Node();
-    picker.closeButton_ = &IconButton(dialog.Child("CloseHolder").Anchor(Anchor::TopRight).Pos(-6, -6).Size(0, 0), "Close",
-                                      "Photo/Close.png", 84);
-    picker.buttonL_ = &IconButton(dialog.Child("LHolder").Anchor(Anchor::Left).Pos(-6, 0).Size(0, 0), "ButtonL", "Photo/Arrow.png", 72);
+    picker.closeButton_ = &IconButton(dialog.Child("CloseHolder").Anchor(Anchor::TopRight).Pos(-6, -6).Size(0, 0),
+                                      "Close", "Photo/Close.png", 84);
+    picker.buttonL_ = &IconButton(dialog.Child("LHolder").Anchor(Anchor::Left).Pos(-6, 0).Size(0, 0), "ButtonL",
+                                  "Photo/Arrow.png", 72);
     picker.buttonL_->GetNode().Rect().localRotationZ = 180;
-    picker.buttonR_ = &IconButton(dialog.Child("RHolder").Anchor(Anchor::Right).Pos(6, 0).Size(0, 0), "ButtonR", "Photo/Arrow.png", 72);
+    picker.buttonR_ = &IconButton(dialog.Child("RHolder").Anchor(Anchor::Right).Pos(6, 0).Size(0, 0), "ButtonR",
+                                  "Photo/Arrow.png", 72);
     UiBuilder hint = dialog.Child("FingerHint");
-    hint.Anchor(Anchor::Top).Pos(0, 40).Size(440, 72).Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast();
+    hint.Anchor(Anchor::Top)
+        .Pos(0, 40)
+        .Size(440, 72)
+        .Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
+        .NoRaycast();
     picker.fingerHint_ = &hint.Node().AddComponent<core::FingerHint>();
     picker.fingerHint_->label = &core::UIStyle::Text(hint.Child("Label").Anchor(Anchor::Stretch).Size(-30, 0), "", 32,
-                                               core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
+                                                     core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
                                      .NoRaycast()
                                      .Made<platform::ui::Label>();
     return picker;
@@ -303,7 +334,8 @@ void PhotoEditorStamps::Scroll(const PickerTurn& turn) {
     Node& background = background_->GetNode();
     scrollSequence_ = Tweens::CreateSequence();
     scrollSequence_.Append(NodeTweens::DOAnchorPosX(*content_, -width * d, 0.2f).SetEase(Ease::InQuad));
-    if (turn.backgroundMoves) scrollSequence_.Join(NodeTweens::DOAnchorPosX(background, -width * d, 0.2f).SetEase(Ease::InQuad));
+    if (turn.backgroundMoves)
+        scrollSequence_.Join(NodeTweens::DOAnchorPosX(background, -width * d, 0.2f).SetEase(Ease::InQuad));
     scrollSequence_.AppendCallback([this] { ResetPage(); })
         .AppendInterval(0.2f)
         .AppendCallback([this, &background, width, d, moves = turn.backgroundMoves] {
@@ -312,7 +344,8 @@ void PhotoEditorStamps::Scroll(const PickerTurn& turn) {
             UpdateDots(0.2f);
         })
         .Append(NodeTweens::DOAnchorPosX(*content_, 0, 0.2f).SetEase(Ease::OutQuad));
-    if (turn.backgroundMoves) scrollSequence_.Join(NodeTweens::DOAnchorPosX(background, 0, 0.2f).SetEase(Ease::OutQuad));
+    if (turn.backgroundMoves)
+        scrollSequence_.Join(NodeTweens::DOAnchorPosX(background, 0, 0.2f).SetEase(Ease::OutQuad));
     scrollSequence_.AppendCallback([this] { SetEnabled(true); });
     scrollSequence_.SetTarget(GetNode());
 }

@@ -11,8 +11,12 @@
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"
 
-namespace core { class FingerHint; }
-namespace core { class UIButton; }
+namespace core {
+class FingerHint;
+}
+namespace core {
+class UIButton;
+}
 namespace core {
 class Catalogue;
 class NewMarks;

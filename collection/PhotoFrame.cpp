@@ -27,10 +27,22 @@ PhotoFrame& PhotoFrame::Create(platform::scene::Node& parent, std::string name) 
     PhotoFrame& frame = root.Node().AddComponent<PhotoFrame>();
     // The top piece's lower edge and the bottom piece's upper edge are placed from the frame's
     // top edge; the art draws nothing that takes a touch.
-    frame.top_ = &root.Child("Top").Anchor(Anchor::StretchTop).Pivot(0.5f, 0.0f).Size(0, 0)
-                      .Image(platform::Color::White()).NoRaycast().Active(false).Made<platform::ui::Image>();
-    frame.bottom_ = &root.Child("Bottom").Anchor(Anchor::StretchTop).Pivot(0.5f, 1.0f).Size(0, 0)
-                         .Image(platform::Color::White()).NoRaycast().Active(false).Made<platform::ui::Image>();
+    frame.top_ = &root.Child("Top")
+                      .Anchor(Anchor::StretchTop)
+                      .Pivot(0.5f, 0.0f)
+                      .Size(0, 0)
+                      .Image(platform::Color::White())
+                      .NoRaycast()
+                      .Active(false)
+                      .Made<platform::ui::Image>();
+    frame.bottom_ = &root.Child("Bottom")
+                         .Anchor(Anchor::StretchTop)
+                         .Pivot(0.5f, 1.0f)
+                         .Size(0, 0)
+                         .Image(platform::Color::White())
+                         .NoRaycast()
+                         .Active(false)
+                         .Made<platform::ui::Image>();
     return frame;
 }
 
@@ -74,8 +86,10 @@ void PhotoFrame::Reset(const core::PhotoFrameData& frame) {
         image.GetNode().Rect().anchoredPosition = {0, piece.y};
     };
     place(*bottom_, bottomSprite_,
-          bottomSprite_ ? cover.Bottom(frame, bottomSprite_->Rect().width, bottomSprite_->Rect().height) : FramePiece{});
-    place(*top_, topSprite_, topSprite_ ? cover.Top(frame, topSprite_->Rect().width, topSprite_->Rect().height) : FramePiece{});
+          bottomSprite_ ? cover.Bottom(frame, bottomSprite_->Rect().width, bottomSprite_->Rect().height)
+                        : FramePiece{});
+    place(*top_, topSprite_,
+          topSprite_ ? cover.Top(frame, topSprite_->Rect().width, topSprite_->Rect().height) : FramePiece{});
 }
 
 }  // namespace collection

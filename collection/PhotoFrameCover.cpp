@@ -9,17 +9,21 @@ platform::Result<FrameArt> PhotoFrameCover::ArtFor(const core::PhotoFrameData& f
         case core::PhotoFrameData::TypeNormal: return FrameArt::FRAME;
         case core::PhotoFrameData::TypeLand: return FrameArt::LAND;
         default:
-            return platform::Error{"photo frame " + std::to_string(frame.id) + " has unknown type " + std::to_string(frame.type)};
+            return platform::Error{"photo frame " + std::to_string(frame.id) + " has unknown type " +
+                                   std::to_string(frame.type)};
     }
 }
 
 int32_t PhotoFrameCover::FrameIndexForLand(const std::vector<core::PhotoFrameData>& frames, int32_t landId) {
     for (size_t i = 0; i < frames.size(); ++i)
-        if (frames[i].type == core::PhotoFrameData::TypeLand && frames[i].subId == landId) return static_cast<int32_t>(i);
+        if (frames[i].type == core::PhotoFrameData::TypeLand && frames[i].subId == landId)
+            return static_cast<int32_t>(i);
     return 0;
 }
 
-float PhotoFrameCover::Scale(float bottomPixelWidth) const { return bottomPixelWidth > 0 ? width_ / bottomPixelWidth : 0; }
+float PhotoFrameCover::Scale(float bottomPixelWidth) const {
+    return bottomPixelWidth > 0 ? width_ / bottomPixelWidth : 0;
+}
 
 FramePiece PhotoFrameCover::Bottom(const core::PhotoFrameData& frame, float pixelWidth, float pixelHeight) const {
     const float s = Scale(pixelWidth);

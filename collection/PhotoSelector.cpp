@@ -3,12 +3,12 @@
 #include "collection/PhotoFrameCover.h"
 #include "collection/PhotoSelectorItem.h"
 #include "core/data/Catalogue.h"
-#include "core/ui/FingerHint.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
+#include "core/ui/FingerHint.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
@@ -28,11 +28,14 @@ constexpr float ShowDuration = core::UIStyle::ShowDuration;
 
 core::FingerHint& MakeFingerHint(UiBuilder& parent) {
     UiBuilder hint = parent.Child("FingerHint");
-    hint.Anchor(Anchor::Top).Pos(0, -40).Size(520, 96).Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
+    hint.Anchor(Anchor::Top)
+        .Pos(0, -40)
+        .Size(520, 96)
+        .Image(core::UIStyle::PanelSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
         .NoRaycast();
     auto& finger = hint.Node().AddComponent<core::FingerHint>();
     finger.label = &core::UIStyle::Text(hint.Child("Label").Anchor(Anchor::Stretch).Size(-40, 0), "", 38,
-                                  core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
+                                        core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
                         .NoRaycast()
                         .Made<platform::ui::Label>();
     return finger;
@@ -50,7 +53,9 @@ PhotoSelector::PhotoSelector() : ownership_([this](const Photo& photo) { Release
 
 PhotoSelector& PhotoSelector::Create(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("PhotoSelector");
-    root.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<PhotoSelector>();
@@ -70,23 +75,27 @@ PhotoSelector& PhotoSelector::Create(Node& parent) {
     UiBuilder confirm = root.Adopt(core::UIStyle::DialogFrame("Confirm", 620, 1040));
     screen.confirm_ = &confirm.Node();
     UiBuilder dialog(*confirm.Node().Find("Dialog"));
-    screen.confirmLabel_ = &core::UIStyle::Text(dialog.Child("Label").Anchor(Anchor::Top).Pos(0, -36).Size(560, 70), "", 40)
-                                .NoRaycast()
-                                .Made<platform::ui::Label>();
+    screen.confirmLabel_ =
+        &core::UIStyle::Text(dialog.Child("Label").Anchor(Anchor::Top).Pos(0, -36).Size(560, 70), "", 40)
+             .NoRaycast()
+             .Made<platform::ui::Label>();
     screen.preview_ = &PhotoSelectorItem::Create(dialog.Node(), "Preview");
     screen.preview_->GetNode().Rect().anchoredPosition = {0, 40};
-    screen.cautionLabel_ = &core::UIStyle::Text(dialog.Child("Caution").Anchor(Anchor::Bottom).Pos(0, 150).Size(560, 60), "", 28,
-                                          core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
-                                .NoRaycast()
-                                .Made<platform::ui::Label>();
+    screen.cautionLabel_ =
+        &core::UIStyle::Text(dialog.Child("Caution").Anchor(Anchor::Bottom).Pos(0, 150).Size(560, 60), "", 28,
+                             core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
+             .NoRaycast()
+             .Made<platform::ui::Label>();
     UiBuilder confirmOk = dialog.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexNormal, {250, 96}));
     confirmOk.Anchor(Anchor::Bottom).Pos(140, 36).Pivot(0.5f, 0.0f);
     screen.confirmOk_ = confirmOk.Get<core::UIButton>();
-    UiBuilder confirmCancel = dialog.Adopt(core::UIButton::Create("Cancel", "", core::UIStyle::ColorIndexWhite, {250, 96}));
+    UiBuilder confirmCancel =
+        dialog.Adopt(core::UIButton::Create("Cancel", "", core::UIStyle::ColorIndexWhite, {250, 96}));
     confirmCancel.Anchor(Anchor::Bottom).Pos(-140, 36).Pivot(0.5f, 0.0f);
     screen.confirmCancel_ = confirmCancel.Get<core::UIButton>();
 
-    for (int32_t i = 0; i < TileCount; ++i) screen.items_[static_cast<size_t>(i)] = &PhotoSelectorItem::Create(content.Node(), "Item" + std::to_string(i));
+    for (int32_t i = 0; i < TileCount; ++i)
+        screen.items_[static_cast<size_t>(i)] = &PhotoSelectorItem::Create(content.Node(), "Item" + std::to_string(i));
     return screen;
 }
 
@@ -97,7 +106,8 @@ void PhotoSelector::Init() {
     const float hScreen = CellWidth * canvas.y / canvas.x;
     const float avail = (canvas.y - GridBottomInset + GridTopOffset) / static_cast<float>(rows) -
                         GridSpacing * static_cast<float>(rows - 1);
-    cellSize_ = hScreen > avail ? platform::Vec2{CellWidth * avail / hScreen, avail} : platform::Vec2{CellWidth, hScreen};
+    cellSize_ = hScreen > avail ? platform::Vec2{CellWidth * avail / hScreen, avail}
+                                : platform::Vec2{CellWidth, hScreen};
     grid_->cellSize = cellSize_;
     const platform::Vec2 gridSize{cellSize_.x * GridColumns + GridSpacing * (GridColumns - 1),
                                   cellSize_.y * static_cast<float>(rows) + GridSpacing * static_cast<float>(rows - 1)};
@@ -105,7 +115,8 @@ void PhotoSelector::Init() {
     rect.sizeDelta = gridSize;
     // Centred between the hint above and the buttons below.
     rect.anchoredPosition = {0, (GridBottomInset + GridTopOffset) / 2};
-    for (auto* item : items_) item->Init(cellSize_.x, cellSize_.y, [this](PhotoSelectorItem& tapped) { ItemClicked(tapped); });
+    for (auto* item : items_)
+        item->Init(cellSize_.x, cellSize_.y, [this](PhotoSelectorItem& tapped) { ItemClicked(tapped); });
 
     const float h = PreviewHeight;
     preview_->Init(h * canvas.x / canvas.y, h, nullptr);
@@ -139,7 +150,8 @@ void PhotoSelector::Reset(std::vector<Photo> photos, int32_t landId) {
     static const core::PhotoFrameData NoFrame{};
     const auto* frames = host.catalogue ? &host.catalogue->GetTables().photoFrameDataList : nullptr;
     const core::PhotoFrameData& frame =
-        frames && !frames->empty() ? (*frames)[static_cast<size_t>(PhotoFrameCover::FrameIndexForLand(*frames, landId))] : NoFrame;
+        frames && !frames->empty() ? (*frames)[static_cast<size_t>(PhotoFrameCover::FrameIndexForLand(*frames, landId))]
+                                   : NoFrame;
     ownership_.Reset(std::move(photos));
     fingerHint_->Reset();
     okButton_->Reset();
@@ -153,19 +165,20 @@ void PhotoSelector::Reset(std::vector<Photo> photos, int32_t landId) {
     SetOkActive(false);
 }
 
-void PhotoSelector::SetOkActive(bool active) {
-    okButton_->SetActive(active);
-}
+void PhotoSelector::SetOkActive(bool active) { okButton_->SetActive(active); }
 
 void PhotoSelector::Show(std::function<void()> callback, bool atOnce) {
     status_ = State::MAIN;
     const float duration = atOnce ? 0.0f : ShowDuration;
-    Util::PlayTweenAnimations(GetNode(), "Show", [this, duration, callback = std::move(callback)] {
-        for (auto* item : items_) item->Show(duration);
-        fingerHint_->Show(duration);
-        okButton_->Show({}, duration);
-        backButton_->Show(callback, duration);
-    }, atOnce);
+    Util::PlayTweenAnimations(
+        GetNode(), "Show",
+        [this, duration, callback = std::move(callback)] {
+            for (auto* item : items_) item->Show(duration);
+            fingerHint_->Show(duration);
+            okButton_->Show({}, duration);
+            backButton_->Show(callback, duration);
+        },
+        atOnce);
 }
 
 void PhotoSelector::Hide(std::function<void()> callback, bool atOnce) {

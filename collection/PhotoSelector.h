@@ -12,8 +12,12 @@
 namespace core {
 class Catalogue;
 }
-namespace core { class FingerHint; }
-namespace core { class UIButton; }
+namespace core {
+class FingerHint;
+}
+namespace core {
+class UIButton;
+}
 namespace platform::ui {
 class Label;
 class GridLayoutGroup;

@@ -27,9 +27,16 @@ PhotoSelectorItem& PhotoSelectorItem::Create(platform::scene::Node& parent, std:
     UiBuilder mask = tile.Child("Mask");
     mask.Anchor(Anchor::Stretch).Size(-2 * MaskInset, -2 * MaskInset).Image(Color::FromRgba255(225, 232, 240)).Mask();
     item.mask_ = &mask.Node();
-    item.empty_ = &mask.Child("Empty").Size(90, 90).Image(core::UIStyle::CircleSprite, Color::FromRgba255(200, 210, 222))
-                       .NoRaycast().Node();
-    item.photoImage_ = &mask.Child("Photo").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Image(Color::White()).NoRaycast()
+    item.empty_ = &mask.Child("Empty")
+                       .Size(90, 90)
+                       .Image(core::UIStyle::CircleSprite, Color::FromRgba255(200, 210, 222))
+                       .NoRaycast()
+                       .Node();
+    item.photoImage_ = &mask.Child("Photo")
+                            .Anchor(Anchor::Top)
+                            .Pivot(0.5f, 1.0f)
+                            .Image(Color::White())
+                            .NoRaycast()
                             .Made<platform::ui::Image>();
     item.frame_ = &PhotoFrame::Create(mask.Node(), "PhotoFrame");
     return item;
@@ -54,7 +61,8 @@ void PhotoSelectorItem::ResetPhoto(const core::PhotoFrameData& frame, Photo phot
     photoImage_->GetNode().SetActive(photo_ != nullptr);
     empty_->SetActive(photo_ == nullptr);
     if (photo_ && photo_->Width() > 0) {
-        rect.sizeDelta.y = photoFrameSize_.x * static_cast<float>(photo_->Height()) / static_cast<float>(photo_->Width());
+        rect.sizeDelta.y =
+            photoFrameSize_.x * static_cast<float>(photo_->Height()) / static_cast<float>(photo_->Width());
         photoImage_->SetSprite(platform::render::Sprite::FromTexture(photo_));
     } else {
         photoImage_->SetSprite(nullptr);

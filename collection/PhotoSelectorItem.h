@@ -12,7 +12,9 @@
 namespace platform::ui {
 class Image;
 }
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace collection {
 

@@ -27,7 +27,9 @@ bool ResetAllGesture::CountDownEnded() {
 
 void ResetAllGesture::ResetAllEnded() { phase_ = Phase::IDLE; }
 
-bool ResetAllGesture::IsLargeExplosion(int32_t stickerCount) { return stickerCount >= game::GameBalance::ExplosionStampNum; }
+bool ResetAllGesture::IsLargeExplosion(int32_t stickerCount) {
+    return stickerCount >= game::GameBalance::ExplosionStampNum;
+}
 
 Point2 ResetAllGesture::FlyOutDirection(Point2 fromCentre) {
     Point2 d = fromCentre;

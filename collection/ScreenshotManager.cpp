@@ -9,19 +9,25 @@ using platform::device::Permission;
 
 namespace collection {
 
-ScreenshotManager& ScreenshotManager::Create(platform::scene::Node& parent, platform::device::Permissions& permissions) {
+ScreenshotManager& ScreenshotManager::Create(platform::scene::Node& parent,
+                                             platform::device::Permissions& permissions) {
     return parent.CreateChild("ScreenshotManager").AddComponent<ScreenshotManager>(permissions);
 }
 
 ScreenshotManager::ScreenshotManager(platform::device::Permissions& permissions)
-    : permissions_(permissions),
-      saver_(permissions, [this](bool costumeScreen, Callback granted) { AskFirst(costumeScreen, std::move(granted)); }) {}
+    : permissions_(permissions), saver_(permissions, [this](bool costumeScreen, Callback granted) {
+          AskFirst(costumeScreen, std::move(granted));
+      }) {}
 
 ScreenshotManager::Texts ScreenshotManager::TextsFor(bool costumeScreen) {
     if (costumeScreen)
-        return {"Costume_Main", "Costume_AccessCheck", "Costume_AccessCheck2", "Costume_AccessCheck_Settings",
+        return {"Costume_Main",           "Costume_AccessCheck", "Costume_AccessCheck2", "Costume_AccessCheck_Settings",
                 "Costume_AccessCheck_Go", "Costume_Access_NG"};
-    return {"Play", "Photo_AccessCheck", "Photo_AccessCheck2", "Photo_AccessCheck_Settings", "Photo_AccessCheck_Go",
+    return {"Play",
+            "Photo_AccessCheck",
+            "Photo_AccessCheck2",
+            "Photo_AccessCheck_Settings",
+            "Photo_AccessCheck_Go",
             "Photo_Access_NG"};
 }
 
@@ -63,14 +69,16 @@ void ScreenshotManager::SetFirstRequested(bool value) {
 
 void ScreenshotManager::AskFirst(bool costumeScreen, Callback callback) {
     // The system would not ask again: only the settings page can grant it now.
-    if (!ShouldShowRequestPermissionRationale() && globalData != nullptr && globalData->isFirstCameraRollPermissionRequested) {
+    if (!ShouldShowRequestPermissionRationale() && globalData != nullptr &&
+        globalData->isFirstCameraRollPermissionRequested) {
         SettingsDialog(costumeScreen, std::move(callback));
         return;
     }
     const Texts texts = TextsFor(costumeScreen);
-    Message({.str = Util::GetLocalizeText(texts.document, texts.check),
-             .okAction = [this, costumeScreen, callback = std::move(callback)] { SystemRequest(costumeScreen, callback); },
-             .buttonMode = core::MessageDialog::ButtonModeOk});
+    Message(
+        {.str = Util::GetLocalizeText(texts.document, texts.check),
+         .okAction = [this, costumeScreen, callback = std::move(callback)] { SystemRequest(costumeScreen, callback); },
+         .buttonMode = core::MessageDialog::ButtonModeOk});
 }
 
 void ScreenshotManager::Granted(const Callback& callback) {

@@ -23,8 +23,8 @@ class ScreenshotManager : public platform::scene::Component {
 public:
     using Callback = GallerySaver::Callback;
 
-    static ScreenshotManager& Create(platform::scene::Node& parent,
-                                     platform::device::Permissions& permissions = platform::device::Permissions::Shared());
+    static ScreenshotManager& Create(platform::scene::Node& parent, platform::device::Permissions& permissions =
+                                                                        platform::device::Permissions::Shared());
 
     // The explanation dialogs and the device record: the app controller's, or a test's.
     std::function<void(core::MessageDialog::Message)> showMessage;

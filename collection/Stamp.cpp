@@ -64,7 +64,8 @@ void Stamp::ResetCommon(Sheet sprites) {
 void Stamp::Reset(const core::CritterData& critter, Sheet sprites) {
     critter_ = critter;
     stamp_.reset();
-    if (!sprites) sprites = Loaded(Util::GetCritStampSprites(critter.rosterNumber), "creature " + std::to_string(critter.id));
+    if (!sprites)
+        sprites = Loaded(Util::GetCritStampSprites(critter.rosterNumber), "creature " + std::to_string(critter.id));
     ResetCommon(std::move(sprites));
 }
 
@@ -85,8 +86,8 @@ void Stamp::Reset(const Stamp& other) {
 
 void Stamp::UpdateSprite() {
     const int32_t index = state_.ShownSprite();
-    image_->SetSprite(sprites_ && index < static_cast<int32_t>(sprites_->size()) ? (*sprites_)[static_cast<size_t>(index)]
-                                                                                 : nullptr);
+    image_->SetSprite(
+        sprites_ && index < static_cast<int32_t>(sprites_->size()) ? (*sprites_)[static_cast<size_t>(index)] : nullptr);
     // A sticker whose sheet did not load shows nothing rather than a white square.
     image_->SetEnabled(image_->GetSprite() != nullptr);
 }
@@ -192,10 +193,8 @@ void Stamp::OnPointerDown(platform::ui::PointerEventData&) {
 Vec2 Stamp::PointerInParent(const platform::ui::PointerEventData& event, bool atPress) const {
     Vec2 local{};
     if (const auto* parent = GetNode().Parent()) {
-        if (atPress)
-            event.PressToLocal(*parent, local);
-        else
-            event.ToLocal(*parent, local);
+        if (atPress) event.PressToLocal(*parent, local);
+        else event.ToLocal(*parent, local);
     }
     return local;
 }

@@ -1,9 +1,9 @@
 #include "collection/StampAcquired.h"
 
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
@@ -14,10 +14,18 @@ StampAcquired& StampAcquired::Create(platform::scene::Node& parent) {
     AwardPanel::Parts parts = AwardPanel::Build(parent, "StampAcquired");
     auto& screen = parts.root->AddComponent<StampAcquired>();
     screen.parts_ = parts;
-    UiBuilder shadow = UiBuilder(*parts.picture).Child("Shadow").Size(ShadowSize, ShadowSize)
-                           .Image("Award/Shine.png").PreserveAspect().NoRaycast();
+    UiBuilder shadow = UiBuilder(*parts.picture)
+                           .Child("Shadow")
+                           .Size(ShadowSize, ShadowSize)
+                           .Image("Award/Shine.png")
+                           .PreserveAspect()
+                           .NoRaycast();
     screen.shadow_ = &shadow.Node();
-    shadow.Child("Stamp").Size(StampUnits, StampUnits).Image(platform::Color::White()).PreserveAspect().NoRaycast()
+    shadow.Child("Stamp")
+        .Size(StampUnits, StampUnits)
+        .Image(platform::Color::White())
+        .PreserveAspect()
+        .NoRaycast()
         .Keep(screen.stamp_);
     screen.Init();
     return screen;

@@ -13,7 +13,8 @@ bool Flag(const std::vector<bool>& list, int32_t index) {
 }
 
 bool Caught(const core::PlayerData& player, int32_t id) {
-    return id >= 0 && static_cast<size_t>(id) < player.critterNumList.size() && player.critterNumList[static_cast<size_t>(id)] > 0;
+    return id >= 0 && static_cast<size_t>(id) < player.critterNumList.size() &&
+           player.critterNumList[static_cast<size_t>(id)] > 0;
 }
 
 }  // namespace
@@ -89,8 +90,8 @@ std::optional<PickerTurn> StickerPicker::ScrollLeft() {
     return PickerTurn{-1, wrapped || (from == 0 && page_ == -1)};
 }
 
-std::optional<PickerCell> StickerPicker::ItemClicked(int32_t index, const core::PlayerData& player, core::NewMarks& marks,
-                                                     int slot) {
+std::optional<PickerCell> StickerPicker::ItemClicked(int32_t index, const core::PlayerData& player,
+                                                     core::NewMarks& marks, int slot) {
     if (index < 0 || index >= MaxItemOfPage) return std::nullopt;
     PickerCell cell = Cells(player)[static_cast<size_t>(index)];
     if (!cell.Choosable()) return std::nullopt;

@@ -66,7 +66,8 @@ public:
 
     // Chooses cell `index` of the page shown and clears its new mark in the player's `slot`:
     // nothing for an index outside the grid, an empty cell or a locked seal.
-    std::optional<PickerCell> ItemClicked(int32_t index, const core::PlayerData& player, core::NewMarks& marks, int slot);
+    std::optional<PickerCell> ItemClicked(int32_t index, const core::PlayerData& player, core::NewMarks& marks,
+                                          int slot);
     int32_t selectedPage() const { return selectedPage_; }
     int32_t selectedIndex() const { return selectedIndex_; }
 

@@ -1,9 +1,9 @@
 #include "collection/TitleAcquired.h"
 
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
@@ -15,9 +15,17 @@ TitleAcquired& TitleAcquired::Create(platform::scene::Node& parent) {
     auto& screen = parts.root->AddComponent<TitleAcquired>();
     screen.parts_ = parts;
     UiBuilder dialog(*parts.dialog);
-    UiBuilder shine = UiBuilder(*parts.picture).Child("Shine").Size(MedalSize * 1.15f, MedalSize * 1.15f)
-                          .Image("Award/Shine.png").PreserveAspect().NoRaycast();
-    shine.Child("Title").Size(MedalSize, MedalSize).Image(platform::Color::White()).PreserveAspect().NoRaycast()
+    UiBuilder shine = UiBuilder(*parts.picture)
+                          .Child("Shine")
+                          .Size(MedalSize * 1.15f, MedalSize * 1.15f)
+                          .Image("Award/Shine.png")
+                          .PreserveAspect()
+                          .NoRaycast();
+    shine.Child("Title")
+        .Size(MedalSize, MedalSize)
+        .Image(platform::Color::White())
+        .PreserveAspect()
+        .NoRaycast()
         .Keep(screen.title_);
     screen.name_ = AwardPanel::BuildNameBox(dialog);
     screen.Init();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <atomic>
 #include <mutex>
-
-#include <opencv2/core.hpp>
 
 #include "detection/PoseMath.h"
 

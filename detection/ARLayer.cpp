@@ -1,8 +1,8 @@
 #include "detection/ARLayer.h"
 
-#include <vector>
-
 #include <opencv2/imgproc.hpp>
+
+#include <vector>
 
 namespace BrushDetection {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <opencv2/core.hpp>
+
+#include <memory>
 
 namespace BrushDetection {
 

@@ -1,11 +1,11 @@
 #include "detection/BrushProcessDispatcher.h"
 
+#include <opencv2/core.hpp>
+
 #include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-
-#include <opencv2/core.hpp>
 
 #include "detection/BrushUtil.h"
 #include "detection/DnnActivityDetector.h"
@@ -17,7 +17,8 @@
 namespace BrushDetection {
 
 struct BrushProcessDispatcher::Core {
-    Core(std::shared_ptr<ARConfig> config, FaceModels& m) : arConfig(std::move(config)), models(m), faceDetector(*arConfig, m) {}
+    Core(std::shared_ptr<ARConfig> config, FaceModels& m)
+        : arConfig(std::move(config)), models(m), faceDetector(*arConfig, m) {}
 
     std::shared_ptr<ARConfig> arConfig;
     FaceModels& models;
@@ -92,7 +93,8 @@ void BrushProcessDispatcher::Core::FaceReset() {
     handHeadRatioSmoother.Clear();
 }
 
-void BrushProcessDispatcher::Core::Run(BusyGuard& guard, BusyGuard::Ticket ticket, const char* what, std::function<void()> task) {
+void BrushProcessDispatcher::Core::Run(BusyGuard& guard, BusyGuard::Ticket ticket, const char* what,
+                                       std::function<void()> task) {
     {
         std::lock_guard lock(runningMutex);
         if (disposed) {
@@ -119,10 +121,13 @@ void BrushProcessDispatcher::Core::Run(BusyGuard& guard, BusyGuard::Ticket ticke
     }
 }
 
-BrushProcessDispatcher::BrushProcessDispatcher(std::shared_ptr<ARConfig> config, FaceModels& models, std::function<void(bool)> faceDetectAction,
+BrushProcessDispatcher::BrushProcessDispatcher(std::shared_ptr<ARConfig> config, FaceModels& models,
+                                               std::function<void(bool)> faceDetectAction,
                                                std::function<void(bool)> updateBrushAction, Executor executor)
     : core_(std::make_shared<Core>(std::move(config), models)) {
-    core_->executor = executor ? std::move(executor) : Executor([](std::function<void()> task) { platform::ThreadPool::Shared().Submit(std::move(task)); });
+    core_->executor = executor ? std::move(executor) : Executor([](std::function<void()> task) {
+        platform::ThreadPool::Shared().Submit(std::move(task));
+    });
     core_->updateBrushAction = std::move(updateBrushAction);
     core_->faceDetectAction = std::move(faceDetectAction);
     std::weak_ptr<Core> weak = core_;
@@ -176,7 +181,9 @@ namespace {
 // it lies outside the frame, so the whole padded frame is never built.
 cv::Mat PaddedCut(const cv::Mat& frame, cv::Point origin, cv::Size padded, cv::Rect rect) {
     rect = BrushUtil::RoundRectToSize(padded, rect);
-    if (rect.width <= 0 || rect.height <= 0 || rect.x + rect.width > padded.width || rect.y + rect.height > padded.height) return {};
+    if (rect.width <= 0 || rect.height <= 0 || rect.x + rect.width > padded.width ||
+        rect.y + rect.height > padded.height)
+        return {};
     rect -= origin;
     cv::Mat out(rect.size(), frame.type(), cv::Scalar::all(0));
     const cv::Rect inside = rect & cv::Rect(0, 0, frame.cols, frame.rows);
@@ -195,7 +202,8 @@ BrushProcessDispatcher::Crops BrushProcessDispatcher::CutCrops(const cv::Mat& fr
     Crops crops;
     crops.hand = PaddedCut(frame, {0, 0}, padded, r);
     crops.mouth = PaddedCut(frame, {0, 0}, padded,
-                            cv::Rect(static_cast<int>(r.x + 0.25 * r.width), r.y, static_cast<int>(0.5 * r.width), static_cast<int>(0.6 * r.height)));
+                            cv::Rect(static_cast<int>(r.x + 0.25 * r.width), r.y, static_cast<int>(0.5 * r.width),
+                                     static_cast<int>(0.6 * r.height)));
     // The head from the frame padded on top by s as well: in that image the head crop (y - s in
     // frame coordinates) starts at row y.
     const int s = static_cast<int>(1.5 * r.height) + 1;
@@ -209,8 +217,9 @@ cv::Mat BrushProcessDispatcher::CutClipCrop(const cv::Mat& frame, const cv::Rect
     const int x = r.x, y = r.y, w = r.width, h = r.height;
     const int left = std::max(w / 2 - x, 0), right = std::max(w + w / 2 + x - W, 0);
     const int top = std::max(h / 2 - y, 0), bottom = std::max(h + h / 2 + y - H, 0);
-    const cv::Rect clip(std::max(x - w / 2, 0), static_cast<int>(std::max(static_cast<float>(top + y) - static_cast<float>(h) / 1.5f, 0.0f)), 2 * w,
-                        static_cast<int>(2.5 * h));
+    const cv::Rect clip(std::max(x - w / 2, 0),
+                        static_cast<int>(std::max(static_cast<float>(top + y) - static_cast<float>(h) / 1.5f, 0.0f)),
+                        2 * w, static_cast<int>(2.5 * h));
     return PaddedCut(frame, {left, top}, cv::Size(W + left + right, H + top + bottom), clip);
 }
 
@@ -267,7 +276,8 @@ void BrushProcessDispatcher::Dispatch(const cv::Mat& rgbFrame, float deltaTime) 
         const uint64_t gen = c.generation.load();
         const cv::Mat clip = CutClipCrop(rgbFrame, r);
         c.executor([core, gen, brushTicket, d, crops, clip] {
-            core->Run(core->brushSemaphore, brushTicket, "motion step", [&] { core->MotionWorker(gen, brushTicket, d, crops, clip); });
+            core->Run(core->brushSemaphore, brushTicket, "motion step",
+                      [&] { core->MotionWorker(gen, brushTicket, d, crops, clip); });
         });
     }
     if (c.updateBrushAction && !c.disposed) c.updateBrushAction(c.isBrushMotionActivityDetected || c.isMotionDetected);
@@ -308,7 +318,8 @@ bool BrushProcessDispatcher::Core::DetectBrushMoveWhenDnnActive(const Crops& cro
         [&] { mouthSpeedDetector.Detect(crops.mouth, false); },
     };
     speedFlows.Run(flows);
-    const float H = headSpeedDetector.DistanceAverage(), A = handSpeedDetector.DistanceAverage(), M = mouthSpeedDetector.DistanceAverage();
+    const float H = headSpeedDetector.DistanceAverage(), A = handSpeedDetector.DistanceAverage(),
+                M = mouthSpeedDetector.DistanceAverage();
     {
         std::lock_guard lock(stateMutex);
         handHeadRatioSmoother.Add(MotionRules::HandHeadRatioSample(A, H, 0.2f));
@@ -316,7 +327,8 @@ bool BrushProcessDispatcher::Core::DetectBrushMoveWhenDnnActive(const Crops& cro
     return MotionRules::IsBrushMoveWhenDnnActive(H, A, M);
 }
 
-void BrushProcessDispatcher::Core::MotionWorker(uint64_t gen, BusyGuard::Ticket ticket, float d, const Crops& crops, const cv::Mat& clip) {
+void BrushProcessDispatcher::Core::MotionWorker(uint64_t gen, BusyGuard::Ticket ticket, float d, const Crops& crops,
+                                                const cv::Mat& clip) {
     if (disposed) {
         brushSemaphore.Release(ticket);
         return;
@@ -361,7 +373,8 @@ void BrushProcessDispatcher::Core::ProcessBrushingMotion(uint64_t gen, float d, 
     headFlowDetector.Detect(crops.head, flowSkip);
     handDetector.Detect(crops.hand, flowSkip);
     mouthDetector.Detect(crops.mouth, skip);
-    const float a = handDetector.DistanceAverage(), h = headFlowDetector.DistanceAverage(), m = mouthDetector.DistanceAverage();
+    const float a = handDetector.DistanceAverage(), h = headFlowDetector.DistanceAverage(),
+                m = mouthDetector.DistanceAverage();
 
     std::lock_guard lock(stateMutex);
     // A result computed before a reset belongs to a face that is gone.
@@ -373,7 +386,8 @@ void BrushProcessDispatcher::Core::ProcessBrushingMotion(uint64_t gen, float d, 
     // decide alone. A clip begun before the face was found may hold another face's frames.
     const DnnActivityDetector* activity = models.ActivityDetector();
     const bool activitySaysNo = activity && cleanClipVerdictGeneration == gen && activity->BrushRank() > ValidBrushRank;
-    if (MotionRules::IsValidBrushingMotion(a, h, m, r) && mouthDetector.IsBrushing() && (isMotionDetected || !activitySaysNo)) {
+    if (MotionRules::IsValidBrushingMotion(a, h, m, r) && mouthDetector.IsBrushing() &&
+        (isMotionDetected || !activitySaysNo)) {
         if (!isMotionDetected) {
             isMotionDetected = true;
             ignoreCounter = 0;

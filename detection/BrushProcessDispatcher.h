@@ -1,12 +1,12 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
-
-#include <opencv2/core.hpp>
 
 #include "detection/ARConfig.h"
 #include "detection/BusyGuard.h"
@@ -36,8 +36,9 @@ public:
     // Runs a task off the main thread (the platform's thread pool in the app).
     using Executor = std::function<void(std::function<void()>)>;
 
-    BrushProcessDispatcher(std::shared_ptr<ARConfig> config, FaceModels& models, std::function<void(bool)> faceDetectAction,
-                           std::function<void(bool)> updateBrushAction, Executor executor = {});
+    BrushProcessDispatcher(std::shared_ptr<ARConfig> config, FaceModels& models,
+                           std::function<void(bool)> faceDetectAction, std::function<void(bool)> updateBrushAction,
+                           Executor executor = {});
     ~BrushProcessDispatcher();
     BrushProcessDispatcher(const BrushProcessDispatcher&) = delete;
     BrushProcessDispatcher& operator=(const BrushProcessDispatcher&) = delete;

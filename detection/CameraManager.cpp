@@ -1,9 +1,9 @@
 #include "detection/CameraManager.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <bit>
 #include <cstdint>
-
-#include <opencv2/imgproc.hpp>
 
 #include "detection/DnnActivityDetector.h"
 #include "platform/base/Log.h"
@@ -53,8 +53,8 @@ using platform::camera::SizeRange;
 
 // Sizes webcams take, fewest pixels first: from a camera that takes any size of a range, the
 // first of these inside it that covers the working frame is asked for.
-constexpr platform::camera::Resolution StandardSizes[] = {{352, 288}, {640, 360}, {640, 480},  {800, 600},
-                                                         {960, 540}, {1280, 720}, {1920, 1080}};
+constexpr platform::camera::Resolution StandardSizes[] = {{352, 288}, {640, 360},  {640, 480},  {800, 600},
+                                                          {960, 540}, {1280, 720}, {1920, 1080}};
 
 bool Covers(platform::camera::Resolution size) {
     return size.width >= CameraManager::Resolution.width && size.height >= CameraManager::Resolution.height;
@@ -101,7 +101,8 @@ void CameraManager::StartCamera() {
         _deviceCamera->frameRate = 30;
         // Every camera is brought to the working frame by the intake, whatever size it opens at.
         _usingResolution = Resolution;
-        _deviceCamera->previewResolution = ChooseResolution(_deviceCamera->availableResolutions(), _deviceCamera->sizeRanges());
+        _deviceCamera->previewResolution =
+            ChooseResolution(_deviceCamera->availableResolutions(), _deviceCamera->sizeRanges());
         _deviceCamera->onWebCamFrameCallback = [this](CameraTexture& t) { OnWebCamFrame(t); };
     }
     if (!_deviceCamera->HasDevice()) return Fail(CameraFailure::Kind::NO_CAMERA, "no front camera is listed");
@@ -215,10 +216,11 @@ void CameraManager::OnStart(CameraTexture& texture) {
         _texture = cv::Mat(textureSize, CV_8UC4, cv::Scalar::all(0));
         ++pictureCount_;
     }
-    const double a = static_cast<double>(screenSize_.height) / (static_cast<double>(screenSize_.width) / textureSize.width) / 9.1;
+    const double a =
+        static_cast<double>(screenSize_.height) / (static_cast<double>(screenSize_.width) / textureSize.width) / 9.1;
     if (!_arConfig)
-        _arConfig = std::make_shared<ARConfig>(cv::Size2f(static_cast<float>(h), static_cast<float>(w)), cv::Point2f(0, static_cast<float>(-a)),
-                                               screenSize_);
+        _arConfig = std::make_shared<ARConfig>(cv::Size2f(static_cast<float>(h), static_cast<float>(w)),
+                                               cv::Point2f(0, static_cast<float>(-a)), screenSize_);
     if (_dispatcher) _dispatcher->Dispose();
     std::weak_ptr<bool> alive = alive_;
     auto face = [this, alive](bool found) {
@@ -226,7 +228,8 @@ void CameraManager::OnStart(CameraTexture& texture) {
             if (alive.lock()) ToggleCostumeActive(found);
         });
     };
-    _dispatcher = std::make_unique<BrushProcessDispatcher>(_arConfig, models_, face, [this](bool b) { UpdateBrush(b); }, executor_);
+    _dispatcher = std::make_unique<BrushProcessDispatcher>(
+        _arConfig, models_, face, [this](bool b) { UpdateBrush(b); }, executor_);
     const float ratio = _arConfig->OrthographicRatio.load();
     verticalOffset_ = ratio > 0 ? static_cast<float>(a / ratio / 10) : 0.0f;
     _dispatcher->Reset();
@@ -312,7 +315,8 @@ void LayOver(const cv::Mat& layer, cv::Mat& photo) {
         const cv::Vec4b* src = layer.ptr<cv::Vec4b>(r);
         for (int c = 0; c < photo.cols; ++c) {
             const int alpha = src[c][3];
-            for (int k = 0; k < 3; ++k) dst[c][k] = static_cast<uchar>((src[c][k] * alpha + dst[c][k] * (255 - alpha)) / 255);
+            for (int k = 0; k < 3; ++k)
+                dst[c][k] = static_cast<uchar>((src[c][k] * alpha + dst[c][k] * (255 - alpha)) / 255);
             dst[c][3] = 255;
         }
     }

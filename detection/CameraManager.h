@@ -1,12 +1,12 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "detection/ARConfig.h"
 #include "detection/ARLayer.h"

@@ -35,10 +35,14 @@ void CameraPermissionFlow::Granted() {
 void CameraPermissionFlow::Decide() {
     if (host_.IsGranted()) return Granted();
     const std::string doc = isCostumePreview_ ? "Costume_Main" : "Play";
-    auto text = [&](const char* game, const char* costume) { return host_.GetLocalizeText(doc, isCostumePreview_ ? costume : game); };
+    auto text = [&](const char* game, const char* costume) {
+        return host_.GetLocalizeText(doc, isCostumePreview_ ? costume : game);
+    };
     texts_ = {text("Camera_01", "Costume_Main_02"), text("Camera_01_Back", "Costume_Main_02_Back"),
-              text("Camera_01_Settings", "Costume_Main_02_Settings"), text("Camera_03", "Costume_Main_04"), text("Camera_05", "Costume_Main_06")};
-    if (!host_.ShouldShowRequestPermissionRationale() && host_.IsFirstCameraPermissionRequested()) return SettingsPrompt();
+              text("Camera_01_Settings", "Costume_Main_02_Settings"), text("Camera_03", "Costume_Main_04"),
+              text("Camera_05", "Costume_Main_06")};
+    if (!host_.ShouldShowRequestPermissionRationale() && host_.IsFirstCameraPermissionRequested())
+        return SettingsPrompt();
     PermissionHost::Dialog first;
     first.buttonMode = 1;
     first.text = texts_.first;

@@ -1,24 +1,25 @@
 #include "detection/DnnActivityDetector.h"
 
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include <opencv2/dnn.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include "platform/base/Log.h"
 
 namespace BrushDetection {
 
-platform::Result<std::unique_ptr<DnnActivityDetector>> DnnActivityDetector::Create(const std::filesystem::path& modelPath, Settings settings) {
+platform::Result<std::unique_ptr<DnnActivityDetector>> DnnActivityDetector::Create(
+    const std::filesystem::path& modelPath, Settings settings) {
     auto loaded = DnnNetwork::Load(modelPath);
     if (!loaded) return platform::Error{loaded.error()};
     std::shared_ptr<DnnNetwork> net = std::move(*loaded);
-    auto detector = std::make_unique<DnnActivityDetector>([net](const cv::Mat& input) { return net->Forward(input); }, settings,
-                                                          [net] { net->ReleaseWorkingMemory(); });
+    auto detector = std::make_unique<DnnActivityDetector>([net](const cv::Mat& input) { return net->Forward(input); },
+                                                          settings, [net] { net->ReleaseWorkingMemory(); });
     std::vector<cv::Mat> blankClip(SampleDuration, cv::Mat(SampleSize, SampleSize, CV_8UC3, cv::Scalar::all(0)));
     auto outputs = net->Forward(detector->BuildInput(blankClip));
     if (!outputs) return platform::Error{"activity network " + modelPath.string() + ": " + outputs.error()};
@@ -30,7 +31,10 @@ platform::Result<std::unique_ptr<DnnActivityDetector>> DnnActivityDetector::Crea
 }
 
 DnnActivityDetector::DnnActivityDetector(Runner runner, Settings settings, std::function<void()> release)
-    : settings_(settings), runner_(std::move(runner)), release_(std::move(release)), _transposedMatData(static_cast<size_t>(Channel) * SampleDuration * PlaneFloats) {
+    : settings_(settings),
+      runner_(std::move(runner)),
+      release_(std::move(release)),
+      _transposedMatData(static_cast<size_t>(Channel) * SampleDuration * PlaneFloats) {
     _detectList.reserve(SampleDuration);
 }
 
@@ -45,8 +49,8 @@ bool DnnActivityDetector::AddFrame(const cv::Mat& rgbCrop) {
 cv::Mat DnnActivityDetector::BuildInput(const std::vector<cv::Mat>& clip, float gain) {
     const int frames = static_cast<int>(clip.size());
     // Frame-major blob: frames x 3 x 112 x 112.
-    const cv::Mat blob =
-        cv::dnn::blobFromImages(clip, settings_.scale * gain, cv::Size(SampleSize, SampleSize), settings_.mean, settings_.swapRb, false);
+    const cv::Mat blob = cv::dnn::blobFromImages(clip, settings_.scale * gain, cv::Size(SampleSize, SampleSize),
+                                                 settings_.mean, settings_.swapRb, false);
     const float* src = blob.ptr<float>();
     _transposedMatData.resize(static_cast<size_t>(Channel) * frames * PlaneFloats);
     for (int c = 0; c < Channel; ++c)
@@ -114,7 +118,8 @@ float NoiseOf(const std::vector<cv::Mat>& lumas) {
     const int level = Percentile(histogram, count, 0.5);
     int64_t below = 0;
     for (int v = 0; v < level; ++v) below += histogram[v];
-    const double within = (0.5 * static_cast<double>(count) - static_cast<double>(below)) / static_cast<double>(histogram[level]);
+    const double within =
+        (0.5 * static_cast<double>(count) - static_cast<double>(below)) / static_cast<double>(histogram[level]);
     const double median = level == 0 ? 0.5 * within : level - 0.5 + within;
     return static_cast<float>(median / (0.6745 * std::sqrt(2.0)));
 }
@@ -129,7 +134,8 @@ float DnnActivityDetector::ContrastGain(const std::vector<cv::Mat>& clip) {
     const float range = RangeOf(lumas);
     if (range >= StandardRange || range < MinRange) return 1.0f;
     const float noise = NoiseOf(lumas);
-    return std::max(1.0f, std::min({MaxContrastGain, StandardRange / range, noise > 0 ? MaxStretchedNoise / noise : MaxContrastGain}));
+    return std::max(1.0f, std::min({MaxContrastGain, StandardRange / range,
+                                    noise > 0 ? MaxStretchedNoise / noise : MaxContrastGain}));
 }
 
 std::optional<int> DnnActivityDetector::RankOf(const float* scores, int count) {
@@ -148,7 +154,8 @@ void DnnActivityDetector::DetectIsBrushing() {
         auto outputs = runner_(BuildInput(_detectList, ContrastGain(_detectList)));
         if (!outputs) {
             platform::Log::Warning("activity network: " + outputs.error());
-        } else if (outputs->size() == 1 && (*outputs)[0].total() == static_cast<size_t>(Classes) && (*outputs)[0].depth() == CV_32F) {
+        } else if (outputs->size() == 1 && (*outputs)[0].total() == static_cast<size_t>(Classes) &&
+                   (*outputs)[0].depth() == CV_32F) {
             const cv::Mat scores = (*outputs)[0].isContinuous() ? (*outputs)[0] : (*outputs)[0].clone();
             const float* values = scores.ptr<float>();
             if (auto rank = RankOf(values, Classes)) {

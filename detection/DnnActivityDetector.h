@@ -1,13 +1,13 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "detection/DnnNetwork.h"
 #include "platform/base/Result.h"
@@ -49,7 +49,8 @@ public:
     };
 
     // Loads the network and checks on a blank clip that it returns one output of 600 scores.
-    static platform::Result<std::unique_ptr<DnnActivityDetector>> Create(const std::filesystem::path& modelPath, Settings settings);
+    static platform::Result<std::unique_ptr<DnnActivityDetector>> Create(const std::filesystem::path& modelPath,
+                                                                         Settings settings);
     // Over any runner (a fake network in tests); `release` lets go of what the runner keeps
     // between runs.
     DnnActivityDetector(Runner runner, Settings settings, std::function<void()> release = {});

@@ -62,13 +62,15 @@ platform::Status DnnNetwork::ReadAgainIfReleased() {
     return {};
 }
 
-platform::Result<std::vector<cv::Mat>> DnnNetwork::Forward(const cv::Mat& input, const std::vector<std::string>& names) {
+platform::Result<std::vector<cv::Mat>> DnnNetwork::Forward(const cv::Mat& input,
+                                                           const std::vector<std::string>& names) {
     std::vector<cv::Mat> outputs;
     if (auto run = Forward(input, names, outputs); !run) return platform::Error{run.error()};
     return outputs;
 }
 
-platform::Status DnnNetwork::Forward(const cv::Mat& input, const std::vector<std::string>& names, std::vector<cv::Mat>& outputs) {
+platform::Status DnnNetwork::Forward(const cv::Mat& input, const std::vector<std::string>& names,
+                                     std::vector<cv::Mat>& outputs) {
     std::lock_guard lock(forwardMutex_);
     if (auto read = ReadAgainIfReleased(); !read) return read;
     platform::Status run;

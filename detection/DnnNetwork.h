@@ -1,12 +1,12 @@
 #pragma once
 
+#include <opencv2/dnn.hpp>
+
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <opencv2/dnn.hpp>
 
 #include "platform/base/Result.h"
 
@@ -28,7 +28,8 @@ public:
     platform::Result<std::vector<cv::Mat>> Forward(const cv::Mat& input, const std::vector<std::string>& names = {});
     // The same run with the outputs copied into `outputs`, whose buffers a caller that keeps them
     // gets back filled in place, without allocating, while the shapes stay.
-    platform::Status Forward(const cv::Mat& input, const std::vector<std::string>& names, std::vector<cv::Mat>& outputs);
+    platform::Status Forward(const cv::Mat& input, const std::vector<std::string>& names,
+                             std::vector<cv::Mat>& outputs);
 
     // Lets go of the memory the runs work in (OpenCV keeps every layer's blobs between runs: the
     // activity network's 33 MiB), by dropping the network; the next Forward reads it again from

@@ -1,12 +1,12 @@
 #include "detection/DnnObjectDetector.h"
 
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <type_traits>
-
-#include <opencv2/dnn.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "platform/base/Log.h"
 
@@ -55,14 +55,16 @@ cv::Mat DnnObjectDetector::BuildPriors(int width, int height) {
     return cv::Mat(static_cast<int>(values.size() / 4), 4, CV_32F, values.data()).clone();
 }
 
-platform::Result<std::unique_ptr<DnnObjectDetector>> DnnObjectDetector::Create(const std::filesystem::path& modelPath, Settings settings) {
+platform::Result<std::unique_ptr<DnnObjectDetector>> DnnObjectDetector::Create(const std::filesystem::path& modelPath,
+                                                                               Settings settings) {
     std::unique_ptr<DnnNetwork> net = TRY(DnnNetwork::Load(modelPath));
     std::unique_ptr<DnnObjectDetector> detector{new DnnObjectDetector(std::move(net), settings)};
     const cv::Mat blank(settings.inputHeight, settings.inputWidth, CV_8UC3, cv::Scalar::all(0));
     auto outputs = detector->Run(blank);
     if (!outputs) return platform::Error{"face detector " + modelPath.string() + ": " + outputs.error()};
     if (auto decoded = detector->Decode(*outputs, blank.size()); !decoded)
-        return platform::Error{"face detector " + modelPath.string() + " does not return " + std::to_string(detector->_priors.rows) +
+        return platform::Error{"face detector " + modelPath.string() + " does not return " +
+                               std::to_string(detector->_priors.rows) +
                                " box regressions and scores: " + decoded.error()};
     return detector;
 }
@@ -74,7 +76,8 @@ platform::Result<std::vector<cv::Mat>> DnnObjectDetector::Run(const cv::Mat& rgb
     cv::Mat resized;
     cv::resize(rgbFrame, resized, cv::Size(settings_.inputWidth, settings_.inputHeight), 0, 0, cv::INTER_LINEAR);
     cv::cvtColor(resized, resized, cv::COLOR_RGB2BGR);
-    const cv::Mat blob = cv::dnn::blobFromImage(resized, settings_.scale, resized.size(), settings_.mean, settings_.swapRb, false);
+    const cv::Mat blob =
+        cv::dnn::blobFromImage(resized, settings_.scale, resized.size(), settings_.mean, settings_.swapRb, false);
     return _net->Forward(blob);
 }
 
@@ -116,7 +119,8 @@ platform::Result<DnnObjectDetector::Candidates> DnnObjectDetector::Decode(const 
         const float x1 = cx - w / 2, y1 = cy - h / 2;
         const float x2 = x1 + w, y2 = y1 + h;
         const cv::Rect2f box(x1 * wf, y1 * hf, x2 * wf - x1 * wf + 1, y2 * hf - y1 * hf + 1);
-        if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) continue;
+        if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height))
+            continue;
         found.boxes.push_back(box);
         found.scores.push_back(score);
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "detection/DnnNetwork.h"
 #include "platform/base/Result.h"
@@ -35,7 +35,8 @@ public:
 
     // Loads the network and checks on a blank input that it returns the two tables with one row
     // per prior; a network of another shape is refused here rather than misread later.
-    static platform::Result<std::unique_ptr<DnnObjectDetector>> Create(const std::filesystem::path& modelPath, Settings settings);
+    static platform::Result<std::unique_ptr<DnnObjectDetector>> Create(const std::filesystem::path& modelPath,
+                                                                       Settings settings);
 
     // Face boxes in the frame's pixels, in the order suppression keeps them; no face is an empty
     // list. A frame that is not RGB finds no face; so does a network run that fails or returns

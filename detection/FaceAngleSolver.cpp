@@ -1,8 +1,8 @@
 #include "detection/FaceAngleSolver.h"
 
-#include <cmath>
-
 #include <opencv2/calib3d.hpp>
+
+#include <cmath>
 
 namespace BrushDetection {
 
@@ -28,13 +28,18 @@ FaceAngleSolver::FaceAngleSolver(ARConfig& config)
 }
 
 const std::vector<cv::Point3f>& FaceAngleSolver::ObjectPoints() {
-    static const std::vector<cv::Point3f> points = {{-34, 90, 83}, {34, 90, 83}, {0, 50, 117}, {0, 32, 97}, {-79, 90, 10}, {79, 90, 10}};
+    static const std::vector<cv::Point3f> points = {{-34, 90, 83}, {34, 90, 83},  {0, 50, 117},
+                                                    {0, 32, 97},   {-79, 90, 10}, {79, 90, 10}};
     return points;
 }
 
 std::vector<cv::Point2f> FaceAngleSolver::ImagePoints(const std::vector<cv::Point2f>& l, cv::Point2f offset) {
-    return {(l[38] + l[41]) * 0.5f + offset, (l[43] + l[46]) * 0.5f + offset, l[30] + offset,
-            l[33] + offset,                  l[0] + offset,                   l[16] + offset};
+    return {(l[38] + l[41]) * 0.5f + offset,
+            (l[43] + l[46]) * 0.5f + offset,
+            l[30] + offset,
+            l[33] + offset,
+            l[0] + offset,
+            l[16] + offset};
 }
 
 float FaceAngleSolver::CalibrateCamera() {
@@ -52,13 +57,15 @@ float FaceAngleSolver::CalibrateCamera() {
     cv::calibrationMatrixValues(cv::Mat(_camMatrix), imageSize, 0, 0, fovx, fovy, focal, principal, aspect);
     const double f = std::max(w, h);
     const double iw = imageSize.width, ih = imageSize.height;
-    const double fov = byWidth ? fovx * 2 * std::atan(iw / (2 * f)) / (std::atan2(w / 2, f) + std::atan2(iw - w / 2, f))
-                               : fovy * 2 * std::atan(ih / (2 * f)) / (std::atan2(h / 2, f) + std::atan2(ih - h / 2, f));
+    const double fov = byWidth
+                           ? fovx * 2 * std::atan(iw / (2 * f)) / (std::atan2(w / 2, f) + std::atan2(iw - w / 2, f))
+                           : fovy * 2 * std::atan(ih / (2 * f)) / (std::atan2(h / 2, f) + std::atan2(ih - h / 2, f));
     return static_cast<float>(fov);
 }
 
 bool FaceAngleSolver::IsInsideViewVolume(const cv::Vec3d& t) const {
-    const cv::Vec4f v = vp_ * cv::Vec4f(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]), 1);
+    const cv::Vec4f v =
+        vp_ * cv::Vec4f(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]), 1);
     if (v[3] == 0) return true;
     for (int i = 0; i < 3; ++i) {
         const float n = v[i] / v[3];
@@ -67,7 +74,8 @@ bool FaceAngleSolver::IsInsideViewVolume(const cv::Vec3d& t) const {
     return true;
 }
 
-cv::Vec3d FaceAngleSolver::FacingCameraGuess(const std::vector<cv::Point2f>& imagePoints, const cv::Matx33d& camera, cv::Mat& rvec) {
+cv::Vec3d FaceAngleSolver::FacingCameraGuess(const std::vector<cv::Point2f>& imagePoints, const cv::Matx33d& camera,
+                                             cv::Mat& rvec) {
     // The head model turned half a turn about x (its y up, its nose toward the camera), as far
     // away as the ear-to-ear span of the model (points 4 and 5) needs to look as wide as it does.
     rvec = (cv::Mat_<double>(3, 1) << CV_PI, 0, 0);
@@ -130,8 +138,9 @@ void FaceAngleSolver::Feed(const PoseM& pose) {
 
 cv::Vec3f FaceAngleSolver::GetFrontalFaceAngles(const std::vector<cv::Point2f>& landmarks) {
     auto smoothedAngles = [this] {
-        return PoseMath::EulerDegrees(PoseMath::LookRotation({_rotationFSmoother.X(), _rotationFSmoother.Y(), _rotationFSmoother.Z()},
-                                                             {_rotationUSmoother.X(), _rotationUSmoother.Y(), _rotationUSmoother.Z()}));
+        return PoseMath::EulerDegrees(
+            PoseMath::LookRotation({_rotationFSmoother.X(), _rotationFSmoother.Y(), _rotationFSmoother.Z()},
+                                   {_rotationUSmoother.X(), _rotationUSmoother.Y(), _rotationUSmoother.Z()}));
     };
     if (landmarks.size() < 68) return smoothedAngles();
     _imagePoints = ImagePoints(landmarks, _arOffset);
@@ -157,8 +166,9 @@ void FaceAngleSolver::ApplyARTransform() {
     ARConfig::Pose pose;
     const SmoothedPoint xy = _translationLandmarkSmoother.Smoothed();
     pose.localPosition = cv::Vec3f(xy.x, xy.y, _translationP3PSmoother.CurrentValue());
-    pose.localRotation = PoseMath::LookRotation({_rotationFSmoother.X(), _rotationFSmoother.Y(), _rotationFSmoother.Z()},
-                                                {_rotationUSmoother.X(), _rotationUSmoother.Y(), _rotationUSmoother.Z()});
+    pose.localRotation =
+        PoseMath::LookRotation({_rotationFSmoother.X(), _rotationFSmoother.Y(), _rotationFSmoother.Z()},
+                               {_rotationUSmoother.X(), _rotationUSmoother.Y(), _rotationUSmoother.Z()});
     _arConfig.SetPose(pose);
     _invalidPositionCounter = pose.localPosition[2] != _arPositionBuffer[2] ? 0 : _invalidPositionCounter + 1;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <optional>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "detection/ARConfig.h"
 #include "detection/FixedSizeQueue.h"
@@ -42,7 +42,8 @@ public:
     static std::vector<cv::Point2f> ImagePoints(const std::vector<cv::Point2f>& landmarks, cv::Point2f offset);
     // A start for the solve: the head model facing the camera (rotation vector set in `rvec`)
     // at the depth and place that the six image points suggest; returns the translation.
-    static cv::Vec3d FacingCameraGuess(const std::vector<cv::Point2f>& imagePoints, const cv::Matx33d& camera, cv::Mat& rvec);
+    static cv::Vec3d FacingCameraGuess(const std::vector<cv::Point2f>& imagePoints, const cv::Matx33d& camera,
+                                       cv::Mat& rvec);
 
 private:
     // The pose in the renderer's axes: translation and the forward and up axes.

@@ -1,8 +1,8 @@
 #include "detection/FaceDetector.h"
 
-#include <cmath>
-
 #include <opencv2/imgproc.hpp>
+
+#include <cmath>
 
 #include "detection/BrushUtil.h"
 
@@ -18,7 +18,8 @@ constexpr float MaxDrift = 0.08f;
 FaceDetector::FaceDetector(ARConfig& config, FaceModels& models)
     : _arConfig(config),
       models_(models),
-      _templateCameraMatSize(static_cast<int>(config.FrameSize.width) / TEMPLATE_DIVIDER, static_cast<int>(config.FrameSize.height) / TEMPLATE_DIVIDER),
+      _templateCameraMatSize(static_cast<int>(config.FrameSize.width) / TEMPLATE_DIVIDER,
+                             static_cast<int>(config.FrameSize.height) / TEMPLATE_DIVIDER),
       _faceRectMinSize(static_cast<int>(MinFaceShare * config.FrameSize.width)),
       _faceRectMaxSize(static_cast<int>(0.98f * config.FrameSize.width)),
       _faceAngleSolver(config),
@@ -103,14 +104,16 @@ cv::Rect FaceDetector::DetectFaceRect(cv::Point2d c, const ExtendedLandmark& l, 
     int h = static_cast<int>(_halfRectSmoother.CurrentValue());
     if (_firstHalfRect == 0) _firstHalfRect = h;
     h = std::clamp(h, _firstHalfRect - 10, _firstHalfRect + 10);
-    cv::Rect rect(cv::Point(static_cast<int>(c.x - h + o), static_cast<int>(c.y - h)), cv::Point(static_cast<int>(c.x + h + o), static_cast<int>(c.y + h)));
+    cv::Rect rect(cv::Point(static_cast<int>(c.x - h + o), static_cast<int>(c.y - h)),
+                  cv::Point(static_cast<int>(c.x + h + o), static_cast<int>(c.y + h)));
     return BrushUtil::RoundRectToSize(_maxRect.size(), rect);
 }
 
 cv::Rect FaceDetector::MouthRect(cv::Point2f m) const {
     const int w = _faceRect.width;
     const int k = (w / 4) * 2;
-    return cv::Rect(cv::Point(static_cast<int>(m.x - k), static_cast<int>(m.y - w / 8)), cv::Point(static_cast<int>(m.x + k), static_cast<int>(m.y + k)));
+    return cv::Rect(cv::Point(static_cast<int>(m.x - k), static_cast<int>(m.y - w / 8)),
+                    cv::Point(static_cast<int>(m.x + k), static_cast<int>(m.y + k)));
 }
 
 void FaceDetector::FollowMotion(cv::Point2d c) {
@@ -151,7 +154,8 @@ void FaceDetector::Detect(const cv::Mat& rgbFrame) {
 
     MakeTinyFrame(rgbFrame);
     const cv::Rect grown = BrushUtil::ScaleRect(_faceRect, 1.1f, _maxRect);
-    cv::Rect templRect(grown.x / TEMPLATE_DIVIDER, grown.y / TEMPLATE_DIVIDER, grown.width / TEMPLATE_DIVIDER, grown.height / TEMPLATE_DIVIDER);
+    cv::Rect templRect(grown.x / TEMPLATE_DIVIDER, grown.y / TEMPLATE_DIVIDER, grown.width / TEMPLATE_DIVIDER,
+                       grown.height / TEMPLATE_DIVIDER);
     BrushUtil::RoundRectToMat(tinyGrayMat_, templRect);
     if (!BrushUtil::FitsIn(templRect, tinyGrayMat_)) return;
     templateTracker_.emplace(tinyGrayMat_(templRect).clone(), templRect);
@@ -215,7 +219,8 @@ cv::Rect FaceDetector::FaceTracking(const cv::Mat& rgbFrame) {
     const cv::Point2d c(landmarks->Nose.x, 0.9 * landmarks->Nose.y);
     _faceRect = DetectFaceRect(c, *landmarks, z);
     faceSize_.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
-    if (_faceRect.width < _faceRectMinSize || _faceRect.width > _faceRectMaxSize || !(z > MinDepth && z < MaxFollowDepth)) {
+    if (_faceRect.width < _faceRectMinSize || _faceRect.width > _faceRectMaxSize ||
+        !(z > MinDepth && z < MaxFollowDepth)) {
         ResetLocked();
         return {};
     }
@@ -240,12 +245,14 @@ cv::Rect FaceDetector::EstimateFaceTracking(const cv::Mat& rgbFrame) {
     templateTracker_->FullSearch(tinyGrayMat_, _rollbackTemplateQueue.Peek());
     _templateRectBuffer = templateTracker_->TrackRect();
     cv::Rect tracked = BrushUtil::RoundRectToSize(tinyGrayMat_.size(), templateTracker_->TrackRect());
-    _faceRect = cv::Rect(tracked.x * TEMPLATE_DIVIDER, tracked.y * TEMPLATE_DIVIDER, tracked.width * TEMPLATE_DIVIDER, tracked.height * TEMPLATE_DIVIDER);
+    _faceRect = cv::Rect(tracked.x * TEMPLATE_DIVIDER, tracked.y * TEMPLATE_DIVIDER, tracked.width * TEMPLATE_DIVIDER,
+                         tracked.height * TEMPLATE_DIVIDER);
     faceSize_.store(static_cast<float>(_faceRect.width) / _arConfig.FrameSize.width);
     const auto landmarks = Landmarks(rgbFrame, _faceRect);
     if (!landmarks) return FailLocked();
     const float drift = _landmarkManager->Update(*landmarks, _faceRect);
-    FollowMotion({static_cast<double>(_faceRect.x + _faceRect.width / 2), static_cast<double>(_faceRect.y + _faceRect.height / 2)});
+    FollowMotion({static_cast<double>(_faceRect.x + _faceRect.width / 2),
+                  static_cast<double>(_faceRect.y + _faceRect.height / 2)});
     _faceAngleSolver.ApplyTemplateTransform();
     _faceAngleSolver.ApplyARTransform();
     if (drift < MaxDrift) {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "detection/ARConfig.h"
 #include "detection/FaceAngleSolver.h"

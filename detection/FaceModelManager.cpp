@@ -1,9 +1,9 @@
 #include "detection/FaceModelManager.h"
 
-#include <cmath>
-
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <cmath>
 
 #include "detection/BrushUtil.h"
 #include "platform/base/Log.h"
@@ -35,8 +35,8 @@ platform::Status FaceModelManager::Init(const ModelFiles& files) {
     if (landmarkNet_ || _faceLandmarkNet) {
         const cv::Mat blank(FaceLandmarkNetSize, CV_8UC3, cv::Scalar::all(0));
         std::vector<cv::Mat> out;
-        if (!LandmarkForward(LandmarkInput(blank), out) || out.size() != 1 || out[0].total() < static_cast<size_t>(LandmarkValues) ||
-            out[0].depth() != CV_32F) {
+        if (!LandmarkForward(LandmarkInput(blank), out) || out.size() != 1 ||
+            out[0].total() < static_cast<size_t>(LandmarkValues) || out[0].depth() != CV_32F) {
             landmarkNet_.reset();
             _faceLandmarkNet.reset();
             fail("landmark network does not return 136 values from \"output\"");
@@ -46,15 +46,11 @@ platform::Status FaceModelManager::Init(const ModelFiles& files) {
     DnnObjectDetector::Settings face;
     face.inputWidth = FaceDetectionNetSize.width;
     face.inputHeight = FaceDetectionNetSize.height;
-    if (auto detector = DnnObjectDetector::Create(files.faceDetector, face))
-        _faceDetector = std::move(*detector);
-    else
-        fail(detector.error());
+    if (auto detector = DnnObjectDetector::Create(files.faceDetector, face)) _faceDetector = std::move(*detector);
+    else fail(detector.error());
 
-    if (auto activity = DnnActivityDetector::Create(files.activity, {}))
-        activityDetector_ = std::move(*activity);
-    else
-        fail(activity.error());
+    if (auto activity = DnnActivityDetector::Create(files.activity, {})) activityDetector_ = std::move(*activity);
+    else fail(activity.error());
 
     if (firstError) return platform::Error{*firstError};
     return {};

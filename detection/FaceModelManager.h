@@ -38,7 +38,9 @@ public:
     // logged and the same file runs on OpenCV's dnn instead.
     platform::Status Init(const ModelFiles& files);
 
-    bool IsConfigured() const override { return (landmarkNet_ || _faceLandmarkNet) && _faceDetector && activityDetector_; }
+    bool IsConfigured() const override {
+        return (landmarkNet_ || _faceLandmarkNet) && _faceDetector && activityDetector_;
+    }
     std::vector<cv::Rect> DetectFace(const cv::Mat& rgbFrame) override;
     std::vector<cv::Point2f> CreateRawLandmarks(const cv::Mat& rgbFrame, const cv::Rect& face) override;
     DnnActivityDetector* ActivityDetector() override { return activityDetector_.get(); }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <opencv2/core.hpp>
+
+#include <vector>
 
 namespace BrushDetection {
 

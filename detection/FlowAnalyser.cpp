@@ -1,8 +1,8 @@
 #include "detection/FlowAnalyser.h"
 
-#include <utility>
-
 #include <opencv2/imgproc.hpp>
+
+#include <utility>
 
 namespace BrushDetection {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
-
 #include <opencv2/core.hpp>
 #include <opencv2/video/tracking.hpp>
+
+#include <atomic>
 
 #include "detection/FixedSizeQueue.h"
 

@@ -9,7 +9,8 @@ std::array<cv::Point2f, 5> LandmarkManager::KeyPoints(const ExtendedLandmark& l,
     return {l.LeftEyeLeft - o, l.LeftEyeRight - o, l.RightEyeLeft - o, l.RightEyeRight - o, l.Nose - o};
 }
 
-LandmarkManager::LandmarkManager(const ExtendedLandmark& landmark, const cv::Rect& faceRect) : previous_(KeyPoints(landmark, faceRect)) {
+LandmarkManager::LandmarkManager(const ExtendedLandmark& landmark, const cv::Rect& faceRect)
+    : previous_(KeyPoints(landmark, faceRect)) {
     _landmarkConfidenceSmoother.Add(0);
 }
 

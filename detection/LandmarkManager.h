@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
-
 #include <opencv2/core.hpp>
+
+#include <array>
 
 #include "detection/TemplateTracker.h"
 #include "detection/ValueSmoother.h"

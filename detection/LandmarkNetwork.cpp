@@ -1,10 +1,10 @@
 #include "detection/LandmarkNetwork.h"
 
+#include <xnnpack.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
-
-#include <xnnpack.h>
 
 #include "detection/OnnxReader.h"
 #include "detection/XnnTranslation.h"
@@ -15,20 +15,23 @@ namespace {
 constexpr std::uintmax_t MaxFileBytes = 64u << 20;
 }  // namespace
 
-platform::Result<std::unique_ptr<LandmarkNetwork>> LandmarkNetwork::Load(const std::filesystem::path& path, cv::Size inputSize) {
+platform::Result<std::unique_ptr<LandmarkNetwork>> LandmarkNetwork::Load(const std::filesystem::path& path,
+                                                                         cv::Size inputSize) {
     const std::string where = "landmark network " + path.string() + ": ";
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > MaxFileBytes) return platform::Error{where + "not a readable file of at most 64 MiB"};
     std::string bytes(size, '\0');
     std::ifstream file(path, std::ios::binary);
-    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return platform::Error{where + "cannot read the file"};
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size)))
+        return platform::Error{where + "cannot read the file"};
     auto net = FromBytes(bytes, inputSize);
     if (!net) return platform::Error{where + net.error()};
     return net;
 }
 
-platform::Result<std::unique_ptr<LandmarkNetwork>> LandmarkNetwork::FromBytes(std::string_view bytes, cv::Size inputSize) {
+platform::Result<std::unique_ptr<LandmarkNetwork>> LandmarkNetwork::FromBytes(std::string_view bytes,
+                                                                              cv::Size inputSize) {
     const auto graph = onnx::ReadModel(bytes);
     if (!graph) return platform::Error{"not a readable ONNX model: " + graph.error()};
     std::unique_ptr<LandmarkNetwork> net(new LandmarkNetwork());
@@ -52,7 +55,8 @@ platform::Result<std::unique_ptr<LandmarkNetwork>> LandmarkNetwork::FromBytes(st
     net->inputHwc_.resize(size_t(3) * inputSize.area());
     net->output_.resize(size_t(net->outputs_));
     const xnn_external_value external[] = {{0, net->inputHwc_.data()}, {1, net->output_.data()}};
-    if (xnn_setup_runtime(net->runtime_, 2, external) != xnn_status_success) return platform::Error{"XNNPACK cannot set the runtime up"};
+    if (xnn_setup_runtime(net->runtime_, 2, external) != xnn_status_success)
+        return platform::Error{"XNNPACK cannot set the runtime up"};
     return net;
 }
 
@@ -62,9 +66,10 @@ LandmarkNetwork::~LandmarkNetwork() {
 
 platform::Status LandmarkNetwork::Forward(const cv::Mat& input, cv::Mat& output) {
     const int h = inputSize_.height, w = inputSize_.width;
-    if (input.type() != CV_32F || input.dims != 4 || input.size[0] != 1 || input.size[1] != 3 || input.size[2] != h || input.size[3] != w ||
-        !input.isContinuous())
-        return platform::Error{"landmark input is not a 1 x 3 x " + std::to_string(h) + " x " + std::to_string(w) + " float blob"};
+    if (input.type() != CV_32F || input.dims != 4 || input.size[0] != 1 || input.size[1] != 3 || input.size[2] != h ||
+        input.size[3] != w || !input.isContinuous())
+        return platform::Error{"landmark input is not a 1 x 3 x " + std::to_string(h) + " x " + std::to_string(w) +
+                               " float blob"};
     std::lock_guard lock(forwardMutex_);
     // Planes to interleaved pixels, the layout XNNPACK runs on.
     const float* planes = input.ptr<float>();

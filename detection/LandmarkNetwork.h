@@ -1,12 +1,12 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "platform/base/Result.h"
 
@@ -23,7 +23,8 @@ class LandmarkNetwork {
 public:
     // Fails with the reason when the file cannot be read, its graph is not one this class can
     // run with its input of 1 x 3 x `inputSize`, or XNNPACK cannot run on this processor.
-    static platform::Result<std::unique_ptr<LandmarkNetwork>> Load(const std::filesystem::path& path, cv::Size inputSize);
+    static platform::Result<std::unique_ptr<LandmarkNetwork>> Load(const std::filesystem::path& path,
+                                                                   cv::Size inputSize);
     // The same from the file's bytes.
     static platform::Result<std::unique_ptr<LandmarkNetwork>> FromBytes(std::string_view bytes, cv::Size inputSize);
     ~LandmarkNetwork();

@@ -291,8 +291,7 @@ platform::Status ReadShape(Wire shape, std::vector<int64_t>& dims) {
             const Field d = TRY(dim.Next());
             if (static_cast<DimensionField>(d.number) == DimensionField::Value)
                 value = static_cast<int64_t>(TRY(dim.Varint(d)));
-            else
-                TRY(dim.Skip(d));
+            else TRY(dim.Skip(d));
         }
         dims.push_back(value);
     }
@@ -311,8 +310,7 @@ platform::Status ReadType(Wire typeProto, std::vector<int64_t>& dims) {
             const Field t = TRY(tensorType.Next());
             if (static_cast<TensorTypeField>(t.number) == TensorTypeField::Shape)
                 TRY(ReadShape(tensorType.Open(TRY(tensorType.Bytes(t))), dims));
-            else
-                TRY(tensorType.Skip(t));
+            else TRY(tensorType.Skip(t));
         }
     }
     return {};

@@ -77,7 +77,8 @@ cv::Vec3f EulerDegrees(const Quaternion& q) {
 
 Quaternion FromEulerDegrees(cv::Vec3f degrees) {
     const double hx = degrees[0] / Deg / 2, hy = degrees[1] / Deg / 2, hz = degrees[2] / Deg / 2;
-    const double cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy), cz = std::cos(hz), sz = std::sin(hz);
+    const double cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy), cz = std::cos(hz),
+                 sz = std::sin(hz);
     // qy * qx * qz
     const double w = cy * cx * cz + sy * sx * sz;
     const double x = cy * sx * cz + sy * cx * sz;

@@ -1,8 +1,8 @@
 #include "detection/TemplateTracker.h"
 
-#include <cmath>
-
 #include <opencv2/imgproc.hpp>
+
+#include <cmath>
 
 namespace BrushDetection {
 
@@ -32,7 +32,15 @@ float TemplateTracker::FullSearch(const cv::Mat& image, const cv::Mat& patch) {
 }
 
 ExtendedLandmark::ExtendedLandmark(const std::vector<cv::Point2f>& p)
-    : LeftEyeLeft(p[36]), LeftEyeRight(p[39]), LeftEyeCenter((p[36] + p[39]) * 0.5f), RightEyeLeft(p[42]), RightEyeRight(p[45]),
-      RightEyeCenter((p[42] + p[45]) * 0.5f), EyeCenter(p[27]), NoseTop(p[30]), Nose(p[33]), points(p) {}
+    : LeftEyeLeft(p[36]),
+      LeftEyeRight(p[39]),
+      LeftEyeCenter((p[36] + p[39]) * 0.5f),
+      RightEyeLeft(p[42]),
+      RightEyeRight(p[45]),
+      RightEyeCenter((p[42] + p[45]) * 0.5f),
+      EyeCenter(p[27]),
+      NoseTop(p[30]),
+      Nose(p[33]),
+      points(p) {}
 
 }  // namespace BrushDetection

@@ -28,7 +28,8 @@ private:
 // The face's key landmarks, by the 68-point layout's indices.
 struct ExtendedLandmark {
     explicit ExtendedLandmark(const std::vector<cv::Point2f>& points);
-    cv::Point2f LeftEyeLeft, LeftEyeRight, LeftEyeCenter, RightEyeLeft, RightEyeRight, RightEyeCenter, EyeCenter, NoseTop, Nose;
+    cv::Point2f LeftEyeLeft, LeftEyeRight, LeftEyeCenter, RightEyeLeft, RightEyeRight, RightEyeCenter, EyeCenter,
+        NoseTop, Nose;
     std::vector<cv::Point2f> points;
 };
 

@@ -63,7 +63,8 @@ private:
 // Three value smoothers with the same settings, for a direction vector.
 class D3Smoother {
 public:
-    D3Smoother(float pastInfluence, int capacity) : x_(pastInfluence, capacity), y_(pastInfluence, capacity), z_(pastInfluence, capacity) {}
+    D3Smoother(float pastInfluence, int capacity)
+        : x_(pastInfluence, capacity), y_(pastInfluence, capacity), z_(pastInfluence, capacity) {}
     void Add(float x, float y, float z) {
         x_.Add(x);
         y_.Add(y);

@@ -2,8 +2,8 @@
 
 namespace BrushDetection {
 
-void VideoCameraManager::StartPreview(bool isCamera, bool isCostumePreview, std::function<void()> onComplete, PermissionHost* permissions,
-                                      CameraFailureAction onFailed) {
+void VideoCameraManager::StartPreview(bool isCamera, bool isCostumePreview, std::function<void()> onComplete,
+                                      PermissionHost* permissions, CameraFailureAction onFailed) {
     _isCamera = isCamera;
     if (!isCamera) {
         if (onComplete) onComplete();

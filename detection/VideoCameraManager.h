@@ -18,8 +18,8 @@ public:
     // `permissions` may be null where the platform grants the camera without asking.
     // `onFailed` runs instead of `onComplete` when there is no camera or it cannot be opened,
     // and later when the running camera fails.
-    void StartPreview(bool isCamera, bool isCostumePreview, std::function<void()> onComplete, PermissionHost* permissions = nullptr,
-                      CameraFailureAction onFailed = {});
+    void StartPreview(bool isCamera, bool isCostumePreview, std::function<void()> onComplete,
+                      PermissionHost* permissions = nullptr, CameraFailureAction onFailed = {});
     void StopPreview(const std::function<void()>& onStopped = {});
     void GameOver() { cameraManager.SetGameOver(); }
     // Once per rendered frame: the camera manager's frame step and the settle wait.

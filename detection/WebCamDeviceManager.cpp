@@ -6,7 +6,8 @@ namespace BrushDetection {
 
 using platform::camera::CameraDeviceKind;
 
-std::vector<platform::camera::CameraDevice> WebCamDeviceManager::WebCamDevices(const platform::camera::CameraRegistry& registry) {
+std::vector<platform::camera::CameraDevice> WebCamDeviceManager::WebCamDevices(
+    const platform::camera::CameraRegistry& registry) {
     std::vector<platform::camera::CameraDevice> devices;
     for (const auto& d : registry.Devices())
         if (d.isFrontFacing && d.kind != CameraDeviceKind::COLOR_AND_DEPTH) devices.push_back(d);
@@ -33,7 +34,8 @@ const std::vector<platform::camera::SizeRange>& WebCamDeviceManager::sizeRanges(
 platform::Status WebCamDeviceManager::StartRunning(std::function<void(platform::camera::CameraTexture&)> onStarted) {
     if (!device_) return platform::Error{"no front camera"};
     StopRunning();
-    auto texture = registry_.CreateTexture(device_->name, {previewResolution.width, previewResolution.height, frameRate});
+    auto texture =
+        registry_.CreateTexture(device_->name, {previewResolution.width, previewResolution.height, frameRate});
     if (!texture) return platform::Error{texture.error()};
     if (auto played = (*texture)->Play(); !played) return played;
     webCamTexture_ = std::move(*texture);

@@ -1,11 +1,11 @@
 #include "detection/XnnTranslation.h"
 
+#include <xnnpack.h>
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
 #include <optional>
-
-#include <xnnpack.h>
 
 namespace BrushDetection {
 
@@ -206,12 +206,9 @@ platform::Status XnnTranslation::Conv(const onnx::Node& n, const std::string& ou
     const onnx::Tensor* w = TRY(Constant(n.inputs[1], onnx::DataType::Float));
     if (w->dims.size() != 4) return Refused("not a 2-D convolution with constant weights");
     const int64_t group = Int(n, "group", 1), o = w->dims[0], kh = w->dims[2], kw = w->dims[3];
-    if (group == 1 && w->dims[1] == m.c)
-        s.kind = Kind::Conv;
-    else if (group == m.c && o == m.c && w->dims[1] == 1)
-        s.kind = Kind::Depthwise;
-    else
-        return Refused("grouped other than depthwise");
+    if (group == 1 && w->dims[1] == m.c) s.kind = Kind::Conv;
+    else if (group == m.c && o == m.c && w->dims[1] == 1) s.kind = Kind::Depthwise;
+    else return Refused("grouped other than depthwise");
     const auto pads = Ints(n, "pads", {0, 0, 0, 0}), strides = Ints(n, "strides", {1, 1}),
                dilations = Ints(n, "dilations", {1, 1});
     if (Ints(n, "kernel_shape", {kh, kw}) != std::vector<int64_t>{kh, kw} || pads.size() != 4 || strides.size() != 2 ||
@@ -235,10 +232,8 @@ platform::Status XnnTranslation::Conv(const onnx::Node& n, const std::string& ou
             for (int64_t y = 0; y < kh; ++y)
                 for (int64_t x = 0; x < kw; ++x) {
                     const float v = w->floats[((oc * i + ic) * kh + y) * kw + x];
-                    if (s.kind == Kind::Conv)
-                        filter[((oc * kh + y) * kw + x) * i + ic] = v;
-                    else
-                        filter[(y * kw + x) * o + oc] = v;
+                    if (s.kind == Kind::Conv) filter[((oc * kh + y) * kw + x) * i + ic] = v;
+                    else filter[(y * kw + x) * o + oc] = v;
                 }
     s.filter = weights_.Add(std::move(filter));
     if (n.inputs.size() >= 3 && !n.inputs[2].empty()) {
@@ -328,9 +323,10 @@ platform::Status XnnTranslation::Define(xnn_subgraph* sg) const {
         // the dense layer writes vectors, and what runs on them.
         isVector[s.out] = s.kind == Kind::Dense || ((s.kind == Kind::Relu || s.kind == Kind::Add) && isVector[s.in]);
         const bool isOutput = s.out == output_;
-        ids[s.out] = define(
-            isVector[s.out] ? std::vector<size_t>{1, o} : std::vector<size_t>{1, size_t(out.h), size_t(out.w), o},
-            nullptr, isOutput ? 1 : XNN_INVALID_VALUE_ID, isOutput ? XNN_VALUE_FLAG_EXTERNAL_OUTPUT : 0);
+        ids[s.out] = define(isVector[s.out] ? std::vector<size_t>{1, o}
+                                            : std::vector<size_t>{1, size_t(out.h), size_t(out.w), o},
+                            nullptr, isOutput ? 1 : XNN_INVALID_VALUE_ID,
+                            isOutput ? XNN_VALUE_FLAG_EXTERNAL_OUTPUT : 0);
         const auto pad = [&](int k) { return static_cast<uint32_t>(s.pad[k]); };
         enum xnn_status status = xnn_status_success;
         switch (s.kind) {
@@ -338,10 +334,10 @@ platform::Status XnnTranslation::Define(xnn_subgraph* sg) const {
                 const uint32_t f = constant(s.filter, {o, size_t(s.kh), size_t(s.kw), size_t(in.c)}),
                                b = constant(s.bias, {o});
                 if (ok)
-                    status =
-                        xnn_define_convolution_2d(sg, pad(0), pad(1), pad(2), pad(3), uint32_t(s.kh), uint32_t(s.kw),
-                                                  uint32_t(s.sh), uint32_t(s.sw), uint32_t(s.dh), uint32_t(s.dw), 1,
-                                                  size_t(in.c), o, -Inf, Inf, ids[s.in], f, b, ids[s.out], 0);
+                    status = xnn_define_convolution_2d(sg, pad(0), pad(1), pad(2), pad(3), uint32_t(s.kh),
+                                                       uint32_t(s.kw), uint32_t(s.sh), uint32_t(s.sw), uint32_t(s.dh),
+                                                       uint32_t(s.dw), 1, size_t(in.c), o, -Inf, Inf, ids[s.in], f, b,
+                                                       ids[s.out], 0);
                 break;
             }
             case Kind::Depthwise: {

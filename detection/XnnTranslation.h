@@ -1,11 +1,11 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "detection/OnnxReader.h"
 #include "platform/base/Result.h"

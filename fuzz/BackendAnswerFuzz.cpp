@@ -23,18 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (auto version = players::TOUManager::ParseVersionDocument(body))
                 (void)players::TOUManager::IsNeedAppUpdate("1.0.0", version->android_minimum);
             break;
-        case 1:
-            (void)players::TOUManager::ParseDocumentList(body);
-            break;
+        case 1: (void)players::TOUManager::ParseDocumentList(body); break;
         case 2:
             if (auto session = CloudService::ParseSession(body, 1000)) {
-                if (session->uid.empty() || session->expiresAt < 1000 || session->expiresAt > 1000 + CloudService::MaxTokenLifetime)
+                if (session->uid.empty() || session->expiresAt < 1000 ||
+                    session->expiresAt > 1000 + CloudService::MaxTokenLifetime)
                     std::abort();
             }
             break;
-        case 3:
-            (void)CloudService::ParseProfile(body);
-            break;
+        case 3: (void)CloudService::ParseProfile(body); break;
         case 4:
             if (auto answer = CloudService::ParseFunctionAnswer(body)) {
                 if (auto issued = players::MigrationManager::ReadIssuedId(*answer))
@@ -44,9 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 (void)(*answer == true);
             }
             break;
-        default:
-            (void)CloudService::DescribeAnswer(500, body);
-            break;
+        default: (void)CloudService::DescribeAnswer(500, body); break;
     }
     return 0;
 }

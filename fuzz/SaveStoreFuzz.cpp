@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "core/data/Catalogue.h"
-#include "core/save/Crypt.h"
 #include "core/data/GlobalData.h"
 #include "core/data/PlayerData.h"
+#include "core/save/Crypt.h"
 #include "core/save/RecordJson.h"
 #include "core/save/SaveData.h"
 #include "core/save/SaveRecords.h"
@@ -63,7 +63,8 @@ void ReadRecords(const core::SaveData::Map& map) {
     if (global.notificationHours.size() != 3 || global.notificationMinutes.size() != 3 ||
         global.notificationActives.size() != 3 || global.isRollbackables.size() != 3)
         std::abort();
-    if (global.currentPlayerIndex != -1 && !core::SaveRecords::ReadPlayer(store, global.currentPlayerIndex)) std::abort();
+    if (global.currentPlayerIndex != -1 && !core::SaveRecords::ReadPlayer(store, global.currentPlayerIndex))
+        std::abort();
     if (global.bgm < 0 || global.bgm > 5 || global.se < 0 || global.se > 5 || global.migrationCount < 0) std::abort();
 
     core::SaveData written("fuzz", "/nonexistent", "/nonexistent");

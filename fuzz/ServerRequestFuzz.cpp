@@ -3,13 +3,13 @@
 // function, against one store in memory that lives across inputs (so guesses, uploads and
 // refusals pile up as on a running server). Nothing may throw, and an accepted analytics batch
 // must keep within its limits.
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "fuzz/FuzzInput.h"
 #include "server/AnalyticsBatch.h"
@@ -53,12 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (auto events = server::ParseAnalyticsBatch(body))
                 if (events->size() > server::AnalyticsLimits::MaxEvents) std::abort();
             break;
-        case 1:
-            (void)backend.auth->Refresh(body);
-            break;
-        case 2:
-            (void)backend.auth->Authenticate(body);
-            break;
+        case 1: (void)backend.auth->Refresh(body); break;
+        case 2: (void)backend.auth->Authenticate(body); break;
         default: {
             const nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
             if (request.is_discarded()) break;

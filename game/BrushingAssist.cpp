@@ -58,8 +58,12 @@ std::vector<platform::ui::Image*> MakeTeeth(UiBuilder& half, bool arch, float up
             rotation = up > 0 ? -8.0f * t : 8.0f * t;
             w = 27, h = 34;
         }
-        UiBuilder tooth = half.Child("Part" + std::to_string(k)).Pos(x, y).Size(w, h).Rotation(rotation)
-                              .Image("Game/Assist/Tooth.png").NoRaycast();
+        UiBuilder tooth = half.Child("Part" + std::to_string(k))
+                              .Pos(x, y)
+                              .Size(w, h)
+                              .Rotation(rotation)
+                              .Image("Game/Assist/Tooth.png")
+                              .NoRaycast();
         if (up < 0) tooth.Node().Rect().localScale = {1, -1, 1};
         parts.push_back(&tooth.Made<platform::ui::Image>());
     }
@@ -69,11 +73,18 @@ std::vector<platform::ui::Image*> MakeTeeth(UiBuilder& half, bool arch, float up
 }  // namespace
 
 BrushingAssist& BrushingAssist::Build(Node& parent) {
-    UiBuilder root = UiBuilder(parent).Child("BrushingAssist").Anchor(Anchor::TopLeft).Pos(150, -165).Size(DiagramWidth, DiagramHeight);
+    UiBuilder root = UiBuilder(parent)
+                         .Child("BrushingAssist")
+                         .Anchor(Anchor::TopLeft)
+                         .Pos(150, -165)
+                         .Size(DiagramWidth, DiagramHeight);
     root.Animation("Show", TweenProperty::Scale, Vec3{0, 0, 0}, Vec3{1, 1, 1}, 0.3f, 0.0f, Ease::OutBack)
         .Animation("Hide", TweenProperty::Scale, Vec3{1, 1, 1}, Vec3{0, 0, 0}, 0.2f, 0.0f, Ease::InBack);
     auto& assist = root.Node().AddComponent<BrushingAssist>();
-    root.Child("Plate").Anchor(Anchor::Stretch).Inset(-18, -18, -18, -18).Image("UI/Panel.png", Color{1, 1, 1, 0.82f})
+    root.Child("Plate")
+        .Anchor(Anchor::Stretch)
+        .Inset(-18, -18, -18, -18)
+        .Image("UI/Panel.png", Color{1, 1, 1, 0.82f})
         .NoRaycast();
 
     // Closed: the lips round both rows of front teeth.
@@ -93,7 +104,12 @@ BrushingAssist& BrushingAssist::Build(Node& parent) {
     assist.lower1PartList = MakeTeeth(lower1, true, -1);
 
     UiBuilder brush = root.Child("Brush").Size(0, 0).Keep(assist.brush);
-    brush.Child("Main").Size(150, 56).Pivot(0.12f, 0.5f).Image("Game/Assist/Brush0.png").NoRaycast().Keep(assist.brushMain);
+    brush.Child("Main")
+        .Size(150, 56)
+        .Pivot(0.12f, 0.5f)
+        .Image("Game/Assist/Brush0.png")
+        .NoRaycast()
+        .Keep(assist.brushMain);
     for (int i = 0; i < BrushTypes; ++i) {
         auto sprite = platform::render::SpriteCache::Shared().Load("Game/Assist/Brush" + std::to_string(i) + ".png");
         assist.brushSpriteList.push_back(sprite.ok() ? std::move(sprite).value() : nullptr);

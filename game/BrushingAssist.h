@@ -37,7 +37,8 @@ public:
     // Moves on to the list's next area; a repeated area keeps the guide and its brush as they are.
     void UpdateAssist();
     // Highlights part `index` of `parts` when it is among `indices`.
-    void SetActivePart(const std::vector<platform::ui::Image*>& parts, int32_t index, const std::vector<int32_t>& indices);
+    void SetActivePart(const std::vector<platform::ui::Image*>& parts, int32_t index,
+                       const std::vector<int32_t>& indices);
     void Show(std::function<void()> callback = {});
     void Hide(std::function<void()> callback = {}, bool immediate = false);
 

@@ -9,7 +9,9 @@ namespace game {
 
 namespace {
 
-bool Contains(const GameBalance::Ints& values, int32_t v) { return std::find(values.begin(), values.end(), v) != values.end(); }
+bool Contains(const GameBalance::Ints& values, int32_t v) {
+    return std::find(values.begin(), values.end(), v) != values.end();
+}
 
 // A NaN ratio (from broken tuning upstream) reads as 0 rather than reaching an integer cast.
 float ClampRatio(float ratio) { return std::isnan(ratio) ? 0.0f : std::clamp(ratio, 0.0f, 100.0f); }
@@ -34,7 +36,9 @@ int32_t CaptureRules::BallId(const std::vector<bool>& titleList, bool completeCo
     return a - 4;
 }
 
-bool CaptureRules::IsMiss(float snagRatio, const GameBalance& gb) { return Contains(gb.MissBallRatio, WholeRatio(snagRatio)); }
+bool CaptureRules::IsMiss(float snagRatio, const GameBalance& gb) {
+    return Contains(gb.MissBallRatio, WholeRatio(snagRatio));
+}
 
 bool CaptureRules::IsCritical(float snagRatio, const GameBalance& gb) {
     return Contains(gb.CriticalBallRatio, WholeRatio(snagRatio));
@@ -54,7 +58,9 @@ CaptureOutcome CaptureRules::Decide(float snagRatio, const GameBalance& gb, plat
         return outcome;
     }
     outcome.caught = ratio >= static_cast<float>(gb.SnagMinRatio) && ratio >= random.Value() * 100.0f;
-    outcome.shakes = ratio >= static_cast<float>(gb.ShakeBallRatio[2]) ? 3 : ratio >= static_cast<float>(gb.ShakeBallRatio[1]) ? 2 : 1;
+    outcome.shakes = ratio >= static_cast<float>(gb.ShakeBallRatio[2])   ? 3
+                     : ratio >= static_cast<float>(gb.ShakeBallRatio[1]) ? 2
+                                                                         : 1;
     return outcome;
 }
 

@@ -38,7 +38,8 @@ ParticleEmitter& MakeEffect(Node& parent, std::string name, std::string_view spr
     fx.deactivateWhenStopped = true;
     fx.rateOverTime = 0;
     fx.spread = 360;
-    if (auto picture = platform::render::SpriteCache::Shared().Load(sprite); picture.ok()) fx.sprite = std::move(picture).value();
+    if (auto picture = platform::render::SpriteCache::Shared().Load(sprite); picture.ok())
+        fx.sprite = std::move(picture).value();
     node.SetActive(false);
     return fx;
 }
@@ -175,7 +176,8 @@ void CaptureSequence::ThrowCritBall(Critter& boss, float snagRatio) {
         ball_->MissThrow(Guard([this] {
                              host_.StopBGM();
                              boss_->Runaway(false, Guard([this] {
-                                                PlayEffect(*puffEffect, host_.GameRoot(), ball_->close->Rect().WorldPosition(), 0.5f);
+                                                PlayEffect(*puffEffect, host_.GameRoot(),
+                                                           ball_->close->Rect().WorldPosition(), 0.5f);
                                                 ball_->GetNode().SetActive(false);
                                                 Finish(false);
                                             }));
@@ -194,7 +196,8 @@ void CaptureSequence::OnBallArrived() {
     host_.PlaySE("Se_Result_BallOpen");
     // Set on the land after the catch, the ball is drawn at the land's scale.
     const float now = ball_->GetNode().Parent() != nullptr
-                          ? ball_->GetNode().Parent()->Rect().LocalToWorld().ApplyVector({0, 1}).Length() : 1.0f;
+                          ? ball_->GetNode().Parent()->Rect().LocalToWorld().ApplyVector({0, 1}).Length()
+                          : 1.0f;
     const float land = host_.BallStage().Rect().LocalToWorld().ApplyVector({0, 1}).Length();
     ball_->Hit({}, 0.3f, now > 0 ? land / now : 1.0f);
     boss_->Captured(Guard([this] { OnBossInside(); }), 0.5f);
@@ -237,8 +240,7 @@ void CaptureSequence::ShakeCritBall(bool caught, int32_t shakes, float zoom) {
     auto& random = platform::Random::Cosmetic();
     const float power = caught ? random.Range(0.1f, 0.2f) * float(shakes) + 0.4f : random.Range(0.8f, 1.0f);
     host_.ZoomLand(zoom, 0.4f, 0.25f);
-    ball_->Shake(power,
-                 Guard([this, caught, shakes, zoom] {
+    ball_->Shake(power, Guard([this, caught, shakes, zoom] {
                      if (shakes >= 2) {
                          ShakeCritBall(caught, shakes - 1, zoom + 0.3f);
                          return;

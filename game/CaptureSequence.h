@@ -53,7 +53,8 @@ public:
 
     // The ball is made under `ballParent`; the catch draw comes from `logicRandom`, the looks
     // (spins, shake powers, the miss side) from the cosmetic stream.
-    CaptureSequence(Host& host, platform::scene::Node& ballParent, const GameBalance& gb, platform::Random& logicRandom);
+    CaptureSequence(Host& host, platform::scene::Node& ballParent, const GameBalance& gb,
+                    platform::Random& logicRandom);
     ~CaptureSequence();
     CaptureSequence(const CaptureSequence&) = delete;
     CaptureSequence& operator=(const CaptureSequence&) = delete;

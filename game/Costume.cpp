@@ -30,7 +30,8 @@ ParticleEmitter& MakeEffect(Node& parent, std::string name, std::string_view spr
     auto& fx = node.AddComponent<ParticleEmitter>();
     fx.playOnAwake = false;
     fx.spread = 360;
-    if (auto picture = platform::render::SpriteCache::Shared().Load(sprite); picture.ok()) fx.sprite = std::move(picture).value();
+    if (auto picture = platform::render::SpriteCache::Shared().Load(sprite); picture.ok())
+        fx.sprite = std::move(picture).value();
     return fx;
 }
 
@@ -72,7 +73,8 @@ Costume& Costume::Build(Node& parent) {
 void Costume::Reset(const core::CostumeData& row, bool changed) {
     costume0.Release();
     costume1.Release();
-    if (!costume0.Set(Util::GetCostumeSprite(row.id, 0))) platform::Log::Warning("costume " + std::to_string(row.id) + ": no picture");
+    if (!costume0.Set(Util::GetCostumeSprite(row.id, 0)))
+        platform::Log::Warning("costume " + std::to_string(row.id) + ": no picture");
     costume1.Set(Util::GetCostumeSprite(row.id, 1));
     costumeId_ = row.id;
     x_ = row.x;
@@ -138,7 +140,8 @@ BrushDetection::ARLayer Costume::ARLayer(int pixelScale) const {
     const auto& frame = sprite->Rect();
     const int tw = texture->Width(), th = texture->Height();
     const cv::Rect area(int(frame.x), th - int(frame.y + frame.height), int(frame.width), int(frame.height));
-    if (texture->Pixels().size() != size_t(tw) * size_t(th) * 4 || (area & cv::Rect(0, 0, tw, th)) != area || area.empty())
+    if (texture->Pixels().size() != size_t(tw) * size_t(th) * 4 || (area & cv::Rect(0, 0, tw, th)) != area ||
+        area.empty())
         return {};
     const cv::Mat picture(th, tw, CV_8UC4, const_cast<uint8_t*>(texture->Pixels().data()));
 
@@ -147,7 +150,8 @@ BrushDetection::ARLayer Costume::ARLayer(int pixelScale) const {
     const float turn = onFrame_.rotation * float(CV_PI) / 180.0f;
     const float c = std::cos(turn), s = std::sin(turn), upm = onFrame_.unitsPerModelUnit;
     const cv::Point2f offset(float(x_) * upm, float(y_) * upm);
-    const cv::Point2f centre(onFrame_.position.x + c * offset.x - s * offset.y, onFrame_.position.y + s * offset.x + c * offset.y);
+    const cv::Point2f centre(onFrame_.position.x + c * offset.x - s * offset.y,
+                             onFrame_.position.y + s * offset.x + c * offset.y);
     const cv::Point2f at((frameSize_.width * 0.5f + centre.x) * k, (frameSize_.height * 0.5f - centre.y) * k);
     const float size = float(scale_) * PictureUnits * upm * k / float(area.width);
     // Rows grow downwards on the picture: the turn reverses.

@@ -23,7 +23,8 @@ ParticleEmitter& MakeSystem(Node& parent, std::string name, std::string_view spr
     auto& fx = node.AddComponent<ParticleEmitter>();
     fx.playOnAwake = false;
     fx.spread = 360;
-    if (auto picture = platform::render::SpriteCache::Shared().Load(sprite); picture.ok()) fx.sprite = std::move(picture).value();
+    if (auto picture = platform::render::SpriteCache::Shared().Load(sprite); picture.ok())
+        fx.sprite = std::move(picture).value();
     else platform::Log::Warning("costume effect: " + picture.error());
     return fx;
 }
@@ -36,7 +37,8 @@ CostumeEffect& CostumeEffect::Make(int32_t id, Node& parent) {
     auto& effect = node.AddComponent<CostumeEffect>();
     // The costume's own twinkle, in the overlay's picture units (the picture is 256 wide).
     Node& templ = node.CreateChild("TwinkleTemplate");
-    ParticleEmitter& twinkle = MakeSystem(templ, "Twinkle", "CostumeEffects/CostumeEffect" + std::to_string(id) + ".png");
+    ParticleEmitter& twinkle =
+        MakeSystem(templ, "Twinkle", "CostumeEffects/CostumeEffect" + std::to_string(id) + ".png");
     twinkle.rateOverTime = 6;
     twinkle.startLifetime = {0.6f, 1.1f};
     twinkle.startSpeed = {20, 70};

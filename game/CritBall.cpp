@@ -65,8 +65,12 @@ std::vector<std::string> CritBall::PictureKeys(int32_t ballId) {
 CritBall& CritBall::Build(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("CritBall").Size(0, 0);
     auto& ball = root.Node().AddComponent<CritBall>();
-    ball.shadow = &root.Child("Shadow").Pos(0, -BallSize * 0.45f).Size(BallSize, BallSize * 0.3f).Image("UI/Shadow.png")
-                       .NoRaycast().Node();
+    ball.shadow = &root.Child("Shadow")
+                       .Pos(0, -BallSize * 0.45f)
+                       .Size(BallSize, BallSize * 0.3f)
+                       .Image("UI/Shadow.png")
+                       .NoRaycast()
+                       .Node();
     UiBuilder close = root.Child("Close").Pos(0, RestHeight).Size(BallSize, BallSize).Keep(ball.close);
     close.Child("Ball").Anchor(platform::ui::Anchor::Stretch).NoRaycast().Image(Color::White()).Keep(ball.closeBall);
     // The flash is the ball's own outline filled with the flash colour.
@@ -76,8 +80,12 @@ CritBall& CritBall::Build(Node& parent) {
     flash->SetFloat(platform::render::Material::EffectFactor, 1.0f);
     ball.closeFlash->SetMaterial(std::move(flash));
     root.Child("Open").Pos(0, RestHeight).Size(BallSize, BallSize).NoRaycast().Image(Color::White()).Keep(ball.open);
-    root.Child("Ring").Pos(0, RestHeight).Size(BallSize * 2, BallSize * 2).Image("Game/Ball/Ring.png", Color{0.75f, 1, 0.4f, 1})
-        .NoRaycast().Keep(ball.snagRing);
+    root.Child("Ring")
+        .Pos(0, RestHeight)
+        .Size(BallSize * 2, BallSize * 2)
+        .Image("Game/Ball/Ring.png", Color{0.75f, 1, 0.4f, 1})
+        .NoRaycast()
+        .Keep(ball.snagRing);
     Node& fx = root.Child("Snag").Pos(0, RestHeight).Size(0, 0).Node();
     ball.snagEffect = &fx.AddComponent<platform::ui::ParticleEmitter>();
     auto& snag = *ball.snagEffect;
@@ -165,7 +173,9 @@ void CritBall::Juggle(std::function<void()> callback, std::function<void()> loop
     const float y = GetNode().Rect().anchoredPosition.y;
     sqJuggle = Tweens::CreateSequence();
     sqJuggle.Append(NodeTweens::DOLocalRotateZ(picture, -360, duration, RotateMode::Relative).SetEase(Ease::InQuad));
-    sqJuggle.Join(NodeTweens::DOAnchorPosY(GetNode(), y + 80, duration * 0.5f).SetEase(Ease::OutQuad).SetLoops(2, LoopType::Yoyo));
+    sqJuggle.Join(NodeTweens::DOAnchorPosY(GetNode(), y + 80, duration * 0.5f)
+                      .SetEase(Ease::OutQuad)
+                      .SetLoops(2, LoopType::Yoyo));
     sqJuggle.AppendCallback(std::move(loopCallback));
     sqJuggle.Append(NodeTweens::DOPunchAnchorPos(GetNode(), {0, -8}, interval, 1, 1));
     sqJuggle.SetLoops(loops).SetTarget(GetNode());
@@ -174,7 +184,8 @@ void CritBall::Juggle(std::function<void()> callback, std::function<void()> loop
 
 TweenHandle CritBall::Spin(float duration) {
     const float turn = float(platform::Random::Cosmetic().Range(-1440, -719));
-    return NodeTweens::DOLocalRotateZ(closeBall->GetNode(), turn, duration, RotateMode::Relative).SetEase(Ease::OutQuad);
+    return NodeTweens::DOLocalRotateZ(closeBall->GetNode(), turn, duration, RotateMode::Relative)
+        .SetEase(Ease::OutQuad);
 }
 
 Vec2 CritBall::PictureCentre() const {
@@ -233,7 +244,8 @@ void CritBall::Hit(std::function<void()> callback, float duration, float growth)
     // standing high in the land band would otherwise send it out of sight.
     const Node* parent = ball.Parent();
     const float perUnit = parent != nullptr ? parent->Rect().LocalToWorld().ApplyVector({0, 1}).Length() : 1.0f;
-    const float room = perUnit > 0 ? (Canvas().y - PictureCentre().y - PictureRadius() * std::max(growth, 1.0f)) / perUnit : 0.0f;
+    const float room =
+        perUnit > 0 ? (Canvas().y - PictureCentre().y - PictureRadius() * std::max(growth, 1.0f)) / perUnit : 0.0f;
     const float rise = std::min(200 - closeDefaultY, std::max(room, 0.0f));
     move_.Append(NodeTweens::DOLocalRotateZ(closeBall->GetNode(), -90, duration));
     move_.Join(NodeTweens::DOAnchorPosY(ball, ball.Rect().anchoredPosition.y + rise, duration).SetEase(Ease::OutQuad));

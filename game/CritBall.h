@@ -93,7 +93,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    const std::array<platform::render::SpriteRef, 3>& Sprites() const { return special ? specialSpriteList : spriteList; }
+    const std::array<platform::render::SpriteRef, 3>& Sprites() const {
+        return special ? specialSpriteList : spriteList;
+    }
     void SetCloseSprite(int32_t mode);
     platform::tween::TweenHandle Spin(float duration);
     // The closed picture's centre and radius on the canvas (whatever its turn).

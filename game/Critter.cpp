@@ -85,13 +85,15 @@ float Critter::MoveFrameTime(int32_t animSpeed, float duration, float previous) 
 }
 
 platform::Result<std::vector<platform::render::SpriteRef>> Critter::LoadSprites(int32_t rosterNumber) {
-    auto sheet = platform::render::SpriteCache::Shared().LoadSheet("Critters/Critter" + std::to_string(rosterNumber) + ".png");
+    auto sheet =
+        platform::render::SpriteCache::Shared().LoadSheet("Critters/Critter" + std::to_string(rosterNumber) + ".png");
     if (!sheet.ok()) return sheet;
     return platform::render::SpriteSheet::SortReadingOrder(sheet.value());
 }
 
 platform::Result<platform::render::SpriteRef> Critter::LoadSleepSprite(int32_t rosterNumber) {
-    return platform::render::SpriteCache::Shared().Load("Critters/CritterSleep" + std::to_string(rosterNumber) + ".png");
+    return platform::render::SpriteCache::Shared().Load("Critters/CritterSleep" + std::to_string(rosterNumber) +
+                                                        ".png");
 }
 
 Critter& Critter::Build(Node& parent, CritterHost& host, Vec2 canvasSize) {
@@ -99,14 +101,18 @@ Critter& Critter::Build(Node& parent, CritterHost& host, Vec2 canvasSize) {
     auto& critter = root.Node().AddComponent<Critter>();
     critter.host_ = &host;
     critter.canvasSize_ = canvasSize;
-    critter.darkColorList = {{0.36f, 0.16f, 0.52f, 1.0f}, {0.18f, 0.2f, 0.46f, 1.0f}, {0.44f, 0.14f, 0.3f, 1.0f},
-                             {0.16f, 0.3f, 0.3f, 1.0f}, {0.3f, 0.3f, 0.34f, 1.0f}};
+    critter.darkColorList = {{0.36f, 0.16f, 0.52f, 1.0f},
+                             {0.18f, 0.2f, 0.46f, 1.0f},
+                             {0.44f, 0.14f, 0.3f, 1.0f},
+                             {0.16f, 0.3f, 0.3f, 1.0f},
+                             {0.3f, 0.3f, 0.34f, 1.0f}};
     // The shadow lies on the ground under the root; the body stands on the root (bottom pivot)
     // so jumps and bobs lift it off the shadow.
     critter.shadow = &root.Child("Shadow").Size(120, 36).Image("UI/Shadow.png").NoRaycast().Node();
     // The haze rises behind the body.
     critter.darkEffect = &DarkEffect::Build(root.Node());
-    UiBuilder body = root.Child("Main").Pivot(0.5f, 0.0f).Size(MainBaseSize, MainBaseSize).Image(Color::White()).Button();
+    UiBuilder body =
+        root.Child("Main").Pivot(0.5f, 0.0f).Size(MainBaseSize, MainBaseSize).Image(Color::White()).Button();
     critter.main = &body.Node();
     critter.button_ = &body.Made<platform::ui::Button>();
     critter.mainImage = body.Get<platform::ui::Image>();
@@ -183,7 +189,7 @@ void Critter::Reset(const core::CritterData& critterData, std::vector<platform::
 void Critter::ResetParams() {
     if (!critterData_) return;
     const GameBalance& gb = host_->GB();
-    maxHp = hp = attribute_ == AttributeDark ? float(gb.Get(gb.DarkHp))
+    maxHp = hp = attribute_ == AttributeDark   ? float(gb.Get(gb.DarkHp))
                  : attribute_ == AttributeBoss ? float(gb.Get(gb.BossHp))
                                                : float(critterData_->hp);
     isAlive = false;
@@ -233,9 +239,10 @@ void Critter::SetMoveRangeX(float x) {
 }
 
 Color Critter::GetColor() const {
-    const Color dark = darkColorList.empty()
-                           ? Color{0.3f, 0.2f, 0.4f, 1.0f}
-                           : darkColorList[size_t(std::clamp<int32_t>(darkColorIndex_, 0, int32_t(darkColorList.size()) - 1))];
+    const Color dark =
+        darkColorList.empty()
+            ? Color{0.3f, 0.2f, 0.4f, 1.0f}
+            : darkColorList[size_t(std::clamp<int32_t>(darkColorIndex_, 0, int32_t(darkColorList.size()) - 1))];
     switch (attribute_) {
         case AttributeDark: return dark;
         case AttributeBoss:
@@ -361,8 +368,7 @@ void Critter::SetDirection(bool left) {
         animIdle = left ? tables_.idleL : tables_.idleR;
         if (animStatus == AnimState::MOVE && !animMove.empty())
             OverrideSprite(animMove[size_t(animIndex) % animMove.size()]);
-        else if (animStatus == AnimState::IDLE)
-            OverrideSprite(animIdle);
+        else if (animStatus == AnimState::IDLE) OverrideSprite(animIdle);
     }
     FollowBody();
 }
@@ -513,7 +519,8 @@ void Critter::Wander(float speedRatio) {
     Vec2 target = defaultAnchoredPos;
     if (critterData_->motion != core::CritterData::MotionStay)
         target.x += Random(-moveRange.x * 0.5f, moveRange.x * 0.5f);
-    MoveMotion(target, [this, speedRatio] { Wander(speedRatio); }, speedRatio);
+    MoveMotion(
+        target, [this, speedRatio] { Wander(speedRatio); }, speedRatio);
 }
 
 platform::tween::Sequence Critter::Hop(std::function<void()> atTop) {
@@ -581,12 +588,14 @@ void Critter::Appear(std::function<void()> action, float duration) {
             motionSequence = NodeTweens::DOAnchorPosY(root, home.y, duration).SetEase(Ease::OutQuad).OnComplete(arrive);
         } else if (style == core::DarkData::AppearFall) {
             SetAnchoredPosition({home.x, canvasSize_.y * 0.5f + body.y - adjustY});
-            motionSequence = NodeTweens::DOAnchorPosY(root, home.y, 2.0f * duration).SetEase(Ease::InQuad).OnComplete(arrive);
+            motionSequence =
+                NodeTweens::DOAnchorPosY(root, home.y, 2.0f * duration).SetEase(Ease::InQuad).OnComplete(arrive);
         } else {
             SetDirection(home.x > 0);
             const float side = canvasSize_.x * 0.5f + body.x;
             SetAnchoredPosition({home.x < 0 ? -side : side, home.y + body.y - adjustY});
-            motionSequence = NodeTweens::DOJumpAnchorPos(root, home, body.y, 1, duration).SetEase(Ease::Linear).OnComplete(arrive);
+            motionSequence =
+                NodeTweens::DOJumpAnchorPos(root, home, body.y, 1, duration).SetEase(Ease::Linear).OnComplete(arrive);
         }
     } else {
         // The caller has placed the creature: it is alive before it shows.
@@ -678,10 +687,11 @@ void Critter::Captured(std::function<void()> action, float duration) {
     SetSparkles(false);
     eyes->SetActive(false);
     NodeTweens::DOLocalRotateZ(*main, 0.0f, duration).SetEase(Ease::OutQuad);
-    bodyMotion_ = NodeTweens::DOScale(*main, 0.0f, duration).SetEase(Ease::InExpo).OnComplete([this, action = std::move(action)] {
-        GetNode().SetActive(false);
-        if (action) action();
-    });
+    bodyMotion_ =
+        NodeTweens::DOScale(*main, 0.0f, duration).SetEase(Ease::InExpo).OnComplete([this, action = std::move(action)] {
+            GetNode().SetActive(false);
+            if (action) action();
+        });
 }
 
 void Critter::Rebirth(std::function<void()> action, float duration) {
@@ -690,9 +700,10 @@ void Critter::Rebirth(std::function<void()> action, float duration) {
     SetEffect(GetColor(), EffectFactor());
     darkEffect->SetActive(true);
     ResetDarkEffect();
-    bodyMotion_ = NodeTweens::DOScale(*main, 1.0f, duration).SetEase(Ease::OutQuad).OnComplete([action = std::move(action)] {
-        if (action) action();
-    });
+    bodyMotion_ =
+        NodeTweens::DOScale(*main, 1.0f, duration).SetEase(Ease::OutQuad).OnComplete([action = std::move(action)] {
+            if (action) action();
+        });
 }
 
 // Session ------------------------------------------------------------------------------------
@@ -730,8 +741,8 @@ bool Critter::Damage(float num) {
 
 void Critter::Flash(float duration, int loops) {
     colorTweener.Kill();
-    colorTweener = Tweens::FromTo<float>([m = material_](const float& f) { m->SetFloat(Material::EffectFactor, f); }, 1.0f,
-                                         0.0f, duration)
+    colorTweener = Tweens::FromTo<float>([m = material_](const float& f) { m->SetFloat(Material::EffectFactor, f); },
+                                         1.0f, 0.0f, duration)
                        .SetEase(Ease::InQuad)
                        .SetLoops(loops)
                        .SetTarget(GetNode());

@@ -99,8 +99,9 @@ public:
     std::vector<int32_t> BrushingAssist1{1, 2, 3, 6, 5, 4, 10, 11, 12, 9, 8, 7, 13, 14, 15};
     std::vector<int32_t> BrushingAssist2{17, 18, 19, 6, 6, 5, 5, 4, 4, 10, 10, 11, 11, 12, 12,
                                          20, 21, 22, 9, 9, 8, 8, 7, 7, 13, 13, 14, 14, 15, 15};
-    std::vector<int32_t> BrushingAssist3{17, 17, 18, 18, 19, 19, 6, 6, 5, 5, 4, 4, 10, 10, 11, 11, 12, 12, 20, 20, 21, 21, 22,
-                                         22, 9, 9, 8, 8, 7, 7, 13, 13, 14, 14, 15, 15, 1, 1, 1, 2, 2, 2, 3, 3, 3};
+    std::vector<int32_t> BrushingAssist3{17, 17, 18, 18, 19, 19, 6,  6,  5,  5, 4, 4, 10, 10, 11,
+                                         11, 12, 12, 20, 20, 21, 21, 22, 22, 9, 9, 8, 8,  7,  7,
+                                         13, 13, 14, 14, 15, 15, 1,  1,  1,  2, 2, 2, 3,  3,  3};
     // Play-length index and age bracket, set at every stand-by.
     int32_t index = 0;
     int32_t difficulty = 0;

@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "core/data/DataTable.h"
-#include "core/ui/MessageDialog.h"
-#include "core/services/SoundManager.h"
 #include "core/data/TableCheck.h"
+#include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
+#include "core/ui/MessageDialog.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/BrushingAssist.h"
 #include "game/CaptureRules.h"
 #include "game/Costume.h"
@@ -154,8 +154,8 @@ void GameController::Init(SessionHost& host) {
         }
         for (core::DarkData& row : darkDataList_) {
             if (row.size <= 0) {
-                platform::Log::Warning("Data/DarkData row " + std::to_string(row.id) + ": size " + std::to_string(row.size) +
-                                       " read as 1");
+                platform::Log::Warning("Data/DarkData row " + std::to_string(row.id) + ": size " +
+                                       std::to_string(row.size) + " read as 1");
                 row.size = 1;
             }
         }
@@ -175,7 +175,8 @@ void GameController::Init(SessionHost& host) {
         platform::Log::Error("Data/StainData: " + rows.error() + "; sessions run without stains");
     }
     std::vector<float> stainXs;
-    for (size_t i = 0; stainField_ && i < stainRows.size(); ++i) stainXs.push_back(stainField_->StainX(i, view_->GridWidth()));
+    for (size_t i = 0; stainField_ && i < stainRows.size(); ++i)
+        stainXs.push_back(stainField_->StainX(i, view_->GridWidth()));
     view_->MakeStains(stainRows, stainXs);
     landId_ = -1;
     marginX_ = stainField_ ? stainField_->MarginX(view_->GridWidth()) : view_->GridWidth() / 6.0f;
@@ -264,7 +265,8 @@ void GameController::GameStandby(std::function<void()> action) {
     // runs, so that no frame of play decodes or uploads a whole sheet. Enemies are drawn as the
     // sheet's silhouette, from its alpha mask.
     std::vector<std::string> keys = CritBall::PictureKeys(ballId_);
-    if (const core::CritterData* partner = myCritter_->GetCritterData()) keys.push_back(Util::CritterKey(partner->rosterNumber));
+    if (const core::CritterData* partner = myCritter_->GetCritterData())
+        keys.push_back(Util::CritterKey(partner->rosterNumber));
     keys.push_back(Util::CritterKey(targetCritterData.rosterNumber));
     picturesAhead_ = platform::render::SpriteCache::Shared().Prefetch(std::move(keys));
     // The play's music while the transition opens and the countdown (or the tutorial) runs; the
@@ -289,7 +291,8 @@ void GameController::MyCritterStandby() {
     if (current == nullptr || current->id != player.critterId) {
         const core::CritterData* row = host_->GetCatalogue().GetCritterData(player.critterId);
         if (row == nullptr) {
-            platform::Log::Error("partner creature " + std::to_string(player.critterId) + " is not in the creature table");
+            platform::Log::Error("partner creature " + std::to_string(player.critterId) +
+                                 " is not in the creature table");
             return;
         }
         myCritterSprites_.clear();
@@ -302,8 +305,7 @@ void GameController::MyCritterStandby() {
     } else {
         myCritter_->ResetParams();
     }
-    myCritter_->SetAnchoredPosition(
-        {-view_->canvasSize.x * 0.5f - myCritter_->GetSpriteSizeRatio() * 120.0f, -50.0f});
+    myCritter_->SetAnchoredPosition({-view_->canvasSize.x * 0.5f - myCritter_->GetSpriteSizeRatio() * 120.0f, -50.0f});
     myCritter_->Appear({}, 0);
 }
 
@@ -354,9 +356,11 @@ void GameController::GameStart() {
         return;
     }
     const uint64_t session = sessionGeneration_;
-    host_->ShowMessage("Play", "First_Play", 1, [this, session] {
-        if (session == sessionGeneration_) TutorialStart();
-    }, {});
+    host_->ShowMessage("Play", "First_Play", 1,
+                       [this, session] {
+                           if (session == sessionGeneration_) TutorialStart();
+                       },
+                       {});
 }
 
 void GameController::SetPlayerCrittersActive(bool on, float speedRatio) {
@@ -364,12 +368,14 @@ void GameController::SetPlayerCrittersActive(bool on, float speedRatio) {
     Critter& partner = *myCritter_;
     if (on) {
         const Vec2 home = partner.DefaultAnchoredPosition();
-        partner.Move(home.x, home.y, [&partner] { partner.MoveRandom(1.0f); }, speedRatio);
+        partner.Move(
+            home.x, home.y, [&partner] { partner.MoveRandom(1.0f); }, speedRatio);
         return;
     }
     const bool left = partner.AnchoredPosition().x <= 0;
     const float x = view_->canvasSize.x * 0.5f + partner.GetSpriteSizeRatio() * 120.0f;
-    partner.Move(left ? -x : x, -50.0f, [&partner] { partner.Disappear(); }, speedRatio);
+    partner.Move(
+        left ? -x : x, -50.0f, [&partner] { partner.Disappear(); }, speedRatio);
 }
 
 void GameController::TutorialStart() {
@@ -392,12 +398,14 @@ void GameController::EndTutorial() {
     HideHint(Hint::HideTime);
     ResetParams();
     const uint64_t session = sessionGeneration_;
-    host_->ShowMessage("Play", "First_Play_03", 1, [this, session] {
-        if (session != sessionGeneration_) return;
-        ResetStains(float(gb_.Get(gb_.StartCleanRatio)), 0.3f);
-        view_->brushingAssist->Hide();
-        CountDown();
-    }, {});
+    host_->ShowMessage("Play", "First_Play_03", 1,
+                       [this, session] {
+                           if (session != sessionGeneration_) return;
+                           ResetStains(float(gb_.Get(gb_.StartCleanRatio)), 0.3f);
+                           view_->brushingAssist->Hide();
+                           CountDown();
+                       },
+                       {});
 }
 
 void GameController::CountDown() {
@@ -547,8 +555,8 @@ void GameController::BrushTracking(float dt) {
         const float s = camera_->GetBrushSpeed();
         const float f = camera_->GetFaceSize() * 100.0f;
         const BrushingCheck::Mode mode = status == State::COSTUME_PREVIEW ? BrushingCheck::Mode::CostumePreview
-                                         : status == State::TUTORIAL       ? BrushingCheck::Mode::Tutorial
-                                                                           : BrushingCheck::Mode::Gameplay;
+                                         : status == State::TUTORIAL      ? BrushingCheck::Mode::Tutorial
+                                                                          : BrushingCheck::Mode::Gameplay;
         if (mode == BrushingCheck::Mode::Gameplay) CaptureCandidatePhoto(0, true);
         const BrushingCheck::Verdict verdict = brushCheck_.Frame(mode, s, f, view_->hint->ShowingId(), dt, gb_);
         if (!verdict.good) {
@@ -614,9 +622,8 @@ void GameController::ShootPower() {
         CleanByStroke();
         if (status == State::GAMEPLAY) {
             brushSlowTimer_ = gb_.BrushSlowInterval;
-            const auto photo = praise_.Praise(cleanRatio_.value, gb_, [this](int32_t id) {
-                return view_->hint->Show(id, true, true, 0.3f);
-            });
+            const auto photo = praise_.Praise(cleanRatio_.value, gb_,
+                                              [this](int32_t id) { return view_->hint->Show(id, true, true, 0.3f); });
             if (photo) CaptureCandidatePhoto(photo->priority, photo->once);
         }
     }
@@ -674,7 +681,8 @@ void GameController::PlayerButtonClicked() {
 // ---- Enemies, boss and shots ------------------------------------------------------------------
 
 int32_t GameController::GetActiveDarkCritterNum() const {
-    return int32_t(std::count_if(darkCritterList_.begin(), darkCritterList_.end(), [](const Critter* c) { return c->IsAlive(); }));
+    return int32_t(
+        std::count_if(darkCritterList_.begin(), darkCritterList_.end(), [](const Critter* c) { return c->IsAlive(); }));
 }
 
 bool GameController::IsBossAlive() const { return bossCritter_ != nullptr && bossCritter_->IsAlive(); }
@@ -698,7 +706,8 @@ Critter* GameController::GetDarkCritter() {
 void GameController::AddDarkCritterRandom(int32_t n) {
     std::vector<int32_t> shown;
     for (const Critter* critter : darkCritterList_)
-        if (critter->GetNode().ActiveSelf() && critter->GetDarkData() != nullptr) shown.push_back(critter->GetDarkData()->id);
+        if (critter->GetNode().ActiveSelf() && critter->GetDarkData() != nullptr)
+            shown.push_back(critter->GetDarkData()->id);
     for (const core::DarkData* row : EnemyRules::PickRandomRows(darkDataList_, level_, shown, n)) AddDarkCritter(*row);
 }
 
@@ -726,20 +735,22 @@ void GameController::DarkCritterAppear(Critter& critter, int32_t attribute, cons
     critter.Reset(targetCritterData, darkCritterSprites_, attribute, row, 0);
     critter.SetShadowActive(false);
     // Its home on the grid, moved in where its wander would take part of it off the screen.
-    const float reach = critter.moveRange.x * 0.5f +
-                        Critter::MainBaseSize * critter.GetSpriteSizeRatio() * critter.GetNode().Rect().localScale.x * 0.5f;
+    const float reach = critter.moveRange.x * 0.5f + Critter::MainBaseSize * critter.GetSpriteSizeRatio() *
+                                                         critter.GetNode().Rect().localScale.x * 0.5f;
     const float edge = std::max(0.0f, view_->canvasSize.x * 0.5f - reach);
     critter.SetDefaultAnchoredPosition({std::clamp(marginX_ * float(row.x), -edge, edge), float(row.y)});
     Respawned(critter);
     const bool boss = attribute == Critter::AttributeBoss;
     const uint64_t generation = Generation(critter);
-    critter.Appear([this, &critter, boss, generation] {
-        if (generation != Generation(critter)) return;
-        critter.MoveRandom(1.0f);
-        if (!boss) return;
-        view_->PlayBossAppear(targetCritterData.rarity, ToCanvas(critter.GetCenter()));
-        CaptureCandidatePhoto(5, true);
-    }, 0.3f);
+    critter.Appear(
+        [this, &critter, boss, generation] {
+            if (generation != Generation(critter)) return;
+            critter.MoveRandom(1.0f);
+            if (!boss) return;
+            view_->PlayBossAppear(targetCritterData.rarity, ToCanvas(critter.GetCenter()));
+            CaptureCandidatePhoto(5, true);
+        },
+        0.3f);
 }
 
 void GameController::AddBossCritter() {
@@ -782,14 +793,17 @@ bool GameController::Attack(Critter& from, Critter& to) {
     Weapon& weapon = view_->TakeWeapon();
     weapon.GetNode().Rect().SetWorldPosition(ToCanvas(start));
     const uint64_t generation = Generation(to);
-    weapon.Fire(roster, ToCanvas(to.GetCenter()), size, isLeft, [this, &from, &to, generation] {
-        // The target may have been beaten, run away or come back as another enemy meanwhile.
-        if (generation != Generation(to) || !to.IsAlive()) return;
-        view_->AddParticle(SessionEffects::Kind::Hit, ToCanvas(to.GetCenter()), *to.GetNode().Parent(),
-                           float(platform::Random::Cosmetic().Range(0, 360)), 1);
-        if (to.Damage(float(gb_.GetD(gb_.MyAttack)))) BeatDarkCritter(from, to);
-        if (&to == bossCritter_) UpdateBossBeatRatio(false);
-    }, ShotTime);
+    weapon.Fire(
+        roster, ToCanvas(to.GetCenter()), size, isLeft,
+        [this, &from, &to, generation] {
+            // The target may have been beaten, run away or come back as another enemy meanwhile.
+            if (generation != Generation(to) || !to.IsAlive()) return;
+            view_->AddParticle(SessionEffects::Kind::Hit, ToCanvas(to.GetCenter()), *to.GetNode().Parent(),
+                               float(platform::Random::Cosmetic().Range(0, 360)), 1);
+            if (to.Damage(float(gb_.GetD(gb_.MyAttack)))) BeatDarkCritter(from, to);
+            if (&to == bossCritter_) UpdateBossBeatRatio(false);
+        },
+        ShotTime);
     return true;
 }
 
@@ -799,7 +813,8 @@ void GameController::BeatDarkCritter(Critter& /*from*/, Critter& to) {
     Respawned(to);
     ++beatNum_;
     if (status == State::TUTORIAL) {
-        if (EnemyRules::TutorialRefill(beatNum_, GetActiveDarkCritterNum(), gb_.TutorialDarkNum) && to.GetDarkData() != nullptr)
+        if (EnemyRules::TutorialRefill(beatNum_, GetActiveDarkCritterNum(), gb_.TutorialDarkNum) &&
+            to.GetDarkData() != nullptr)
             AddDarkCritter(*to.GetDarkData());
         if (beatNum_ >= gb_.TutorialDarkNum) EndTutorial();
         return;
@@ -807,7 +822,8 @@ void GameController::BeatDarkCritter(Critter& /*from*/, Critter& to) {
     CaptureCandidatePhoto(2, true);
     level_ = EnemyRules::LevelAfterBeat(level_, beatNum_, gb_.BeatQuota(gb_.index));
     if (status == State::GAMEPLAY && time_ > 0 && !IsBossAlive() &&
-        EnemyRules::QuickRespawn(GetActiveDarkCritterNum(), level_, cleanRatio_.value, gb_.Get(gb_.BossAppearCleanRatio)))
+        EnemyRules::QuickRespawn(GetActiveDarkCritterNum(), level_, cleanRatio_.value,
+                                 gb_.Get(gb_.BossAppearCleanRatio)))
         darkTimer_ = 0;
 }
 
@@ -834,9 +850,7 @@ void GameController::PlaySE(std::string_view key, bool loop) {
     core::SoundManager::Play(key, false, 1.0f, 1.0f, core::SoundManager::PlayModeForce, loop);
 }
 
-void GameController::StopSE(std::string_view key) {
-    core::SoundManager::Stop(key);
-}
+void GameController::StopSE(std::string_view key) { core::SoundManager::Stop(key); }
 
 // ---- Stains ------------------------------------------------------------------------------------
 
@@ -864,18 +878,22 @@ void GameController::AddStain(Critter& thrower) {
     ball.Reset(ToCanvas(thrower.GetMouthPosition()), view_->StainColor(TeethStain(), maxGrade),
                thrower.GetNode().Rect().localScale.x);
     const int32_t colorIndex = thrower.GetDarkColorIndex();
-    ball.Throw(view_->StainWorld(index), [this, index, id, colorIndex] {
-        if (!stainField_ || index >= stainField_->stains().size()) return;
-        Stain& stain = stainField_->stains()[index];
-        stain.RemoveReserve(id);
-        stain.Add(TeethStain(), colorIndex);
-        view_->RefreshStain(index, stain, 0.5f, Ease::OutBack);
-        core::SoundManager::Play("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
-        auto& splash = view_->AddParticle(SessionEffects::Kind::Splash, view_->StainWorld(index), *view_->teeth, 0, 1);
-        splash.SetStartColor(view_->StainColor(stain.grade(), stain.maxGrade()));
-        UpdateCleanRatio(false);
-        view_->SetFullClean(cleanRatio_.value >= 100);
-    }, StainBallTime);
+    ball.Throw(
+        view_->StainWorld(index),
+        [this, index, id, colorIndex] {
+            if (!stainField_ || index >= stainField_->stains().size()) return;
+            Stain& stain = stainField_->stains()[index];
+            stain.RemoveReserve(id);
+            stain.Add(TeethStain(), colorIndex);
+            view_->RefreshStain(index, stain, 0.5f, Ease::OutBack);
+            core::SoundManager::Play("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
+            auto& splash =
+                view_->AddParticle(SessionEffects::Kind::Splash, view_->StainWorld(index), *view_->teeth, 0, 1);
+            splash.SetStartColor(view_->StainColor(stain.grade(), stain.maxGrade()));
+            UpdateCleanRatio(false);
+            view_->SetFullClean(cleanRatio_.value >= 100);
+        },
+        StainBallTime);
 }
 
 void GameController::ThrowHeal(Critter& thrower) {
@@ -884,18 +902,22 @@ void GameController::ThrowHeal(Critter& thrower) {
     StainBall& ball = view_->TakeStainBall(*view_->teeth);
     ball.Reset(ToCanvas(thrower.GetMouthPosition()), boss.GetColor(), thrower.GetNode().Rect().localScale.x);
     const uint64_t generation = Generation(boss);
-    ball.Throw(ToCanvas(boss.GetCenter()), [this, &boss, generation] {
-        if (generation != Generation(boss) || !boss.IsAlive()) return;
-        const float heal = std::min(float(gb_.GetD(gb_.BossStain)), boss.maxHp - boss.hp);
-        if (heal > 0) boss.Damage(-heal);
-        core::SoundManager::Play("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
-        Node* parent = boss.GetNode().Parent();
-        if (parent != nullptr) {
-            auto& splash = view_->AddParticle(SessionEffects::Kind::Splash, ToCanvas(boss.GetCenter()), *parent, 0, 1);
-            splash.SetStartColor(boss.GetColor());
-        }
-        UpdateBossBeatRatio(false);
-    }, StainBallTime);
+    ball.Throw(
+        ToCanvas(boss.GetCenter()),
+        [this, &boss, generation] {
+            if (generation != Generation(boss) || !boss.IsAlive()) return;
+            const float heal = std::min(float(gb_.GetD(gb_.BossStain)), boss.maxHp - boss.hp);
+            if (heal > 0) boss.Damage(-heal);
+            core::SoundManager::Play("Se_Vfx_Wet", false, 1.0f, 1.0f, core::SoundManager::PlayModeOnce);
+            Node* parent = boss.GetNode().Parent();
+            if (parent != nullptr) {
+                auto& splash =
+                    view_->AddParticle(SessionEffects::Kind::Splash, ToCanvas(boss.GetCenter()), *parent, 0, 1);
+                splash.SetStartColor(boss.GetColor());
+            }
+            UpdateBossBeatRatio(false);
+        },
+        StainBallTime);
 }
 
 void GameController::ResetStains(float startCleanRatio, float duration) {
@@ -923,7 +945,8 @@ void GameController::UpdateCleanRatio(bool reset) {
 
 void GameController::UpdateBossBeatRatio(bool reset) {
     float ratio = 0;
-    if (bossCritter_ != nullptr && bossCritter_->maxHp > 0) ratio = (1.0f - bossCritter_->hp / bossCritter_->maxHp) * 100.0f;
+    if (bossCritter_ != nullptr && bossCritter_->maxHp > 0)
+        ratio = (1.0f - bossCritter_->hp / bossCritter_->maxHp) * 100.0f;
     bossBeatRatio_.Set(ratio, reset);
     if (switches_.showRatio) view_->bossBeatRatioLabel->SetText(Percent("Boss", bossBeatRatio_.value));
     UpdateSnagRatio(reset);
@@ -1027,11 +1050,14 @@ void GameController::GamePause() {
     if (!Hold()) return;
     SetMusicLevel(MusicLevelLow);
     const uint64_t session = sessionGeneration_;
-    host_->ShowMessage("Play", "Play_Stop", 2, [this, session] {
-        if (session == sessionGeneration_ && status == State::GAMEPAUSE) GameEscape();
-    }, [this, session] {
-        if (session == sessionGeneration_ && status == State::GAMEPAUSE) GameResume();
-    });
+    host_->ShowMessage(
+        "Play", "Play_Stop", 2,
+        [this, session] {
+            if (session == sessionGeneration_ && status == State::GAMEPAUSE) GameEscape();
+        },
+        [this, session] {
+            if (session == sessionGeneration_ && status == State::GAMEPAUSE) GameResume();
+        });
 }
 
 bool GameController::Hold() {
@@ -1121,9 +1147,10 @@ void GameController::CameraFailed(const BrushDetection::CameraFailure& failure) 
                                                             : CameraStoppedLabel;
     const std::string text = Util::GetReplaceText(host_->GetLocalizeText("Play", label), "Camera", failure.deviceName);
     const uint64_t session = sessionGeneration_;
-    host_->ShowMessageText(text, core::MessageDialog::ButtonModeOk, std::string(core::MessageDialog::ThumbModeCaution), [this, session] {
-        if (session == sessionGeneration_) LeaveSession();
-    });
+    host_->ShowMessageText(text, core::MessageDialog::ButtonModeOk, std::string(core::MessageDialog::ThumbModeCaution),
+                           [this, session] {
+                               if (session == sessionGeneration_) LeaveSession();
+                           });
 }
 
 void GameController::CameraStop(std::function<void()> onStopped) { camera_->StopPreview(onStopped); }
@@ -1152,10 +1179,8 @@ void GameController::CostumePreviewStandby(std::function<void()> action) {
     if (!goodBrushCostumeLooked_) {
         goodBrushCostumeLooked_ = true;
         if (const core::CostumeData* row = host_->GetCatalogue().GetCostumeData(GameBalance::GoodBrushCostumeId)) {
-            if (auto checked = core::TableCheck::CountedCostume(*row); checked.ok())
-                goodBrushCostumeData_ = *row;
-            else
-                platform::Log::Error(checked.error() + "; the costume preview offers no prize");
+            if (auto checked = core::TableCheck::CountedCostume(*row); checked.ok()) goodBrushCostumeData_ = *row;
+            else platform::Log::Error(checked.error() + "; the costume preview offers no prize");
         }
     }
     // The good-brushing creature drops in the frame that awards its costume.

@@ -22,8 +22,8 @@
 #include "game/GameBalance.h"
 #include "game/PraiseChain.h"
 #include "game/RatioTracker.h"
-#include "game/StainField.h"
 #include "game/SessionHost.h"
+#include "game/StainField.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
@@ -38,7 +38,7 @@ class Node;
 namespace platform::ui {
 class Image;
 class Label;
-}
+}  // namespace platform::ui
 
 namespace game {
 

@@ -30,8 +30,12 @@ GoodBrushCritter& GoodBrushCritter::Build(Node& parent, CritterHost& host, Vec2 
     // Speed lines trail above the falling creature, clear of its head at its drop size.
     const float lines[][2] = {{-80, 400}, {0, 440}, {80, 400}};
     for (const auto& at : lines) {
-        dropping.lineList.push_back(&root.Child("Line").Pos(at[0], at[1]).Size(10, 150)
-                                         .Image("UI/Bar.png", Color{1, 1, 1, 0.75f}).NoRaycast().Node());
+        dropping.lineList.push_back(&root.Child("Line")
+                                         .Pos(at[0], at[1])
+                                         .Size(10, 150)
+                                         .Image("UI/Bar.png", Color{1, 1, 1, 0.75f})
+                                         .NoRaycast()
+                                         .Node());
     }
     root.Node().SetActive(false);
     return dropping;
@@ -57,7 +61,8 @@ void GoodBrushCritter::Drop(std::function<void()> callback) {
             critter->MoveRandom(0.05f);
             for (Node* line : lineList) NodeTweens::DOPunchAnchorPos(*line, {0, 30}, DropTime, 5, 1);
             // Two world units below the bottom edge, or the creature's height if it is taller.
-            const float tall = Critter::MainBaseSize * critter->GetSpriteSizeRatio() * critter->GetNode().Rect().localScale.y;
+            const float tall =
+                Critter::MainBaseSize * critter->GetSpriteSizeRatio() * critter->GetNode().Rect().localScale.y;
             const float below = std::max(2 * critter->pixelsPerUnit, tall);
             NodeTweens::DOAnchorPosY(GetNode(), -canvasSize_.y * 0.5f - below, DropTime)
                 .SetEase(Ease::Linear)

@@ -2,10 +2,10 @@
 
 #include "core/data/DataTable.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/GameBalance.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
@@ -47,11 +47,23 @@ Hint& Hint::Build(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Hint").Anchor(Anchor::Top).Pos(30, -250).Size(BubbleWidth, 0);
     auto& hint = root.Node().AddComponent<Hint>();
     // The bubble grows out of its tail, at the lower left, towards the partner below it.
-    UiBuilder main = root.Child("Main").Pivot(0.15f, 0.0f).Pos(-BubbleWidth * 0.35f, 0).Size(BubbleWidth, 120)
-                         .Image("Game/Hint/Bubble.png").NoRaycast().Keep(hint.main);
-    main.Child("Tail").Anchor(Anchor::BottomLeft).Pivot(0.2f, 1.0f).Pos(BubbleWidth * 0.15f, 16).Size(50, 50)
-        .Image("Game/Hint/Tail.png").NoRaycast();
-    UiBuilder text = main.Child("Text").Anchor(Anchor::Stretch).Inset(TextInset, BubblePadding * 0.5f, TextInset, BubblePadding * 0.5f);
+    UiBuilder main = root.Child("Main")
+                         .Pivot(0.15f, 0.0f)
+                         .Pos(-BubbleWidth * 0.35f, 0)
+                         .Size(BubbleWidth, 120)
+                         .Image("Game/Hint/Bubble.png")
+                         .NoRaycast()
+                         .Keep(hint.main);
+    main.Child("Tail")
+        .Anchor(Anchor::BottomLeft)
+        .Pivot(0.2f, 1.0f)
+        .Pos(BubbleWidth * 0.15f, 16)
+        .Size(50, 50)
+        .Image("Game/Hint/Tail.png")
+        .NoRaycast();
+    UiBuilder text = main.Child("Text")
+                         .Anchor(Anchor::Stretch)
+                         .Inset(TextInset, BubblePadding * 0.5f, TextInset, BubblePadding * 0.5f);
     core::UIStyle::Text(text, "", TextSize, core::UIStyle::Ink()).Keep(hint.label);
     hint.label->raycastTarget = false;
     // A line a little too long shrinks to the bubble's width rather than run over it, never below
@@ -75,9 +87,15 @@ Hint& Hint::Build(Node& parent) {
             &quill.Child("Fx").Pos(at.x, at.y).Size(52, 52).Image("Game/Hint/Sparkle.png").NoRaycast().Node());
     }
     UiBuilder caution = main.Child("Caution").Anchor(Anchor::TopLeft).Pos(20, 44).Size(0, 0).Keep(hint.caution);
-    hint.cautionCaution = &caution.Child("Caution").Pos(-62, -30).Size(84, 84).Image("Game/Hint/Caution.png").NoRaycast().Node();
-    hint.cautionFinger = &caution.Child("Finger").Pos(10, 5).Pivot(0.1f, 0.7f).Size(74, 74).Image("Game/Hint/Finger.png")
-                              .NoRaycast().Node();
+    hint.cautionCaution =
+        &caution.Child("Caution").Pos(-62, -30).Size(84, 84).Image("Game/Hint/Caution.png").NoRaycast().Node();
+    hint.cautionFinger = &caution.Child("Finger")
+                              .Pos(10, 5)
+                              .Pivot(0.1f, 0.7f)
+                              .Size(74, 74)
+                              .Image("Game/Hint/Finger.png")
+                              .NoRaycast()
+                              .Node();
 
     // The countdown: a big number in a ring under the bubble.
     UiBuilder countDown = root.Child("CountDown").Pos(0, -300).Size(220, 220).Keep(hint.countDown);
@@ -107,7 +125,10 @@ void Hint::Init() {
 
 void Hint::Init(std::vector<core::HintData> table) {
     rules_ = HintRules(std::move(table));
-    if (!getText) getText = [](std::string_view document, std::string_view name) { return Util::GetLocalizeText(document, name); };
+    if (!getText)
+        getText = [](std::string_view document, std::string_view name) {
+            return Util::GetLocalizeText(document, name);
+        };
     if (!playSE) playSE = [](std::string_view key) { core::SoundManager::Play(key); };
     Hide(0);
 }
@@ -191,13 +212,12 @@ TweenHandle Hint::Decorate(int32_t mode) {
             for (Node* fx : brushFxList) {
                 Place(*fx, fx->Rect().anchoredPosition, 0);
                 part.Join(NodeTweens::DOScale(*fx, 1.0f, random.Range(1.0f, 2.0f))
-                              .SetDelay(random.Range(0.0f, 0.1f)).SetEase(Ease::OutElastic));
+                              .SetDelay(random.Range(0.0f, 0.1f))
+                              .SetEase(Ease::OutElastic));
             }
             break;
         }
-        default:
-            platform::Log::Warning("hints: no decoration " + std::to_string(mode));
-            break;
+        default: platform::Log::Warning("hints: no decoration " + std::to_string(mode)); break;
     }
     return part;
 }

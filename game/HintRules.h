@@ -49,7 +49,6 @@ public:
     const core::HintData* Current() const { return current_ ? &*current_ : nullptr; }
 
 private:
-
     std::vector<core::HintData> table_;
     std::vector<int32_t> onceList_;
     std::optional<core::HintData> current_;

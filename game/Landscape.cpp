@@ -44,14 +44,16 @@ float Landscape::AdjustAnchoredPosition(platform::scene::Node& element) const {
 }
 
 std::vector<platform::scene::Node*> Landscape::MakeClouds(platform::scene::Node& box, platform::scene::Node& org, int n,
-                                                      float b, const CloudLook& look) {
+                                                          float b, const CloudLook& look) {
     AdjustAnchoredPosition(box);
     const platform::Vec2 size = org.Rect().sizeDelta;
     const auto* image = org.GetComponent<platform::ui::Image>();
     std::vector<platform::scene::Node*> clouds;
     for (int i = 0; i < n; ++i) {
-        platform::ui::UiBuilder cloud = platform::ui::UiBuilder(box).Child(org.Name())
-            .Pos(canvasSize.x * float(i - n / 2) / b, org.Rect().anchoredPosition.y).Size(size.x, size.y);
+        platform::ui::UiBuilder cloud = platform::ui::UiBuilder(box)
+                                            .Child(org.Name())
+                                            .Pos(canvasSize.x * float(i - n / 2) / b, org.Rect().anchoredPosition.y)
+                                            .Size(size.x, size.y);
         if (image) cloud.Image(image->GetSprite(), image->GetColor());
         cloud.NoRaycast();
         VaryCloud(cloud.Node(), look);
@@ -62,7 +64,8 @@ std::vector<platform::scene::Node*> Landscape::MakeClouds(platform::scene::Node&
     return clouds;
 }
 
-void Landscape::DriftClouds(const std::vector<platform::scene::Node*>& clouds, float speed, const CloudLook& look) const {
+void Landscape::DriftClouds(const std::vector<platform::scene::Node*>& clouds, float speed,
+                            const CloudLook& look) const {
     const float dx = speed * platform::scene::Time::deltaTime;
     for (platform::scene::Node* cloud : clouds) {
         auto& rect = cloud->Rect();
@@ -80,7 +83,8 @@ float Landscape::Random(float min, float max) { return platform::Random::Cosmeti
 void Landscape::VaryCloud(platform::scene::Node& cloud, const CloudLook& look) {
     auto& random = platform::Random::Cosmetic();
     auto& rect = cloud.Rect();
-    rect.localScale = {random.Range(look.xScaleMin, look.xScaleMax), random.Range(look.yScaleMin, look.yScaleMax), 1.0f};
+    rect.localScale = {random.Range(look.xScaleMin, look.xScaleMax), random.Range(look.yScaleMin, look.yScaleMax),
+                       1.0f};
     rect.anchoredPosition.y = random.Range(0.0f, look.yMax);
 }
 

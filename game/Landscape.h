@@ -40,8 +40,8 @@ public:
 protected:
     // Scales the holder's position, makes n copies of the cloud template in it, one every
     // canvas width / b centred on 0 at the template's y, varies each, and destroys the template.
-    std::vector<platform::scene::Node*> MakeClouds(platform::scene::Node& box, platform::scene::Node& org, int n, float b,
-                                                   const CloudLook& look);
+    std::vector<platform::scene::Node*> MakeClouds(platform::scene::Node& box, platform::scene::Node& org, int n,
+                                                   float b, const CloudLook& look);
     // Moves the clouds left; one that has left the canvas comes back in from the right, varied.
     void DriftClouds(const std::vector<platform::scene::Node*>& clouds, float speed, const CloudLook& look) const;
     static void VaryCloud(platform::scene::Node& cloud, const CloudLook& look);

@@ -16,13 +16,25 @@ Landscape1& Landscape1::Build(platform::scene::Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Landscape1").Anchor(Anchor::Stretch).NoRaycast();
     auto& land = root.Node().AddComponent<Landscape1>();
     // Authored on the 480-wide design canvas, from the canvas centre.
-    land.authored.push_back(&root.Child("Stage").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, 0).Size(480, 213)
-                                 .Image("Lands/Landscape1/Stage.png").NoRaycast().Node());
+    land.authored.push_back(&root.Child("Stage")
+                                 .Anchor(Anchor::Bottom)
+                                 .Pivot(0.5f, 0.0f)
+                                 .Pos(0, 0)
+                                 .Size(480, 213)
+                                 .Image("Lands/Landscape1/Stage.png")
+                                 .NoRaycast()
+                                 .Node());
     // x and tilt of each spotlight.
     const float spots[][2] = {{-130, -14}, {0, 0}, {130, 14}};
     for (const auto& s : spots) {
-        UiBuilder spot = root.Child("Spotlight").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(s[0], 0).Size(170, 420)
-                             .Rotation(s[1]).Image("Lands/Landscape1/Spotlight.png", {1, 1, 1, 0.85f}).NoRaycast();
+        UiBuilder spot = root.Child("Spotlight")
+                             .Anchor(Anchor::Top)
+                             .Pivot(0.5f, 1.0f)
+                             .Pos(s[0], 0)
+                             .Size(170, 420)
+                             .Rotation(s[1])
+                             .Image("Lands/Landscape1/Spotlight.png", {1, 1, 1, 0.85f})
+                             .NoRaycast();
         land.spotlightList.push_back(&spot.Node());
         land.authored.push_back(&spot.Node());
     }

@@ -21,11 +21,13 @@ Landscape2& Landscape2::Build(Node& parent) {
     // Far to near: the island and its smoke, the wave rows, the stone with its shadow and foam.
     land.smoke = &picture(root.Child("Smoke").Pos(-95, -40).Size(90, 90), "Smoke").Node();
     land.islandWave = &picture(root.Child("IslandWave").Pos(-110, -170).Size(260, 44), "IslandWave").Node();
-    picture(UiBuilder(*land.islandWave).Child("Island").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, 10).Size(170, 170),
-            "Island");
+    picture(
+        UiBuilder(*land.islandWave).Child("Island").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, 10).Size(170, 170),
+        "Island");
     for (int row = 0; row < 2; ++row) {
         UiBuilder holder = root.Child("WaveRow").Pos(0, row == 0 ? -230.0f : -290.0f).Size(480, 60);
-        Node& waves = picture(holder.Child(row == 0 ? "Waves1" : "Waves2").Size(560, 60), row == 0 ? "Waves1" : "Waves2").Node();
+        Node& waves =
+            picture(holder.Child(row == 0 ? "Waves1" : "Waves2").Size(560, 60), row == 0 ? "Waves1" : "Waves2").Node();
         (row == 0 ? land.waves1 : land.waves2) = &waves;
         land.waveList.push_back(&holder.Node());
     }
@@ -56,7 +58,9 @@ void Landscape2::SetActive(bool on) {
     const float f = scale;
     waves1->Rect().anchoredPosition = waves2->Rect().anchoredPosition = {0, 0};
     auto sway = [](Node* waves, float x) {
-        return NodeTweens::DOAnchorPosX(*waves, x, 2.0f).SetEase(Ease::InOutQuad).SetLoops(-1, platform::tween::LoopType::Yoyo);
+        return NodeTweens::DOAnchorPosX(*waves, x, 2.0f)
+            .SetEase(Ease::InOutQuad)
+            .SetLoops(-1, platform::tween::LoopType::Yoyo);
     };
     tweenList.push_back(sway(waves1, 14.0f * f));
     tweenList.push_back(sway(waves2, -14.0f * f));

@@ -20,7 +20,8 @@ Landscape3& Landscape3::Build(Node& parent) {
     auto& land = root.Node().AddComponent<Landscape3>();
     UiBuilder far = root.Child("CloudSBox").Pos(0, 160).Size(0, 0);
     land.cloudSBox = &far.Node();
-    land.cloudSOrg = &far.Child("CloudS").Pos(0, 0).Size(150, 100).Image("Lands/Landscape3/CloudS.png", {1, 1, 1, 0.8f}).Node();
+    land.cloudSOrg =
+        &far.Child("CloudS").Pos(0, 0).Size(150, 100).Image("Lands/Landscape3/CloudS.png", {1, 1, 1, 0.8f}).Node();
     UiBuilder near = root.Child("CloudLBox").Pos(0, -20).Size(0, 0);
     land.cloudLBox = &near.Node();
     land.cloudLOrg = &near.Child("CloudL").Pos(0, 0).Size(260, 170).Image("Lands/Landscape3/CloudL.png").Node();

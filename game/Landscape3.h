@@ -28,7 +28,8 @@ protected:
 
 private:
     // Small clouds every quarter of the canvas, large ones every half.
-    std::vector<platform::scene::Node*> MakeLayer(platform::scene::Node& box, platform::scene::Node& org, int n, float b);
+    std::vector<platform::scene::Node*> MakeLayer(platform::scene::Node& box, platform::scene::Node& org, int n,
+                                                  float b);
 };
 
 }  // namespace game

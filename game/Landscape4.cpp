@@ -15,13 +15,26 @@ using platform::ui::UiBuilder;
 Landscape4& Landscape4::Build(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Landscape4").Anchor(Anchor::Stretch).NoRaycast();
     auto& land = root.Node().AddComponent<Landscape4>();
-    land.stone = &root.Child("Stone").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, 0).Size(480, 240)
-                      .Image("Lands/Landscape4/Stone.png").NoRaycast().Node();
+    land.stone = &root.Child("Stone")
+                      .Anchor(Anchor::Bottom)
+                      .Pivot(0.5f, 0.0f)
+                      .Pos(0, 0)
+                      .Size(480, 240)
+                      .Image("Lands/Landscape4/Stone.png")
+                      .NoRaycast()
+                      .Node();
     // Over the stone's two crystals, and a few smaller glints.
-    const float glows[][4] = {{-96, -280, 120, 0.9f}, {106, -300, 100, 0.8f}, {-20, -340, 60, 0.6f}, {180, -360, 50, 0.6f}};
+    const float glows[][4] = {{-96, -280, 120, 0.9f},
+                              {106, -300, 100, 0.8f},
+                              {-20, -340, 60, 0.6f},
+                              {180, -360, 50, 0.6f}};
     for (const auto& g : glows) {
-        land.glowList.push_back(&root.Child("Glow").Pos(g[0], g[1]).Size(g[2], g[2])
-                                     .Image("Lands/Landscape4/Glow.png", {1, 1, 1, g[3]}).NoRaycast().Node());
+        land.glowList.push_back(&root.Child("Glow")
+                                     .Pos(g[0], g[1])
+                                     .Size(g[2], g[2])
+                                     .Image("Lands/Landscape4/Glow.png", {1, 1, 1, g[3]})
+                                     .NoRaycast()
+                                     .Node());
     }
     return land;
 }

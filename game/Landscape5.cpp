@@ -38,18 +38,28 @@ platform::ui::ParticleEmitter& MakeLava(UiBuilder& root, const char* name, float
 Landscape5& Landscape5::Build(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Landscape5").Anchor(Anchor::Stretch).NoRaycast();
     auto& land = root.Node().AddComponent<Landscape5>();
-    land.main = &root.Child("Main").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, 0).Size(480, 240)
-                     .Image("Lands/Landscape5/Main.png").NoRaycast().Node();
+    land.main = &root.Child("Main")
+                     .Anchor(Anchor::Bottom)
+                     .Pivot(0.5f, 0.0f)
+                     .Pos(0, 0)
+                     .Size(480, 240)
+                     .Image("Lands/Landscape5/Main.png")
+                     .NoRaycast()
+                     .Node();
     for (const char* key : {"Lands/Landscape5/SmokeL1.png", "Lands/Landscape5/SmokeL2.png"})
         land.smokeLList.push_back(&root.Child("SmokeL").Pos(0, -250).Size(220, 220).Image(key).NoRaycast().Node());
     const float smallSmokes[][2] = {{-120, -300}, {100, -320}, {0, -260}};
     for (const auto& s : smallSmokes)
-        land.smokeSList.push_back(&root.Child("SmokeS").Pos(s[0], s[1]).Size(90, 90).Image("Lands/Landscape5/SmokeS.png")
-                                       .NoRaycast().Node());
+        land.smokeSList.push_back(
+            &root.Child("SmokeS").Pos(s[0], s[1]).Size(90, 90).Image("Lands/Landscape5/SmokeS.png").NoRaycast().Node());
     const float glows[][3] = {{-60, -520, 0.8f}, {70, -560, 0.7f}};
     for (const auto& g : glows)
-        land.glowList.push_back(&root.Child("Glow").Pos(g[0], g[1]).Size(140, 140)
-                                     .Image("Lands/Landscape5/Glow.png", {1, 1, 1, g[2]}).NoRaycast().Node());
+        land.glowList.push_back(&root.Child("Glow")
+                                     .Pos(g[0], g[1])
+                                     .Size(140, 140)
+                                     .Image("Lands/Landscape5/Glow.png", {1, 1, 1, g[2]})
+                                     .NoRaycast()
+                                     .Node());
     land.lavaEffect1 = &MakeLava(root, "Lava1", -30, -380);
     land.lavaEffect2 = &MakeLava(root, "Lava2", 40, -390);
     return land;
@@ -61,7 +71,8 @@ void Landscape5::Init() {
     lavaEffect1->particleScale *= f;
     lavaEffect2->particleScale *= f;
     idx = size_t(platform::Random::Cosmetic().Range(0, int(smokeLList.size())));
-    for (size_t i = 0; i < smokeLList.size(); ++i) smokeLList[i]->GetComponent<platform::ui::Image>()->SetAlpha(i == idx ? 1.0f : 0.0f);
+    for (size_t i = 0; i < smokeLList.size(); ++i)
+        smokeLList[i]->GetComponent<platform::ui::Image>()->SetAlpha(i == idx ? 1.0f : 0.0f);
     glowAlphaList.clear();
     for (Node* glow : glowList) glowAlphaList.push_back(glow->GetComponent<platform::ui::Image>()->GetAlpha());
 }

@@ -22,11 +22,22 @@ Landscape6& Landscape6::Build(Node& parent) {
     UiBuilder sky = root.Child("Clouds").Pos(0, 140).Size(0, 0);
     land.clouds = &sky.Node();
     land.cloudOrg = &sky.Child("Cloud").Pos(0, 0).Size(200, 130).Image("Lands/Landscape6/Cloud.png").Node();
-    land.building = &root.Child("Building").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, 0).Size(480, 480)
-                         .Image("Lands/Landscape6/Building.png").NoRaycast().Node();
+    land.building = &root.Child("Building")
+                         .Anchor(Anchor::Bottom)
+                         .Pivot(0.5f, 0.0f)
+                         .Pos(0, 0)
+                         .Size(480, 480)
+                         .Image("Lands/Landscape6/Building.png")
+                         .NoRaycast()
+                         .Node();
     // The balloon hangs from its top, so it swings about it.
-    land.balloon = &root.Child("Balloon").Pivot(0.5f, 1.0f).Pos(130, 330).Size(130, 130)
-                        .Image("Lands/Landscape6/Balloon.png").NoRaycast().Node();
+    land.balloon = &root.Child("Balloon")
+                        .Pivot(0.5f, 1.0f)
+                        .Pos(130, 330)
+                        .Size(130, 130)
+                        .Image("Lands/Landscape6/Balloon.png")
+                        .NoRaycast()
+                        .Node();
     return land;
 }
 
@@ -50,7 +61,8 @@ void Landscape6::SetActive(bool on) {
     Flicker([swinging] {
         auto& random = platform::Random::Cosmetic();
         swinging->Rect().localRotationZ = 0;
-        return platform::tween::NodeTweens::DOLocalRotateZ(*swinging, random.Range(2.0f, 5.0f), random.Range(1.0f, 2.0f))
+        return platform::tween::NodeTweens::DOLocalRotateZ(*swinging, random.Range(2.0f, 5.0f),
+                                                           random.Range(1.0f, 2.0f))
             .SetEase(platform::tween::Ease::Linear)
             .SetLoops(2, platform::tween::LoopType::Yoyo);
     });

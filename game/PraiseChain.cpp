@@ -10,7 +10,8 @@ void PraiseChain::Refill() {
     Util::Shuffle(goodBrushIdList_);
 }
 
-std::optional<PraiseChain::PhotoRequest> PraiseChain::Praise(float cleanRatio, const GameBalance& gb, const ShowHint& show) {
+std::optional<PraiseChain::PhotoRequest> PraiseChain::Praise(float cleanRatio, const GameBalance& gb,
+                                                             const ShowHint& show) {
     if (cleanRatio >= static_cast<float>(gb.Get(gb.GoodBrushFirstCleanRatio)) && show(HintRules::ID_KeepUp)) {
         goodBrushCount_ = 0;
         return PhotoRequest{4, true};

@@ -73,7 +73,8 @@ ParticleEmitter& SessionEffects::Make(Kind kind, Node& parent) {
     fx.duration = look.duration;
     fx.rateOverTime = look.rate;
     if (look.burst > 0) fx.bursts = {{0.0f, look.burst}};
-    if (auto sprite = platform::render::SpriteCache::Shared().Load(look.sprite); sprite.ok()) fx.sprite = std::move(sprite).value();
+    if (auto sprite = platform::render::SpriteCache::Shared().Load(look.sprite); sprite.ok())
+        fx.sprite = std::move(sprite).value();
     fx.direction = look.direction;
     fx.spread = look.spread;
     fx.startSpeed = look.speed;

@@ -56,7 +56,8 @@ public:
     virtual void ShowMessage(std::string_view document, std::string_view label, int buttonMode,
                              std::function<void()> okAction, std::function<void()> cancelAction) = 0;
     // A message whose text is already made (a localised text with its placeholders filled).
-    virtual void ShowMessageText(std::string text, int buttonMode, std::string thumb, std::function<void()> okAction) = 0;
+    virtual void ShowMessageText(std::string text, int buttonMode, std::string thumb,
+                                 std::function<void()> okAction) = 0;
     virtual std::string GetLocalizeText(std::string_view document, std::string_view label) = 0;
 
     // 0.7 s after time-up: the app closes the capture-ball cover and calls GameOver back.

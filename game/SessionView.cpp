@@ -37,8 +37,8 @@ using platform::Vec2;
 using platform::scene::Node;
 using platform::tween::Ease;
 using platform::tween::NodeTweens;
-using platform::tween::Tweens;
 using platform::tween::TweenProperty;
+using platform::tween::Tweens;
 using platform::ui::Anchor;
 using platform::ui::UiBuilder;
 
@@ -70,9 +70,14 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
     view->canvasGroup = root.Get<platform::ui::CanvasGroup>();
 
     // The camera picture fills the width below the land band.
-    root.Child("Camera").Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, CameraBottom)
+    root.Child("Camera")
+        .Anchor(Anchor::Bottom)
+        .Pivot(0.5f, 0.0f)
+        .Pos(0, CameraBottom)
         .Size(canvasSize.x, canvasSize.x * view->cameraAspect_)
-        .Image(Color{0.12f, 0.14f, 0.18f, 1.0f}).NoRaycast().Keep(view->cameraImage);
+        .Image(Color{0.12f, 0.14f, 0.18f, 1.0f})
+        .NoRaycast()
+        .Keep(view->cameraImage);
     view->BuildLand(root.Node());
     // The costume on the child's head may rise into the land band: it is drawn over it.
     view->arLayer = &root.Child("AR").Anchor(Anchor::Stretch).NoRaycast().Node();
@@ -85,8 +90,13 @@ std::unique_ptr<SessionView> SessionView::Build(Node& parent, Vec2 canvasSize) {
 }
 
 void SessionView::BuildLand(Node& parent) {
-    UiBuilder band = UiBuilder(parent).Child("LandscapeParent").Anchor(Anchor::StretchTop).Pivot(0.5f, 0.5f)
-                         .Pos(0, -LandHeight * 0.5f).Height(LandHeight).Mask();
+    UiBuilder band = UiBuilder(parent)
+                         .Child("LandscapeParent")
+                         .Anchor(Anchor::StretchTop)
+                         .Pivot(0.5f, 0.5f)
+                         .Pos(0, -LandHeight * 0.5f)
+                         .Height(LandHeight)
+                         .Mask();
     landscapeParent = &band.Node();
     UiBuilder main = band.Child("LandMain").Anchor(Anchor::Stretch);
     landMain = &main.Node();
@@ -95,7 +105,11 @@ void SessionView::BuildLand(Node& parent) {
     main.Child("LandBottom").Anchor(Anchor::Stretch).Image(Color::White()).NoRaycast().Keep(landBottom);
     // The land top starts behind the landscape; ResetLandTop raises it over the landscape, still
     // under the stages, so the sky never cuts into a creature.
-    main.Child("LandTop").Pos(LandTopHome.x, LandTopHome.y).Size(canvasSize.x, 260).Image(Color::White()).NoRaycast()
+    main.Child("LandTop")
+        .Pos(LandTopHome.x, LandTopHome.y)
+        .Size(canvasSize.x, 260)
+        .Image(Color::White())
+        .NoRaycast()
         .Keep(landTop);
     land = &main.Child("Land").Anchor(Anchor::Stretch).NoRaycast().Node();
     for (int i = 0; i < StageCount; ++i)
@@ -103,8 +117,12 @@ void SessionView::BuildLand(Node& parent) {
 }
 
 void SessionView::BuildTeeth(Node& parent) {
-    UiBuilder teethNode = UiBuilder(parent).Child("Teeth").Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f)
-                              .Pos(0, TeethHeight * 0.5f).Size(canvasSize.x, TeethHeight);
+    UiBuilder teethNode = UiBuilder(parent)
+                              .Child("Teeth")
+                              .Anchor(Anchor::Bottom)
+                              .Pivot(0.5f, 0.5f)
+                              .Pos(0, TeethHeight * 0.5f)
+                              .Size(canvasSize.x, TeethHeight);
     teeth = &teethNode.Node();
     teethNode.Child("TeethPicture").Anchor(Anchor::Stretch).Image("Game/Teeth.png").NoRaycast();
     stains = &teethNode.Child("Stains").Size(0, 0).Node();
@@ -116,12 +134,22 @@ void SessionView::BuildHud(Node& parent) {
     UiBuilder hudNode = UiBuilder(parent).Child("Hud").Anchor(Anchor::Stretch).NoRaycast();
     hud = &hudNode.Node();
     // A full-screen, invisible button turns taps into strokes (and throws the ball).
-    hudNode.Child("PlayerButton").Anchor(Anchor::Stretch).Image(Color{0, 0, 0, 0}).Button().Keep(playerButton)
+    hudNode.Child("PlayerButton")
+        .Anchor(Anchor::Stretch)
+        .Image(Color{0, 0, 0, 0})
+        .Button()
+        .Keep(playerButton)
         .Active(false);
 
-    UiBuilder alert = hudNode.Child("FaceTrackingAlert").Anchor(Anchor::Bottom).Pivot(0.5f, 0.5f)
+    UiBuilder alert = hudNode.Child("FaceTrackingAlert")
+                          .Anchor(Anchor::Bottom)
+                          .Pivot(0.5f, 0.5f)
                           .Pos(0, TeethHeight + (canvasSize.y - LandHeight - TeethHeight) * 0.5f)
-                          .Size(300, 375).Image("Game/FaceAlert.png").PreserveAspect().NoRaycast().CanvasGroup(0.0f);
+                          .Size(300, 375)
+                          .Image("Game/FaceAlert.png")
+                          .PreserveAspect()
+                          .NoRaycast()
+                          .CanvasGroup(0.0f);
     alert.Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.3f)
         .Animation("Show", TweenProperty::Scale, {1.2f, 0, 0}, {1, 0, 0}, 0.3f, 0.0f, Ease::OutBack)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
@@ -131,7 +159,8 @@ void SessionView::BuildHud(Node& parent) {
     timeCounter = &TimeCounter::Build(*hud);
     UiBuilder(timeCounter->GetNode()).Anchor(Anchor::TopLeft).Pos(96, -100);
 
-    UiBuilder pause = hudNode.Adopt(core::UIButton::Create("PauseButton", "", core::UIButton::ColorIndexWhite, {104, 104}));
+    UiBuilder pause =
+        hudNode.Adopt(core::UIButton::Create("PauseButton", "", core::UIButton::ColorIndexWhite, {104, 104}));
     pause.Anchor(Anchor::TopRight).Pos(-76, -76);
     pause.Child("Icon").Anchor(Anchor::Stretch).Image("Game/Pause.png").PreserveAspect().NoRaycast();
     pauseButton = pause.Get<core::UIButton>();
@@ -139,8 +168,12 @@ void SessionView::BuildHud(Node& parent) {
 
     // The guide sits small in the lower right corner of the camera picture, clear of the face
     // (its holder scales it: the guide's own show animation sets its scale).
-    UiBuilder assistBox = hudNode.Child("AssistBox").Anchor(Anchor::BottomRight).Pos(-96, TeethHeight + 96).Size(0, 0)
-                              .Scale(0.6f).NoRaycast();
+    UiBuilder assistBox = hudNode.Child("AssistBox")
+                              .Anchor(Anchor::BottomRight)
+                              .Pos(-96, TeethHeight + 96)
+                              .Size(0, 0)
+                              .Scale(0.6f)
+                              .NoRaycast();
     brushingAssist = &BrushingAssist::Build(assistBox.Node());
     UiBuilder(brushingAssist->GetNode()).Anchor(Anchor::Center).Pos(0, 0);
 
@@ -152,7 +185,8 @@ void SessionView::BuildHud(Node& parent) {
     // largest (150 x 1.2 around its middle, 175 down).
     auto ratioLabel = [&](const char* name, float x) {
         platform::ui::Label* label = nullptr;
-        core::UIStyle::Text(hudNode.Child(name).Anchor(Anchor::TopLeft).Pivot(0.0f, 1.0f).Pos(x, -280).Size(180, 80), "", 24.0f)
+        core::UIStyle::Text(hudNode.Child(name).Anchor(Anchor::TopLeft).Pivot(0.0f, 1.0f).Pos(x, -280).Size(180, 80),
+                            "", 24.0f)
             .NoRaycast()
             .Active(false)
             .Keep(label);
@@ -170,8 +204,13 @@ void SessionView::MakeStains(const std::vector<core::StainData>& rows, const std
     stainTweens_.assign(count, {});
     for (size_t i = 0; i < count; ++i) {
         platform::ui::Image* image = nullptr;
-        UiBuilder(*stains).Child("Stain" + std::to_string(i)).Pos(xs[i], rows[i].y)
-            .Size(StainSize, StainSize).Image("Stains/Stain" + std::to_string(i % 7 + 1) + ".png").NoRaycast().Keep(image);
+        UiBuilder(*stains)
+            .Child("Stain" + std::to_string(i))
+            .Pos(xs[i], rows[i].y)
+            .Size(StainSize, StainSize)
+            .Image("Stains/Stain" + std::to_string(i % 7 + 1) + ".png")
+            .NoRaycast()
+            .Keep(image);
         stainImages.push_back(image);
     }
 }
@@ -208,7 +247,8 @@ void SessionView::ShowCameraPicture(const cv::Mat& rgba, uint64_t count) {
     // stretches each new one to the size it is drawn at, and frames copy it as it is. Where the
     // renderer scales for free (a GPU) it never learns a drawn size, and the picture stays as is.
     const bool sameSize = cameraTexture_ && cameraRows_ == rgba.rows && cameraCols_ == rgba.cols;
-    const int width = sameSize ? cameraTexture_->DrawnWidth() : 0, height = sameSize ? cameraTexture_->DrawnHeight() : 0;
+    const int width = sameSize ? cameraTexture_->DrawnWidth() : 0,
+              height = sameSize ? cameraTexture_->DrawnHeight() : 0;
     const bool fits = width > 0 && height > 0 && int64_t(width) * height <= MostCameraPixels;
     // The first draw of a picture at its own size tells the size it is drawn at: the worker then
     // stretches it for the frame that shows it a second time, instead of that frame stretching it.
@@ -311,7 +351,8 @@ void SessionView::ResetLandTop() {
 
 void SessionView::SetLandTopCovering(bool covering) {
     Node& top = landTop->GetNode();
-    top.SetSiblingIndex(land->SiblingIndex() - (top.SiblingIndex() < land->SiblingIndex() ? 1 : 0) + (covering ? 1 : 0));
+    top.SetSiblingIndex(land->SiblingIndex() - (top.SiblingIndex() < land->SiblingIndex() ? 1 : 0) +
+                        (covering ? 1 : 0));
 }
 
 bool SessionView::IsLandTopCovering() const { return landTop->GetNode().SiblingIndex() > land->SiblingIndex(); }
@@ -325,7 +366,8 @@ void SessionView::HideLandTop(float duration) {
         top.SetActive(false);
         return;
     }
-    landTopMove_ = NodeTweens::DOAnchorPosY(top, y, duration).SetEase(Ease::InQuad).OnComplete([&top] { top.SetActive(false); });
+    landTopMove_ =
+        NodeTweens::DOAnchorPosY(top, y, duration).SetEase(Ease::InQuad).OnComplete([&top] { top.SetActive(false); });
 }
 
 void SessionView::ZoomLand(float scale, float duration, float delay) {
@@ -335,7 +377,8 @@ void SessionView::ZoomLand(float scale, float duration, float delay) {
     sequence.Join(NodeTweens::DOAnchorPosY(landTop->GetNode(), scale * 200.0f + 40.0f, duration));
     // The creatures and the capture ball stand on the land: they rise with it, so the zoom of
     // the shakes keeps the ball inside the band.
-    for (Node* stage : stageList) sequence.Join(NodeTweens::DOAnchorPosY(*stage, StageY + scale * 100.0f - 100.0f, duration));
+    for (Node* stage : stageList)
+        sequence.Join(NodeTweens::DOAnchorPosY(*stage, StageY + scale * 100.0f - 100.0f, duration));
     sequence.Join(NodeTweens::DOScale(*landscapeParent, 0.2f * scale + 0.8f, duration));
     sequence.Join(NodeTweens::DOScale(landBottom->GetNode(), 0.5f * scale + 0.5f, duration));
     sequence.Join(NodeTweens::DOScale(*landMain, scale, duration));
@@ -393,14 +436,15 @@ void SessionView::StopProjectiles() {
         if (ball->GetNode().ActiveSelf()) ball->Stop();
 }
 
-platform::ui::ParticleEmitter& SessionView::AddParticle(SessionEffects::Kind kind, Vec2 world, Node& parent, float rotationZ,
-                                                        float scale) {
+platform::ui::ParticleEmitter& SessionView::AddParticle(SessionEffects::Kind kind, Vec2 world, Node& parent,
+                                                        float rotationZ, float scale) {
     return SessionEffects::AddParticle(pools_[PoolIndex(kind)], kind, world, parent, rotationZ, scale);
 }
 
 void SessionView::PlayBossAppear(int32_t rarity, Vec2 world) {
     const auto slot = static_cast<size_t>(std::clamp(rarity, 0, SessionEffects::BossAppearCount - 1));
-    const auto kind = static_cast<SessionEffects::Kind>(static_cast<int32_t>(SessionEffects::Kind::BossAppear0) + int32_t(slot));
+    const auto kind =
+        static_cast<SessionEffects::Kind>(static_cast<int32_t>(SessionEffects::Kind::BossAppear0) + int32_t(slot));
     bossAppearEffects_[slot] = &SessionEffects::CreateParticle(bossAppearEffects_[slot], kind, world, *root, 0, 1);
 }
 

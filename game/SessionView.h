@@ -1,11 +1,11 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "core/data/StainData.h"
 #include "game/SessionEffects.h"
@@ -25,7 +25,9 @@ class Image;
 class Label;
 class ParticleEmitter;
 }  // namespace platform::ui
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace game {
 

@@ -22,8 +22,7 @@ SnotBubble& SnotBubble::Build(platform::scene::Node& parent, CritterHost& host) 
     auto& bubble = root.Node().AddComponent<SnotBubble>();
     bubble.host_ = &host;
     // The bubble grows out of the nose, so it scales about its lower left corner.
-    root.Child("Main").Pivot(0.0f, 0.0f).Size(64, 64).Image("UI/SnoreBubble.png").Button()
-        .Keep(bubble.button_);
+    root.Child("Main").Pivot(0.0f, 0.0f).Size(64, 64).Image("UI/SnoreBubble.png").Button().Keep(bubble.button_);
     bubble.main = bubble.button_->GetNode().GetComponent<platform::ui::Image>();
     platform::scene::Node& burst = root.Child("Burst").Pos(32, 32).Node();
     bubble.snotBubbleEffect = &burst.AddComponent<platform::ui::ParticleEmitter>();
@@ -38,7 +37,8 @@ SnotBubble& SnotBubble::Build(platform::scene::Node& parent, CritterHost& host) 
     fx.startSpeed = {80, 160};
     fx.startSize = {8, 16};
     fx.startColor = fx.startColorMax = {0.85f, 0.95f, 1.0f, 1.0f};
-    if (auto dot = platform::render::SpriteCache::Shared().Load("UI/Dot.png"); dot.ok()) fx.sprite = std::move(dot).value();
+    if (auto dot = platform::render::SpriteCache::Shared().Load("UI/Dot.png"); dot.ok())
+        fx.sprite = std::move(dot).value();
     burst.SetActive(false);
     // Growing, it is not tappable yet, but it looks the same.
     bubble.button_->pressedTint = bubble.button_->disabledTint = platform::Color::White();
@@ -70,7 +70,9 @@ void SnotBubble::Breeze(bool reset, float duration) {
     node.SetActive(true);
     auto pulse = [this, &node, duration] {
         button_->SetInteractable(true);
-        tween_ = NodeTweens::DOScale(node, 0.8f, duration).SetEase(Ease::Linear).SetLoops(-1, platform::tween::LoopType::Yoyo);
+        tween_ = NodeTweens::DOScale(node, 0.8f, duration)
+                     .SetEase(Ease::Linear)
+                     .SetLoops(-1, platform::tween::LoopType::Yoyo);
     };
     if (!reset) {
         node.Rect().localScale = {1, 1, 1};
@@ -97,9 +99,7 @@ void SnotBubble::Kill() {
     Tweens::Kill(main->GetNode());
 }
 
-void SnotBubble::AdjustPostion(float dx, float dy) {
-    GetNode().Rect().anchoredPosition += platform::Vec2{dx, dy};
-}
+void SnotBubble::AdjustPostion(float dx, float dy) { GetNode().Rect().anchoredPosition += platform::Vec2{dx, dy}; }
 
 void SnotBubble::OnDestroy() { tween_.Kill(); }
 

@@ -16,7 +16,8 @@ float Stain::GetAfterGrade(float teethStain) const {
 }
 
 void Stain::AddReserve(int32_t throwerId) {
-    if (std::find(reserveList_.begin(), reserveList_.end(), throwerId) == reserveList_.end()) reserveList_.push_back(throwerId);
+    if (std::find(reserveList_.begin(), reserveList_.end(), throwerId) == reserveList_.end())
+        reserveList_.push_back(throwerId);
 }
 
 void Stain::RemoveReserve(int32_t throwerId) {

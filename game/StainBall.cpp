@@ -28,7 +28,8 @@ StainBall& StainBall::Build(platform::scene::Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("StainBall").Size(0, 0).NoRaycast();
     auto& stainBall = root.Node().AddComponent<StainBall>();
     stainBall.stainBallEffect = &SessionEffects::Make(SessionEffects::Kind::StainBall, root.Node());
-    stainBall.ball = &root.Child("Ball").Size(BallSize, BallSize).Image("UI/Circle.png").NoRaycast().Made<platform::ui::Image>();
+    stainBall.ball =
+        &root.Child("Ball").Size(BallSize, BallSize).Image("UI/Circle.png").NoRaycast().Made<platform::ui::Image>();
     root.Node().SetActive(false);
     return stainBall;
 }
@@ -58,8 +59,8 @@ void StainBall::Throw(Vec2 target, std::function<void()> landed, float duration)
     sequence_ = Tweens::CreateSequence();
     sequence_.Append(NodeTweens::DOScale(GetNode(), 1.0f, duration).SetEase(Ease::OutElastic));
     sequence_.Join(NodeTweens::DOLocalRotateZ(effect, a * dir, duration));
-    sequence_.Join(Tweens::To<float>([fx] { return fx->particleScale; }, [fx](const float& v) { fx->particleScale = v; },
-                                     endScale, duration)
+    sequence_.Join(Tweens::To<float>([fx] { return fx->particleScale; },
+                                     [fx](const float& v) { fx->particleScale = v; }, endScale, duration)
                        .SetEase(Ease::Linear));
     sequence_.Join(NodeTweens::DOJump(GetNode(), target, 2.0f * UnitsPerWorld, 1, duration).SetEase(Ease::Linear));
     sequence_.AppendCallback([this, landed = std::move(landed)] {

@@ -13,9 +13,7 @@ platform::Result<StainField> StainField::Create(const std::vector<core::StainDat
     return field;
 }
 
-float StainField::MarginX(float canvasWidth) const {
-    return canvasWidth / static_cast<float>(stains_.size() - 1);
-}
+float StainField::MarginX(float canvasWidth) const { return canvasWidth / static_cast<float>(stains_.size() - 1); }
 
 float StainField::StainX(size_t i, float canvasWidth) const {
     return MarginX(canvasWidth) * static_cast<float>(i) - canvasWidth * 0.5f;

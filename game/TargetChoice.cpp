@@ -28,7 +28,8 @@ const core::CritterData* TargetChoice::FirstTarget(const core::Catalogue& catalo
     return table.empty() ? nullptr : &table.front();
 }
 
-bool TargetChoice::Unlocked(const core::Catalogue& catalogue, const core::PlayerData& player, const core::CritterData& row) {
+bool TargetChoice::Unlocked(const core::Catalogue& catalogue, const core::PlayerData& player,
+                            const core::CritterData& row) {
     if (!row.critterNums.empty()) {
         if (row.critterNums.size() < 3) return false;
         return catalogue.GetCritterCollectionNumByRosterNumber(&player, row.critterNums[0], row.critterNums[1]) >=
@@ -39,7 +40,8 @@ bool TargetChoice::Unlocked(const core::Catalogue& catalogue, const core::Player
 }
 
 const core::CritterData* TargetChoice::Choose(const core::Catalogue& catalogue, const core::PlayerData& player,
-                                              const GameBalance& gb, int32_t forceRosterNumber, platform::Random& random) {
+                                              const GameBalance& gb, int32_t forceRosterNumber,
+                                              platform::Random& random) {
     const core::CritterData* target = nullptr;
     if (core::Catalogue::GetCritterCollectionNumById(&player, 0, 0) == 0 && player.playNum <= 0) {
         target = FirstTarget(catalogue, gb, random);
@@ -55,13 +57,15 @@ const core::CritterData* TargetChoice::Choose(const core::Catalogue& catalogue, 
             }
         }
         if (!core::Catalogue::IsSnagPindle(&player))
-            if (const core::CritterData* pindle = catalogue.GetCritterData(GameBalance::PindleId)) candidates.push_back(pindle);
+            if (const core::CritterData* pindle = catalogue.GetCritterData(GameBalance::PindleId))
+                candidates.push_back(pindle);
         if (!candidates.empty()) target = PickOne(candidates, random);
         else if (!weighted.empty()) target = catalogue.GetCritterData(PickOne(weighted, random));
         if (!target) target = FirstTarget(catalogue, gb, random);
     }
     if (forceRosterNumber > 0)
-        if (const core::CritterData* forced = catalogue.GetCritterDataByRosterNumber(forceRosterNumber)) target = forced;
+        if (const core::CritterData* forced = catalogue.GetCritterDataByRosterNumber(forceRosterNumber))
+            target = forced;
     return target;
 }
 

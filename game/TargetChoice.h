@@ -22,7 +22,8 @@ public:
 private:
     static const core::CritterData* FirstTarget(const core::Catalogue& catalogue, const GameBalance& gb,
                                                 platform::Random& random);
-    static bool Unlocked(const core::Catalogue& catalogue, const core::PlayerData& player, const core::CritterData& row);
+    static bool Unlocked(const core::Catalogue& catalogue, const core::PlayerData& player,
+                         const core::CritterData& row);
 };
 
 }  // namespace game

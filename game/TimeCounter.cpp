@@ -42,12 +42,20 @@ TimeCounter& TimeCounter::Build(platform::scene::Node& parent) {
     UiBuilder body = root.Child("Body").Anchor(Anchor::Stretch).Keep(counter.body);
     body.Child("Plate").Anchor(Anchor::Stretch).Image("Game/Time/Plate.png").NoRaycast();
     // The ring runs clockwise from the top and empties as the session's time runs out.
-    body.Child("Ring").Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image("Game/Time/Ring.png", RingColor)
-        .Fill(FillMethod::Radial360, FillOrigin::Top, 1.0f).NoRaycast().Keep(counter.ring);
+    body.Child("Ring")
+        .Anchor(Anchor::Stretch)
+        .Inset(6, 6, 6, 6)
+        .Image("Game/Time/Ring.png", RingColor)
+        .Fill(FillMethod::Radial360, FillOrigin::Top, 1.0f)
+        .NoRaycast()
+        .Keep(counter.ring);
     // The digits stay on one line inside the ring: three of them ("120") shrink to fit where two
     // keep the full size.
-    body.Child("Label").Anchor(Anchor::Stretch).Inset(DigitInset, DigitInset, DigitInset, DigitInset)
-        .Label("", DigitSize, Normal).Keep(counter.label);
+    body.Child("Label")
+        .Anchor(Anchor::Stretch)
+        .Inset(DigitInset, DigitInset, DigitInset, DigitInset)
+        .Label("", DigitSize, Normal)
+        .Keep(counter.label);
     counter.label->raycastTarget = false;
     counter.label->SetWordWrap(false);
     counter.label->SetAutoSize(true);
@@ -80,9 +88,10 @@ void TimeCounter::SetTime(float seconds, bool force) {
         // Plain and full size, then red and large twice a second, without end.
         Rewind();
         platform::ui::Label* text = label;
-        auto tint = Tweens::To<Color>([text] { return text->GetColor(); }, [text](const Color& c) { text->SetColor(c); },
-                                      Pulse, 0.25f)
-                        .SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo);
+        auto tint = Tweens::To<Color>([text] { return text->GetColor(); },
+                                      [text](const Color& c) { text->SetColor(c); }, Pulse, 0.25f)
+                        .SetEase(Ease::InQuad)
+                        .SetLoops(2, LoopType::Yoyo);
         auto grow = NodeTweens::DOScale(*body, 1.2f, 0.25f).SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo);
         sequence = Tweens::CreateSequence();
         sequence.Append(tint).Join(grow);

@@ -18,15 +18,16 @@ public:
     // first preview needs them; a preview that starts before they are in shows its picture and
     // recognises nothing until they are. A network that cannot be loaded is logged: the picture
     // still shows, and nothing is recognised.
-    explicit VideoSessionCamera(cv::Size screenSize,
-                                platform::camera::CameraRegistry& registry = platform::camera::CameraRegistry::Shared());
+    explicit VideoSessionCamera(
+        cv::Size screenSize, platform::camera::CameraRegistry& registry = platform::camera::CameraRegistry::Shared());
     ~VideoSessionCamera() override;
 
     void Init(BrushDetection::StrokeSink* sink) override { videoCameraManager_->Init(sink); }
     void SetPermissions(BrushDetection::PermissionHost* permissions) override { permissions_ = permissions; }
     void StartPreview(bool isCostumePreview, std::function<void()> onComplete,
                       BrushDetection::CameraFailureAction onFailed) override {
-        videoCameraManager_->StartPreview(true, isCostumePreview, std::move(onComplete), permissions_, std::move(onFailed));
+        videoCameraManager_->StartPreview(true, isCostumePreview, std::move(onComplete), permissions_,
+                                          std::move(onFailed));
     }
     void StopPreview(const std::function<void()>& onStopped) override { videoCameraManager_->StopPreview(onStopped); }
     void GameOver() override { videoCameraManager_->GameOver(); }

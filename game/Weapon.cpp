@@ -118,8 +118,8 @@ void Weapon::Fire(int32_t rosterNumber, Vec2 target, float scale, bool isLeft, s
     fx.Restart();
     particleTweener.Kill();
     fx.particleScale = GetNode().Rect().localScale.x * 100.0f;
-    particleTweener = Tweens::To<float>([&fx] { return fx.particleScale; }, [&fx](const float& v) { fx.particleScale = v; },
-                                        scale * 150.0f, duration)
+    particleTweener = Tweens::To<float>([&fx] { return fx.particleScale; },
+                                        [&fx](const float& v) { fx.particleScale = v; }, scale * 150.0f, duration)
                           .SetEase(Ease::InQuad)
                           .SetTarget(GetNode());
     GetNode().SetActive(true);

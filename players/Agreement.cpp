@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
+#include "core/services/AnalyticsEventManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/services/AnalyticsEventManager.h"
 #include "players/RegionSelector.h"
 #include "players/SettingsKit.h"
 
@@ -54,14 +54,21 @@ void ShrinkToFit(platform::ui::Label& label) {
 // the whole width; taps on it reach the toggle all the same. The pair stands centred.
 platform::ui::Toggle& ConsentToggle(UiBuilder parent, std::string name, float y, platform::ui::Label*& label) {
     UiBuilder toggle = parent.Child(std::move(name));
-    toggle.Pos(TogglesX + (ToggleBox + ToggleBoxGap) * 0.5f, y).Size(Agreement::ToggleMaxWidth, ToggleHeight)
-        .Image(Color(1, 1, 1, 0)).Toggle(false);
+    toggle.Pos(TogglesX + (ToggleBox + ToggleBoxGap) * 0.5f, y)
+        .Size(Agreement::ToggleMaxWidth, ToggleHeight)
+        .Image(Color(1, 1, 1, 0))
+        .Toggle(false);
     auto& made = toggle.Made<platform::ui::Toggle>();
     UiBuilder box = toggle.Child("Box");
-    box.Anchor(Anchor::Left).Pivot(1.0f, 0.5f).Pos(-ToggleBoxGap, 0).Size(ToggleBox, ToggleBox)
+    box.Anchor(Anchor::Left)
+        .Pivot(1.0f, 0.5f)
+        .Pos(-ToggleBoxGap, 0)
+        .Size(ToggleBox, ToggleBox)
         .Image(core::UIStyle::ButtonSprite, Color::FromRgba255(205, 222, 230));
     UiBuilder check = box.Child("Check");
-    check.Anchor(Anchor::Stretch).Inset(4, 4, 4, 4).Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal))
+    check.Anchor(Anchor::Stretch)
+        .Inset(4, 4, 4, 4)
+        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal))
         .NoRaycast();
     check.Child("Mark").Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image("UI/Check.png").NoRaycast();
     toggle.Check(check);
@@ -76,7 +83,9 @@ platform::ui::Toggle& ConsentToggle(UiBuilder parent, std::string name, float y,
 
 Agreement& Agreement::Create(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Agreement");
-    root.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<Agreement>();
@@ -89,18 +98,21 @@ Agreement& Agreement::Create(Node& parent) {
     UiBuilder regionTray = body.Adopt(core::UITray::Create("RegionTray", "", {600, 150}));
     regionTray.Pos(0, RegionTrayY);
     screen.regionTray_ = regionTray.Get<core::UITray>();
-    UiBuilder regionButton = UiBuilder(*regionTray.Node().Find("Content"))
-                                 .Adopt(core::UIButton::Create("Region", "", core::UIStyle::ColorIndexNormal, {520, 84}));
+    UiBuilder regionButton =
+        UiBuilder(*regionTray.Node().Find("Content"))
+            .Adopt(core::UIButton::Create("Region", "", core::UIStyle::ColorIndexNormal, {520, 84}));
     regionButton.Pos(0, -12);
     screen.regionButton_ = regionButton.Get<core::UIButton>();
 
     UiBuilder docsTray = body.Adopt(core::UITray::Create("DocsTray", "", {600, 110}));
     screen.docsTray_ = docsTray.Get<core::UITray>();
     UiBuilder docs(*docsTray.Node().Find("Content"));
-    UiBuilder terms = docs.Adopt(core::UIButton::Create("Terms", "", core::UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
+    UiBuilder terms =
+        docs.Adopt(core::UIButton::Create("Terms", "", core::UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
     terms.Pos(-140, 0);
     screen.termsButton_ = terms.Get<core::UIButton>();
-    UiBuilder privacy = docs.Adopt(core::UIButton::Create("Privacy", "", core::UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
+    UiBuilder privacy =
+        docs.Adopt(core::UIButton::Create("Privacy", "", core::UIStyle::ColorIndexNormal, {270, DocsButtonHeight}));
     privacy.Pos(140, 0);
     screen.privacyButton_ = privacy.Get<core::UIButton>();
 

@@ -9,9 +9,15 @@
 #include "platform/scene/Component.h"
 #include "players/AgreementForm.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITray; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITray;
+}
 namespace platform::ui {
 class CanvasGroup;
 class Label;

@@ -18,7 +18,8 @@ AgreementForm::Layout AgreementForm::Show(const core::GlobalData& global) {
 }
 
 void AgreementForm::OpenRegions(const core::GlobalData& global) {
-    const auto row = std::find_if(regions_.begin(), regions_.end(), [&](const core::RegionData& r) { return r.id == global.regionId; });
+    const auto row = std::find_if(regions_.begin(), regions_.end(),
+                                  [&](const core::RegionData& r) { return r.id == global.regionId; });
     if (row != regions_.end()) markedId_ = row->id;
 }
 
@@ -29,7 +30,8 @@ bool AgreementForm::RegionClicked(int32_t regionId) {
 }
 
 const core::RegionData* AgreementForm::Marked() const {
-    const auto row = std::find_if(regions_.begin(), regions_.end(), [this](const core::RegionData& r) { return r.id == markedId_; });
+    const auto row =
+        std::find_if(regions_.begin(), regions_.end(), [this](const core::RegionData& r) { return r.id == markedId_; });
     return row == regions_.end() ? nullptr : &*row;
 }
 

@@ -1,21 +1,21 @@
 #include "players/BirthSetting.h"
 
-#include "core/ui/NativeDateTimePicker.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
+#include "core/ui/NativeDateTimePicker.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiBuilder.h"
 #include "players/PlayerStepParts.h"
-#include "players/SettingsKit.h"
 #include "players/ProfileEdit.h"
+#include "players/SettingsKit.h"
 
 using platform::scene::Node;
 using platform::ui::Anchor;

@@ -10,9 +10,15 @@ namespace platform::ui {
 class Label;
 class Toggle;
 }  // namespace platform::ui
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITray; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITray;
+}
 
 namespace players {
 

@@ -39,7 +39,8 @@ bool BrushingOptions::ReturnFromSystemSettings(core::GlobalData& global, bool gr
 
 bool BrushingOptions::PickTime(core::GlobalData& global, int32_t slot, int32_t hour, int32_t minute) {
     if (!ValidSlot(global, slot) || hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
-    for (size_t other = 0; other < global.notificationHours.size() && other < global.notificationMinutes.size(); ++other) {
+    for (size_t other = 0; other < global.notificationHours.size() && other < global.notificationMinutes.size();
+         ++other) {
         if (static_cast<int32_t>(other) == slot) continue;
         if (global.notificationHours[other] == hour && global.notificationMinutes[other] == minute) return false;
     }
@@ -67,14 +68,15 @@ std::vector<BrushingOptions::ReminderTime> BrushingOptions::Scheduled(const core
     if (!RemindersOn(global, granted)) return times;
     for (int32_t slot = 0; ValidSlot(global, slot); ++slot) {
         const auto i = static_cast<size_t>(slot);
-        if (global.notificationActives[i]) times.push_back({slot, global.notificationHours[i], global.notificationMinutes[i]});
+        if (global.notificationActives[i])
+            times.push_back({slot, global.notificationHours[i], global.notificationMinutes[i]});
     }
     return times;
 }
 
 platform::DateTime BrushingOptions::FireTime(platform::DateTime localNow, int32_t hour, int32_t minute) {
-    const platform::DateTime today = localNow.Date().AddTicks(hour * platform::DateTime::TicksPerHour +
-                                                              minute * platform::DateTime::TicksPerMinute);
+    const platform::DateTime today =
+        localNow.Date().AddTicks(hour * platform::DateTime::TicksPerHour + minute * platform::DateTime::TicksPerMinute);
     return today < localNow ? today.AddTicks(platform::DateTime::TicksPerDay) : today;
 }
 

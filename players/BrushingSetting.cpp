@@ -3,17 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "core/services/LocalNotificationManager.h"
-#include "core/ui/NativeDateTimePicker.h"
 #include "core/data/PlayerData.h"
+#include "core/services/LocalNotificationManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
+#include "core/ui/NativeDateTimePicker.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UISwitchToggle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Label.h"
@@ -44,7 +44,6 @@ UiBuilder ChoiceTray(UiBuilder& root, core::UITray*& tray, const char* name, flo
 
 }  // namespace
 
-
 BrushingSetting& BrushingSetting::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "BrushingSetting");
@@ -60,8 +59,9 @@ BrushingSetting& BrushingSetting::Create(platform::scene::Node& parent) {
         panel.playTimeToggles_.push_back(choice.toggle);
         panel.playTimeLabels_.push_back(choice.label);
     }
-    const auto pair = [&root](core::UITray*& tray, const char* name, float y, platform::ui::Toggle*& on, platform::ui::Label*& onLabel,
-                              platform::ui::Toggle*& off, platform::ui::Label*& offLabel) {
+    const auto pair = [&root](core::UITray*& tray, const char* name, float y, platform::ui::Toggle*& on,
+                              platform::ui::Label*& onLabel, platform::ui::Toggle*& off,
+                              platform::ui::Label*& offLabel) {
         UiBuilder content = ChoiceTray(root, tray, name, y, 150);
         auto* group = &content.Made<platform::ui::ToggleGroup>();
         SettingsKit::Choice a = SettingsKit::ChoiceToggle(content, "On", {300, 80}, group);
@@ -101,7 +101,8 @@ void BrushingSetting::ResetLocalize() {
     okButton_->SetLabel(Util::GetLocalizeText(Document, "Brush_Your_Teeth_01"));
     playTimeTray_->SetLabel(Util::GetLocalizeText(Document, "Play_Time"));
     const char* minutes[] = {"Play_Time_01", "Play_Time_02", "Play_Time_03"};
-    for (size_t i = 0; i < playTimeLabels_.size(); ++i) Util::SetText(*playTimeLabels_[i], Util::GetLocalizeText(Document, minutes[i]));
+    for (size_t i = 0; i < playTimeLabels_.size(); ++i)
+        Util::SetText(*playTimeLabels_[i], Util::GetLocalizeText(Document, minutes[i]));
     photoTray_->SetLabel(Util::GetLocalizeText(Document, "Photo"));
     Util::SetText(*photoOnLabel_, Util::GetLocalizeText(Document, "Photo_ON"));
     Util::SetText(*photoOffLabel_, Util::GetLocalizeText(Document, "Photo_OFF"));
@@ -124,9 +125,13 @@ void BrushingSetting::Show(std::function<void()> action, bool fromSettings) {
     core::GlobalData& global = host_->Global();
     if (notificationTimeItemList_.empty()) {
         for (size_t slot = 0; slot < global.notificationHours.size(); ++slot) {
-            NotificationTimeItem& item = NotificationTimeItem::Create(*notificationTimeContent_, static_cast<int>(slot));
-            item.GetNode().Rect().anchoredPosition = {0, NotificationTimeItem::Height - NotificationTimeItem::Height * static_cast<float>(slot) - 14};
-            item.Init(*host_, [this](int tapped) { GetNotificationTime(tapped); }, static_cast<int>(slot));
+            NotificationTimeItem& item =
+                NotificationTimeItem::Create(*notificationTimeContent_, static_cast<int>(slot));
+            item.GetNode().Rect().anchoredPosition = {0, NotificationTimeItem::Height -
+                                                             NotificationTimeItem::Height * static_cast<float>(slot) -
+                                                             14};
+            item.Init(
+                *host_, [this](int tapped) { GetNotificationTime(tapped); }, static_cast<int>(slot));
             item.ResetLocalize();
             notificationTimeItemList_.push_back(&item);
         }
@@ -150,13 +155,17 @@ void BrushingSetting::Show(std::function<void()> action, bool fromSettings) {
         uiHeading_->Show({}, ShowDuration);
         playTimeTray_->Show({}, ShowDuration);
         photoTray_->Show({}, ShowDuration);
-        notificationTray_->Show([this, action = std::move(action)]() mutable {
-            notificationTimeTray_->Show([this, action = std::move(action)]() mutable {
-                Util::AddToggleSound(*photoOnToggle_);
-                Util::AddToggleSound(*photoOffToggle_, false, true);
-                okButton_->Show(std::move(action), ShowDuration);
-            }, ShowDuration);
-        }, ShowDuration);
+        notificationTray_->Show(
+            [this, action = std::move(action)]() mutable {
+                notificationTimeTray_->Show(
+                    [this, action = std::move(action)]() mutable {
+                        Util::AddToggleSound(*photoOnToggle_);
+                        Util::AddToggleSound(*photoOffToggle_, false, true);
+                        okButton_->Show(std::move(action), ShowDuration);
+                    },
+                    ShowDuration);
+            },
+            ShowDuration);
     });
 
     const int shown = BrushingOptions::PlayTimeToggle(player ? player->playMin : 1);

@@ -7,10 +7,18 @@
 #include "platform/scene/Component.h"
 #include "players/NotificationTimeItem.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITray; }
-namespace core { class UISwitchToggle; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITray;
+}
+namespace core {
+class UISwitchToggle;
+}
 
 namespace platform::ui {
 class Label;
@@ -47,7 +55,9 @@ public:
     void NotificationChanged(bool on);
     bool GetSystemNotificationActive();
 
-    platform::ui::Toggle& PlayTimeToggle(int minutes) const { return *playTimeToggles_[static_cast<size_t>(minutes - 1)]; }
+    platform::ui::Toggle& PlayTimeToggle(int minutes) const {
+        return *playTimeToggles_[static_cast<size_t>(minutes - 1)];
+    }
     platform::ui::Toggle& PhotoOnToggle() const { return *photoOnToggle_; }
     platform::ui::Toggle& PhotoOffToggle() const { return *photoOffToggle_; }
     platform::ui::Toggle& NotificationOnToggle() const { return *notificationOnToggle_; }

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/render/SpriteCache.h"
@@ -44,7 +44,9 @@ BrushingTips& BrushingTips::Create(platform::scene::Node& parent) {
     const platform::Vec2 sparkles[] = {{-270, 430}, {265, 400}, {-250, -60}, {260, -30}};
     for (size_t i = 0; i < std::size(sparkles); ++i) {
         UiBuilder fx = dialog.Child("Fx" + std::to_string(i));
-        fx.Pos(sparkles[i].x, sparkles[i].y).Size(70, 70).Image("UI/Sparkle.png", core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
+        fx.Pos(sparkles[i].x, sparkles[i].y)
+            .Size(70, 70)
+            .Image("UI/Sparkle.png", core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
             .NoRaycast();
         tips.fxList_.push_back(&fx.Node());
     }
@@ -69,8 +71,12 @@ BrushingTips& BrushingTips::Create(platform::scene::Node& parent) {
     tips.nextButton_->GetNode().Rect().anchoredPosition = {70, -370};
     UiBuilder back = dialog.Adopt(core::UIButton::Create("Back", "", core::UIStyle::ColorIndexWhite, {100, 100}));
     back.Pos(-210, -370);
-    back.Child("Arrow").Anchor(Anchor::Stretch).Inset(20, 20, 20, 20).Image("Home/Back.png", core::UIStyle::Ink())
-        .PreserveAspect().NoRaycast();
+    back.Child("Arrow")
+        .Anchor(Anchor::Stretch)
+        .Inset(20, 20, 20, 20)
+        .Image("Home/Back.png", core::UIStyle::Ink())
+        .PreserveAspect()
+        .NoRaycast();
     tips.backButton_ = back.Get<core::UIButton>();
     return tips;
 }
@@ -126,8 +132,8 @@ void BrushingTips::Show(std::function<void()> action, bool first) {
     platform::Random& random = platform::Random::Cosmetic();
     for (platform::scene::Node* fx : fxList_) {
         fx->Rect().localScale = {0, 0, 0};
-        sequence_.Insert(random.Range(0.0f, 0.1f),
-                         NodeTweens::DOScale(*fx, 1.0f, random.Range(1.0f, 2.0f)).SetEase(Ease::OutElastic, 1.0f, 0.5f));
+        sequence_.Insert(random.Range(0.0f, 0.1f), NodeTweens::DOScale(*fx, 1.0f, random.Range(1.0f, 2.0f))
+                                                       .SetEase(Ease::OutElastic, 1.0f, 0.5f));
     }
 }
 

@@ -7,7 +7,9 @@
 #include "platform/scene/Component.h"
 #include "platform/tween/Sequence.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace platform::ui {
 class Image;

@@ -62,7 +62,8 @@ std::optional<CloudService::Session> CloudService::ParseSession(const std::strin
     if (!uid || uid->empty() || !idToken || !refreshToken) return std::nullopt;
     // A lifetime that is not a whole number of seconds, or an absurd one, counts as expired: the
     // next call refreshes the token first.
-    const std::int64_t lifetime = std::clamp<std::int64_t>(IntegerMember(reply, "expiresIn").value_or(0), 0, MaxTokenLifetime);
+    const std::int64_t lifetime =
+        std::clamp<std::int64_t>(IntegerMember(reply, "expiresIn").value_or(0), 0, MaxTokenLifetime);
     return Session{std::move(*uid), std::move(*idToken), std::move(*refreshToken), now + lifetime};
 }
 
@@ -88,7 +89,9 @@ void CloudService::LoadSession() {
 
 void CloudService::StoreSession(const Session& session) {
     session_ = session;
-    const json stored{{"uid", session.uid}, {"idToken", session.idToken}, {"refreshToken", session.refreshToken},
+    const json stored{{"uid", session.uid},
+                      {"idToken", session.idToken},
+                      {"refreshToken", session.refreshToken},
                       {"expiresAt", session.expiresAt}};
     if (auto status = platform::AtomicFile::Write(sessionFile_, stored.dump()); !status)
         platform::Log::Warning("cloud: cannot keep the account: " + status.error());
@@ -102,17 +105,19 @@ void CloudService::ForgetSession() {
 
 void CloudService::SignInCustomAsync(std::function<void(std::optional<CloudUser>)> done) {
     if (IsSignedIn()) return done(CloudUser{session_.uid, {}});
-    http_.PostJson(baseUrl_ + "/v1/auth/signInAnonymously", "{}", [this, alive = Alive(), done](const platform::net::HttpResult& result) {
-        if (alive.expired()) return;
-        std::optional<Session> session;
-        if (result && result.response().statusCode == 200) session = ParseSession(result.response().body, Now());
-        if (!session) {
-            platform::Log::Warning("cloud: sign-in failed: " + Describe(result));
-            return done(std::nullopt);
-        }
-        StoreSession(*session);
-        done(CloudUser{session->uid, {}});
-    });
+    http_.PostJson(baseUrl_ + "/v1/auth/signInAnonymously", "{}",
+                   [this, alive = Alive(), done](const platform::net::HttpResult& result) {
+                       if (alive.expired()) return;
+                       std::optional<Session> session;
+                       if (result && result.response().statusCode == 200)
+                           session = ParseSession(result.response().body, Now());
+                       if (!session) {
+                           platform::Log::Warning("cloud: sign-in failed: " + Describe(result));
+                           return done(std::nullopt);
+                       }
+                       StoreSession(*session);
+                       done(CloudUser{session->uid, {}});
+                   });
 }
 
 void CloudService::WithToken(std::function<void(platform::Result<std::string>)> call) {
@@ -120,18 +125,20 @@ void CloudService::WithToken(std::function<void(platform::Result<std::string>)> 
     // A minute's margin, so a token does not expire on its way.
     if (session_.expiresAt > Now() + 60) return call(session_.idToken);
     const json body{{"refreshToken", session_.refreshToken}};
-    http_.PostJson(baseUrl_ + "/v1/auth/token", body.dump(), [this, alive = Alive(), call](const platform::net::HttpResult& result) {
-        if (alive.expired()) return;
-        std::optional<Session> session;
-        if (result && result.response().statusCode == 200) session = ParseSession(result.response().body, Now());
-        if (!session) {
-            // A refresh token the backend no longer knows means the account is gone.
-            if (result && result.response().statusCode == 401) ForgetSession();
-            return call(platform::Error{"cannot refresh the sign-in: " + Describe(result)});
-        }
-        StoreSession(*session);
-        call(session->idToken);
-    });
+    http_.PostJson(baseUrl_ + "/v1/auth/token", body.dump(),
+                   [this, alive = Alive(), call](const platform::net::HttpResult& result) {
+                       if (alive.expired()) return;
+                       std::optional<Session> session;
+                       if (result && result.response().statusCode == 200)
+                           session = ParseSession(result.response().body, Now());
+                       if (!session) {
+                           // A refresh token the backend no longer knows means the account is gone.
+                           if (result && result.response().statusCode == 401) ForgetSession();
+                           return call(platform::Error{"cannot refresh the sign-in: " + Describe(result)});
+                       }
+                       StoreSession(*session);
+                       call(session->idToken);
+                   });
 }
 
 void CloudService::FetchUserProfileAsync(Callback<std::optional<CloudUser>> done) {
@@ -166,7 +173,8 @@ std::optional<json> CloudService::ParseFunctionAnswer(const std::string& body) {
     return std::move(*result);
 }
 
-void CloudService::CallFunction(const std::string& name, json data, const std::string& nullResult, Callback<json> done) {
+void CloudService::CallFunction(const std::string& name, json data, const std::string& nullResult,
+                                Callback<json> done) {
     SignInCustomAsync([this, name, data = std::move(data), nullResult, done](std::optional<CloudUser> user) mutable {
         if (!user) return done(nullResult.empty() ? json(nullptr) : json(nullResult));
         if (data.contains("uid")) data["uid"] = user->uid;
@@ -177,7 +185,8 @@ void CloudService::CallFunction(const std::string& name, json data, const std::s
                 url, json{{"data", data}}.dump(),
                 [name, done](const platform::net::HttpResult& result) {
                     std::optional<json> answer;
-                    if (result && result.response().statusCode == 200) answer = ParseFunctionAnswer(result.response().body);
+                    if (result && result.response().statusCode == 200)
+                        answer = ParseFunctionAnswer(result.response().body);
                     if (!answer) return done(platform::Error{name + " failed: " + Describe(result)});
                     done(std::move(*answer));
                 },
@@ -187,25 +196,27 @@ void CloudService::CallFunction(const std::string& name, json data, const std::s
 }
 
 void CloudService::GenerateMigrationIdAsync(std::string encryptedData, int dataVersion, Callback<json> done) {
-    CallFunction("generateMigrationId", {{"uid", ""}, {"data", std::move(encryptedData)}, {"dataVersion", dataVersion}}, "",
-                 std::move(done));
+    CallFunction("generateMigrationId", {{"uid", ""}, {"data", std::move(encryptedData)}, {"dataVersion", dataVersion}},
+                 "", std::move(done));
 }
 
-void CloudService::MigrationAsync(std::string migrationId, std::string migrationPassword, int requestDataVersion, Callback<json> done) {
+void CloudService::MigrationAsync(std::string migrationId, std::string migrationPassword, int requestDataVersion,
+                                  Callback<json> done) {
     // "" marks the failed sign-in, which the caller tells apart from a wrong code.
     CallFunction("migration",
                  {{"migrationId", std::move(migrationId)},
                   {"migrationPassword", std::move(migrationPassword)},
                   {"requestDataVersion", requestDataVersion}},
                  std::string(1, '\0'), [done](platform::Result<json> result) {
-                     if (result && result.value().is_string() && result.value().get<std::string>() == std::string(1, '\0'))
+                     if (result && result.value().is_string() &&
+                         result.value().get<std::string>() == std::string(1, '\0'))
                          return done(json(""));
                      done(std::move(result));
                  });
 }
 
-void CloudService::CompleteMigrationAsync(std::string migrationId, std::string migrationPassword, std::string uploaderUid,
-                                          Callback<json> done) {
+void CloudService::CompleteMigrationAsync(std::string migrationId, std::string migrationPassword,
+                                          std::string uploaderUid, Callback<json> done) {
     CallFunction("completeMigration",
                  {{"migrationId", std::move(migrationId)},
                   {"migrationPassword", std::move(migrationPassword)},
@@ -225,7 +236,8 @@ void CloudService::SignOut(std::function<void()> done) {
         request.bearerToken = token.value();
         http_.Send(std::move(request), [this, alive = Alive(), done](const platform::net::HttpResult& result) {
             if (alive.expired()) return;
-            if (!result || result.response().statusCode != 204) platform::Log::Warning("cloud: account deletion failed: " + Describe(result));
+            if (!result || result.response().statusCode != 204)
+                platform::Log::Warning("cloud: account deletion failed: " + Describe(result));
             ForgetSession();
             done();
         });

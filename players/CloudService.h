@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/base/Result.h"
 #include "platform/net/HttpClient.h"
@@ -43,7 +43,8 @@ public:
     // The function's result data; an error for a failed call. Without an account after the
     // sign-in the result is null (for "migration": the empty text), as the callers expect.
     void GenerateMigrationIdAsync(std::string encryptedData, int dataVersion, Callback<nlohmann::json> done);
-    void MigrationAsync(std::string migrationId, std::string migrationPassword, int requestDataVersion, Callback<nlohmann::json> done);
+    void MigrationAsync(std::string migrationId, std::string migrationPassword, int requestDataVersion,
+                        Callback<nlohmann::json> done);
     void CompleteMigrationAsync(std::string migrationId, std::string migrationPassword, std::string uploaderUid,
                                 Callback<nlohmann::json> done);
 
@@ -80,7 +81,8 @@ private:
     // Runs `call` with a valid id token, refreshing an expired one first; an error when there is
     // no account or the refresh fails.
     void WithToken(std::function<void(platform::Result<std::string>)> call);
-    void CallFunction(const std::string& name, nlohmann::json data, const std::string& nullResult, Callback<nlohmann::json> done);
+    void CallFunction(const std::string& name, nlohmann::json data, const std::string& nullResult,
+                      Callback<nlohmann::json> done);
 
     // Answers of requests still under way when the service goes (an aborted request answers
     // later, on the main thread) find it gone and do nothing.

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/data/Catalogue.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/GameBalance.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -119,14 +119,15 @@ void Credits::Show(std::function<void()> action) {
     if (topItem_ && layout.topY) topItem_->SetAnchoredPosition(0, *layout.topY);
     if (bottomItem_ && layout.bottomY) bottomItem_->SetAnchoredPosition(0, *layout.bottomY);
     content_->Rect().sizeDelta.y = layout.contentHeight;
-    scrollView_->movementType =
-        layout.clamped ? platform::ui::ScrollView::MovementType::Clamped : platform::ui::ScrollView::MovementType::Elastic;
+    scrollView_->movementType = layout.clamped ? platform::ui::ScrollView::MovementType::Clamped
+                                               : platform::ui::ScrollView::MovementType::Elastic;
 
     Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
         scrollView_->StopMovement();
         scrollView_->SetVerticalNormalizedPosition(1.0f);
         for (CreditsItem* item : creditsItemList_) item->Show();
-        uiHeading_->Show([this, action = std::move(action)]() mutable { backButton_->Show(std::move(action), ShowDuration); },
+        uiHeading_->Show([this,
+                          action = std::move(action)]() mutable { backButton_->Show(std::move(action), ShowDuration); },
                          ShowDuration);
         if (topItem_) topItem_->Show({}, ShowDuration);
         if (bottomItem_) bottomItem_->Show({}, ShowDuration);

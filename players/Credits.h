@@ -7,9 +7,15 @@
 #include "platform/scene/Component.h"
 #include "players/CreditsItem.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITray; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITray;
+}
 
 namespace platform::ui {
 class Image;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/text/UtilText.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/Image.h"
@@ -36,10 +36,20 @@ CreditsItem& CreditsItem::Create(platform::scene::Node& parent, int index) {
     names.Anchor(Anchor::StretchTop).Pos(0, -12).Height(100);
     core::UIStyle::Text(names, "", 30.0f, core::UIStyle::Ink(), platform::ui::TextAnchor::UpperCenter).NoRaycast();
     item.nameLabel_ = names.Get<platform::ui::Label>();
-    item.top_ = &tray.Child("Top").Anchor(Anchor::TopLeft).Pos(70, -14).Size(120, 30).Image(platform::Color::White())
-                     .NoRaycast().Made<platform::ui::Image>();
-    item.bottom_ = &tray.Child("Bottom").Anchor(Anchor::BottomRight).Pos(-70, 14).Size(120, 22).Image(platform::Color::White())
-                        .NoRaycast().Made<platform::ui::Image>();
+    item.top_ = &tray.Child("Top")
+                     .Anchor(Anchor::TopLeft)
+                     .Pos(70, -14)
+                     .Size(120, 30)
+                     .Image(platform::Color::White())
+                     .NoRaycast()
+                     .Made<platform::ui::Image>();
+    item.bottom_ = &tray.Child("Bottom")
+                        .Anchor(Anchor::BottomRight)
+                        .Pos(-70, 14)
+                        .Size(120, 22)
+                        .Image(platform::Color::White())
+                        .NoRaycast()
+                        .Made<platform::ui::Image>();
     return item;
 }
 
@@ -47,7 +57,8 @@ float CreditsItem::Init(int index, int nameCount) {
     const int n = index + 1;
     uiTray_->SetLabel(Util::GetLocalizeText("Credit", CreditsLayout::TitleLabel(index)));
     std::vector<std::string> names;
-    for (const std::string& label : CreditsLayout::NameLabels(index, nameCount)) names.push_back(Util::GetLocalizeText("Credit", label));
+    for (const std::string& label : CreditsLayout::NameLabels(index, nameCount))
+        names.push_back(Util::GetLocalizeText("Credit", label));
     Util::SetText(*nameLabel_, CreditsLayout::JoinNames(names));
     top_->GetNode().SetActive(topSprite_.Set(Util::GetCreditTopSprite(n)));
     if (topSprite_.Get()) top_->SetSprite(topSprite_.Get());
@@ -69,14 +80,19 @@ void CreditsItem::Show(std::function<void()> action) { uiTray_->Show(std::move(a
 
 CreditsImageItem& CreditsImageItem::Create(platform::scene::Node& parent, const char* name) {
     UiBuilder node = UiBuilder(parent).Child(name);
-    node.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(CreditsItem::Width, 160).Image(platform::Color::White()).NoRaycast();
+    node.Anchor(Anchor::Top)
+        .Pivot(0.5f, 1.0f)
+        .Size(CreditsItem::Width, 160)
+        .Image(platform::Color::White())
+        .NoRaycast();
     CreditsImageItem& item = node.Node().AddComponent<CreditsImageItem>();
     item.image_ = node.Get<platform::ui::Image>();
     return item;
 }
 
 float CreditsImageItem::Init(int id, bool isTop) {
-    if (sprite_.Set(isTop ? Util::GetCreditTopSprite(id) : Util::GetCreditBottomSprite(id))) image_->SetSprite(sprite_.Get());
+    if (sprite_.Set(isTop ? Util::GetCreditTopSprite(id) : Util::GetCreditBottomSprite(id)))
+        image_->SetSprite(sprite_.Get());
     const float height = isTop ? 160.0f : 120.0f;
     GetNode().Rect().sizeDelta = {CreditsItem::Width, height};
     return height;
@@ -87,7 +103,9 @@ void CreditsImageItem::SetAnchoredPosition(float x, float y) { GetNode().Rect().
 void CreditsImageItem::Reset() { GetNode().Rect().localScale = {0, 0, 0}; }
 
 void CreditsImageItem::Show(std::function<void()> action, float duration) {
-    platform::tween::NodeTweens::DOScale(GetNode(), 1.0f, duration).SetEase(Ease::OutExpo).OnComplete(std::move(action));
+    platform::tween::NodeTweens::DOScale(GetNode(), 1.0f, duration)
+        .SetEase(Ease::OutExpo)
+        .OnComplete(std::move(action));
 }
 
 }  // namespace players

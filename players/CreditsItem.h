@@ -5,7 +5,9 @@
 #include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
-namespace core { class UITray; }
+namespace core {
+class UITray;
+}
 
 namespace platform::ui {
 class Image;

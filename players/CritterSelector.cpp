@@ -4,13 +4,13 @@
 
 #include "core/data/Catalogue.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/SwipeManager.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/Critter.h"
 #include "game/ScreenCritterHost.h"
 #include "platform/base/Log.h"
@@ -45,10 +45,16 @@ constexpr float ArrowX = 56.0f;
 constexpr float ArrowY = 90.0f;
 
 core::UIButton& ArrowButton(UiBuilder& parent, std::string name, bool left) {
-    UiBuilder button = parent.Adopt(core::UIButton::Create(std::move(name), "", core::UIStyle::ColorIndexNormal, {96, 96}));
+    UiBuilder button =
+        parent.Adopt(core::UIButton::Create(std::move(name), "", core::UIStyle::ColorIndexNormal, {96, 96}));
     button.Anchor(left ? Anchor::Left : Anchor::Right).Pos(left ? ArrowX : -ArrowX, ArrowY);
-    button.Child("Arrow").Anchor(Anchor::Stretch).Inset(16, 16, 16, 16).Rotation(left ? 0.0f : 180.0f)
-        .Image("Home/Back.png").PreserveAspect().NoRaycast();
+    button.Child("Arrow")
+        .Anchor(Anchor::Stretch)
+        .Inset(16, 16, 16, 16)
+        .Rotation(left ? 0.0f : 180.0f)
+        .Image("Home/Back.png")
+        .PreserveAspect()
+        .NoRaycast();
     return *button.Get<core::UIButton>();
 }
 
@@ -65,7 +71,9 @@ CritterSelector& CritterSelector::Create(Node& parent) {
     screen.backButton = frame.back;
 
     // The panel with the creature; a swipe anywhere on it changes the candidate.
-    UiBuilder panel = root.Child("Selector").Pos(0, 60).Size(SelectorWidth, SelectorHeight)
+    UiBuilder panel = root.Child("Selector")
+                          .Pos(0, 60)
+                          .Size(SelectorWidth, SelectorHeight)
                           .Image(core::UIStyle::PanelSprite, Color{1, 1, 1, 0.92f});
     screen.selector = &panel.Node();
     screen.swipe = &panel.Node().AddComponent<core::SwipeManager>();
@@ -75,9 +83,12 @@ CritterSelector& CritterSelector::Create(Node& parent) {
     core::UIStyle::Text(panel.Child("Name").Anchor(Anchor::Bottom).Pos(0, 150).Size(SelectorWidth - 60, 80), "", 40.0f)
         .NoRaycast()
         .Keep(screen.nameLabel);
-    UiBuilder unable = panel.Child("Unable").Anchor(Anchor::Bottom).Pos(0, 50).Size(SelectorWidth - 60, 90).CanvasGroup();
+    UiBuilder unable =
+        panel.Child("Unable").Anchor(Anchor::Bottom).Pos(0, 50).Size(SelectorWidth - 60, 90).CanvasGroup();
     screen.unableGroup = unable.Get<platform::ui::CanvasGroup>();
-    core::UIStyle::Text(unable, "", 30.0f, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution)).NoRaycast().Keep(screen.unableLabel);
+    core::UIStyle::Text(unable, "", 30.0f, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
+        .NoRaycast()
+        .Keep(screen.unableLabel);
     screen.unableLabel->SetWordWrap(true);
     screen.buttonL = &ArrowButton(panel, "Left", true);
     screen.buttonR = &ArrowButton(panel, "Right", false);
@@ -102,8 +113,9 @@ void CritterSelector::Init() {
     Node& right = buttonR->GetNode();
     arrowSequence.Kill();
     arrowSequence = Tweens::CreateSequence();
-    arrowSequence.Append(NodeTweens::DOAnchorPosX(left, left.Rect().anchoredPosition.x - ArrowBounce, ArrowBounceDuration)
-                             .SetEase(Ease::InQuad))
+    arrowSequence
+        .Append(NodeTweens::DOAnchorPosX(left, left.Rect().anchoredPosition.x - ArrowBounce, ArrowBounceDuration)
+                    .SetEase(Ease::InQuad))
         .Join(NodeTweens::DOAnchorPosX(right, right.Rect().anchoredPosition.x + ArrowBounce, ArrowBounceDuration)
                   .SetEase(Ease::InQuad));
     arrowSequence.SetLoops(-1, platform::tween::LoopType::Yoyo).SetTarget(left);
@@ -123,7 +135,8 @@ void CritterSelector::ResetLocalize() {
                                                        "PlayerCritter", Util::GetCritterName(*row)));
 }
 
-std::vector<core::CritterData> CritterSelector::Candidates(const core::Catalogue& catalogue, bool withSecondCollection) {
+std::vector<core::CritterData> CritterSelector::Candidates(const core::Catalogue& catalogue,
+                                                           bool withSecondCollection) {
     std::vector<core::CritterData> rows;
     for (const core::CritterData& row : catalogue.GetTables().critterDataList)
         if (row.player > 0 && (row.collectionId != 2 || withSecondCollection)) rows.push_back(row);
@@ -176,7 +189,8 @@ void CritterSelector::Show(std::function<void()> action, bool cancelable, bool r
         index = 0;
         for (size_t i = 0; i < playerCritterDataList.size(); ++i) {
             const core::CritterData& row = playerCritterDataList[i];
-            const bool match = fromSetting ? current != nullptr && current->critterId == row.id : IsSelectableCritter(row);
+            const bool match = fromSetting ? current != nullptr && current->critterId == row.id
+                                           : IsSelectableCritter(row);
             if (match) {
                 index = int(i);
                 break;
@@ -235,13 +249,12 @@ void CritterSelector::ResetCritter() {
     Util::SetText(*nameLabel, Util::GetReplaceText(Util::GetLocalizeText("SaveData", "SaveData_Create_02"),
                                                    "PlayerCritter", Util::GetCritterName(*row)));
     const bool selectable = IsSelectableCritter(*row);
-    critter->Reset(*row, critterSprites, selectable ? game::Critter::AttributeNormal : game::Critter::AttributeSilhouette);
+    critter->Reset(*row, critterSprites,
+                   selectable ? game::Critter::AttributeNormal : game::Critter::AttributeSilhouette);
     // The box is scaled up: the wander keeps its width on screen, between the arrows.
     critter->SetMoveRangeX(Util::canvasSizeDelta.x / 7.0f / CritterScale);
-    if (selectable)
-        critter->SetClickAction([this] { critter->Grad([this] { critter->MoveRandom(); }); });
-    else
-        critter->SetClickAction(nullptr);
+    if (selectable) critter->SetClickAction([this] { critter->Grad([this] { critter->MoveRandom(); }); });
+    else critter->SetClickAction(nullptr);
     okButton->SetActive(selectable);
     unableLabel->GetNode().SetActive(!selectable);
     ShowCritter();
@@ -275,7 +288,8 @@ void CritterSelector::Scroll(int direction) {
     const float d = float(direction);
     Node& box = *critterBox;
     scrollSequence = Tweens::CreateSequence();
-    scrollSequence.Append(NodeTweens::DOFade(box, 0.0f, ScrollFadeDuration, AlphaKind::CanvasGroup).SetEase(Ease::InQuad))
+    scrollSequence
+        .Append(NodeTweens::DOFade(box, 0.0f, ScrollFadeDuration, AlphaKind::CanvasGroup).SetEase(Ease::InQuad))
         .Join(NodeTweens::DOAnchorPosX(box, -ScrollOffset * d, ScrollFadeDuration).SetEase(Ease::InQuad))
         .AppendCallback([this] { ResetCritter(); })
         .AppendInterval(ScrollPause)

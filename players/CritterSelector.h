@@ -21,9 +21,15 @@ namespace platform::ui {
 class CanvasGroup;
 class Label;
 }  // namespace platform::ui
-namespace core { class SwipeManager; }
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
+namespace core {
+class SwipeManager;
+}
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
 
 namespace players {
 

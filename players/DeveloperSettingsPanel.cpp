@@ -2,17 +2,17 @@
 
 #include <array>
 
+#include "core/services/DeveloperSettings.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UISwitchToggle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
-#include "core/services/DeveloperSettings.h"
 #include "players/Settings.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
@@ -28,12 +28,15 @@ constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float RowHeight = 74.0f;
 constexpr float FirstRowY = 470.0f;
 constexpr std::array<const char*, DeveloperSettingsPanel::SwitchCount> SwitchLabels{
-    "Boss", "Soon", "ShowRatio", "TapBrushing", "NoFaceTracking", "CritterEditor", "ShrinkTextHighlight",
+    "Boss",       "Soon",        "ShowRatio", "TapBrushing", "NoFaceTracking", "CritterEditor", "ShrinkTextHighlight",
     "ForceRatio", "ForceCritter"};
 
 platform::ui::InputField& NumberField(UiBuilder& row) {
     UiBuilder field = row.Child("Field");
-    field.Anchor(Anchor::Right).Pos(-220, 0).Size(130, 56).Image(core::UIStyle::ButtonSprite, platform::Color::FromRgba255(244, 248, 250));
+    field.Anchor(Anchor::Right)
+        .Pos(-220, 0)
+        .Size(130, 56)
+        .Image(core::UIStyle::ButtonSprite, platform::Color::FromRgba255(244, 248, 250));
     auto& input = field.Node().AddComponent<platform::ui::InputField>();
     UiBuilder text = field.Child("Text");
     text.Anchor(Anchor::Stretch).Size(-20, 0).Label("", 30.0f, core::UIStyle::Ink());
@@ -71,11 +74,14 @@ DeveloperSettingsPanel& DeveloperSettingsPanel::Create(platform::scene::Node& pa
     const float toolsY = FirstRowY - RowHeight * static_cast<float>(SwitchCount) - 30;
     panel.soundButton_ = &SettingsKit::TextButton(root, "Sound", core::UIStyle::ColorIndexNormal, {290, 80}, 32.0f);
     panel.soundButton_->GetNode().Rect().anchoredPosition = {-155, toolsY};
-    panel.deleteAllButton_ = &SettingsKit::TextButton(root, "DeleteAll", core::UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
+    panel.deleteAllButton_ =
+        &SettingsKit::TextButton(root, "DeleteAll", core::UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
     panel.deleteAllButton_->GetNode().Rect().anchoredPosition = {155, toolsY};
-    panel.crashDataButton_ = &SettingsKit::TextButton(root, "CrashData", core::UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
+    panel.crashDataButton_ =
+        &SettingsKit::TextButton(root, "CrashData", core::UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
     panel.crashDataButton_->GetNode().Rect().anchoredPosition = {-155, toolsY - 96};
-    panel.crashBackUpButton_ = &SettingsKit::TextButton(root, "CrashBackUp", core::UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
+    panel.crashBackUpButton_ =
+        &SettingsKit::TextButton(root, "CrashBackUp", core::UIStyle::ColorIndexCaution, {290, 80}, 30.0f);
     panel.crashBackUpButton_->GetNode().Rect().anchoredPosition = {155, toolsY - 96};
     UiBuilder version = root.Child("Version");
     version.Pos(0, toolsY - 176).Size(600, 50);
@@ -95,7 +101,8 @@ bool& DeveloperSettingsPanel::Value(core::DeveloperSettings& values, Switch whic
         case CritterEditor: return values.showCritterEditorToggle;
         case ShrinkTextHighlight: return values.shrinkTextHighlightToggle;
         case ForceRatio: return values.forceRatioToggle;
-        case ForceCritter: case SwitchCount: break;
+        case ForceCritter:
+        case SwitchCount: break;
     }
     return values.forceCritterToggle;
 }
@@ -106,9 +113,11 @@ void DeveloperSettingsPanel::Init(Settings& settings) {
     for (int i = 0; i < SwitchCount; ++i) {
         const auto which = static_cast<Switch>(i);
         switches_[static_cast<size_t>(i)]->setIsOn(Value(values, which));
-        switches_[static_cast<size_t>(i)]->AddListener([which](bool on) { Value(core::DeveloperSettings::Instance(), which) = on; });
+        switches_[static_cast<size_t>(i)]->AddListener(
+            [which](bool on) { Value(core::DeveloperSettings::Instance(), which) = on; });
     }
-    forceRatioField_->onValueChanged.AddListener([](const std::string& text) { core::DeveloperSettings::Instance().forceRatioField = text; });
+    forceRatioField_->onValueChanged.AddListener(
+        [](const std::string& text) { core::DeveloperSettings::Instance().forceRatioField = text; });
     forceCritterIdField_->onValueChanged.AddListener(
         [](const std::string& text) { core::DeveloperSettings::Instance().forceCritterIdField = text; });
     soundButton_->AddListener([this] { settings_->ShowSoundSetting(); });

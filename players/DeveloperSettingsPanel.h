@@ -5,9 +5,15 @@
 
 #include "platform/scene/Component.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UISwitchToggle; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UISwitchToggle;
+}
 
 namespace platform::ui {
 class InputField;
@@ -29,8 +35,16 @@ class DeveloperSettingsPanel : public platform::scene::Component {
 public:
     // The switches in their order on the panel.
     enum Switch {
-        Boss, Soon, ShowRatio, TapBrushing, NoFaceTracking, CritterEditor, ShrinkTextHighlight, ForceRatio,
-        ForceCritter, SwitchCount
+        Boss,
+        Soon,
+        ShowRatio,
+        TapBrushing,
+        NoFaceTracking,
+        CritterEditor,
+        ShrinkTextHighlight,
+        ForceRatio,
+        ForceCritter,
+        SwitchCount
     };
 
     static DeveloperSettingsPanel& Create(platform::scene::Node& parent);

@@ -1,13 +1,13 @@
 #include "players/Document.h"
 
+#include "core/services/AnalyticsEventManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITextarea.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
-#include "core/services/AnalyticsEventManager.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
 
@@ -48,8 +48,10 @@ void Document::Show(int docType, std::function<void()> action) {
     const core::RegionData* region = host_->GetRegionData();
     std::optional<std::string> downloaded;
     if (docType == DocTypeTerms) downloaded = host_->GetTerms(DocumentChoice::GetTermsLocale(current, region));
-    if (docType == DocTypePrivacy) downloaded = host_->GetPrivacyPolicy(DocumentChoice::GetPrivacyLocale(current, region));
-    shown_ = DocumentChoice::Choose(docType, current, region, Util::languageDataList, host_->NextTouVersion(), downloaded);
+    if (docType == DocTypePrivacy)
+        downloaded = host_->GetPrivacyPolicy(DocumentChoice::GetPrivacyLocale(current, region));
+    shown_ =
+        DocumentChoice::Choose(docType, current, region, Util::languageDataList, host_->NextTouVersion(), downloaded);
     core::AnalyticsEventManager::SetScreenName(shown_.screenName);
     uiHeading_->SetLabel(Util::GetLocalizeText("Other", shown_.heading));
     if (shown_.downloaded) {
@@ -57,14 +59,18 @@ void Document::Show(int docType, std::function<void()> action) {
         else uiTextarea_->SetRichText(shown_.text, shown_.language);
     } else {
         if (shown_.language != nullptr) Util::LoadTFLocalizeData(*shown_.language, shown_.document);
-        uiTextarea_->SetRichText(Util::GetLocalizeText(shown_.document, shown_.label, shown_.language), shown_.language);
+        uiTextarea_->SetRichText(Util::GetLocalizeText(shown_.document, shown_.label, shown_.language),
+                                 shown_.language);
     }
     SettingsKit::FitTextarea(*uiTextarea_);
     Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
-        uiHeading_->Show([this, action = std::move(action)]() mutable {
-            uiTextarea_->Show([this, action = std::move(action)]() mutable { backButton_->Show(std::move(action), ShowDuration); },
-                              0.2f);
-        }, ShowDuration);
+        uiHeading_->Show(
+            [this, action = std::move(action)]() mutable {
+                uiTextarea_->Show([this, action = std::move(
+                                             action)]() mutable { backButton_->Show(std::move(action), ShowDuration); },
+                                  0.2f);
+            },
+            ShowDuration);
     });
 }
 

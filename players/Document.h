@@ -5,9 +5,15 @@
 #include "platform/scene/Component.h"
 #include "players/DocumentChoice.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITextarea; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITextarea;
+}
 
 namespace players {
 

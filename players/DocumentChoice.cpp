@@ -63,11 +63,13 @@ std::string_view DocumentChoice::ForceLanguageName(std::string_view locale) {
 }
 
 // By name: the table's ids are whatever households have stored, and need not follow any order.
-const core::LanguageData* DocumentChoice::GetForceLanguageData(std::string_view locale, const core::LanguageData& current,
+const core::LanguageData* DocumentChoice::GetForceLanguageData(std::string_view locale,
+                                                               const core::LanguageData& current,
                                                                const std::vector<core::LanguageData>& languages) {
     const std::string_view name = ForceLanguageName(locale);
     if (name == current.language) return nullptr;
-    const auto row = std::find_if(languages.begin(), languages.end(), [name](const core::LanguageData& l) { return l.language == name; });
+    const auto row = std::find_if(languages.begin(), languages.end(),
+                                  [name](const core::LanguageData& l) { return l.language == name; });
     return row == languages.end() ? nullptr : &*row;
 }
 
@@ -89,13 +91,15 @@ std::string DocumentChoice::EscapeRichText(std::string_view text) {
         escaped += text[i];
         if (text[i] != '<') continue;
         const std::string_view rest = text.substr(i + 1);
-        if (std::any_of(std::begin(tags), std::end(tags), [&](std::string_view tag) { return StartsWithNoCase(rest, tag); }))
+        if (std::any_of(std::begin(tags), std::end(tags),
+                        [&](std::string_view tag) { return StartsWithNoCase(rest, tag); }))
             escaped += zeroWidthSpace;
     }
     return escaped;
 }
 
-DocumentChoice::Choice DocumentChoice::Choose(int32_t docType, const core::LanguageData& current, const core::RegionData* region,
+DocumentChoice::Choice DocumentChoice::Choose(int32_t docType, const core::LanguageData& current,
+                                              const core::RegionData* region,
                                               const std::vector<core::LanguageData>& languages, int32_t nextTouVersion,
                                               const std::optional<std::string>& downloaded) {
     Choice choice;

@@ -1,11 +1,11 @@
 #include "players/GenderSetting.h"
 
 #include "core/data/PlayerData.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Label.h"
@@ -13,8 +13,8 @@
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/UiBuilder.h"
 #include "players/PlayerStepParts.h"
-#include "players/SettingsKit.h"
 #include "players/ProfileEdit.h"
+#include "players/SettingsKit.h"
 
 using platform::scene::Node;
 using platform::ui::UiBuilder;
@@ -43,7 +43,8 @@ GenderSetting& GenderSetting::Create(Node& parent) {
     auto& group = content.Made<platform::ui::ToggleGroup>();
     static constexpr const char* names[ToggleCount] = {"Male", "Female", "Other", "NoAnswer"};
     for (int i = 0; i < ToggleCount; ++i) {
-        SettingsKit::Choice row = SettingsKit::ChoiceToggle(content, names[i], {RowWidth, RowHeight * 0.8f}, &group, ChoiceFontSize);
+        SettingsKit::Choice row =
+            SettingsKit::ChoiceToggle(content, names[i], {RowWidth, RowHeight * 0.8f}, &group, ChoiceFontSize);
         row.toggle->GetNode().Rect().anchoredPosition = {0, (float(ToggleCount - 1) * 0.5f - float(i)) * RowHeight};
         screen.toggles[size_t(i)] = row.toggle;
         screen.labels[size_t(i)] = row.label;

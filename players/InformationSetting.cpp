@@ -1,11 +1,11 @@
 #include "players/InformationSetting.h"
 
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITextarea.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/ui/UiBuilder.h"
 
 using platform::scene::Node;
@@ -25,7 +25,9 @@ constexpr platform::Vec2 ButtonSize{300, 88};
 
 InformationSetting& InformationSetting::Create(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("InformationSetting");
-    root.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& screen = root.Node().AddComponent<InformationSetting>();
@@ -34,7 +36,8 @@ InformationSetting& InformationSetting::Create(Node& parent) {
     UiBuilder area = root.Adopt(core::UITextarea::Create("Textarea", 660.0f, 30.0f));
     area.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, TextareaTop);
     screen.uiTextarea_ = area.Get<core::UITextarea>();
-    UiBuilder disagree = root.Adopt(core::UIButton::Create("Disagree", "", core::UIStyle::ColorIndexNormal, ButtonSize));
+    UiBuilder disagree =
+        root.Adopt(core::UIButton::Create("Disagree", "", core::UIStyle::ColorIndexNormal, ButtonSize));
     disagree.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(-170, ButtonBottom);
     screen.disagreeButton_ = disagree.Get<core::UIButton>();
     UiBuilder agree = root.Adopt(core::UIButton::Create("Agree", "", core::UIStyle::ColorIndexNormal, ButtonSize));

@@ -6,9 +6,15 @@
 #include "platform/scene/Component.h"
 #include "players/UsageConsent.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITextarea; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITextarea;
+}
 
 namespace players {
 

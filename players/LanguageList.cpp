@@ -11,7 +11,8 @@ bool LanguageList::Clicked(int32_t rowId) {
 }
 
 const core::LanguageData* LanguageList::Selected() const {
-    const auto row = std::find_if(rows_.begin(), rows_.end(), [this](const core::LanguageData& l) { return l.id == currentId_; });
+    const auto row =
+        std::find_if(rows_.begin(), rows_.end(), [this](const core::LanguageData& l) { return l.id == currentId_; });
     return row == rows_.end() ? nullptr : &*row;
 }
 

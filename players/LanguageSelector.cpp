@@ -1,11 +1,12 @@
 #include "players/LanguageSelector.h"
 
+#include "core/services/AnalyticsEventManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/Button.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "core/services/AnalyticsEventManager.h"
 #include "players/Settings.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
@@ -29,14 +29,16 @@ constexpr float ShowDuration = core::UIStyle::ShowDuration;
 
 }  // namespace
 
-
 LanguageSelector& LanguageSelector::Create(platform::scene::Node& parent) {
     UiBuilder parentBuilder(parent);
     UiBuilder root = SettingsKit::Panel(parentBuilder, "LanguageSelector");
     LanguageSelector& list = root.Node().AddComponent<LanguageSelector>();
     list.uiHeading_ = root.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
     UiBuilder box = root.Child("Box");
-    box.Pos(0, 50).Size(LanguageSelectorItem::Width + 40, ViewHeight + 40).Image(core::UIStyle::PanelSprite).CanvasGroup(0.0f);
+    box.Pos(0, 50)
+        .Size(LanguageSelectorItem::Width + 40, ViewHeight + 40)
+        .Image(core::UIStyle::PanelSprite)
+        .CanvasGroup(0.0f);
     list.box_ = box.Get<platform::ui::CanvasGroup>();
     UiBuilder view = box.Child("Scroll");
     view.Size(LanguageSelectorItem::Width, ViewHeight).Image(platform::Color::Clear()).Mask();
@@ -105,7 +107,8 @@ void LanguageSelector::LanguageClicked(LanguageSelectorItem& item) {
 }
 
 float LanguageSelector::UpdateSelectedItem() {
-    for (LanguageSelectorItem* item : languageSelectorItemList_) item->Select(item->GetLanguageData().id == list_->SelectedId());
+    for (LanguageSelectorItem* item : languageSelectorItemList_)
+        item->Select(item->GetLanguageData().id == list_->SelectedId());
     return list_->SelectedOffset(LanguageSelectorItem::Height);
 }
 

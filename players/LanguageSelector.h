@@ -6,11 +6,15 @@
 
 #include "core/data/LanguageData.h"
 #include "platform/scene/Component.h"
-#include "players/LanguageSelectorItem.h"
 #include "players/LanguageList.h"
+#include "players/LanguageSelectorItem.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
 
 namespace platform::ui {
 class CanvasGroup;

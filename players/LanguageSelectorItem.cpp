@@ -1,7 +1,7 @@
 #include "players/LanguageSelectorItem.h"
 
-#include "core/ui/UIStyle.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UIStyle.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -19,11 +19,17 @@ LanguageSelectorItem& LanguageSelectorItem::Create(platform::scene::Node& parent
     row.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(Width, Height).Image(platform::Color::Clear()).Button();
     LanguageSelectorItem& item = row.Node().AddComponent<LanguageSelectorItem>();
     UiBuilder highlight = row.Child("Highlight");
-    highlight.Anchor(Anchor::Stretch).Inset(6, 6, 6, 6)
-        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast();
+    highlight.Anchor(Anchor::Stretch)
+        .Inset(6, 6, 6, 6)
+        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
+        .NoRaycast();
     item.highlight_ = highlight.Get<platform::ui::Image>();
-    row.Child("Line").Anchor(Anchor::StretchBottom).Height(2).Size(-40, 2)
-        .Image(platform::Color::FromRgba255(215, 228, 234)).NoRaycast();
+    row.Child("Line")
+        .Anchor(Anchor::StretchBottom)
+        .Height(2)
+        .Size(-40, 2)
+        .Image(platform::Color::FromRgba255(215, 228, 234))
+        .NoRaycast();
     UiBuilder label = row.Child("Label");
     label.Anchor(Anchor::Stretch).Size(-60, 0);
     core::UIStyle::Text(label, "", 38.0f).NoRaycast();

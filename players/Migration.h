@@ -1,18 +1,22 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "core/data/GlobalData.h"
 #include "core/ui/MessageDialog.h"
 #include "platform/base/Result.h"
 #include "platform/scene/Component.h"
 
-namespace core { class UIButton; }
-namespace core { class UITray; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UITray;
+}
 namespace platform::ui {
 class Label;
 }

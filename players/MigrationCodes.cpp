@@ -24,7 +24,9 @@ MigrationCodes::Field MigrationCodes::IdFieldChanged(std::string_view text, size
     return field;
 }
 
-bool MigrationCodes::IdValid(std::string_view text) { return MigrationManager::HasDashedMigrationId(std::string(text)); }
+bool MigrationCodes::IdValid(std::string_view text) {
+    return MigrationManager::HasDashedMigrationId(std::string(text));
+}
 
 bool MigrationCodes::PwdValid(std::string_view text) {
     size_t run = 0;

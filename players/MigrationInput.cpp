@@ -1,11 +1,11 @@
 #include "players/MigrationInput.h"
 
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
@@ -27,9 +27,13 @@ constexpr float PartDuration = 0.3f;
 const Color Placeholder = Color::FromRgba255(150, 160, 165);
 
 // A one-line field on a pale box: its text, a grey placeholder while empty, and the caret.
-platform::ui::InputField& Field(UiBuilder parent, std::string name, float y, int limit, platform::ui::Label*& placeholder) {
+platform::ui::InputField& Field(UiBuilder parent, std::string name, float y, int limit,
+                                platform::ui::Label*& placeholder) {
     UiBuilder box = parent.Child(std::move(name));
-    box.Anchor(Anchor::Top).Pos(0, y).Size(520, 84).Image(core::UIStyle::ButtonSprite, Color::FromRgba255(232, 240, 244));
+    box.Anchor(Anchor::Top)
+        .Pos(0, y)
+        .Size(520, 84)
+        .Image(core::UIStyle::ButtonSprite, Color::FromRgba255(232, 240, 244));
     auto& field = box.Node().AddComponent<platform::ui::InputField>();
     UiBuilder text = box.Child("Text").Anchor(Anchor::Stretch).Inset(64, 0, 24, 0);
     core::UIStyle::Text(text, "", 38.0f, core::UIStyle::Ink(), TextAnchor::MiddleLeft).NoRaycast();
@@ -47,7 +51,9 @@ platform::ui::InputField& Field(UiBuilder parent, std::string name, float y, int
 
 MigrationInput& MigrationInput::Create(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("MigrationInput");
-    root.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& panel = root.Node().AddComponent<MigrationInput>();
@@ -56,12 +62,16 @@ MigrationInput& MigrationInput::Create(Node& parent) {
     tray.Pos(0, 70);
     panel.uiTray_ = tray.Get<core::UITray>();
     UiBuilder content(*tray.Node().Find("Content"));
-    core::UIStyle::Text(content.Child("IdLabel").Anchor(Anchor::Top).Pos(0, -50).Size(540, 50), "", 32.0f).NoRaycast().Keep(panel.idLabel_);
+    core::UIStyle::Text(content.Child("IdLabel").Anchor(Anchor::Top).Pos(0, -50).Size(540, 50), "", 32.0f)
+        .NoRaycast()
+        .Keep(panel.idLabel_);
     panel.idField_ = &Field(content, "IdField", -125, IdCharacterLimit, panel.idPlaceholder_);
-    core::UIStyle::Text(content.Child("PwdLabel").Anchor(Anchor::Top).Pos(0, -235).Size(540, 50), "", 32.0f).NoRaycast().Keep(panel.pwdLabel_);
+    core::UIStyle::Text(content.Child("PwdLabel").Anchor(Anchor::Top).Pos(0, -235).Size(540, 50), "", 32.0f)
+        .NoRaycast()
+        .Keep(panel.pwdLabel_);
     panel.pwdField_ = &Field(content, "PwdField", -310, PwdCharacterLimit, panel.pwdPlaceholder_);
     core::UIStyle::Text(content.Child("Caution").Anchor(Anchor::Bottom).Pos(0, 70).Size(540, 90), "", 28.0f,
-                  core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
+                        core::UIStyle::ButtonColor(core::UIStyle::ColorIndexCaution))
         .NoRaycast()
         .Keep(panel.cautionLabel_);
     UiBuilder ok = root.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexSub, {300, 100}));
@@ -133,7 +143,8 @@ std::string MigrationInput::GetCode() const { return MigrationCodes::GetCode(idF
 std::string MigrationInput::GetPassword() const { return pwdField_->Text(); }
 
 void MigrationInput::IdFieldChanged(const std::string& text) {
-    const MigrationCodes::Field field = MigrationCodes::IdFieldChanged(text, static_cast<size_t>(idField_->CaretPosition()));
+    const MigrationCodes::Field field =
+        MigrationCodes::IdFieldChanged(text, static_cast<size_t>(idField_->CaretPosition()));
     if (field.text != text) idField_->SetTextWithoutNotify(field.text);
     idField_->SetCaretPosition(static_cast<int>(field.caret));
     idValid = MigrationCodes::IdValid(field.text);

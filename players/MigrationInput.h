@@ -5,9 +5,15 @@
 
 #include "platform/scene/Component.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITray; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITray;
+}
 namespace platform::ui {
 class InputField;
 class Label;

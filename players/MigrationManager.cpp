@@ -62,22 +62,24 @@ void MigrationManager::FetchIsMigrationCompleted(std::function<void()> done) {
     });
 }
 
-void MigrationManager::GenerateMigrationId(std::function<void(std::string, std::string)> onComplete, std::function<void()> onError,
-                                           std::function<void()> onMigrationCompleted) {
+void MigrationManager::GenerateMigrationId(std::function<void(std::string, std::string)> onComplete,
+                                           std::function<void()> onError, std::function<void()> onMigrationCompleted) {
     if (!_service) return onError();
     FetchIsMigrationCompleted([this, onComplete, onError, onMigrationCompleted] {
         if (_isMigrationCompletedToOtherDevice) return onMigrationCompleted();
         Upload upload = upload_ ? upload_() : Upload{};
-        _service->GenerateMigrationIdAsync(
-            std::move(upload.encryptedData), upload.dataVersion, [onComplete, onError](platform::Result<nlohmann::json> result) {
-                std::optional<IssuedId> issued = result ? ReadIssuedId(result.value()) : std::nullopt;
-                if (!issued) return onError();
-                onComplete(issued->shownId, issued->password);
-            });
+        _service->GenerateMigrationIdAsync(std::move(upload.encryptedData), upload.dataVersion,
+                                           [onComplete, onError](platform::Result<nlohmann::json> result) {
+                                               std::optional<IssuedId> issued = result ? ReadIssuedId(result.value())
+                                                                                       : std::nullopt;
+                                               if (!issued) return onError();
+                                               onComplete(issued->shownId, issued->password);
+                                           });
     });
 }
 
-void MigrationManager::Migration(std::string migrationId, std::string migrationPassword, std::function<void(nlohmann::json)> onComplete,
+void MigrationManager::Migration(std::string migrationId, std::string migrationPassword,
+                                 std::function<void(nlohmann::json)> onComplete,
                                  std::function<void()> onConnectionError, std::function<void()> onProcessError) {
     if (!_service) return onConnectionError();
     _service->MigrationAsync(std::move(migrationId), std::move(migrationPassword), core::PlayerData{}.version,
@@ -88,8 +90,9 @@ void MigrationManager::Migration(std::string migrationId, std::string migrationP
                              });
 }
 
-void MigrationManager::CompleteMigration(std::string migrationId, std::string migrationPassword, std::string uploaderUid,
-                                         std::function<void()> onComplete, std::function<void()> onError) {
+void MigrationManager::CompleteMigration(std::string migrationId, std::string migrationPassword,
+                                         std::string uploaderUid, std::function<void()> onComplete,
+                                         std::function<void()> onError) {
     if (!_service) return onError();
     _service->CompleteMigrationAsync(std::move(migrationId), std::move(migrationPassword), std::move(uploaderUid),
                                      [this, onComplete, onError](platform::Result<nlohmann::json> result) {

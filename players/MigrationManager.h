@@ -1,11 +1,11 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "core/data/GlobalData.h"
 #include "players/CloudService.h"
@@ -31,10 +31,11 @@ public:
     void Init(platform::net::HttpClient& http, std::string baseUrl, std::filesystem::path sessionFile,
               std::function<Upload()> upload, core::GlobalData* globalData);
 
-    void GenerateMigrationId(std::function<void(std::string id, std::string password)> onComplete, std::function<void()> onError,
-                             std::function<void()> onMigrationCompleted);
-    void Migration(std::string migrationId, std::string migrationPassword, std::function<void(nlohmann::json)> onComplete,
-                   std::function<void()> onConnectionError, std::function<void()> onProcessError);
+    void GenerateMigrationId(std::function<void(std::string id, std::string password)> onComplete,
+                             std::function<void()> onError, std::function<void()> onMigrationCompleted);
+    void Migration(std::string migrationId, std::string migrationPassword,
+                   std::function<void(nlohmann::json)> onComplete, std::function<void()> onConnectionError,
+                   std::function<void()> onProcessError);
     void CompleteMigration(std::string migrationId, std::string migrationPassword, std::string uploaderUid,
                            std::function<void()> onComplete, std::function<void()> onError);
     // Refreshes the flag from the account's display name; `done` (optional) runs when it settled.

@@ -1,12 +1,12 @@
 #include "players/MigrationOutput.h"
 
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/device/Clipboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
@@ -38,7 +38,9 @@ UiBuilder Line(UiBuilder& content, std::string name, float y, float height, floa
 
 MigrationOutput& MigrationOutput::Create(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("MigrationOutput");
-    root.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     auto& panel = root.Node().AddComponent<MigrationOutput>();
@@ -89,7 +91,8 @@ void MigrationOutput::Show(const std::string& identifier, const std::string& pas
     uiTray_->Reset();
     Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
         uiHeading_->Show({}, PartDuration);
-        uiTray_->Show([this, action = std::move(action)]() mutable { okButton_->Show(std::move(action), PartDuration); },
+        uiTray_->Show([this,
+                       action = std::move(action)]() mutable { okButton_->Show(std::move(action), PartDuration); },
                       PartDuration);
     });
 }
@@ -100,9 +103,9 @@ void MigrationOutput::Hide(std::function<void()> action, bool soon) {
 
 void MigrationOutput::Copy() {
     core::SoundManager::Play("Se_Ui_Click01");
-    platform::device::Clipboard::SetText(MigrationCodes::CopyText(Util::GetLocalizeText(Document, "Transition_Create_ID"), identifier_,
-                                                                  Util::GetLocalizeText(Document, "Transition_Create_Password"),
-                                                                  password_));
+    platform::device::Clipboard::SetText(
+        MigrationCodes::CopyText(Util::GetLocalizeText(Document, "Transition_Create_ID"), identifier_,
+                                 Util::GetLocalizeText(Document, "Transition_Create_Password"), password_));
     migration_->Host().ShowMessageDialog({.str = Util::GetLocalizeText(Document, "Transition_Create_Copied")});
 }
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/data/GlobalData.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UISwitchToggle.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "players/BrushingOptions.h"
 #include "players/SettingsHost.h"
@@ -51,7 +51,8 @@ void NotificationTimeItem::ResetLocalize() {
 void NotificationTimeItem::ResetTime() {
     const core::GlobalData& global = host_->Global();
     const auto i = static_cast<size_t>(_index);
-    const BrushingOptions::TimeTexts texts = BrushingOptions::RowTexts(global.notificationHours[i], global.notificationMinutes[i]);
+    const BrushingOptions::TimeTexts texts =
+        BrushingOptions::RowTexts(global.notificationHours[i], global.notificationMinutes[i]);
     std::string text = Util::GetLocalizeText(Document, BrushingOptions::RowLabel(_index));
     text = Util::GetReplaceText(text, "NotificationTime_h", texts.h);
     text = Util::GetReplaceText(text, "NotificationTime_hh", texts.hh);

@@ -4,8 +4,12 @@
 
 #include "platform/scene/Component.h"
 
-namespace core { class UIButton; }
-namespace core { class UISwitchToggle; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UISwitchToggle;
+}
 
 namespace players {
 

@@ -2,15 +2,15 @@
 
 #include <array>
 
+#include "core/services/AnalyticsEventManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
-#include "core/services/AnalyticsEventManager.h"
 #include "players/DocumentChoice.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
@@ -26,7 +26,8 @@ namespace {
 constexpr float ShowDuration = core::UIStyle::ShowDuration;
 constexpr float ButtonStep = 108.0f;
 constexpr std::array<const char*, Others::ButtonCount> Labels{
-    "Terms", "Other_Policy", "Terms_01", "Other_Credit", "Other_RegardingUseInformation", "Other_BrushTips", "Other_Support"};
+    "Terms",           "Other_Policy", "Terms_01", "Other_Credit", "Other_RegardingUseInformation",
+    "Other_BrushTips", "Other_Support"};
 
 }  // namespace
 
@@ -35,7 +36,9 @@ Others& Others::Create(platform::scene::Node& parent) {
     UiBuilder root = SettingsKit::Panel(parentBuilder, "Others");
     Others& others = root.Node().AddComponent<Others>();
     UiBuilder menu = root.Child("Menu");
-    menu.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+    menu.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.2f);
     others.menu_ = &menu.Node();
     others.uiHeading_ = menu.Adopt(core::UIHeading::Create("Heading", "")).Get<core::UIHeading>();
@@ -43,9 +46,10 @@ Others& Others::Create(platform::scene::Node& parent) {
     others.uiTray_->GetNode().Rect().anchoredPosition = {0, 60};
     UiBuilder content = SettingsKit::TrayContent(*others.uiTray_);
     for (int i = 0; i < ButtonCount; ++i) {
-        core::UIButton& button = SettingsKit::TextButton(content, Labels[static_cast<size_t>(i)],
-                                                   i == SupportButton ? core::UIStyle::ColorIndexSub : core::UIStyle::ColorIndexNormal,
-                                                   {540, 90}, 36.0f);
+        core::UIButton& button =
+            SettingsKit::TextButton(content, Labels[static_cast<size_t>(i)],
+                                    i == SupportButton ? core::UIStyle::ColorIndexSub : core::UIStyle::ColorIndexNormal,
+                                    {540, 90}, 36.0f);
         button.GetNode().Rect().anchoredPosition = {0, ButtonStep * (3.0f - static_cast<float>(i)) - 4};
         others.buttons_.push_back(&button);
     }
@@ -80,7 +84,8 @@ void Others::Show(std::function<void()> action) {
     Util::PlayTweenAnimations(GetNode(), "Show");
     Util::PlayTweenAnimations(*menu_, "Show", [this, action = std::move(action)]() mutable {
         uiHeading_->Show({}, ShowDuration);
-        uiTray_->Show([this, action = std::move(action)]() mutable { backButton_->Show(std::move(action), ShowDuration); },
+        uiTray_->Show([this,
+                       action = std::move(action)]() mutable { backButton_->Show(std::move(action), ShowDuration); },
                       ShowDuration);
     });
 }

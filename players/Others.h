@@ -5,9 +5,15 @@
 
 #include "platform/scene/Component.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITray; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITray;
+}
 
 namespace players {
 
@@ -18,7 +24,16 @@ class SettingsHost;
 class Others : public platform::scene::Component {
 public:
     // The menu buttons in their order.
-    enum Button { TermsButton, PrivacyButton, RightsNoticeButton, CreditsButton, InformationButton, BrushingTipsButton, SupportButton, ButtonCount };
+    enum Button {
+        TermsButton,
+        PrivacyButton,
+        RightsNoticeButton,
+        CreditsButton,
+        InformationButton,
+        BrushingTipsButton,
+        SupportButton,
+        ButtonCount
+    };
 
     static Others& Create(platform::scene::Node& parent);
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/data/Catalogue.h"
+#include "core/data/Util.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
-#include "core/data/Util.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -48,7 +48,8 @@ PlayerDeleteConfirm& PlayerDeleteConfirm::Create(platform::scene::Node& parent) 
     confirm.messageLabel_ = &Line(dialog, "Message", -470, 180, 32.0f);
     confirm.okButton_ = &SettingsKit::TextButton(dialog, "Ok", core::UIStyle::ColorIndexCaution, {250, 96}, 34.0f);
     confirm.okButton_->GetNode().Rect().anchoredPosition = {140, -300};
-    confirm.cancelButton_ = &SettingsKit::TextButton(dialog, "Cancel", core::UIStyle::ColorIndexWhite, {250, 96}, 34.0f);
+    confirm.cancelButton_ =
+        &SettingsKit::TextButton(dialog, "Cancel", core::UIStyle::ColorIndexWhite, {250, 96}, 34.0f);
     confirm.cancelButton_->GetNode().Rect().anchoredPosition = {-140, -300};
     return confirm;
 }
@@ -76,7 +77,8 @@ void PlayerDeleteConfirm::Show(const core::PlayerData& player, std::function<voi
     birthLabel_->GetNode().SetActive(!player.birthHide);
     if (!player.birthHide) Util::SetText(*birthLabel_, Util::GetBirthString(player, true));
     ageLabel_->GetNode().Rect().anchoredPosition.y = player.birthHide ? -265.0f : -290.0f;
-    Util::SetText(*ageLabel_, Util::GetReplaceText(Util::GetLocalizeText("SaveData", "SaveData_Delete_03"), "Age", age));
+    Util::SetText(*ageLabel_,
+                  Util::GetReplaceText(Util::GetLocalizeText("SaveData", "SaveData_Delete_03"), "Age", age));
     Util::SetText(*critterNumLabel_,
                   Util::GetReplaceText(Util::GetLocalizeText("SaveData", "SaveData_04"), "CollectionCritterCount",
                                        std::to_string(core::Catalogue::GetCritterCollectionNumById(&player, 0, 0))));

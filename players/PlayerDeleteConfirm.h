@@ -6,7 +6,9 @@
 #include "core/ui/UtilAssets.h"
 #include "platform/scene/Component.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace platform::ui {
 class Image;

@@ -4,15 +4,16 @@
 #include <memory>
 
 #include "core/data/Catalogue.h"
-#include "core/ui/NativeDateTimePicker.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
+#include "core/ui/NativeDateTimePicker.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/Critter.h"
 #include "game/ScreenCritterHost.h"
 #include "platform/base/Log.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
-#include "core/services/AnalyticsEventManager.h"
 #include "players/Settings.h"
 #include "players/SettingsHost.h"
 #include "players/SettingsKit.h"
@@ -55,7 +55,11 @@ PlayerProfile& PlayerProfile::Create(platform::scene::Node& parent) {
 
     UiBuilder change = root.Adopt(core::UIButton::Create("Change", "", core::UIStyle::ColorIndexSub, {104, 104}));
     change.Pos(190, 190);
-    change.Child("Icon").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Photo/Turn.png").PreserveAspect()
+    change.Child("Icon")
+        .Anchor(Anchor::Stretch)
+        .Inset(18, 18, 18, 18)
+        .Image("Photo/Turn.png")
+        .PreserveAspect()
         .NoRaycast();
     panel.changeButton_ = change.Get<core::UIButton>();
 
@@ -139,10 +143,12 @@ void PlayerProfile::Show(std::function<void()> action, bool reset) {
         }
         done = [this, action = std::move(action)]() mutable {
             uiHeading_->Show({}, ShowDuration);
-            platform::tween::NodeTweens::DOFade(critterBox_->GetNode(), 1.0f, ShowDuration, platform::tween::AlphaKind::CanvasGroup);
+            platform::tween::NodeTweens::DOFade(critterBox_->GetNode(), 1.0f, ShowDuration,
+                                                platform::tween::AlphaKind::CanvasGroup);
             changeButton_->Show({}, ShowDuration);
             birthTray_->Show({}, ShowDuration);
-            genderTray_->Show([this, action = std::move(action)]() mutable { okButton_->Show(std::move(action), ShowDuration); },
+            genderTray_->Show([this, action = std::move(
+                                         action)]() mutable { okButton_->Show(std::move(action), ShowDuration); },
                               ShowDuration);
         };
     }
@@ -181,10 +187,13 @@ void PlayerProfile::RemoveToggleListeners() {
 
 void PlayerProfile::Hide(std::function<void()> action, bool soon) {
     RemoveToggleListeners();
-    Util::PlayTweenAnimations(GetNode(), "Hide", [this, action = std::move(action)] {
-        if (critter_) critter_->Disappear();
-        if (action) action();
-    }, soon);
+    Util::PlayTweenAnimations(
+        GetNode(), "Hide",
+        [this, action = std::move(action)] {
+            if (critter_) critter_->Disappear();
+            if (action) action();
+        },
+        soon);
 }
 
 int32_t PlayerProfile::GetGender() const {

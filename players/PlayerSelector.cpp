@@ -1,13 +1,14 @@
 #include "players/PlayerSelector.h"
 
 #include "core/data/Catalogue.h"
+#include "core/data/Util.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
-#include "core/data/Util.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/base/WhenAll.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"
@@ -15,7 +16,6 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "core/services/AnalyticsEventManager.h"
 #include "players/PlayerSlots.h"
 #include "players/Settings.h"
 #include "players/SettingsHost.h"
@@ -46,9 +46,15 @@ PlayerSelector& PlayerSelector::Create(Node& parent) {
     list.content_ = &root.Child("Content").Size(PlayerSelectorItem::Width, ItemStep * 3).Node();
     list.okButton_ = &SettingsKit::TextButton(root, "Ok", core::UIStyle::ColorIndexNormal, {360, 104});
     list.okButton_->GetNode().Rect().anchoredPosition = {0, -470};
-    UiBuilder remove = root.Adopt(core::UIButton::Create("DeleteMode", "", core::UIStyle::ColorIndexCaution, {104, 104}));
+    UiBuilder remove =
+        root.Adopt(core::UIButton::Create("DeleteMode", "", core::UIStyle::ColorIndexCaution, {104, 104}));
     remove.Anchor(Anchor::BottomRight).Pos(-30, 60);
-    remove.Child("Icon").Anchor(Anchor::Stretch).Inset(20, 20, 20, 20).Image(DeleteSprites[0]).PreserveAspect().NoRaycast();
+    remove.Child("Icon")
+        .Anchor(Anchor::Stretch)
+        .Inset(20, 20, 20, 20)
+        .Image(DeleteSprites[0])
+        .PreserveAspect()
+        .NoRaycast();
     list.deleteButton_ = remove.Get<core::UIButton>();
     list.deleteIcon_ = remove.Node().Find("Icon")->GetComponent<platform::ui::Image>();
     list.backButton_ = &SettingsKit::BackButton(root, {30, 60});
@@ -58,7 +64,8 @@ PlayerSelector& PlayerSelector::Create(Node& parent) {
 void PlayerSelector::Init(Settings& settings) {
     settings_ = &settings;
     for (size_t i = 0; i < deleteSpriteList_.size(); ++i)
-        if (auto sprite = platform::render::SpriteCache::Shared().Load(DeleteSprites[i])) deleteSpriteList_[i] = *sprite;
+        if (auto sprite = platform::render::SpriteCache::Shared().Load(DeleteSprites[i]))
+            deleteSpriteList_[i] = *sprite;
     okButton_->AddListener([this] { settings_->HidePlayerSelector(); });
     deleteButton_->AddListener([this] { DeleteMode(); });
     backButton_->AddListener([this] {
@@ -81,7 +88,8 @@ void PlayerSelector::Show(std::function<void()> action, bool reset) {
         for (int slot = 0; slot < PlayerSlots::SlotCount; ++slot) {
             PlayerSelectorItem& item = PlayerSelectorItem::Create(*content_, slot);
             item.GetNode().Rect().anchoredPosition = {0, ItemTop - ItemStep * static_cast<float>(slot)};
-            item.Init(slot, host.GetPlayerData(slot), host.GetCatalogue(), [this](PlayerSelectorItem& tapped) { ItemClicked(tapped); });
+            item.Init(slot, host.GetPlayerData(slot), host.GetCatalogue(),
+                      [this](PlayerSelectorItem& tapped) { ItemClicked(tapped); });
             item.Select(slot == host.Global().currentPlayerIndex, true);
             item.SetDeleteActive(false);
             item.ResetLocalize();
@@ -101,15 +109,19 @@ void PlayerSelector::Show(std::function<void()> action, bool reset) {
         backButton_->Reset();
         for (PlayerSelectorItem* item : playerSelectorItemList_) item->Hide({}, true);
         done = [this, action = std::move(done)]() mutable {
-            uiNote_->Show([this, action = std::move(action)]() mutable {
-                auto popped = platform::WhenAll(static_cast<int>(playerSelectorItemList_.size()), [this, action = std::move(action)]() mutable {
-                    if (deleteSpriteList_[0]) deleteIcon_->SetSprite(deleteSpriteList_[0]);
-                    deleteButton_->Show({}, ShowDuration);
-                    okButton_->Show(std::move(action), ShowDuration);
-                });
-                for (PlayerSelectorItem* item : playerSelectorItemList_)
-                    item->Show(popped, 0.2f, 0.1f * static_cast<float>(item->GetIndex()));
-            }, ShowDuration);
+            uiNote_->Show(
+                [this, action = std::move(action)]() mutable {
+                    auto popped = platform::WhenAll(static_cast<int>(playerSelectorItemList_.size()),
+                                                    [this, action = std::move(action)]() mutable {
+                                                        if (deleteSpriteList_[0])
+                                                            deleteIcon_->SetSprite(deleteSpriteList_[0]);
+                                                        deleteButton_->Show({}, ShowDuration);
+                                                        okButton_->Show(std::move(action), ShowDuration);
+                                                    });
+                    for (PlayerSelectorItem* item : playerSelectorItemList_)
+                        item->Show(popped, 0.2f, 0.1f * static_cast<float>(item->GetIndex()));
+                },
+                ShowDuration);
         };
     }
     core::AnalyticsEventManager::SetScreenName("PlayerSelector");
@@ -122,12 +134,11 @@ void PlayerSelector::Hide(std::function<void()> action, bool soon) {
 
 void PlayerSelector::ItemClicked(PlayerSelectorItem& item) {
     PlayerSlots::Occupancy exists{};
-    for (PlayerSelectorItem* each : playerSelectorItemList_) exists[static_cast<size_t>(each->GetIndex())] = each->IsExist();
+    for (PlayerSelectorItem* each : playerSelectorItemList_)
+        exists[static_cast<size_t>(each->GetIndex())] = each->IsExist();
     SettingsHost& host = settings_->Host();
     switch (PlayerSlots::Tapped(exists, item.GetIndex(), host.Global().currentPlayerIndex, deleteMode_)) {
-        case PlayerSlots::Tap::ConfirmDelete:
-            settings_->ShowPlayerDeleteConfirm(item.GetPlayerData());
-            return;
+        case PlayerSlots::Tap::ConfirmDelete: settings_->ShowPlayerDeleteConfirm(item.GetPlayerData()); return;
         case PlayerSlots::Tap::AddPlayer: {
             host.SetEnabled(false);
             core::SoundManager::Play("Se_Ui_Click01");
@@ -135,8 +146,7 @@ void PlayerSelector::ItemClicked(PlayerSelectorItem& item) {
             Hide([this, slot] { settings_->Host().AddPlayer(slot); });
             return;
         }
-        case PlayerSlots::Tap::Nothing:
-            return;
+        case PlayerSlots::Tap::Nothing: return;
         case PlayerSlots::Tap::ConfirmSwitch: {
             const core::PlayerData record = item.GetPlayerData();
             host.ShowMessageDialog({.str = Util::GetLocalizeText("SaveData", "SaveDataChange"),
@@ -158,7 +168,8 @@ void PlayerSelector::ResetItem(int slot, const core::PlayerData& record) {
 }
 
 void PlayerSelector::SelectItem(int slot) {
-    for (PlayerSelectorItem* item : playerSelectorItemList_) item->Select(item->GetIndex() == slot, item->GetIndex() != slot);
+    for (PlayerSelectorItem* item : playerSelectorItemList_)
+        item->Select(item->GetIndex() == slot, item->GetIndex() != slot);
 }
 
 PlayerSelectorItem* PlayerSelector::GetExistFirstItem() const {

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "core/data/PlayerData.h"
-#include "players/PlayerSelectorItem.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
+#include "players/PlayerSelectorItem.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
 
 namespace platform::ui {
 class Image;

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/data/Catalogue.h"
+#include "core/data/Util.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
-#include "core/data/Util.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
@@ -25,7 +25,8 @@ namespace players {
 
 namespace {
 
-platform::ui::Label& ItemText(UiBuilder& parent, std::string name, platform::Vec2 pos, platform::Vec2 size, float fontSize) {
+platform::ui::Label& ItemText(UiBuilder& parent, std::string name, platform::Vec2 pos, platform::Vec2 size,
+                              float fontSize) {
     UiBuilder label = parent.Child(std::move(name));
     label.Anchor(Anchor::Left).Pivot(0, 0.5f).Pos(pos.x, pos.y).Size(size.x, size.y);
     core::UIStyle::Text(label, "", fontSize, core::UIStyle::Ink(), platform::ui::TextAnchor::MiddleLeft).NoRaycast();
@@ -34,9 +35,7 @@ platform::ui::Label& ItemText(UiBuilder& parent, std::string name, platform::Vec
     return made;
 }
 
-
 }  // namespace
-
 
 PlayerSelectorItem& PlayerSelectorItem::Create(Node& parent, int slot) {
     UiBuilder root = UiBuilder(parent).Child("Item" + std::to_string(slot));
@@ -53,22 +52,31 @@ PlayerSelectorItem& PlayerSelectorItem::Create(Node& parent, int slot) {
     item.ageLabel_ = &ItemText(main, "Age", {190, -12}, {250, 46}, 30.0f);
     item.critterNumLabel_ = &ItemText(main, "Count", {190, -58}, {300, 44}, 28.0f);
     UiBuilder selected = main.Child("Selected");
-    selected.Anchor(Anchor::TopRight).Pos(-20, -18).Size(170, 52)
-        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast();
+    selected.Anchor(Anchor::TopRight)
+        .Pos(-20, -18)
+        .Size(170, 52)
+        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
+        .NoRaycast();
     item.selected_ = &selected.Node();
     UiBuilder selectedText = selected.Child("Label");
     selectedText.Anchor(Anchor::Stretch).Size(-20, 0);
-    core::UIStyle::Text(selectedText, "", 26.0f, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite)).NoRaycast();
+    core::UIStyle::Text(selectedText, "", 26.0f, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexWhite))
+        .NoRaycast();
     item.selectedLabel_ = selectedText.Get<platform::ui::Label>();
     SettingsKit::FitText(*item.selectedLabel_, 26.0f);
 
     UiBuilder remove = main.Adopt(core::UIButton::Create("Delete", "", core::UIStyle::ColorIndexCaution, {96, 96}));
     remove.Anchor(Anchor::Right).Pos(-70, -20);
-    remove.Child("Icon").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Photo/Remove.png").PreserveAspect()
+    remove.Child("Icon")
+        .Anchor(Anchor::Stretch)
+        .Inset(18, 18, 18, 18)
+        .Image("Photo/Remove.png")
+        .PreserveAspect()
         .NoRaycast();
     item.deleteButton_ = remove.Get<core::UIButton>();
 
-    core::UIButton& empty = SettingsKit::TextButton(root, "Empty", core::UIStyle::ColorIndexNormal, {Width - 120, Height - 50});
+    core::UIButton& empty =
+        SettingsKit::TextButton(root, "Empty", core::UIStyle::ColorIndexNormal, {Width - 120, Height - 50});
     item.emptyButton_ = &empty;
     return item;
 }
@@ -108,7 +116,8 @@ void PlayerSelectorItem::Reset(const core::PlayerData* record) {
     ResetBirthLabel();
     Util::SetText(*critterNumLabel_,
                   Util::GetReplaceText(Util::GetLocalizeText("SaveData", "SaveData_04"), "CollectionCritterCount",
-                                       std::to_string(core::Catalogue::GetCritterCollectionNumById(&_playerData, 0, 0))));
+                                       std::to_string(
+                                           core::Catalogue::GetCritterCollectionNumById(&_playerData, 0, 0))));
     if (catalogue_ && iconSprite_.Set(Util::GetPlayerIconSprite(catalogue_->GetRosterNumber(_playerData.critterId))))
         icon_->SetSprite(iconSprite_.Get());
 }

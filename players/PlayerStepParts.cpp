@@ -18,7 +18,8 @@ namespace players::PlayerStepParts {
 
 Frame Build(platform::scene::Node& parent, const std::string& name) {
     UiBuilder root = UiBuilder(parent).Child(name);
-    root.Anchor(Anchor::Stretch).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, HideDuration);
     Frame frame{.root = root};
@@ -29,22 +30,23 @@ Frame Build(platform::scene::Node& parent, const std::string& name) {
     return frame;
 }
 
-void Show(platform::scene::Node& step, core::UIHeading& note, core::UITray& tray, core::UIButton& back, core::UIButton& ok,
-          std::function<void()> action) {
+void Show(platform::scene::Node& step, core::UIHeading& note, core::UITray& tray, core::UIButton& back,
+          core::UIButton& ok, std::function<void()> action) {
     note.Reset();
     ok.Reset();
     back.Reset();
     tray.Reset();
     // The parts are the step's own; each completion runs only while the node it animates lives.
-    Util::PlayTweenAnimations(step, "Show", [note = &note, tray = &tray, back = &back, ok = &ok,
-                                             action = std::move(action)]() mutable {
-        auto next = platform::WhenAll(2, [back, ok, action = std::move(action)]() mutable {
-            back->Show({}, ShowDuration);
-            ok->Show(std::move(action), ShowDuration);
-        });
-        tray->Show(next, ShowDuration);
-        note->Show(next, ShowDuration);
-    });
+    Util::PlayTweenAnimations(step, "Show",
+                              [note = &note, tray = &tray, back = &back, ok = &ok,
+                               action = std::move(action)]() mutable {
+                                  auto next = platform::WhenAll(2, [back, ok, action = std::move(action)]() mutable {
+                                      back->Show({}, ShowDuration);
+                                      ok->Show(std::move(action), ShowDuration);
+                                  });
+                                  tray->Show(next, ShowDuration);
+                                  note->Show(next, ShowDuration);
+                              });
 }
 
 }  // namespace players::PlayerStepParts

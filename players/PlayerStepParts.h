@@ -5,9 +5,15 @@
 
 #include "platform/ui/UiBuilder.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITray; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITray;
+}
 
 namespace players {
 
@@ -31,8 +37,8 @@ Frame Build(platform::scene::Node& parent, const std::string& name);
 
 // Opens a step: its "Show" animations, then heading and tray together, then the buttons; `action`
 // runs when the OK button has shown.
-void Show(platform::scene::Node& step, core::UIHeading& note, core::UITray& tray, core::UIButton& back, core::UIButton& ok,
-          std::function<void()> action);
+void Show(platform::scene::Node& step, core::UIHeading& note, core::UITray& tray, core::UIButton& back,
+          core::UIButton& ok, std::function<void()> action);
 
 }  // namespace PlayerStepParts
 }  // namespace players

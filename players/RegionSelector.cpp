@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -48,7 +48,8 @@ platform::ui::Label* RegionSelectorItem::Label() const {
 
 void RegionSelectorItem::RefreshCellView() {
     if (_regionData != nullptr)
-        if (auto* text = Label()) Util::SetText(*text, Util::GetLocalizeText("Flow", "CountryRegion_" + _regionData->label));
+        if (auto* text = Label())
+            Util::SetText(*text, Util::GetLocalizeText("Flow", "CountryRegion_" + _regionData->label));
     SetMarked(false);
 }
 
@@ -85,7 +86,11 @@ RegionSelector& RegionSelector::Create(Node& parent) {
     // The row takes the tap on the list's colour; its mark lies between it and the name.
     UiBuilder row = list.Child("RowTemplate");
     row.Image(ListColor).Button();
-    row.Child("Mark").Anchor(Anchor::Stretch).Inset(4, 2, 4, 2).Image(core::UIStyle::ButtonSprite, MarkColor).NoRaycast();
+    row.Child("Mark")
+        .Anchor(Anchor::Stretch)
+        .Inset(4, 2, 4, 2)
+        .Image(core::UIStyle::ButtonSprite, MarkColor)
+        .NoRaycast();
     core::UIStyle::Text(row.Child("Label").Anchor(Anchor::Stretch), "", 28.0f).NoRaycast();
     selector.template_ = &row.Node().AddComponent<RegionSelectorItem>();
     row.Active(false);
@@ -94,7 +99,11 @@ RegionSelector& RegionSelector::Create(Node& parent) {
     bar.Anchor(Anchor::StretchRight).Pivot(1.0f, 0.5f).Size(8, -16).Pos(-4, 0).NoRaycast();
     selector.scrollbarVertical_ = &bar.Node();
     UiBuilder thumb = bar.Child("Thumb");
-    thumb.Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Size(8, 40).Image(core::UIStyle::BarSprite, Color::FromRgba255(60, 200, 220)).NoRaycast();
+    thumb.Anchor(Anchor::Top)
+        .Pivot(0.5f, 1.0f)
+        .Size(8, 40)
+        .Image(core::UIStyle::BarSprite, Color::FromRgba255(60, 200, 220))
+        .NoRaycast();
     selector.scrollbarThumb_ = &thumb.Node();
 
     UiBuilder ok = dialog.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexSub, {300, 96}));
@@ -133,7 +142,8 @@ void RegionSelector::Show(const core::GlobalData& global, std::function<void()> 
     if (count > 0 && visibleEnd < count - 1) {
         const auto& regions = form_->Regions();
         const core::RegionData* current = currentRegionData();
-        const auto at = std::find_if(regions.begin(), regions.end(), [current](const core::RegionData& r) { return &r == current; });
+        const auto at = std::find_if(regions.begin(), regions.end(),
+                                     [current](const core::RegionData& r) { return &r == current; });
         const int index = at == regions.end() ? 0 : static_cast<int>(at - regions.begin());
         // The current row near the middle, never past the end of the list.
         const int offset = std::min(count - index - visibleEnd, -(visibleEnd / 2));

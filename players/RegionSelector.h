@@ -9,7 +9,9 @@
 #include "platform/ui/ListCell.h"
 #include "platform/ui/RecyclingListDataSource.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 namespace platform::ui {
 class Image;
 class Label;

@@ -1,15 +1,15 @@
 #include "players/Settings.h"
 
+#include "core/services/AnalyticsEventManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/NodeProperty.h"
-#include "core/services/AnalyticsEventManager.h"
 #include "players/DeveloperSettingsPanel.h"
 #include "players/LanguageSelector.h"
 #include "players/PlayerDeleteConfirm.h"
@@ -42,7 +42,10 @@ Settings& Settings::Create(platform::scene::Node& parent) {
     Settings& settings = root.Node().AddComponent<Settings>();
 
     UiBuilder menu = root.Child("Menu");
-    menu.Anchor(Anchor::Stretch).Size(0, 0).Image(SettingsKit::Backdrop()).CanvasGroup()
+    menu.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .Image(SettingsKit::Backdrop())
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.2f)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     settings.menu_ = &menu.Node();
@@ -51,16 +54,19 @@ Settings& Settings::Create(platform::scene::Node& parent) {
     settings.uiTray_->GetNode().Rect().anchoredPosition = {0, 110};
     UiBuilder buttons = SettingsKit::TrayContent(*settings.uiTray_);
     core::UIButton** slots[] = {&settings.brushingSettingButton_, &settings.playerProfileButton_,
-                          &settings.playerSelectorButton_, &settings.languageSelectorButton_, &settings.othersButton_};
+                                &settings.playerSelectorButton_, &settings.languageSelectorButton_,
+                                &settings.othersButton_};
     const char* names[] = {"BrushingSetting", "PlayerProfile", "PlayerSelector", "LanguageSelector", "Others"};
     for (int i = 0; i < MenuButtonCount; ++i) {
-        core::UIButton& button = SettingsKit::TextButton(buttons, names[i], i == MenuButtonCount - 1 ? core::UIStyle::ColorIndexWhite
-                                                                                             : core::UIStyle::ColorIndexNormal,
-                                                   {540, 100});
+        core::UIButton& button = SettingsKit::TextButton(buttons, names[i],
+                                                         i == MenuButtonCount - 1 ? core::UIStyle::ColorIndexWhite
+                                                                                  : core::UIStyle::ColorIndexNormal,
+                                                         {540, 100});
         button.GetNode().Rect().anchoredPosition = {0, MenuButtonStep * (2.0f - static_cast<float>(i)) - 10};
         *slots[i] = &button;
     }
-    settings.developerSettingsButton_ = &SettingsKit::TextButton(menu, "Developer", core::UIStyle::ColorIndexDarkGray, {300, 80}, 30.0f);
+    settings.developerSettingsButton_ =
+        &SettingsKit::TextButton(menu, "Developer", core::UIStyle::ColorIndexDarkGray, {300, 80}, 30.0f);
     settings.developerSettingsButton_->GetNode().Rect().anchoredPosition = {0, -440};
     settings.backButton_ = &SettingsKit::BackButton(menu, {90, 90});
 
@@ -74,8 +80,8 @@ Settings& Settings::Create(platform::scene::Node& parent) {
 }
 
 core::UIButton& Settings::MenuButton(int index) const {
-    core::UIButton* buttons[] = {brushingSettingButton_, playerProfileButton_, playerSelectorButton_, languageSelectorButton_,
-                           othersButton_};
+    core::UIButton* buttons[] = {brushingSettingButton_, playerProfileButton_, playerSelectorButton_,
+                                 languageSelectorButton_, othersButton_};
     return *buttons[index];
 }
 
@@ -155,11 +161,13 @@ void Settings::ShowMenu(std::function<void()> action) {
     host_->ResetRestoreButton();
     Util::PlayTweenAnimations(*menu_, "Show", [this, action = std::move(action)]() mutable {
         uiHeading_->Show({}, ShowDuration);
-        uiTray_->Show([this, action = std::move(action)]() mutable {
-            if (host_->DeveloperBuild()) developerSettingsButton_->Show({}, ShowDuration);
-            backButton_->Show(std::move(action), ShowDuration);
-            host_->ShowRestoreButton();
-        }, ShowDuration);
+        uiTray_->Show(
+            [this, action = std::move(action)]() mutable {
+                if (host_->DeveloperBuild()) developerSettingsButton_->Show({}, ShowDuration);
+                backButton_->Show(std::move(action), ShowDuration);
+                host_->ShowRestoreButton();
+            },
+            ShowDuration);
     });
 }
 
@@ -185,7 +193,8 @@ void Settings::ClosePanel(std::function<void(std::function<void()>)> hide, bool 
 }
 
 void Settings::ShowPlayerProfile() {
-    OpenPanel(State::PLAYER_PROFILE, [this](std::function<void()> done) { playerProfile_->Show(std::move(done), true); });
+    OpenPanel(State::PLAYER_PROFILE,
+              [this](std::function<void()> done) { playerProfile_->Show(std::move(done), true); });
 }
 
 void Settings::HidePlayerProfile() {
@@ -199,7 +208,8 @@ void Settings::HidePlayerProfile() {
 }
 
 void Settings::ShowPlayerSelector() {
-    OpenPanel(State::PLAYER_SELECTOR, [this](std::function<void()> done) { playerSelector_->Show(std::move(done), true); });
+    OpenPanel(State::PLAYER_SELECTOR,
+              [this](std::function<void()> done) { playerSelector_->Show(std::move(done), true); });
 }
 
 void Settings::HidePlayerSelector() {
@@ -208,7 +218,8 @@ void Settings::HidePlayerSelector() {
 }
 
 void Settings::ShowLanguageSelector() {
-    OpenPanel(State::LANGUAGE_SELECTOR, [this](std::function<void()> done) { languageSelector_->Show(std::move(done)); });
+    OpenPanel(State::LANGUAGE_SELECTOR,
+              [this](std::function<void()> done) { languageSelector_->Show(std::move(done)); });
 }
 
 void Settings::HideLanguageSelector() {
@@ -227,7 +238,8 @@ void Settings::HideLanguageSelector() {
 }
 
 void Settings::ShowDeveloperSettings() {
-    OpenPanel(State::DEVELOPER_SETTINGS, [this](std::function<void()> done) { developerSettings_->Show(std::move(done)); });
+    OpenPanel(State::DEVELOPER_SETTINGS,
+              [this](std::function<void()> done) { developerSettings_->Show(std::move(done)); });
 }
 
 void Settings::HideDeveloperSettings() {
@@ -273,26 +285,27 @@ void Settings::HidePlayerDeleteConfirm(bool ok) {
         core::PlayerData empty;
         empty.index = -1;
         PlayerSlots::Occupancy left{};
-        for (int i = 0; i < PlayerSlots::SlotCount; ++i) left[static_cast<size_t>(i)] = host_->GetPlayerData(i).index >= 0;
+        for (int i = 0; i < PlayerSlots::SlotCount; ++i)
+            left[static_cast<size_t>(i)] = host_->GetPlayerData(i).index >= 0;
         playerSelector_->ResetItem(slot, empty);
         playerSelector_->SelectMode();
         const PlayerSlots::Ending ending = PlayerSlots::Deleted(left, wasCurrent);
-        if (ending.fadeMusic)
-            core::SoundManager::StopMusic(core::SoundManager::MusicFadeOut);
+        if (ending.fadeMusic) core::SoundManager::StopMusic(core::SoundManager::MusicFadeOut);
         host_->ShowMessageDialog({.str = Util::GetLocalizeText("SaveData", "SaveData_Delete_13"),
-                                  .okAction = [this, ending] {
-                                      switch (ending.after) {
-                                          case PlayerSlots::AfterDelete::StayInList: return;
-                                          case PlayerSlots::AfterDelete::SwitchToFirst:
-                                              PlayerChanged(host_->GetPlayerData(ending.switchTo));
-                                              return;
-                                          case PlayerSlots::AfterDelete::FirstPlayerSteps:
-                                              host_->SetEnabled(false);
-                                              navigator_.status = State::MAIN;
-                                              playerSelector_->Hide([this] { Hide([this] { host_->Entered(); }); });
-                                              return;
-                                      }
-                                  },
+                                  .okAction =
+                                      [this, ending] {
+                                          switch (ending.after) {
+                                              case PlayerSlots::AfterDelete::StayInList: return;
+                                              case PlayerSlots::AfterDelete::SwitchToFirst:
+                                                  PlayerChanged(host_->GetPlayerData(ending.switchTo));
+                                                  return;
+                                              case PlayerSlots::AfterDelete::FirstPlayerSteps:
+                                                  host_->SetEnabled(false);
+                                                  navigator_.status = State::MAIN;
+                                                  playerSelector_->Hide([this] { Hide([this] { host_->Entered(); }); });
+                                                  return;
+                                          }
+                                      },
                                   .buttonMode = core::MessageDialog::ButtonModeOk});
     });
 }

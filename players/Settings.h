@@ -6,9 +6,15 @@
 #include "platform/scene/Component.h"
 #include "players/SettingsNavigator.h"
 
-namespace core { class UIButton; }
-namespace core { class UIHeading; }
-namespace core { class UITray; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UIHeading;
+}
+namespace core {
+class UITray;
+}
 
 namespace players {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/data/GlobalData.h"
-#include "core/ui/MessageDialog.h"
 #include "core/data/PlayerData.h"
+#include "core/ui/MessageDialog.h"
 
 namespace core {
 class Catalogue;

@@ -35,7 +35,9 @@ Color Backdrop() { return Color::FromRgba255(236, 246, 252); }
 
 UiBuilder Panel(UiBuilder& parent, std::string name, bool backdrop) {
     UiBuilder panel = parent.Child(std::move(name));
-    panel.Anchor(Anchor::Stretch).Size(0, 0).CanvasGroup()
+    panel.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, PanelShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, PanelHideDuration);
     if (backdrop) panel.Image(Backdrop());
@@ -45,7 +47,11 @@ UiBuilder Panel(UiBuilder& parent, std::string name, bool backdrop) {
 core::UIButton& BackButton(UiBuilder& parent, Vec2 position, Anchor anchor) {
     UiBuilder back = parent.Adopt(core::UIButton::Create("Back", "", core::UIStyle::ColorIndexNormal, {96, 96}));
     back.Anchor(anchor).Pos(position.x, position.y);
-    back.Child("Arrow").Anchor(Anchor::Stretch).Inset(18, 18, 18, 18).Image("Home/Back.png").PreserveAspect()
+    back.Child("Arrow")
+        .Anchor(Anchor::Stretch)
+        .Inset(18, 18, 18, 18)
+        .Image("Home/Back.png")
+        .PreserveAspect()
         .NoRaycast();
     return *back.Get<core::UIButton>();
 }
@@ -70,8 +76,11 @@ core::UITray& Tray(UiBuilder& parent, std::string name, Vec2 size) {
     content.Anchor(Anchor::Stretch).Inset(0, 0, 0, TabHeight * 0.5f).CanvasGroup();
     component.content = &content.Made<platform::ui::CanvasGroup>();
     UiBuilder tab = tray.Child("LabelBox");
-    tab.Anchor(Anchor::Top).Pos(0, TabHeight * 0.5f).Size(size.x * 0.7f, TabHeight)
-        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal)).NoRaycast();
+    tab.Anchor(Anchor::Top)
+        .Pos(0, TabHeight * 0.5f)
+        .Size(size.x * 0.7f, TabHeight)
+        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal))
+        .NoRaycast();
     component.labelBox = tab.Get<platform::ui::Image>();
     UiBuilder label = tab.Child("Label");
     label.Anchor(Anchor::Stretch).Size(-30, 0);
@@ -100,13 +109,20 @@ void FitAsOne(std::initializer_list<platform::ui::Label*> labels, float maxSize)
 
 Choice ChoiceToggle(UiBuilder& parent, std::string name, Vec2 size, platform::ui::ToggleGroup* group, float fontSize) {
     UiBuilder node = parent.Child(std::move(name));
-    node.Size(size.x, size.y).Image(core::UIStyle::ButtonSprite, Color::FromRgba255(244, 248, 250)).Toggle(false, {}, group);
+    node.Size(size.x, size.y)
+        .Image(core::UIStyle::ButtonSprite, Color::FromRgba255(244, 248, 250))
+        .Toggle(false, {}, group);
     const float ring = size.y - 20.0f;
     UiBuilder mark = node.Child("Ring");
-    mark.Anchor(Anchor::Left).Pos(10, 0).Size(ring, ring)
-        .Image(core::UIStyle::CircleSprite, Color::FromRgba255(200, 210, 215)).NoRaycast();
+    mark.Anchor(Anchor::Left)
+        .Pos(10, 0)
+        .Size(ring, ring)
+        .Image(core::UIStyle::CircleSprite, Color::FromRgba255(200, 210, 215))
+        .NoRaycast();
     UiBuilder dot = mark.Child("Dot");
-    dot.Anchor(Anchor::Stretch).Inset(6, 6, 6, 6).Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal));
+    dot.Anchor(Anchor::Stretch)
+        .Inset(6, 6, 6, 6)
+        .Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal));
     node.Check(dot);
     Choice choice{.toggle = &node.Made<platform::ui::Toggle>()};
     UiBuilder label = node.Child("Label");
@@ -120,7 +136,9 @@ Choice ChoiceToggle(UiBuilder& parent, std::string name, Vec2 size, platform::ui
 
 core::UISwitchToggle& Switch(UiBuilder& parent, std::string name) {
     UiBuilder node = parent.Child(std::move(name));
-    node.Size(120, 56).Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal)).Toggle(false);
+    node.Size(120, 56)
+        .Image(core::UIStyle::ButtonSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal))
+        .Toggle(false);
     // The knob stops at x = +-30 and the word at -+10: both fit side by side only with the word
     // kept to the free half of the track, so the knob never covers it.
     UiBuilder handle = node.Child("Handle");

@@ -6,10 +6,18 @@
 #include "platform/base/Math.h"
 #include "platform/ui/UiBuilder.h"
 
-namespace core { class UIButton; }
-namespace core { class UITray; }
-namespace core { class UISwitchToggle; }
-namespace core { class UITextarea; }
+namespace core {
+class UIButton;
+}
+namespace core {
+class UITray;
+}
+namespace core {
+class UISwitchToggle;
+}
+namespace core {
+class UITextarea;
+}
 
 namespace platform::ui {
 class Label;
@@ -29,10 +37,10 @@ platform::ui::UiBuilder Panel(platform::ui::UiBuilder& parent, std::string name,
 
 // The round button with the back arrow, in the normal colour.
 core::UIButton& BackButton(platform::ui::UiBuilder& parent, platform::Vec2 position,
-                     platform::ui::Anchor anchor = platform::ui::Anchor::BottomLeft);
+                           platform::ui::Anchor anchor = platform::ui::Anchor::BottomLeft);
 // A wide palette button with its text kept to one line.
 core::UIButton& TextButton(platform::ui::UiBuilder& parent, std::string name, int colorIndex, platform::Vec2 size,
-                     float fontSize = 40.0f);
+                           float fontSize = 40.0f);
 
 // Keeps a button's label to the button picture's face: inside its rounded ends and above its dark
 // lip and shadow, where the text stays readable.

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIHeading.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UITray.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -28,14 +28,21 @@ constexpr float ShowDuration = core::UIStyle::ShowDuration;
 // A level slider across the tray with its number at the right.
 platform::ui::Slider& LevelSlider(UiBuilder content, platform::ui::Label*& number) {
     UiBuilder slider = content.Child("Slider");
-    slider.Anchor(Anchor::Left).Pivot(0, 0.5f).Pos(40, 0).Size(420, 40)
+    slider.Anchor(Anchor::Left)
+        .Pivot(0, 0.5f)
+        .Pos(40, 0)
+        .Size(420, 40)
         .Image(core::UIStyle::BarSprite, platform::Color::FromRgba255(210, 225, 232))
         .Slider(0, core::GlobalData::MaxSoundLevel, 0, true);
     UiBuilder fill = slider.Child("Fill");
-    fill.Anchor(Anchor::Stretch).Size(0, 0).Image(core::UIStyle::BarSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal))
+    fill.Anchor(Anchor::Stretch)
+        .Size(0, 0)
+        .Image(core::UIStyle::BarSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal))
         .NoRaycast();
     UiBuilder handle = slider.Child("Handle");
-    handle.Size(64, 64).Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub)).NoRaycast();
+    handle.Size(64, 64)
+        .Image(core::UIStyle::CircleSprite, core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub))
+        .NoRaycast();
     slider.SliderParts(fill, handle);
     core::UIStyle::Text(content.Child("Number").Anchor(Anchor::Right).Pos(-70, 0).Size(100, 70), "0", 48.0f)
         .NoRaycast()
@@ -66,14 +73,8 @@ SoundSetting& SoundSetting::Create(platform::scene::Node& parent) {
 void SoundSetting::Init(Settings& settings) {
     settings_ = &settings;
     levels_ = std::make_unique<SoundLevels>(
-        settings.Host().Global(),
-        [](int32_t level) {
-            core::SoundManager::SetMusicLevel(level);
-        },
-        [](int32_t level) {
-            core::SoundManager::SetEffectsLevel(level);
-        },
-        [this] { (void)settings_->Host().Save(); });
+        settings.Host().Global(), [](int32_t level) { core::SoundManager::SetMusicLevel(level); },
+        [](int32_t level) { core::SoundManager::SetEffectsLevel(level); }, [this] { (void)settings_->Host().Save(); });
     okButton_->AddListener([this] { settings_->HideSoundSetting(); });
     bgmSlider_->onValueChanged.AddListener([this](float value) { BgmChanged(value); });
     seSlider_->onValueChanged.AddListener([this](float value) { SeChanged(value); });
@@ -102,7 +103,8 @@ void SoundSetting::Show(std::function<void()> action) {
     Util::PlayTweenAnimations(GetNode(), "Show", [this, action = std::move(action)]() mutable {
         bgmTray_->Show({}, ShowDuration);
         uiHeading_->Show({}, ShowDuration);
-        seTray_->Show([this, action = std::move(action)]() mutable { okButton_->Show(std::move(action), ShowDuration); },
+        seTray_->Show([this,
+                       action = std::move(action)]() mutable { okButton_->Show(std::move(action), ShowDuration); },
                       ShowDuration);
     });
 }

@@ -155,8 +155,8 @@ platform::scene::Routine TOUManager::Fetch(std::shared_ptr<TOUManager> self) {
     self->_isFetchingVersion = false;
 
     if (!self->_isTimeOutFetchVersion) {
-        const bool needed =
-            self->_isNeedTOUUpdate || (self->_currentTouVersion >= 1 && !self->_touDataList.list.has_value());
+        const bool needed = self->_isNeedTOUUpdate ||
+                            (self->_currentTouVersion >= 1 && !self->_touDataList.list.has_value());
         if (!needed) {
             self->_isNotCompletedTOU = false;
         } else {
@@ -256,7 +256,9 @@ std::optional<std::string> TOUManager::GetDocument(DocType type, const std::stri
     return std::string();
 }
 
-std::optional<std::string> TOUManager::GetTerms(const std::string& locale) const { return GetDocument(DocType::Terms, locale); }
+std::optional<std::string> TOUManager::GetTerms(const std::string& locale) const {
+    return GetDocument(DocType::Terms, locale);
+}
 
 std::optional<std::string> TOUManager::GetPrivacyPolicy(const std::string& locale) const {
     return GetDocument(DocType::Privacy, locale);

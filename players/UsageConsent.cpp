@@ -20,7 +20,8 @@ void UsageConsent::Answer(core::GlobalData& global) const {
 }
 
 void UsageConsent::ApplyCollection(const core::GlobalData& global) {
-    core::AnalyticsEventManager::SetAnalyticsCollectionEnabled(global.isDoneInformationSetting && global.useInformation);
+    core::AnalyticsEventManager::SetAnalyticsCollectionEnabled(global.isDoneInformationSetting &&
+                                                               global.useInformation);
 }
 
 }  // namespace players

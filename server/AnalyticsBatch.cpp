@@ -1,8 +1,9 @@
 #include "server/AnalyticsBatch.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/base/JsonInteger.h"
 

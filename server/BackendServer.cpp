@@ -1,11 +1,10 @@
 #include "server/BackendServer.h"
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <sys/socket.h>
 
 #include <chrono>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
 #include "server/AnalyticsBatch.h"
@@ -29,7 +28,9 @@ std::string BearerToken(const httplib::Request& request) {
 }
 
 nlohmann::json SessionJson(const Session& session) {
-    return {{"uid", session.uid}, {"idToken", session.idToken}, {"refreshToken", session.refreshToken},
+    return {{"uid", session.uid},
+            {"idToken", session.idToken},
+            {"refreshToken", session.refreshToken},
             {"expiresIn", session.expiresIn}};
 }
 
@@ -42,7 +43,8 @@ double SteadySeconds() {
 }
 
 std::int64_t SystemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -101,10 +103,12 @@ void BackendServer::InstallRoutes() {
     http_->Post("/v1/analytics/events", [this](const httplib::Request& request, httplib::Response& response) {
         if (request.get_header_value("Content-Type").rfind("application/json", 0) != 0)
             return Reply(response, 415, {{"error", "expected application/json"}});
-        if (request.body.size() > options_.maxAnalyticsBytes) return Reply(response, 413, {{"error", "batch too large"}});
+        if (request.body.size() > options_.maxAnalyticsBytes)
+            return Reply(response, 413, {{"error", "batch too large"}});
         auto batch = ParseAnalyticsBatch(request.body);
         if (!batch) return Reply(response, 400, {{"error", batch.error()}});
-        if (!Admit(analytics_.get(), ClientAddress(request), response, static_cast<double>(batch.value().size()))) return;
+        if (!Admit(analytics_.get(), ClientAddress(request), response, static_cast<double>(batch.value().size())))
+            return;
         if (auto status = store_->AppendEvents(batch.value()); !status) {
             platform::Log::Error("server: " + status.error());
             return Reply(response, 503, {{"error", "storage unavailable"}});
@@ -126,7 +130,8 @@ void BackendServer::InstallAuthRoutes() {
             }
         };
     };
-    auto authenticated = [this](const httplib::Request& request, httplib::Response& response) -> std::optional<std::string> {
+    auto authenticated = [this](const httplib::Request& request,
+                                httplib::Response& response) -> std::optional<std::string> {
         auto uid = auth_.Authenticate(BearerToken(request));
         if (!uid) {
             platform::Log::Error("server: " + uid.error());
@@ -137,40 +142,45 @@ void BackendServer::InstallAuthRoutes() {
         return uid.value();
     };
 
-    http_->Post("/v1/auth/signInAnonymously", guarded([this](const httplib::Request& request, httplib::Response& response) {
-        if (!Admit(signIns_.get(), ClientAddress(request), response, 1)) return;
-        auto session = auth_.SignInAnonymously();
-        if (!session) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
-        Reply(response, 200, SessionJson(session.value()));
-    }));
+    http_->Post("/v1/auth/signInAnonymously",
+                guarded([this](const httplib::Request& request, httplib::Response& response) {
+                    if (!Admit(signIns_.get(), ClientAddress(request), response, 1)) return;
+                    auto session = auth_.SignInAnonymously();
+                    if (!session) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
+                    Reply(response, 200, SessionJson(session.value()));
+                }));
     http_->Post("/v1/auth/token", guarded([this](const httplib::Request& request, httplib::Response& response) {
-        const auto body = nlohmann::json::parse(request.body, nullptr, false);
-        if (!body.is_object() || !body.contains("refreshToken") || !body["refreshToken"].is_string())
-            return ReplyError(response, {400, "INVALID_ARGUMENT", "refreshToken is required"});
-        auto session = auth_.Refresh(body["refreshToken"].get<std::string>());
-        if (!session) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
-        if (!session.value()) return ReplyError(response, {401, "UNAUTHENTICATED", "sign in again"});
-        Reply(response, 200, SessionJson(*session.value()));
-    }));
-    http_->Get("/v1/auth/profile", guarded([this, authenticated](const httplib::Request& request, httplib::Response& response) {
-        auto uid = authenticated(request, response);
-        if (!uid) return;
-        auto user = store_->GetUser(*uid);
-        if (!user) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
-        if (!user.value()) return ReplyError(response, {404, "NOT_FOUND", "no such account"});
-        auto name = transfers_.ProfileName(*user.value());
-        if (!name) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
-        Reply(response, 200, {{"uid", user.value()->uid}, {"displayName", name.value()}});
-    }));
-    http_->Delete("/v1/auth/account", guarded([this, authenticated](const httplib::Request& request, httplib::Response& response) {
-        auto uid = authenticated(request, response);
-        if (!uid) return;
-        if (auto status = store_->DeleteUser(*uid); !status) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
-        response.status = 204;
-    }));
+                    const auto body = nlohmann::json::parse(request.body, nullptr, false);
+                    if (!body.is_object() || !body.contains("refreshToken") || !body["refreshToken"].is_string())
+                        return ReplyError(response, {400, "INVALID_ARGUMENT", "refreshToken is required"});
+                    auto session = auth_.Refresh(body["refreshToken"].get<std::string>());
+                    if (!session) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
+                    if (!session.value()) return ReplyError(response, {401, "UNAUTHENTICATED", "sign in again"});
+                    Reply(response, 200, SessionJson(*session.value()));
+                }));
+    http_->Get("/v1/auth/profile",
+               guarded([this, authenticated](const httplib::Request& request, httplib::Response& response) {
+                   auto uid = authenticated(request, response);
+                   if (!uid) return;
+                   auto user = store_->GetUser(*uid);
+                   if (!user) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
+                   if (!user.value()) return ReplyError(response, {404, "NOT_FOUND", "no such account"});
+                   auto name = transfers_.ProfileName(*user.value());
+                   if (!name) return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
+                   Reply(response, 200, {{"uid", user.value()->uid}, {"displayName", name.value()}});
+               }));
+    http_->Delete("/v1/auth/account",
+                  guarded([this, authenticated](const httplib::Request& request, httplib::Response& response) {
+                      auto uid = authenticated(request, response);
+                      if (!uid) return;
+                      if (auto status = store_->DeleteUser(*uid); !status)
+                          return ReplyError(response, {503, "UNAVAILABLE", "storage unavailable"});
+                      response.status = 204;
+                  }));
     http_->Post(R"(/v1/functions/([a-z0-9-]+)/([A-Za-z]+))",
                 guarded([this, authenticated](const httplib::Request& request, httplib::Response& response) {
-                    if (request.matches[1] != options_.region) return ReplyError(response, {404, "NOT_FOUND", "no such region"});
+                    if (request.matches[1] != options_.region)
+                        return ReplyError(response, {404, "NOT_FOUND", "no such region"});
                     const bool guess = request.matches[2] == "migration" || request.matches[2] == "completeMigration";
                     const std::string client = ClientAddress(request);
                     if (guess && !Admit(guesses_.get(), client, response, 1)) return;
@@ -182,9 +192,12 @@ void BackendServer::InstallAuthRoutes() {
                     // An upload is charged its size before it is stored, the account first, so
                     // that an account over its budget costs its address nothing.
                     const auto& data = body["data"];
-                    if (request.matches[2] == "generateMigrationId" && data.is_object() && data.contains("data") && data["data"].is_string()) {
+                    if (request.matches[2] == "generateMigrationId" && data.is_object() && data.contains("data") &&
+                        data["data"].is_string()) {
                         const double bytes = static_cast<double>(data["data"].get_ref<const std::string&>().size());
-                        if (!Admit(accountUploads_.get(), *uid, response, bytes) || !Admit(addressUploads_.get(), client, response, bytes)) return;
+                        if (!Admit(accountUploads_.get(), *uid, response, bytes) ||
+                            !Admit(addressUploads_.get(), client, response, bytes))
+                            return;
                     }
                     CallResult result = transfers_.Call(request.matches[2], *uid, data);
                     if (const auto* error = std::get_if<CallError>(&result)) return ReplyError(response, *error);
@@ -212,7 +225,8 @@ void BackendServer::PruneOnSchedule() {
         const std::int64_t now = options_.now();
         auto removed = store_->Prune(now, now - UserGraceSeconds, now - options_.transfers.callerWindowSeconds);
         if (!removed) platform::Log::Error("server: pruning: " + removed.error());
-        else if (removed.value() > 0) platform::Log::Info("server: pruned " + std::to_string(removed.value()) + " expired rows");
+        else if (removed.value() > 0)
+            platform::Log::Info("server: pruned " + std::to_string(removed.value()) + " expired rows");
         lock.lock();
         pruneWake_.wait_for(lock, options_.pruneInterval, [this] { return stopping_; });
     }

@@ -1,12 +1,12 @@
 #include "server/HttpListener.h"
 
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <strings.h>
 
 #include "server/ConnectionStream.h"
 #include "server/RateLimiter.h"
@@ -23,7 +23,8 @@ thread_local const ConnectionStream* tServing = nullptr;
 int Milliseconds(time_t seconds, time_t microseconds) { return static_cast<int>(seconds * 1000 + microseconds / 1000); }
 
 bool IsLength(const std::string& value) {
-    return !value.empty() && value.size() <= 18 && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !value.empty() && value.size() <= 18 &&
+           std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 bool BodyIsRead(const std::string& method) {
@@ -35,16 +36,17 @@ std::string RefusalMessage(int status, const std::string& extraHeaders = {}) {
     const char* reason = "Bad Request";
     const char* error = "malformed message framing";
     switch (status) {
-    case 408: reason = "Request Timeout", error = "the request did not arrive in time"; break;
-    case 413: reason = "Payload Too Large", error = "body too large"; break;
-    case 415: reason = "Unsupported Media Type", error = "compressed bodies are not accepted"; break;
-    case 429: reason = "Too Many Requests", error = "too many connections from one address"; break;
-    case 431: reason = "Request Header Fields Too Large", error = "request head too large"; break;
-    default: break;
+        case 408: reason = "Request Timeout", error = "the request did not arrive in time"; break;
+        case 413: reason = "Payload Too Large", error = "body too large"; break;
+        case 415: reason = "Unsupported Media Type", error = "compressed bodies are not accepted"; break;
+        case 429: reason = "Too Many Requests", error = "too many connections from one address"; break;
+        case 431: reason = "Request Header Fields Too Large", error = "request head too large"; break;
+        default: break;
     }
     const std::string body = std::string(R"({"error":")") + error + "\"}";
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+           extraHeaders + "Connection: close\r\n\r\n" + body;
 }
 
 // A client still sending when it is refused sees the answer only if its bytes are taken:
@@ -95,12 +97,14 @@ int ReadChunked(httplib::Stream& stream, size_t maxBody, size_t maxTrailers, std
             size = size * 16 + static_cast<unsigned long long>(c <= '9' ? c - '0' : c - 'a' + 10);
         }
         // Chunk extensions (after ';') mean nothing here.
-        if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t')) return 400;
+        if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t'))
+            return 400;
         if (size == 0) break;
         if (size > maxBody - body.size()) return 413;
         char piece[16 * 1024];
         for (unsigned long long left = size; left > 0;) {
-            const ssize_t got = stream.read(piece, static_cast<size_t>(std::min<unsigned long long>(left, sizeof piece)));
+            const ssize_t got =
+                stream.read(piece, static_cast<size_t>(std::min<unsigned long long>(left, sizeof piece)));
             if (got <= 0) return 400;
             body.append(piece, static_cast<size_t>(got));
             left -= static_cast<unsigned long long>(got);
@@ -156,7 +160,8 @@ bool HttpListener::HasAmbiguousFraming(const httplib::Request& request) {
     const auto codings = request.headers.equal_range("Transfer-Encoding");
     const bool hasLength = lengths.first != lengths.second;
     const size_t codingCount = static_cast<size_t>(std::distance(codings.first, codings.second));
-    if (codingCount > 1 || (codingCount == 1 && (hasLength || ::strcasecmp(codings.first->second.c_str(), "chunked") != 0)))
+    if (codingCount > 1 ||
+        (codingCount == 1 && (hasLength || ::strcasecmp(codings.first->second.c_str(), "chunked") != 0)))
         return true;
     unsigned long long length = 0;
     for (auto it = lengths.first; it != lengths.second; ++it) {
@@ -185,7 +190,8 @@ void HttpListener::Screen(httplib::Request& request, ConnectionStream& stream) c
         if (!stream.WriteAll("HTTP/1.1 100 Continue\r\n\r\n")) return stream.Refuse(400);
     }
     std::string body;
-    if (const int refusal = ReadChunked(stream, payload_max_length_, limits_.headLines, body)) return stream.Refuse(refusal);
+    if (const int refusal = ReadChunked(stream, payload_max_length_, limits_.headLines, body))
+        return stream.Refuse(refusal);
     // The library reads it on as a body of known length.
     request.headers.erase("Transfer-Encoding");
     request.set_header("Content-Length", std::to_string(body.size()));
@@ -215,10 +221,12 @@ bool HttpListener::GiveWay() {
 
 bool HttpListener::process_and_close_socket(socket_t sock) {
     const auto taken = Clock::now();
-    ConnectionStream stream(sock, Milliseconds(read_timeout_sec_, read_timeout_usec_), Milliseconds(write_timeout_sec_, write_timeout_usec_),
+    ConnectionStream stream(sock, Milliseconds(read_timeout_sec_, read_timeout_usec_),
+                            Milliseconds(write_timeout_sec_, write_timeout_usec_),
                             {limits_.headLines, limits_.headBytes});
     const std::string peer = stream.PeerAddress();
-    const std::string key = limits_.connectionsPerAddress == 0 || proxies_.Contains(peer) ? std::string() : RateLimiter::ClientKey(peer);
+    const std::string key =
+        limits_.connectionsPerAddress == 0 || proxies_.Contains(peer) ? std::string() : RateLimiter::ClientKey(peer);
     bool answered = false;
     if (!key.empty() && !AdmitConnection(key)) {
         stream.WriteAll(RefusalMessage(429, "Retry-After: 1\r\n"));
@@ -229,9 +237,11 @@ bool HttpListener::process_and_close_socket(socket_t sock) {
             // taken; later ones may wait for the keep-alive timeout before they start. Waits in
             // short steps, so a stopping server is not held up.
             const bool first = left == keep_alive_max_count_;
-            const auto until = first ? taken + limits_.headTimeout : Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+            const auto until = first ? taken + limits_.headTimeout
+                                     : Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
             bool ready = false;
-            while (svr_sock_ != INVALID_SOCKET && !(ready = stream.WaitReadable(50)) && Clock::now() < until && (first || !GiveWay())) {
+            while (svr_sock_ != INVALID_SOCKET && !(ready = stream.WaitReadable(50)) && Clock::now() < until &&
+                   (first || !GiveWay())) {
             }
             if (!ready || svr_sock_ == INVALID_SOCKET) break;
             stream.BeginHead(first ? until : Clock::now() + limits_.headTimeout);

@@ -7,8 +7,8 @@
 #include <malloc.h>
 
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +31,10 @@ std::string DefaultDocuments() {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: brightbrush-server --listen ADDR:PORT --db FILE|postgresql://... [--documents DIR] [--host-path PATH]\n"
-                 "                          [--trusted-proxy ADDR[/BITS]]... [--proxy-header X-Forwarded-For|Forwarded]\n");
+    std::fprintf(
+        stderr,
+        "usage: brightbrush-server --listen ADDR:PORT --db FILE|postgresql://... [--documents DIR] [--host-path PATH]\n"
+        "                          [--trusted-proxy ADDR[/BITS]]... [--proxy-header X-Forwarded-For|Forwarded]\n");
     return 2;
 }
 
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
     const size_t colon = listen.rfind(':');
     if (listen.empty() || db.empty() || colon == std::string::npos) return Usage();
     std::string address = listen.substr(0, colon);
-    if (address.size() > 2 && address.front() == '[' && address.back() == ']') address = address.substr(1, address.size() - 2);
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
     int port = 0;
     try {
         port = std::stoi(listen.substr(colon + 1));

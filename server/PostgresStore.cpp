@@ -69,8 +69,10 @@ struct Rows {
 };
 
 TransferRecord TransferFromRow(const Rows& rows) {
-    return TransferRecord{rows.Text(0, 0), rows.Text(0, 1), rows.Text(0, 2), rows.Text(0, 3), rows.Text(0, 4),
-                          static_cast<int>(rows.Int(0, 5)), rows.Int(0, 6), static_cast<int>(rows.Int(0, 7))};
+    return TransferRecord{rows.Text(0, 0), rows.Text(0, 1),
+                          rows.Text(0, 2), rows.Text(0, 3),
+                          rows.Text(0, 4), static_cast<int>(rows.Int(0, 5)),
+                          rows.Int(0, 6),  static_cast<int>(rows.Int(0, 7))};
 }
 
 std::string ToText(std::string_view text) { return std::string(text); }
@@ -110,7 +112,8 @@ public:
         const std::string texts[] = {ToText(values)..., std::string()};
         const char* params[sizeof...(values) + 1] = {};
         for (size_t i = 0; i < sizeof...(values); ++i) params[i] = texts[i].c_str();
-        return Rows{PQexecParams(connection_, sql, static_cast<int>(sizeof...(values)), nullptr, params, nullptr, nullptr, 0)};
+        return Rows{
+            PQexecParams(connection_, sql, static_cast<int>(sizeof...(values)), nullptr, params, nullptr, nullptr, 0)};
     }
 
     platform::Error Failure(std::string_view what) const {
@@ -173,7 +176,8 @@ platform::Result<std::unique_ptr<PostgresStore>> PostgresStore::Open(const std::
     // Several statements need the simple protocol; the lock is held until the schema commits.
     // Every start after the first finds the tables made: the server's notices saying so are
     // kept out of the log for this transaction only.
-    Rows made{PQexec(lease.Raw(), (std::string("BEGIN;SET LOCAL client_min_messages = warning;") + Schema + "COMMIT;").c_str())};
+    Rows made{PQexec(lease.Raw(),
+                     (std::string("BEGIN;SET LOCAL client_min_messages = warning;") + Schema + "COMMIT;").c_str())};
     if (!made.Ok()) return lease.Failure("schema");
     return store;
 }
@@ -192,9 +196,10 @@ platform::Result<std::optional<std::string>> PostgresStore::GetDocument(std::str
 
 platform::Status PostgresStore::PutDocument(std::string_view name, std::string_view body) {
     Lease db(*this);
-    return db.Run("INSERT INTO documents (name, body) VALUES ($1, $2) "
-                  "ON CONFLICT (name) DO UPDATE SET body = EXCLUDED.body, updated_at = now()",
-                  name, body);
+    return db.Run(
+        "INSERT INTO documents (name, body) VALUES ($1, $2) "
+        "ON CONFLICT (name) DO UPDATE SET body = EXCLUDED.body, updated_at = now()",
+        name, body);
 }
 
 platform::Status PostgresStore::AppendEvents(const std::vector<AnalyticsEvent>& events) {
@@ -241,14 +246,15 @@ platform::Status PostgresStore::DeleteUser(std::string_view uid) {
     return db.Transaction([&]() -> platform::Status {
         // The account is locked first, in the order guesses lock (see GuessTransfer).
         for (const char* sql : {"SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", "DELETE FROM tokens WHERE uid = $1",
-                                "DELETE FROM transfers WHERE uploader_uid = $1", "DELETE FROM caller_failures WHERE uid = $1",
-                                "DELETE FROM users WHERE uid = $1"})
+                                "DELETE FROM transfers WHERE uploader_uid = $1",
+                                "DELETE FROM caller_failures WHERE uid = $1", "DELETE FROM users WHERE uid = $1"})
             if (auto status = db.Run(sql, uid); !status) return status;
         return {};
     });
 }
 
-platform::Status PostgresStore::PutToken(std::string_view tokenHash, std::string_view uid, TokenKind kind, std::int64_t expiresAt) {
+platform::Status PostgresStore::PutToken(std::string_view tokenHash, std::string_view uid, TokenKind kind,
+                                         std::int64_t expiresAt) {
     Lease db(*this);
     return db.Run("INSERT INTO tokens (token_hash, uid, kind, expires_at) VALUES ($1, $2, $3, $4)", tokenHash, uid,
                   static_cast<int>(kind), expiresAt);
@@ -258,7 +264,7 @@ platform::Result<std::optional<std::string>> PostgresStore::FindTokenUser(std::s
                                                                           std::int64_t now) {
     Lease db(*this);
     Rows rows = db.Read("SELECT uid FROM tokens WHERE token_hash = $1 AND kind = $2 AND expires_at > $3", tokenHash,
-                         static_cast<int>(kind), now);
+                        static_cast<int>(kind), now);
     if (!rows.Ok()) return db.Failure("read");
     if (rows.Count() == 0) return std::optional<std::string>{};
     return std::optional<std::string>(rows.Text(0, 0));
@@ -273,10 +279,13 @@ platform::Result<bool> PostgresStore::PutTransfer(const TransferRecord& t, std::
     Lease db(*this);
     bool inserted = false;
     auto status = db.Transaction([&]() -> platform::Status {
-        if (auto s = db.Run("DELETE FROM transfers WHERE expires_at <= $1 OR uploader_uid = $2", now, t.uploaderUid); !s) return s;
-        Rows rows = db.Query("INSERT INTO transfers (id, uploader_uid, password_hash, salt, data, data_version, expires_at) "
-                             "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
-                             t.id, t.uploaderUid, t.passwordHash, t.salt, t.data, t.dataVersion, t.expiresAt);
+        if (auto s = db.Run("DELETE FROM transfers WHERE expires_at <= $1 OR uploader_uid = $2", now, t.uploaderUid);
+            !s)
+            return s;
+        Rows rows = db.Query(
+            "INSERT INTO transfers (id, uploader_uid, password_hash, salt, data, data_version, expires_at) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
+            t.id, t.uploaderUid, t.passwordHash, t.salt, t.data, t.dataVersion, t.expiresAt);
         if (!rows.Ok()) return db.Failure("write");
         inserted = rows.Affected() == 1;
         return {};
@@ -287,9 +296,10 @@ platform::Result<bool> PostgresStore::PutTransfer(const TransferRecord& t, std::
 
 platform::Result<std::optional<TransferRecord>> PostgresStore::GetTransfer(std::string_view id, std::int64_t now) {
     Lease db(*this);
-    Rows rows = db.Read("SELECT id, uploader_uid, password_hash, salt, data, data_version, expires_at, wrong_attempts "
-                         "FROM transfers WHERE id = $1 AND expires_at > $2",
-                         id, now);
+    Rows rows = db.Read(
+        "SELECT id, uploader_uid, password_hash, salt, data, data_version, expires_at, wrong_attempts "
+        "FROM transfers WHERE id = $1 AND expires_at > $2",
+        id, now);
     if (!rows.Ok()) return db.Failure("read");
     if (rows.Count() == 0) return std::optional<TransferRecord>{};
     return std::optional<TransferRecord>(TransferFromRow(rows));
@@ -309,9 +319,9 @@ platform::Result<bool> PostgresStore::HasLiveTransfer(std::string_view uploaderU
     return rows.Count() > 0;
 }
 
-platform::Result<GuessOutcome> PostgresStore::GuessTransfer(std::string_view id, std::string_view caller, std::int64_t now,
-                                                           const GuessLimits& limits,
-                                                           const std::function<bool(const TransferRecord&)>& matches) {
+platform::Result<GuessOutcome> PostgresStore::GuessTransfer(std::string_view id, std::string_view caller,
+                                                            std::int64_t now, const GuessLimits& limits,
+                                                            const std::function<bool(const TransferRecord&)>& matches) {
     Lease db(*this);
     GuessOutcome outcome;
     bool counted = false;
@@ -320,13 +330,15 @@ platform::Result<GuessOutcome> PostgresStore::GuessTransfer(std::string_view id,
         // transfer's row for its count: guesses of one caller, or at one transfer, wait here for
         // each other. Every path locks the account before the transfer, so none deadlocks.
         if (!db.Query("SELECT 1 FROM users WHERE uid = $1 FOR UPDATE", caller).Ok()) return db.Failure("read");
-        Rows failures = db.Query("SELECT COUNT(*) FROM caller_failures WHERE uid = $1 AND at > $2", caller, limits.callerSince);
+        Rows failures =
+            db.Query("SELECT COUNT(*) FROM caller_failures WHERE uid = $1 AND at > $2", caller, limits.callerSince);
         if (!failures.Ok()) return db.Failure("read");
         outcome.callerFailures = static_cast<int>(failures.Int(0, 0));
         if (outcome.callerFailures >= limits.maxWrongPerCaller) return {};
-        Rows rows = db.Query("SELECT id, uploader_uid, password_hash, salt, data, data_version, expires_at, wrong_attempts "
-                             "FROM transfers WHERE id = $1 AND expires_at > $2 FOR UPDATE",
-                             id, now);
+        Rows rows = db.Query(
+            "SELECT id, uploader_uid, password_hash, salt, data, data_version, expires_at, wrong_attempts "
+            "FROM transfers WHERE id = $1 AND expires_at > $2 FOR UPDATE",
+            id, now);
         if (!rows.Ok()) return db.Failure("read");
         std::optional<TransferRecord> transfer;
         if (rows.Count() > 0) transfer = TransferFromRow(rows);
@@ -337,7 +349,8 @@ platform::Result<GuessOutcome> PostgresStore::GuessTransfer(std::string_view id,
         }
         if (auto s = db.Run("INSERT INTO caller_failures (uid, at) VALUES ($1, $2)", caller, now); !s) return s;
         if (checked)
-            if (auto s = db.Run("UPDATE transfers SET wrong_attempts = wrong_attempts + 1 WHERE id = $1", id); !s) return s;
+            if (auto s = db.Run("UPDATE transfers SET wrong_attempts = wrong_attempts + 1 WHERE id = $1", id); !s)
+                return s;
         counted = true;
         return {};
     });
@@ -346,17 +359,19 @@ platform::Result<GuessOutcome> PostgresStore::GuessTransfer(std::string_view id,
     return outcome;
 }
 
-platform::Result<std::int64_t> PostgresStore::Prune(std::int64_t now, std::int64_t usersBefore, std::int64_t failuresBefore) {
+platform::Result<std::int64_t> PostgresStore::Prune(std::int64_t now, std::int64_t usersBefore,
+                                                    std::int64_t failuresBefore) {
     Lease db(*this);
     std::int64_t removed = 0;
     // Each statement commits alone, so a prune holds no lock across tables.
-    for (auto [sql, value] : {std::pair{"DELETE FROM tokens WHERE expires_at <= $1", now},
-                              std::pair{"DELETE FROM transfers WHERE expires_at <= $1", now},
-                              std::pair{"DELETE FROM caller_failures WHERE at <= $1", failuresBefore},
-                              std::pair{"DELETE FROM users WHERE created_at <= $1 "
-                                        "AND NOT EXISTS (SELECT 1 FROM tokens WHERE tokens.uid = users.uid) "
-                                        "AND NOT EXISTS (SELECT 1 FROM transfers WHERE transfers.uploader_uid = users.uid)",
-                                        usersBefore}}) {
+    for (auto [sql, value] :
+         {std::pair{"DELETE FROM tokens WHERE expires_at <= $1", now},
+          std::pair{"DELETE FROM transfers WHERE expires_at <= $1", now},
+          std::pair{"DELETE FROM caller_failures WHERE at <= $1", failuresBefore},
+          std::pair{"DELETE FROM users WHERE created_at <= $1 "
+                    "AND NOT EXISTS (SELECT 1 FROM tokens WHERE tokens.uid = users.uid) "
+                    "AND NOT EXISTS (SELECT 1 FROM transfers WHERE transfers.uploader_uid = users.uid)",
+                    usersBefore}}) {
         Rows rows = db.Query(sql, value);
         if (!rows.Ok()) return db.Failure("write");
         removed += rows.Affected();

@@ -31,7 +31,8 @@ std::int64_t RateLimiter::Take(const std::string& address, double cost, double n
         // Full buckets are the same as none; when too many addresses are held, those go first,
         // and if a flood of addresses leaves none full, all are forgotten rather than grow.
         if (buckets_.size() >= maxAddresses_) {
-            std::erase_if(buckets_, [&](const auto& entry) { return Refilled(entry.second, nowSeconds) >= rate_.burst; });
+            std::erase_if(buckets_,
+                          [&](const auto& entry) { return Refilled(entry.second, nowSeconds) >= rate_.burst; });
             if (buckets_.size() >= maxAddresses_) buckets_.clear();
         }
         found = buckets_.emplace(key, Bucket{rate_.burst, nowSeconds}).first;

@@ -54,8 +54,9 @@ std::string Sha256Hex(std::string_view text) {
 
 std::string HashPassword(std::string_view password, std::string_view salt) {
     unsigned char key[32];
-    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
-                      static_cast<int>(salt.size()), PasswordIterations, EVP_sha256(), sizeof key, key);
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                      reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                      PasswordIterations, EVP_sha256(), sizeof key, key);
     return Hex(key, sizeof key);
 }
 

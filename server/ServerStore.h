@@ -77,7 +77,8 @@ public:
     virtual platform::Result<std::optional<UserRecord>> GetUser(std::string_view uid) = 0;
     virtual platform::Status SetDisplayName(std::string_view uid, std::string_view name) = 0;
     virtual platform::Status DeleteUser(std::string_view uid) = 0;
-    virtual platform::Status PutToken(std::string_view tokenHash, std::string_view uid, TokenKind kind, std::int64_t expiresAt) = 0;
+    virtual platform::Status PutToken(std::string_view tokenHash, std::string_view uid, TokenKind kind,
+                                      std::int64_t expiresAt) = 0;
     // The account of a token that has not expired; none otherwise.
     virtual platform::Result<std::optional<std::string>> FindTokenUser(std::string_view tokenHash, TokenKind kind,
                                                                        std::int64_t now) = 0;
@@ -104,7 +105,8 @@ public:
     // Drops what can never be used again: tokens and transfers expired at `now`, failures at or
     // before `failuresBefore`, and accounts made before `usersBefore` that hold neither a live
     // token nor a transfer. Returns how many rows went.
-    virtual platform::Result<std::int64_t> Prune(std::int64_t now, std::int64_t usersBefore, std::int64_t failuresBefore) = 0;
+    virtual platform::Result<std::int64_t> Prune(std::int64_t now, std::int64_t usersBefore,
+                                                 std::int64_t failuresBefore) = 0;
 };
 
 // Opens the store a `--db` value names: "postgresql://..." (or "postgres://...") for a shared

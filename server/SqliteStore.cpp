@@ -1,10 +1,10 @@
 #include "server/SqliteStore.h"
 
-#include "server/PostgresStore.h"
-
 #include <sqlite3.h>
 
 #include <filesystem>
+
+#include "server/PostgresStore.h"
 
 namespace server {
 namespace {
@@ -79,7 +79,8 @@ public:
 
 private:
     void Bind(int index, std::string_view text) {
-        ok_ = ok_ && sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        ok_ = ok_ && sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                                       SQLITE_TRANSIENT) == SQLITE_OK;
     }
     void Bind(int index, const std::string& text) { Bind(index, std::string_view(text)); }
     void Bind(int index, const char* text) { Bind(index, std::string_view(text)); }
@@ -161,17 +162,19 @@ platform::Result<std::optional<std::string>> SqliteStore::GetDocument(std::strin
 
 platform::Status SqliteStore::PutDocument(std::string_view name, std::string_view body) {
     std::lock_guard lock(mutex_);
-    return Run("INSERT INTO documents (name, body) VALUES (?1, ?2) "
-               "ON CONFLICT(name) DO UPDATE SET body = excluded.body, updated_at = strftime('%s','now')",
-               name, body);
+    return Run(
+        "INSERT INTO documents (name, body) VALUES (?1, ?2) "
+        "ON CONFLICT(name) DO UPDATE SET body = excluded.body, updated_at = strftime('%s','now')",
+        name, body);
 }
 
 platform::Status SqliteStore::AppendEvents(const std::vector<AnalyticsEvent>& events) {
     std::lock_guard lock(mutex_);
     if (auto status = Exec("BEGIN IMMEDIATE"); !status) return status;
     for (const AnalyticsEvent& event : events) {
-        auto status = Run("INSERT INTO analytics_events (client_id, type, name, params, client_time_ms) VALUES (?1, ?2, ?3, ?4, ?5)",
-                          event.clientId, event.type, event.name, event.paramsJson, event.clientTimeMs);
+        auto status = Run(
+            "INSERT INTO analytics_events (client_id, type, name, params, client_time_ms) VALUES (?1, ?2, ?3, ?4, ?5)",
+            event.clientId, event.type, event.name, event.paramsJson, event.clientTimeMs);
         if (!status) {
             (void)Exec("ROLLBACK");
             return status;
@@ -219,7 +222,8 @@ platform::Status SqliteStore::DeleteUser(std::string_view uid) {
     return Exec("COMMIT");
 }
 
-platform::Status SqliteStore::PutToken(std::string_view tokenHash, std::string_view uid, TokenKind kind, std::int64_t expiresAt) {
+platform::Status SqliteStore::PutToken(std::string_view tokenHash, std::string_view uid, TokenKind kind,
+                                       std::int64_t expiresAt) {
     std::lock_guard lock(mutex_);
     return Run("INSERT INTO tokens (token_hash, uid, kind, expires_at) VALUES (?1, ?2, ?3, ?4)", tokenHash, uid,
                static_cast<int>(kind), expiresAt);
@@ -248,7 +252,8 @@ platform::Result<bool> SqliteStore::PutTransfer(const TransferRecord& t, std::in
         (void)Exec("ROLLBACK");
         return status;
     };
-    if (auto status = Run("DELETE FROM transfers WHERE expires_at <= ?1 OR uploader_uid = ?2", now, t.uploaderUid); !status)
+    if (auto status = Run("DELETE FROM transfers WHERE expires_at <= ?1 OR uploader_uid = ?2", now, t.uploaderUid);
+        !status)
         return fail(status);
     Query taken(db_, "SELECT 1 FROM transfers WHERE id = ?1", t.id);
     const int step = taken.Step();
@@ -257,9 +262,10 @@ platform::Result<bool> SqliteStore::PutTransfer(const TransferRecord& t, std::in
         return false;
     }
     if (step != SQLITE_DONE) return fail(LastError("read"));
-    if (auto status = Run("INSERT INTO transfers (id, uploader_uid, password_hash, salt, data, data_version, expires_at) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                          t.id, t.uploaderUid, t.passwordHash, t.salt, t.data, t.dataVersion, t.expiresAt);
+    if (auto status =
+            Run("INSERT INTO transfers (id, uploader_uid, password_hash, salt, data, data_version, expires_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                t.id, t.uploaderUid, t.passwordHash, t.salt, t.data, t.dataVersion, t.expiresAt);
         !status)
         return fail(status);
     TRY(Exec("COMMIT"));
@@ -279,8 +285,9 @@ platform::Result<std::optional<TransferRecord>> SqliteStore::ReadTransfer(std::s
     const int step = query.Step();
     if (step == SQLITE_DONE) return std::optional<TransferRecord>{};
     if (step != SQLITE_ROW) return LastError("read");
-    return std::optional<TransferRecord>(TransferRecord{query.Text(0), query.Text(1), query.Text(2), query.Text(3), query.Text(4),
-                                                        static_cast<int>(query.Int(5)), query.Int(6), static_cast<int>(query.Int(7))});
+    return std::optional<TransferRecord>(TransferRecord{query.Text(0), query.Text(1), query.Text(2), query.Text(3),
+                                                        query.Text(4), static_cast<int>(query.Int(5)), query.Int(6),
+                                                        static_cast<int>(query.Int(7))});
 }
 
 platform::Result<bool> SqliteStore::TakeTransfer(std::string_view id, std::string_view uploaderUid) {
@@ -298,9 +305,9 @@ platform::Result<bool> SqliteStore::HasLiveTransfer(std::string_view uploaderUid
     return step == SQLITE_ROW;
 }
 
-platform::Result<GuessOutcome> SqliteStore::GuessTransfer(std::string_view id, std::string_view caller, std::int64_t now,
-                                                         const GuessLimits& limits,
-                                                         const std::function<bool(const TransferRecord&)>& matches) {
+platform::Result<GuessOutcome> SqliteStore::GuessTransfer(std::string_view id, std::string_view caller,
+                                                          std::int64_t now, const GuessLimits& limits,
+                                                          const std::function<bool(const TransferRecord&)>& matches) {
     std::lock_guard lock(mutex_);
     // IMMEDIATE takes the write lock before the first read, so another process sharing the file
     // cannot count between this check and this count.
@@ -311,7 +318,8 @@ platform::Result<GuessOutcome> SqliteStore::GuessTransfer(std::string_view id, s
     };
     GuessOutcome outcome;
     {
-        Query failures(db_, "SELECT COUNT(*) FROM caller_failures WHERE uid = ?1 AND at > ?2", caller, limits.callerSince);
+        Query failures(db_, "SELECT COUNT(*) FROM caller_failures WHERE uid = ?1 AND at > ?2", caller,
+                       limits.callerSince);
         if (failures.Step() != SQLITE_ROW) return fail(LastError("read"));
         outcome.callerFailures = static_cast<int>(failures.Int(0));
     }
@@ -338,7 +346,8 @@ platform::Result<GuessOutcome> SqliteStore::GuessTransfer(std::string_view id, s
     return outcome;
 }
 
-platform::Result<std::int64_t> SqliteStore::Prune(std::int64_t now, std::int64_t usersBefore, std::int64_t failuresBefore) {
+platform::Result<std::int64_t> SqliteStore::Prune(std::int64_t now, std::int64_t usersBefore,
+                                                  std::int64_t failuresBefore) {
     std::lock_guard lock(mutex_);
     std::int64_t removed = 0;
     auto run = [&](const char* sql, std::int64_t value) -> platform::Status {

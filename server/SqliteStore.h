@@ -27,7 +27,8 @@ public:
     platform::Result<std::optional<UserRecord>> GetUser(std::string_view uid) override;
     platform::Status SetDisplayName(std::string_view uid, std::string_view name) override;
     platform::Status DeleteUser(std::string_view uid) override;
-    platform::Status PutToken(std::string_view tokenHash, std::string_view uid, TokenKind kind, std::int64_t expiresAt) override;
+    platform::Status PutToken(std::string_view tokenHash, std::string_view uid, TokenKind kind,
+                              std::int64_t expiresAt) override;
     platform::Result<std::optional<std::string>> FindTokenUser(std::string_view tokenHash, TokenKind kind,
                                                                std::int64_t now) override;
     platform::Status DeleteToken(std::string_view tokenHash) override;
@@ -39,7 +40,8 @@ public:
     platform::Result<GuessOutcome> GuessTransfer(std::string_view id, std::string_view caller, std::int64_t now,
                                                  const GuessLimits& limits,
                                                  const std::function<bool(const TransferRecord&)>& matches) override;
-    platform::Result<std::int64_t> Prune(std::int64_t now, std::int64_t usersBefore, std::int64_t failuresBefore) override;
+    platform::Result<std::int64_t> Prune(std::int64_t now, std::int64_t usersBefore,
+                                         std::int64_t failuresBefore) override;
 
 private:
     explicit SqliteStore(sqlite3* db) : db_(db) {}

@@ -1,13 +1,15 @@
 #include "server/SupportDocuments.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include "platform/base/AtomicFile.h"
 
 namespace server {
 
-platform::Result<std::vector<std::pair<std::string, std::string>>> LoadSupportDocuments(const std::filesystem::path& dir) {
+platform::Result<std::vector<std::pair<std::string, std::string>>> LoadSupportDocuments(
+    const std::filesystem::path& dir) {
     auto version = platform::AtomicFile::Read(dir / "version.json");
     if (!version) return platform::Error{"support documents: " + version.error()};
     const auto parsed = nlohmann::json::parse(version.value(), nullptr, false);
@@ -18,7 +20,8 @@ platform::Result<std::vector<std::pair<std::string, std::string>>> LoadSupportDo
     std::vector<std::filesystem::path> locales;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "kiyaku", error))
         if (entry.is_directory()) locales.push_back(entry.path());
-    if (error) return platform::Error{"support documents: cannot list " + (dir / "kiyaku").string() + ": " + error.message()};
+    if (error)
+        return platform::Error{"support documents: cannot list " + (dir / "kiyaku").string() + ": " + error.message()};
     std::sort(locales.begin(), locales.end());
 
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -30,7 +33,8 @@ platform::Result<std::vector<std::pair<std::string, std::string>>> LoadSupportDo
             list.push_back({{"docType", docType}, {"locale", locale.filename().string()}, {"value", text.value()}});
         }
     }
-    return std::vector<std::pair<std::string, std::string>>{{"version.json", version.value()}, {"kiyaku.json", list.dump()}};
+    return std::vector<std::pair<std::string, std::string>>{{"version.json", version.value()},
+                                                            {"kiyaku.json", list.dump()}};
 }
 
 }  // namespace server

@@ -17,6 +17,7 @@ namespace server {
 //
 // The texts are gathered into "kiyaku.json", the array of { docType, locale, value } that the app
 // reads (docType 1 terms, 2 privacy). Returns (file name, body) pairs ready for the store.
-platform::Result<std::vector<std::pair<std::string, std::string>>> LoadSupportDocuments(const std::filesystem::path& dir);
+platform::Result<std::vector<std::pair<std::string, std::string>>> LoadSupportDocuments(
+    const std::filesystem::path& dir);
 
 }  // namespace server

@@ -26,15 +26,15 @@ const std::string* TextField(const json& data, const char* name) {
 }
 
 bool IsDigits(const std::string& text, size_t length) {
-    return text.size() == length && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return text.size() == length &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 // The save file's own text: Base64 with an optional line feed at the end.
 bool IsSaveText(const std::string& text) {
     const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
-    return end > 0 && std::all_of(text.begin(), text.begin() + end, [](unsigned char c) {
-               return std::isalnum(c) || c == '+' || c == '/' || c == '=';
-           });
+    return end > 0 && std::all_of(text.begin(), text.begin() + end,
+                                  [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '/' || c == '='; });
 }
 
 }  // namespace
@@ -51,14 +51,21 @@ CallResult TransferService::GenerateMigrationId(const std::string& caller, const
     const std::string* uid = TextField(data, "uid");
     const std::string* save = TextField(data, "data");
     const auto version = data.find("dataVersion");
-    const auto dataVersion = version == data.end() ? std::nullopt : platform::JsonInteger(*version, INT32_MIN, INT32_MAX);
-    if (!uid || !save || !dataVersion)
-        return Invalid("uid, data and dataVersion are required");
+    const auto dataVersion = version == data.end() ? std::nullopt
+                                                   : platform::JsonInteger(*version, INT32_MIN, INT32_MAX);
+    if (!uid || !save || !dataVersion) return Invalid("uid, data and dataVersion are required");
     if (!Secrets::Equal(*uid, caller)) return Denied("uid does not match the signed-in account");
     if (save->size() > options_.maxDataBytes || !IsSaveText(*save)) return Invalid("data is not a save file");
 
     const std::string password = Secrets::RandomDigits(6);
-    TransferRecord transfer{"", caller, "", Secrets::RandomToken(), *save, static_cast<int>(*dataVersion), now_() + options_.transferSeconds, 0};
+    TransferRecord transfer{"",
+                            caller,
+                            "",
+                            Secrets::RandomToken(),
+                            *save,
+                            static_cast<int>(*dataVersion),
+                            now_() + options_.transferSeconds,
+                            0};
     transfer.passwordHash = Secrets::HashPassword(password, transfer.salt);
     // Sixteen digits leave collisions to chance; a taken id is drawn again.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -75,7 +82,8 @@ CallResult TransferService::GenerateMigrationId(const std::string& caller, const
     return CallError{503, "UNAVAILABLE", "no free transfer id"};
 }
 
-std::variant<std::optional<TransferRecord>, CallError> TransferService::Unlock(const std::string& caller, const std::string& id,
+std::variant<std::optional<TransferRecord>, CallError> TransferService::Unlock(const std::string& caller,
+                                                                               const std::string& id,
                                                                                const std::string& password) {
     const std::int64_t now = now_();
     // The slow hash is worked out before the guess's transaction, which then only compares.
@@ -86,7 +94,8 @@ std::variant<std::optional<TransferRecord>, CallError> TransferService::Unlock(c
         salt = found.value()->salt;
         hash = Secrets::HashPassword(password, salt);
     }
-    const GuessLimits limits{options_.maxWrongPerTransfer, options_.maxWrongPerCaller, now - options_.callerWindowSeconds};
+    const GuessLimits limits{options_.maxWrongPerTransfer, options_.maxWrongPerCaller,
+                             now - options_.callerWindowSeconds};
     auto guessed = store_->GuessTransfer(id, caller, now, limits, [&](const TransferRecord& transfer) {
         return !hash.empty() && transfer.salt == salt && Secrets::Equal(hash, transfer.passwordHash);
     });
@@ -123,12 +132,14 @@ CallResult TransferService::CompleteMigration(const std::string& caller, const j
     if (auto* error = std::get_if<CallError>(&unlocked)) return *error;
     const auto& transfer = std::get<std::optional<TransferRecord>>(unlocked);
     if (!transfer) return Denied("wrong transfer");
-    if (!Secrets::Equal(*uploader, transfer->uploaderUid)) return Denied("uploaderUid is not the uploader of this transfer");
+    if (!Secrets::Equal(*uploader, transfer->uploaderUid))
+        return Denied("uploaderUid is not the uploader of this transfer");
     if (Secrets::Equal(caller, transfer->uploaderUid)) return Denied("a device cannot receive its own transfer");
     auto taken = store_->TakeTransfer(*id, transfer->uploaderUid);
     if (!taken) return StoreFailed(taken.error());
     if (!taken.value()) return CallError{404, "NOT_FOUND", "the transfer was already completed"};
-    if (auto status = store_->SetDisplayName(transfer->uploaderUid, MovedName(*id)); !status) return StoreFailed(status.error());
+    if (auto status = store_->SetDisplayName(transfer->uploaderUid, MovedName(*id)); !status)
+        return StoreFailed(status.error());
     return json(true);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 #include "server/ServerStore.h"
 

@@ -19,7 +19,7 @@ std::string Trimmed(const std::string& text) {
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;
-    for (size_t at = text.find(separator); ; at = text.find(separator, start)) {
+    for (size_t at = text.find(separator);; at = text.find(separator, start)) {
         parts.push_back(Trimmed(text.substr(start, at == std::string::npos ? std::string::npos : at - start)));
         if (at == std::string::npos) return parts;
         start = at + 1;
@@ -73,8 +73,9 @@ platform::Result<TrustedProxies> TrustedProxies::Parse(const std::vector<std::st
         int bits = v4 ? 32 : 128;
         if (slash != std::string::npos) {
             const std::string length = text.substr(slash + 1);
-            const bool digits = !length.empty() && length.size() <= 3 &&
-                                std::all_of(length.begin(), length.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+            const bool digits =
+                !length.empty() && length.size() <= 3 &&
+                std::all_of(length.begin(), length.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
             bits = digits ? std::stoi(length) : -1;
         }
         if (!address || bits < 0 || bits > (v4 ? 32 : 128))
@@ -112,7 +113,8 @@ std::vector<std::string> TrustedProxies::Hops(const httplib::Headers& headers) c
             // Forwarded: "for=...;proto=https;by=..."; an element without "for=" names nobody.
             std::string hop;
             for (const std::string& pair : Split(element, ';'))
-                if (pair.size() > 4 && ::strncasecmp(pair.c_str(), "for=", 4) == 0) hop = HopAddress(Trimmed(pair.substr(4)));
+                if (pair.size() > 4 && ::strncasecmp(pair.c_str(), "for=", 4) == 0)
+                    hop = HopAddress(Trimmed(pair.substr(4)));
             hops.push_back(hop);
         }
     }

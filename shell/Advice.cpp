@@ -4,11 +4,11 @@
 #include <array>
 
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilAssets.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/base/Random.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
@@ -61,22 +61,34 @@ Advice& Advice::Create(Node& parent) {
     advice.dialog_ = &dialog.Node();
     for (size_t i = 0; i < Sparkles.size(); ++i) {
         const Sparkle& sparkle = Sparkles[i];
-        advice.fxList_.push_back(&dialog.Child("Fx" + std::to_string(i)).Anchor(Anchor::Top).Pos(sparkle.pos.x, sparkle.pos.y)
-                                      .Size(sparkle.size, sparkle.size).Image("UI/Sparkle.png", sparkle.tint).NoRaycast()
+        advice.fxList_.push_back(&dialog.Child("Fx" + std::to_string(i))
+                                      .Anchor(Anchor::Top)
+                                      .Pos(sparkle.pos.x, sparkle.pos.y)
+                                      .Size(sparkle.size, sparkle.size)
+                                      .Image("UI/Sparkle.png", sparkle.tint)
+                                      .NoRaycast()
                                       .Node());
     }
     // The partner stands on the panel's top edge, behind the heading.
-    dialog.Child("Critter").Anchor(Anchor::Top).Pivot(0.5f, 0.0f).Pos(0, -10).Size(CritterSize, CritterSize)
-        .Image(Color::White()).PreserveAspect().NoRaycast().Keep(advice.critterImage_);
+    dialog.Child("Critter")
+        .Anchor(Anchor::Top)
+        .Pivot(0.5f, 0.0f)
+        .Pos(0, -10)
+        .Size(CritterSize, CritterSize)
+        .Image(Color::White())
+        .PreserveAspect()
+        .NoRaycast()
+        .Keep(advice.critterImage_);
     UiBuilder heading = dialog.Adopt(core::UIStyle::Heading("Heading", "", HeadingWidth));
     advice.headingLabel_ = heading.Node().Find("Label")->GetComponent<platform::ui::Label>();
     // The heading is a one-line plate: a long title shrinks on it rather than wrap off it.
     core::UIStyle::FitText(advice.headingLabel_, core::UIStyle::HeadingHeight * 0.45f, HeadingTextMargin);
-    advice.messageLabel_ = &core::UIStyle::Text(dialog.Child("Message").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -MessageTop)
-                                              .Size(MessageWidth, 60),
-                                          "", 34.0f)
-                                .NoRaycast()
-                                .Made<platform::ui::Label>();
+    advice.messageLabel_ =
+        &core::UIStyle::Text(
+             dialog.Child("Message").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -MessageTop).Size(MessageWidth, 60),
+             "", 34.0f)
+             .NoRaycast()
+             .Made<platform::ui::Label>();
     advice.messageLabel_->SetWordWrap(true);
     UiBuilder ok = dialog.Adopt(core::UIButton::Create("Ok", "", core::UIStyle::ColorIndexNormal, OkSize));
     ok.Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, OkBottom);
@@ -134,12 +146,13 @@ void Advice::Show(const std::string& label, std::function<void()> action) {
 }
 
 void Advice::Hide(std::function<void()> action, bool soon) {
-    Util::PlayTweenAnimations(GetNode(), "Hide",
-                              [this, action = std::move(action)] {
-                                  sequence_.Kill();
-                                  if (action) action();
-                              },
-                              soon);
+    Util::PlayTweenAnimations(
+        GetNode(), "Hide",
+        [this, action = std::move(action)] {
+            sequence_.Kill();
+            if (action) action();
+        },
+        soon);
 }
 
 }  // namespace shell

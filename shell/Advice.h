@@ -13,7 +13,9 @@ namespace platform::ui {
 class Image;
 class Label;
 }  // namespace platform::ui
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace shell {
 

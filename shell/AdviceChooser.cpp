@@ -35,7 +35,8 @@ int AdviceChooser::GetAdviceIndex(const core::PlayerData& player, bool birthHide
 
 void AdviceChooser::MarkShown(core::PlayerData& player, int index) {
     if (index < 0) return;
-    if (static_cast<size_t>(index) >= player.adviceList.size()) player.adviceList.resize(static_cast<size_t>(index) + 1, 0);
+    if (static_cast<size_t>(index) >= player.adviceList.size())
+        player.adviceList.resize(static_cast<size_t>(index) + 1, 0);
     const int32_t top = *std::max_element(player.adviceList.begin(), player.adviceList.end());
     int32_t& level = player.adviceList[static_cast<size_t>(index)];
     level = level == top ? level + 1 : top;

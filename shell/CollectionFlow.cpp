@@ -28,10 +28,11 @@ void CollectionFlow::Wire() {
         .showMessage = [this](core::MessageDialog::Message message) { c_.ShowMessageDialog(std::move(message)); },
         .catalogue = &*c_.catalogue,
         .player = player,
-        .savePlayer = [this] {
-            c_.SetPlayerData(c_.currentPlayerData);
-            c_.Save();
-        },
+        .savePlayer =
+            [this] {
+                c_.SetPlayerData(c_.currentPlayerData);
+                c_.Save();
+            },
         .marks = &c_.newMarks,
         .hideCollectionCritters = [this] { HideCollectionCritters(); },
     };
@@ -147,8 +148,8 @@ void CollectionFlow::ShowCollectionCostumes() {
             return;
         }
         c_.gameController->CameraStop([this, stage] {
-            c_.screenshotManager->CameraRollActive(
-                [this, stage](bool) { c_.gameController->CameraStart(stage, true); }, true);
+            c_.screenshotManager->CameraRollActive([this, stage](bool) { c_.gameController->CameraStart(stage, true); },
+                                                   true);
         });
     };
     c_.home->HideUI([this, permission] {
@@ -178,13 +179,17 @@ void CollectionFlow::CloseCollectionCostumes() {
         c_.Save();
     }
     if (c_.gameController != nullptr) c_.gameController->CostumePreviewDone();
-    c_.collectionCostumes->CurtainClose([this] {
-        if (c_.gameController != nullptr) c_.gameController->CostumePreviewEnd();
-        c_.transition->Show([this] {
-            c_.home->ShowBackground({}, true);
-            c_.collectionCostumes->Hide([this] { c_.Home().BackToHome(); });
-        }, true);
-    }, 0.3f);
+    c_.collectionCostumes->CurtainClose(
+        [this] {
+            if (c_.gameController != nullptr) c_.gameController->CostumePreviewEnd();
+            c_.transition->Show(
+                [this] {
+                    c_.home->ShowBackground({}, true);
+                    c_.collectionCostumes->Hide([this] { c_.Home().BackToHome(); });
+                },
+                true);
+        },
+        0.3f);
 }
 
 void CollectionFlow::RefreshCollectionCostumes(const core::CostumeData& costume) {

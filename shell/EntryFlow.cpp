@@ -117,8 +117,9 @@ void EntryFlow::ShowTouFetchFailed(std::string_view document, std::string_view l
 void EntryFlow::CheckForceUpdateCompleted() {
     auto forceUpdateOr = [this](const players::TOUManager& tou) {
         if (tou.IsNeedAppUpdate()) {
-            c_.ShowMessage("Start", "Force_Update", core::MessageDialog::ButtonModeOk, [this] { MoveToStore(); },
-                           core::MessageDialog::ThumbModeCaution);
+            c_.ShowMessage(
+                "Start", "Force_Update", core::MessageDialog::ButtonModeOk, [this] { MoveToStore(); },
+                core::MessageDialog::ThumbModeCaution);
         } else {
             CheckTouCompleted();
         }

@@ -9,7 +9,9 @@ EntryRules::Next EntryRules::AfterTerms(bool forTransfer, bool isDoneAgreement, 
     return isDoneAgreement ? Next::CONSENT : Next::AGREEMENT;
 }
 
-bool EntryRules::ShowsMovedNotice(bool forTransfer, bool movedToOtherDevice) { return !forTransfer && movedToOtherDevice; }
+bool EntryRules::ShowsMovedNotice(bool forTransfer, bool movedToOtherDevice) {
+    return !forTransfer && movedToOtherDevice;
+}
 
 std::string EntryRules::FetchFailedLabel(std::string_view label, bool offline) {
     return std::string(label) + (offline ? "2" : "");

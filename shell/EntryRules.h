@@ -14,10 +14,10 @@ namespace shell {
 class EntryRules {
 public:
     enum class Next {
-        AGREEMENT,          // the agreement screen
-        AGREEMENT_AGAIN,    // "the terms changed" first, then the agreement
-        CONSENT,            // on to the usage consent
-        MIGRATION,          // on to the transfer screen
+        AGREEMENT,        // the agreement screen
+        AGREEMENT_AGAIN,  // "the terms changed" first, then the agreement
+        CONSENT,          // on to the usage consent
+        MIGRATION,        // on to the transfer screen
     };
 
     // After the terms check. Entering normally asks for the agreement when it was never given or

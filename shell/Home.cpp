@@ -5,22 +5,21 @@
 #include <string>
 #include <utility>
 
-#include "core/services/BuildVersionManager.h"
 #include "core/data/Catalogue.h"
-#include "shell/HomePlayerSelectorItem.h"
-#include "shell/HomeRules.h"
-#include "core/ui/ScrollSnapSelector.h"
+#include "core/data/Util.h"
+#include "core/services/AnalyticsEventManager.h"
+#include "core/services/BuildVersionManager.h"
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
+#include "core/ui/ScrollSnapSelector.h"
 #include "core/ui/TitleIcon.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
-#include "core/data/Util.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/Critter.h"
 #include "game/CritterHost.h"
-#include "game/ScreenCritterHost.h"
 #include "game/GameBalance.h"
+#include "game/ScreenCritterHost.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/WhenAll.h"
@@ -35,7 +34,8 @@
 #include "platform/ui/LinearLayoutGroup.h"
 #include "platform/ui/PressRelay.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/services/AnalyticsEventManager.h"
+#include "shell/HomePlayerSelectorItem.h"
+#include "shell/HomeRules.h"
 
 using platform::Color;
 using platform::Vec2;
@@ -66,8 +66,12 @@ void PlaySE(std::string_view key) { core::SoundManager::Play(key); }
 UiBuilder IconOnDisc(UiBuilder parent, std::string name, float size, std::string_view picture, Color disc) {
     UiBuilder node = parent.Child(std::move(name)).Size(size, size);
     node.Image(core::UIStyle::CircleSprite, disc);
-    node.Child("Icon").Anchor(Anchor::Stretch).Inset(size * 0.14f, size * 0.14f, size * 0.14f, size * 0.14f)
-        .Image(picture).PreserveAspect().NoRaycast();
+    node.Child("Icon")
+        .Anchor(Anchor::Stretch)
+        .Inset(size * 0.14f, size * 0.14f, size * 0.14f, size * 0.14f)
+        .Image(picture)
+        .PreserveAspect()
+        .NoRaycast();
     return node;
 }
 
@@ -83,18 +87,39 @@ MenuButton BuildMenuButton(UiBuilder parent, std::string name, Vec2 pos, Vec2 si
                            std::string_view picture) {
     UiBuilder base = parent.Child(name + "Base").Pos(pos.x, pos.y).Size(size.x, size.y + ButtonRaisedY);
     const Color dark = Color::Lerp(color, Color::Black(), 0.28f);
-    UiBuilder side = base.Child("Side").Anchor(Anchor::StretchBottom).Pivot(0.5f, 0.0f).Height(size.y)
-                         .Image(core::UIStyle::ButtonSprite, dark).NoRaycast();
-    UiBuilder face = base.Child(std::move(name)).Anchor(Anchor::Bottom).Pivot(0.5f, 0.0f).Pos(0, ButtonRaisedY)
-                         .Size(size.x, size.y).Image(core::UIStyle::ButtonSprite, color);
-    face.Child("Icon").Anchor(Anchor::Left).Pivot(0.0f, 0.5f).Pos(size.y * 0.12f, 0).Size(size.y * 0.8f, size.y * 0.8f)
-        .Image(picture).PreserveAspect().NoRaycast();
+    UiBuilder side = base.Child("Side")
+                         .Anchor(Anchor::StretchBottom)
+                         .Pivot(0.5f, 0.0f)
+                         .Height(size.y)
+                         .Image(core::UIStyle::ButtonSprite, dark)
+                         .NoRaycast();
+    UiBuilder face = base.Child(std::move(name))
+                         .Anchor(Anchor::Bottom)
+                         .Pivot(0.5f, 0.0f)
+                         .Pos(0, ButtonRaisedY)
+                         .Size(size.x, size.y)
+                         .Image(core::UIStyle::ButtonSprite, color);
+    face.Child("Icon")
+        .Anchor(Anchor::Left)
+        .Pivot(0.0f, 0.5f)
+        .Pos(size.y * 0.12f, 0)
+        .Size(size.y * 0.8f, size.y * 0.8f)
+        .Image(picture)
+        .PreserveAspect()
+        .NoRaycast();
     return {&base.Node(), &side.Node(), &face.Node()};
 }
 
 Node* NewBadge(Node& face) {
-    return &UiBuilder(face).Child("New").Anchor(Anchor::TopRight).Pos(-4, -4).Size(62, 62).Image("Home/New.png")
-                .NoRaycast().Active(false).Node();
+    return &UiBuilder(face)
+                .Child("New")
+                .Anchor(Anchor::TopRight)
+                .Pos(-4, -4)
+                .Size(62, 62)
+                .Image("Home/New.png")
+                .NoRaycast()
+                .Active(false)
+                .Node();
 }
 
 }  // namespace
@@ -124,16 +149,31 @@ void Home::Build(Node& rootNode) {
     // transfer come in after it.
     UiBuilder head = root.Child("Header").Anchor(Anchor::StretchTop).Pivot(0.5f, 1.0f).Height(canvas.y);
     header = &head.Node();
-    head.Child("Logo").Anchor(Anchor::Top).Pos(0, -110).Size(460, 460).Image("Home/Logo0.png").PreserveAspect()
-        .NoRaycast().Keep(logo);
-    head.Child("Icon").Anchor(Anchor::Center).Pos(0, 20).Size(300, 300).Image(Color::White()).PreserveAspect()
-        .NoRaycast().Keep(icon);
-    core::UIStyle::Text(head.Child("Version").Anchor(Anchor::Bottom).Pos(0, 96).Size(640, 40), "", 26.0f).NoRaycast()
+    head.Child("Logo")
+        .Anchor(Anchor::Top)
+        .Pos(0, -110)
+        .Size(460, 460)
+        .Image("Home/Logo0.png")
+        .PreserveAspect()
+        .NoRaycast()
+        .Keep(logo);
+    head.Child("Icon")
+        .Anchor(Anchor::Center)
+        .Pos(0, 20)
+        .Size(300, 300)
+        .Image(Color::White())
+        .PreserveAspect()
+        .NoRaycast()
+        .Keep(icon);
+    core::UIStyle::Text(head.Child("Version").Anchor(Anchor::Bottom).Pos(0, 96).Size(640, 40), "", 26.0f)
+        .NoRaycast()
         .Keep(versionLabel);
-    core::UIStyle::Text(head.Child("RightsNotice").Anchor(Anchor::Bottom).Pos(0, 56).Size(640, 36), "", 24.0f).NoRaycast()
+    core::UIStyle::Text(head.Child("RightsNotice").Anchor(Anchor::Bottom).Pos(0, 56).Size(640, 36), "", 24.0f)
+        .NoRaycast()
         .Keep(rightsNoticeLabel);
 
-    UiBuilder enterButton = root.Adopt(core::UIButton::Create("Enter", "", core::UIStyle::ColorIndexNormal, {480, 120}));
+    UiBuilder enterButton =
+        root.Adopt(core::UIButton::Create("Enter", "", core::UIStyle::ColorIndexNormal, {480, 120}));
     enterButton.Anchor(Anchor::Bottom).Pos(0, canvas.y * 135.0f / 640.0f);
     enterButton.Animation("Show", TweenProperty::Scale, {0, 0, 1}, {1, 1, 1}, 0.3f, 0.0f, Ease::OutBack);
     enterButton.Animation("Hide", TweenProperty::Scale, {1, 1, 1}, {0, 0, 1}, 0.2f, 0.0f, Ease::InBack);
@@ -141,10 +181,12 @@ void Home::Build(Node& rootNode) {
     if (Node* label = enter->Find("Label")) enterLabel = label->GetComponent<platform::ui::Label>();
     core::UIStyle::FitText(enterLabel, 46.0f, 24.0f);
 
-    UiBuilder migration = root.Adopt(core::UIButton::Create("Migration", "", core::UIStyle::ColorIndexWhite, {300, 76}));
+    UiBuilder migration =
+        root.Adopt(core::UIButton::Create("Migration", "", core::UIStyle::ColorIndexWhite, {300, 76}));
     migration.Anchor(Anchor::TopLeft).Pivot(0.0f, 0.5f).Pos(0, -70);
     migrationButton = migration.Get<core::UIButton>();
-    if (Node* label = migration.Node().Find("Label")) core::UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 30.0f, 18.0f);
+    if (Node* label = migration.Node().Find("Label"))
+        core::UIStyle::FitText(label->GetComponent<platform::ui::Label>(), 30.0f, 18.0f);
 
     // Menu page.
     UiBuilder bar = root.Adopt(core::UIStyle::Heading("Heading", "", canvas.x - 30.0f));
@@ -153,11 +195,17 @@ void Home::Build(Node& rootNode) {
     core::UIStyle::FitText(headingLabel, core::UIStyle::HeadingHeight * 0.45f);
     UiBuilder back = bar.Adopt(core::UIButton::Create("Back", "", core::UIStyle::ColorIndexNormal, {76, 76}));
     back.Anchor(Anchor::Left).Pos(48, 0);
-    back.Child("Arrow").Anchor(Anchor::Stretch).Inset(14, 14, 14, 14).Image("Home/Back.png").PreserveAspect()
+    back.Child("Arrow")
+        .Anchor(Anchor::Stretch)
+        .Inset(14, 14, 14, 14)
+        .Image("Home/Back.png")
+        .PreserveAspect()
         .NoRaycast();
     backButton = back.Get<core::UIButton>();
 
-    UiBuilder shelf = root.Child("TitleBox").Pos(0, ShelfY).Size(ShelfWidth, ShelfHeight)
+    UiBuilder shelf = root.Child("TitleBox")
+                          .Pos(0, ShelfY)
+                          .Size(ShelfWidth, ShelfHeight)
                           .Image(core::UIStyle::PanelSprite, Color{1, 1, 1, 0.92f});
     titleBox = &shelf.Node();
     UiBuilder view = shelf.Child("Scroll").Size(ShelfPageWidth, ShelfHeight).Image(Color::Clear()).Mask();
@@ -166,12 +214,15 @@ void Home::Build(Node& rootNode) {
     scrollSnap->verticalPages = 1;
     scrollSnap->vertical = false;
     scrollSnap->UpdatePerPage();
-    UiBuilder content = view.Child("Content").Anchor(Anchor::Left).Pivot(0.0f, 0.5f)
-                            .Size(ShelfPageWidth * ShelfPages, ShelfHeight);
+    UiBuilder content =
+        view.Child("Content").Anchor(Anchor::Left).Pivot(0.0f, 0.5f).Size(ShelfPageWidth * ShelfPages, ShelfHeight);
     scrollSnap->SetContent(&content.Node());
     for (int page = 0; page < ShelfPages; ++page) {
-        UiBuilder box = content.Child("Page" + std::to_string(page)).Anchor(Anchor::Left).Pivot(0.0f, 0.5f)
-                            .Pos(ShelfPageWidth * float(page), 0).Size(ShelfPageWidth, ShelfHeight);
+        UiBuilder box = content.Child("Page" + std::to_string(page))
+                            .Anchor(Anchor::Left)
+                            .Pivot(0.0f, 0.5f)
+                            .Pos(ShelfPageWidth * float(page), 0)
+                            .Size(ShelfPageWidth, ShelfHeight);
         titleBoxes.push_back(&box.Node());
         // The owned medals stand together in the middle of the page.
         UiBuilder icons = box.Child("Icons").Size(ShelfPageWidth, MedalSize).HorizontalLayout(8.0f);
@@ -179,35 +230,44 @@ void Home::Build(Node& rootNode) {
         titleIconsList.push_back(&icons.Node());
     }
     const auto arrow = [&shelf](std::string name, float x, float rotation) {
-        UiBuilder button = shelf.Adopt(core::UIButton::Create(std::move(name), "", core::UIStyle::ColorIndexNormal, {56, 56}));
+        UiBuilder button =
+            shelf.Adopt(core::UIButton::Create(std::move(name), "", core::UIStyle::ColorIndexNormal, {56, 56}));
         button.Anchor(x < 0 ? Anchor::Left : Anchor::Right).Pos(x < 0 ? 40.0f : -40.0f, 0);
-        button.Child("Arrow").Anchor(Anchor::Stretch).Inset(10, 10, 10, 10).Rotation(rotation).Image("Home/Back.png")
-            .PreserveAspect().NoRaycast();
+        button.Child("Arrow")
+            .Anchor(Anchor::Stretch)
+            .Inset(10, 10, 10, 10)
+            .Rotation(rotation)
+            .Image("Home/Back.png")
+            .PreserveAspect()
+            .NoRaycast();
         return button.Get<core::UIButton>();
     };
     leftTitleButton = arrow("Left", -1.0f, 0.0f);
     rightTitleButton = arrow("Right", 1.0f, 180.0f);
-    UiBuilder balloon = shelf.Child("TitleBalloon").Size(380, 96).CanvasGroup(0.0f).Image("UI/Bubble.png").NoRaycast()
-                            .Active(false);
+    UiBuilder balloon =
+        shelf.Child("TitleBalloon").Size(380, 96).CanvasGroup(0.0f).Image("UI/Bubble.png").NoRaycast().Active(false);
     titleBalloon = &balloon.Node();
-    core::UIStyle::Text(balloon.Child("Label").Anchor(Anchor::Stretch).Inset(16, 18, 16, 8), "", 30.0f).NoRaycast()
+    core::UIStyle::Text(balloon.Child("Label").Anchor(Anchor::Stretch).Inset(16, 18, 16, 8), "", 30.0f)
+        .NoRaycast()
         .Keep(titleBalloonLabel);
     core::UIStyle::FitText(titleBalloonLabel, 30.0f);
 
     UiBuilder group = root.Child("Buttons").Anchor(Anchor::Stretch);
     buttons = &group.Node();
     const MenuButton start = BuildMenuButton(group, "GameStart", {0, -20}, {560, 150},
-                                             core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal), "Home/IconBrush.png");
+                                             core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal),
+                                             "Home/IconBrush.png");
     gameStartBase = start.base;
     gameStartSide = start.side;
     gameStartButton = start.face;
     core::UIStyle::Text(UiBuilder(*gameStartButton).Child("Label").Anchor(Anchor::Stretch).Inset(140, 10, 30, 10), "",
-                  60.0f, Color::White())
+                        60.0f, Color::White())
         .NoRaycast()
         .Keep(gameStartLabel);
     core::UIStyle::FitText(gameStartLabel, 60.0f);
     const MenuButton album = BuildMenuButton(group, "CollectionCritters", {-145, -190}, {270, 140},
-                                             core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub), "Home/IconAlbum.png");
+                                             core::UIStyle::ButtonColor(core::UIStyle::ColorIndexSub),
+                                             "Home/IconAlbum.png");
     collectionCrittersBase = album.base;
     collectionCrittersButton = album.face;
     collectionCrittersNew = NewBadge(*album.face);
@@ -226,18 +286,32 @@ void Home::Build(Node& rootNode) {
     UiBuilder foot = root.Child("Footer").Anchor(Anchor::StretchBottom).Pivot(0.5f, 0.0f).Height(FooterHeight);
     footer = &foot.Node();
     critterBox = &foot.Child("CritterBox").Anchor(Anchor::Bottom).Pos(0, 150).Size(0, 0).Scale(PartnerScale).Node();
-    UiBuilder players = foot.Child("PlayerSelector").Anchor(Anchor::BottomRight).Pivot(1.0f, 0.5f).Pos(0, 250)
-                            .Size(250, 110).HorizontalLayout(12.0f, 10.0f);
+    UiBuilder players = foot.Child("PlayerSelector")
+                            .Anchor(Anchor::BottomRight)
+                            .Pivot(1.0f, 0.5f)
+                            .Pos(0, 250)
+                            .Size(250, 110)
+                            .HorizontalLayout(12.0f, 10.0f);
     players.Made<platform::ui::HorizontalLayoutGroup>().fitContent = true;
     playerSelector = &players.Node();
     UiBuilder settings = IconOnDisc(foot, "Settings", 112, "Home/IconSettings.png", Color::White());
     settings.Anchor(Anchor::BottomLeft).Pos(84, 84);
     settingsBox = &settings.Node();
-    UiBuilder gaugeBar = foot.Child("SettingsBar").Anchor(Anchor::BottomLeft).Pos(170, 84).Size(40, 112)
-                             .CanvasGroup(0.0f).Image("Home/Gauge.png", Color{0, 0, 0, 0.25f}).NoRaycast();
+    UiBuilder gaugeBar = foot.Child("SettingsBar")
+                             .Anchor(Anchor::BottomLeft)
+                             .Pos(170, 84)
+                             .Size(40, 112)
+                             .CanvasGroup(0.0f)
+                             .Image("Home/Gauge.png", Color{0, 0, 0, 0.25f})
+                             .NoRaycast();
     settingsBar = &gaugeBar.Node();
-    gaugeBar.Child("Gauge").Anchor(Anchor::Stretch).Pivot(0.5f, 0.0f).Inset(5, 5, 5, 5)
-        .Image("Home/Gauge.png", SettingsGaugeColor).NoRaycast().Keep(settingsGauge);
+    gaugeBar.Child("Gauge")
+        .Anchor(Anchor::Stretch)
+        .Pivot(0.5f, 0.0f)
+        .Inset(5, 5, 5, 5)
+        .Image("Home/Gauge.png", SettingsGaugeColor)
+        .NoRaycast()
+        .Keep(settingsGauge);
     settingsCover = &root.Child("SettingsCover").Anchor(Anchor::Stretch).Active(false).Node();
 
     // The relays of the pressable controls.
@@ -275,7 +349,8 @@ void Home::Init(HomeHost& appHost) {
         platform::Result<platform::render::SpriteRef> sprite = platform::render::SpriteCache::Shared().Load(key);
         logoSpriteList.push_back(sprite ? *sprite : nullptr);
     }
-    platform::Result<platform::render::SpriteRef> night = platform::render::SpriteCache::Shared().Load("Home/BackgroundNight.png");
+    platform::Result<platform::render::SpriteRef> night =
+        platform::render::SpriteCache::Shared().Load("Home/BackgroundNight.png");
     if (night) nightSky_ = *night;
     else platform::Log::Warning("Home: " + night.error());
 
@@ -333,7 +408,8 @@ void Home::ResetLocalize() {
     Util::SetText(*versionLabel, Util::GetReplaceText(Util::GetLocalizeText("Title", "TitleVersion"), "Version",
                                                       core::BuildVersionManager::GetVersion()));
     const size_t logoIndex = Util::defaultLanguageData.language == "Japanese" ? 1 : 0;
-    if (logoIndex < logoSpriteList.size() && logoSpriteList[logoIndex]) logo->SetOverrideSprite(logoSpriteList[logoIndex]);
+    if (logoIndex < logoSpriteList.size() && logoSpriteList[logoIndex])
+        logo->SetOverrideSprite(logoSpriteList[logoIndex]);
 }
 
 // ---- Showing and hiding the whole screen ----
@@ -601,7 +677,8 @@ void Home::PlaceMyCritter() {
     }
     myCritter->SetAnchoredPosition({0, FooterHiddenY});
     myCritter->Appear({}, 0.0f);
-    myCritter->Move(0, 0, [this] { SetDefaultCritterAction(); }, 15.0f);
+    myCritter->Move(
+        0, 0, [this] { SetDefaultCritterAction(); }, 15.0f);
 }
 
 void Home::SetDefaultCritterAction() {
@@ -848,7 +925,8 @@ void Home::ClickGameStart() {
     }
     pointerStatus = PointerState::UP;
     RaiseButton(ButtonGameStart, 0.2f);
-    ShowMessage(Util::GetReplaceText(Util::GetLocalizeText("Play", "Break"), "TimeSpan", HomeRules::BreakText(remaining)),
+    ShowMessage(Util::GetReplaceText(Util::GetLocalizeText("Play", "Break"), "TimeSpan",
+                                     HomeRules::BreakText(remaining)),
                 {}, core::MessageDialog::ThumbModeBrushing, core::MessageDialog::ButtonModeOk);
 }
 
@@ -857,13 +935,14 @@ void Home::ClickCollectionCritters() {
         host->ShowCollectionCritters();
         return;
     }
-    ShowMessage(Util::GetLocalizeText("Roster", "Roster_None"),
-                [this] {
-                    pointerStatus = PointerState::UP;
-                    RaiseButton(ButtonCollectionCritters, 0.2f);
-                    host->SetEnabled(true);
-                },
-                core::MessageDialog::ThumbModeSnag, core::MessageDialog::ButtonModeOk);
+    ShowMessage(
+        Util::GetLocalizeText("Roster", "Roster_None"),
+        [this] {
+            pointerStatus = PointerState::UP;
+            RaiseButton(ButtonCollectionCritters, 0.2f);
+            host->SetEnabled(true);
+        },
+        core::MessageDialog::ThumbModeSnag, core::MessageDialog::ButtonModeOk);
 }
 
 void Home::ShowMessage(std::string text, std::function<void()> okAction, std::string_view thumb, int buttonMode,
@@ -890,13 +969,12 @@ void Home::ShowSettingsBar() {
     settingsGauge->color = settingsGaugeColor;
     settingsGauge->GetNode().Rect().localScale = {1, 0, 1};
     settingsBar->SetActive(true);
-    settingsBarFade_ = NodeTweens::DOFade(*settingsBar, 1.0f, 0.1f, platform::tween::AlphaKind::CanvasGroup)
-                           .OnComplete([this] {
-                               settingsGaugeFill_ =
-                                   NodeTweens::DOScaleY(settingsGauge->GetNode(), 1.0f,
-                                                        game::GameBalance::OpenSettingInterval)
-                                       .OnComplete([this] { OnSettingsGaugeFilled(); });
-                           });
+    settingsBarFade_ =
+        NodeTweens::DOFade(*settingsBar, 1.0f, 0.1f, platform::tween::AlphaKind::CanvasGroup).OnComplete([this] {
+            settingsGaugeFill_ =
+                NodeTweens::DOScaleY(settingsGauge->GetNode(), 1.0f, game::GameBalance::OpenSettingInterval)
+                    .OnComplete([this] { OnSettingsGaugeFilled(); });
+        });
 }
 
 void Home::OnSettingsGaugeFilled() {
@@ -924,8 +1002,10 @@ void Home::HideSettingsBar(bool soon) {
         settingsBar->SetActive(false);
         return;
     }
-    settingsBarFade_ = NodeTweens::DOFade(*settingsBar, 0.0f, 0.1f, platform::tween::AlphaKind::CanvasGroup)
-                           .OnComplete([this] { settingsBar->SetActive(false); });
+    settingsBarFade_ =
+        NodeTweens::DOFade(*settingsBar, 0.0f, 0.1f, platform::tween::AlphaKind::CanvasGroup).OnComplete([this] {
+            settingsBar->SetActive(false);
+        });
 }
 
 // ---- Other players ----
@@ -933,21 +1013,23 @@ void Home::HideSettingsBar(bool soon) {
 void Home::PlayerClicked(HomePlayerSelectorItem& item) {
     if (IsSettingsPressing()) return;
     const core::PlayerData player = item.playerData();
-    ShowMessage(Util::GetLocalizeText("SaveData", "SaveDataChange"),
+    ShowMessage(
+        Util::GetLocalizeText("SaveData", "SaveDataChange"),
+        [this, player] {
+            host->SetEnabled(false);
+            core::SoundManager::StopMusic(core::SoundManager::MusicFadeOut);
+            HideUI(
                 [this, player] {
-                    host->SetEnabled(false);
-                    core::SoundManager::StopMusic(core::SoundManager::MusicFadeOut);
-                    HideUI(
-                        [this, player] {
-                            host->SetCurrentPlayer(player);
-                            // The new player's partner and icons are read in the pause before home
-                            // comes back for them.
-                            PrepareUI();
-                            Tweens::DelayedCall(*this, 0.5f, [this] { host->BackToHome(); }, true);
-                        },
-                        false, false);
+                    host->SetCurrentPlayer(player);
+                    // The new player's partner and icons are read in the pause before home
+                    // comes back for them.
+                    PrepareUI();
+                    Tweens::DelayedCall(
+                        *this, 0.5f, [this] { host->BackToHome(); }, true);
                 },
-                core::MessageDialog::ThumbModeNone, core::MessageDialog::ButtonModeOkCancel);
+                false, false);
+        },
+        core::MessageDialog::ThumbModeNone, core::MessageDialog::ButtonModeOkCancel);
 }
 
 void Home::OnApplicationPause(bool paused) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/data/CostumeData.h"
-#include "core/ui/MessageDialog.h"
 #include "core/data/PlayerData.h"
+#include "core/ui/MessageDialog.h"
 #include "core/ui/UtilAssets.h"
 #include "platform/base/Math.h"
 #include "platform/render/Sprite.h"
@@ -22,8 +22,12 @@ namespace game {
 class Critter;
 class CritterHost;
 }  // namespace game
-namespace core { class ScrollSnapSelector; }
-namespace core { class UIButton; }
+namespace core {
+class ScrollSnapSelector;
+}
+namespace core {
+class UIButton;
+}
 
 namespace core {
 class Catalogue;

@@ -10,8 +10,12 @@ namespace shell {
 HomePlayerSelectorItem& HomePlayerSelectorItem::Build(platform::scene::Node& parent, float size) {
     platform::ui::UiBuilder node(parent.CreateChild("Player"));
     node.Size(size, size).Image(core::UIStyle::CircleSprite).Button();
-    node.Child("Icon").Anchor(platform::ui::Anchor::Stretch).Inset(8, 8, 8, 8).Image(platform::Color::White())
-        .PreserveAspect().NoRaycast();
+    node.Child("Icon")
+        .Anchor(platform::ui::Anchor::Stretch)
+        .Inset(8, 8, 8, 8)
+        .Image(platform::Color::White())
+        .PreserveAspect()
+        .NoRaycast();
     HomePlayerSelectorItem& item = node.Node().AddComponent<HomePlayerSelectorItem>();
     item.iconButton = &node.Node().AddComponent<core::UIButton>();
     node.Node().SetActive(false);

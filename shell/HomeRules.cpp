@@ -50,9 +50,9 @@ void HomeRules::MarkNewCollectionMessageDone(core::PlayerData& player, platform:
 }
 
 const std::map<int, std::string>& HomeRules::DefaultHomeBgmTable() {
-    static const std::map<int, std::string> table{
-        {1, "Bgm_Main01"},    {2, "Bgm_Main02"},    {3, "Bgm_Main03"},    {4, "Bgm_Main04"},    {5, "Bgm_Main05"},
-        {6, "Bgm_Main02_v2"}, {7, "Bgm_Main03_v2"}, {8, "Bgm_Main04_v2"}, {9, "Bgm_Main05_v2"}};
+    static const std::map<int, std::string> table{{1, "Bgm_Main01"},    {2, "Bgm_Main02"},    {3, "Bgm_Main03"},
+                                                  {4, "Bgm_Main04"},    {5, "Bgm_Main05"},    {6, "Bgm_Main02_v2"},
+                                                  {7, "Bgm_Main03_v2"}, {8, "Bgm_Main04_v2"}, {9, "Bgm_Main05_v2"}};
     return table;
 }
 

@@ -25,7 +25,8 @@ public:
     // Today is the birthday when month and day match, and for someone born on 29 February, on
     // 1 March of a common year. `localNow` is the local time, `utcNow` the same moment in UTC.
     static bool IsBirthday(const core::PlayerData& player, platform::DateTime localNow);
-    static Birthday CheckBirthDay(const core::PlayerData& player, platform::DateTime localNow, platform::DateTime utcNow);
+    static Birthday CheckBirthDay(const core::PlayerData& player, platform::DateTime localNow,
+                                  platform::DateTime utcNow);
     // Records the greeting (the caller stores and saves).
     static void MarkBirthdayGreeted(core::PlayerData& player, platform::DateTime utcNow);
     static bool OwnsBirthdayCostume(const core::PlayerData& player);

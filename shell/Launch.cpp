@@ -1,14 +1,14 @@
 #include "shell/Launch.h"
 
-#include "shell/EntryFlow.h"
-#include "shell/MainController.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/tween/NodeProperty.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
+#include "shell/EntryFlow.h"
+#include "shell/MainController.h"
 
 using platform::Color;
 using platform::tween::TweenProperty;
@@ -27,13 +27,20 @@ constexpr float ButtonShowDuration = 0.3f;
 
 Launch& Launch::Create(platform::scene::Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Launch");
-    root.Anchor(Anchor::Stretch).Image(core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal)).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .Image(core::UIStyle::ButtonColor(core::UIStyle::ColorIndexNormal))
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, HideDuration);
     Launch& launch = root.Node().AddComponent<Launch>();
     UiBuilder card = root.Child("Card");
     card.Pos(0, 40).Size(600, 760).Image(core::UIStyle::PanelSprite).NoRaycast();
-    card.Child("Picture").Anchor(Anchor::Top).Pos(0, -60).Size(320, 320).Image("App/AppIcon.png").PreserveAspect()
+    card.Child("Picture")
+        .Anchor(Anchor::Top)
+        .Pos(0, -60)
+        .Size(320, 320)
+        .Image("App/AppIcon.png")
+        .PreserveAspect()
         .NoRaycast();
     core::UIStyle::Text(card.Child("Main").Anchor(Anchor::Top).Pos(0, -420).Size(540, 80), "", 56.0f)
         .NoRaycast()
@@ -67,10 +74,13 @@ void Launch::Show(std::function<void()> action) {
 }
 
 void Launch::Hide(std::function<void()> action, bool soon) {
-    Util::PlayTweenAnimations(GetNode(), "Hide", [this, action = std::move(action)] {
-        GetNode().SetActive(false);
-        if (action) action();
-    }, soon);
+    Util::PlayTweenAnimations(
+        GetNode(), "Hide",
+        [this, action = std::move(action)] {
+            GetNode().SetActive(false);
+            if (action) action();
+        },
+        soon);
 }
 
 }  // namespace shell

@@ -5,7 +5,9 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
 
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace platform::ui {
 class Label;

@@ -5,27 +5,17 @@
 #include <regex>
 #include <utility>
 
+#include "core/save/PackCheck.h"
+#include "core/save/SaveRecords.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "core/services/BuildVersionManager.h"
 #include "core/services/DiskManager.h"
-#include "core/ui/DiskspaceDialog.h"
-#include "shell/CollectionFlow.h"
-#include "shell/ConsentFlow.h"
-#include "shell/EntryFlow.h"
-#include "shell/HomeFlow.h"
-#include "shell/Launch.h"
-#include "shell/MigrationFlow.h"
-#include "shell/PhotoFlow.h"
-#include "shell/PlayersFlow.h"
-#include "shell/SessionFlow.h"
 #include "core/services/LocalNotificationManager.h"
-#include "core/ui/Loading.h"
-#include "core/save/PackCheck.h"
-#include "shell/RestoreButton.h"
-#include "shell/SettingsFlow.h"
-#include "core/save/SaveRecords.h"
 #include "core/services/SoundManager.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/DiskspaceDialog.h"
+#include "core/ui/Loading.h"
+#include "core/ui/UtilScreen.h"
 #include "game/GameBalance.h"
 #include "game/GameController.h"
 #include "platform/assets/AssetStore.h"
@@ -41,11 +31,21 @@
 #include "platform/scene/Node.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
-#include "core/services/AnalyticsEventManager.h"
 #include "players/BrushingOptions.h"
 #include "players/BrushingSetting.h"
 #include "players/TOUManager.h"
 #include "players/UsageConsent.h"
+#include "shell/CollectionFlow.h"
+#include "shell/ConsentFlow.h"
+#include "shell/EntryFlow.h"
+#include "shell/HomeFlow.h"
+#include "shell/Launch.h"
+#include "shell/MigrationFlow.h"
+#include "shell/PhotoFlow.h"
+#include "shell/PlayersFlow.h"
+#include "shell/RestoreButton.h"
+#include "shell/SessionFlow.h"
+#include "shell/SettingsFlow.h"
 
 namespace shell {
 
@@ -175,11 +175,13 @@ void MainController::ReportFailedSave() {
         messageDialog->IsOpen())
         return;
     saveFailureShown_ = true;
-    ShowMessage("SaveData", "SaveData_Save_Failed", core::MessageDialog::ButtonModeOk, {}, core::MessageDialog::ThumbModeCaution);
+    ShowMessage("SaveData", "SaveData_Save_Failed", core::MessageDialog::ButtonModeOk, {},
+                core::MessageDialog::ThumbModeCaution);
 }
 
 void MainController::RefetchTou() {
-    players::TOUManager::Options options{.host = services_.supportUrl, .appVersion = core::BuildVersionManager::GetVersion()};
+    players::TOUManager::Options options{.host = services_.supportUrl,
+                                         .appVersion = core::BuildVersionManager::GetVersion()};
     if (services_.termsWaitSeconds > 0) options.timeOut = services_.termsWaitSeconds;
     options.documents = offlineDocuments_;
     touManager = players::TOUManager::Create(*services_.http, std::move(options));
@@ -268,8 +270,11 @@ void MainController::ShowDamagedPack(const std::string& detail) {
 // A failure that start-up cannot go past: its own text, and the one way on is to quit.
 void MainController::ShowStartUpFailure(const std::string& text) {
     platform::Log::Error(text);
-    ShowMessageDialog({.str = text, .okAction = [this] { Quit(); }, .buttonMode = core::MessageDialog::ButtonModeOk,
-                       .thumbMode = std::string(core::MessageDialog::ThumbModeCaution), .okStr = QuitLabel});
+    ShowMessageDialog({.str = text,
+                       .okAction = [this] { Quit(); },
+                       .buttonMode = core::MessageDialog::ButtonModeOk,
+                       .thumbMode = std::string(core::MessageDialog::ThumbModeCaution),
+                       .okStr = QuitLabel});
 }
 
 // The progress rules report to analytics through these hooks.
@@ -311,9 +316,9 @@ int MainController::ResetSaveData() {
     // Read normalised: a current index naming an empty slot leaves no current player.
     globalData = core::SaveRecords::GetGlobalData(saveData);
     const bool fromSystem = globalData.languageId <= 0;
-    const core::LanguageData* language =
-        Util::ResolveLanguageData(globalData.languageId, platform::device::Locale::SystemLanguageName(),
-                                  [] { return Util::GetISO3Language(); });
+    const core::LanguageData* language = Util::ResolveLanguageData(globalData.languageId,
+                                                                   platform::device::Locale::SystemLanguageName(),
+                                                                   [] { return Util::GetISO3Language(); });
     if (language != nullptr) {
         if (fromSystem) {
             globalData.languageId = language->id;

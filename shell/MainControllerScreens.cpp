@@ -1,6 +1,4 @@
 // The screens the controller owns, the input lock and the Back key.
-#include "shell/MainController.h"
-
 #include "collection/CollectionCostumes.h"
 #include "collection/CollectionCritters.h"
 #include "collection/CostumeAcquired.h"
@@ -9,26 +7,12 @@
 #include "collection/ScreenshotManager.h"
 #include "collection/StampAcquired.h"
 #include "collection/TitleAcquired.h"
-#include "shell/Advice.h"
-#include "shell/CollectionFlow.h"
-#include "shell/ConsentFlow.h"
-#include "shell/EntryFlow.h"
+#include "core/text/UtilText.h"
 #include "core/ui/Cover.h"
 #include "core/ui/DiskspaceDialog.h"
-#include "shell/Home.h"
-#include "shell/HomeFlow.h"
-#include "shell/MigrationFlow.h"
-#include "shell/PhotoFlow.h"
-#include "shell/PlayersFlow.h"
-#include "shell/Launch.h"
 #include "core/ui/Loading.h"
 #include "core/ui/MessageDialog.h"
-#include "shell/RestoreButton.h"
-#include "shell/ResultSuccess.h"
-#include "shell/SessionFlow.h"
-#include "shell/SettingsFlow.h"
 #include "core/ui/Transition.h"
-#include "core/text/UtilText.h"
 #include "game/GameController.h"
 #include "game/SessionHost.h"
 #include "game/SessionView.h"
@@ -48,6 +32,21 @@
 #include "players/Migration.h"
 #include "players/Others.h"
 #include "players/Settings.h"
+#include "shell/Advice.h"
+#include "shell/CollectionFlow.h"
+#include "shell/ConsentFlow.h"
+#include "shell/EntryFlow.h"
+#include "shell/Home.h"
+#include "shell/HomeFlow.h"
+#include "shell/Launch.h"
+#include "shell/MainController.h"
+#include "shell/MigrationFlow.h"
+#include "shell/PhotoFlow.h"
+#include "shell/PlayersFlow.h"
+#include "shell/RestoreButton.h"
+#include "shell/ResultSuccess.h"
+#include "shell/SessionFlow.h"
+#include "shell/SettingsFlow.h"
 
 namespace shell {
 
@@ -197,70 +196,36 @@ void MainController::OnBackReleased() {
         return;
     }
     switch (status) {
-        case State::DISKSPACE:
-            Quit();
-            break;
+        case State::DISKSPACE: Quit(); break;
         case State::LAUNCH:
         case State::TITLE:
         case State::ENTER:
         case State::ENTER_MIGRATION:
-        case State::FIRST_INFORMATION_SETTING:
-            AskQuit();
-            break;
+        case State::FIRST_INFORMATION_SETTING: AskQuit(); break;
         case State::AGREEMENT:
             if (agreement->Escape()) AskQuit();
             break;
-        case State::HOME:
-            entryFlow_->BackToTitle(true);
-            break;
+        case State::HOME: entryFlow_->BackToTitle(true); break;
         case State::GAME:
             if (gameController != nullptr) gameController->Escape();
             break;
-        case State::RESULT_SUCCESS:
-            sessionFlow_->HideResultSuccess();
-            break;
+        case State::RESULT_SUCCESS: sessionFlow_->HideResultSuccess(); break;
         case State::COSTUME_ACQUIRED:
-        case State::COSTUME_ACQUIRED_SPECIAL:
-            sessionFlow_->HideCostumeAcquired();
-            break;
-        case State::STAMP_ACQUIRED:
-            sessionFlow_->HideStampAcquired();
-            break;
-        case State::TITLE_ACQUIRED:
-            sessionFlow_->HideTitleAcquired();
-            break;
-        case State::ADVICE:
-            sessionFlow_->HideAdvice();
-            break;
-        case State::PHOTO_SELECTOR:
-            photoSelector->Escape();
-            break;
+        case State::COSTUME_ACQUIRED_SPECIAL: sessionFlow_->HideCostumeAcquired(); break;
+        case State::STAMP_ACQUIRED: sessionFlow_->HideStampAcquired(); break;
+        case State::TITLE_ACQUIRED: sessionFlow_->HideTitleAcquired(); break;
+        case State::ADVICE: sessionFlow_->HideAdvice(); break;
+        case State::PHOTO_SELECTOR: photoSelector->Escape(); break;
         case State::PHOTO_EDITOR:
-        case State::COSTUME_PHOTO_EDITOR:
-            photoEditor->Escape();
-            break;
-        case State::SETTINGS:
-            settings->Escape();
-            break;
+        case State::COSTUME_PHOTO_EDITOR: photoEditor->Escape(); break;
+        case State::SETTINGS: settings->Escape(); break;
         case State::FIRST_BRUSHING_SETTING:
-        case State::BRUSHING_SETTING:
-            settingsFlow_->HideBrushingSetting();
-            break;
-        case State::OTHERS:
-            settingsFlow_->HideOthers();
-            break;
-        case State::BRUSHING_TIPS:
-            brushingTips->Escape();
-            break;
-        case State::DOCUMENT:
-            settingsFlow_->HideDocument();
-            break;
-        case State::CREDITS:
-            settingsFlow_->HideCredits();
-            break;
-        case State::INFORMATION_SETTING:
-            consentFlow_->HideInformationSetting();
-            break;
+        case State::BRUSHING_SETTING: settingsFlow_->HideBrushingSetting(); break;
+        case State::OTHERS: settingsFlow_->HideOthers(); break;
+        case State::BRUSHING_TIPS: brushingTips->Escape(); break;
+        case State::DOCUMENT: settingsFlow_->HideDocument(); break;
+        case State::CREDITS: settingsFlow_->HideCredits(); break;
+        case State::INFORMATION_SETTING: consentFlow_->HideInformationSetting(); break;
         case State::ADDPLAYER_CRITTER:
             // The first player's first step: there is nothing to go back to.
             if (globalData.currentPlayerIndex < 0) {
@@ -269,24 +234,12 @@ void MainController::OnBackReleased() {
                 playersFlow_->HideCritterSelector(false);
             }
             break;
-        case State::ADDPLAYER_CRITTER_FROM_SETTING:
-            playersFlow_->HideCritterSelector(false);
-            break;
-        case State::ADDPLAYER_BIRTH:
-            playersFlow_->HideBirthSetting(false);
-            break;
-        case State::ADDPLAYER_GENDER:
-            playersFlow_->HideGenderSetting(false);
-            break;
-        case State::COLLECTION_CRITTERS:
-            collectionCritters->Escape();
-            break;
-        case State::COLLECTION_COSTUMES:
-            collectionFlow_->HideCollectionCostumes();
-            break;
-        case State::MIGRATION:
-            migration->Escape();
-            break;
+        case State::ADDPLAYER_CRITTER_FROM_SETTING: playersFlow_->HideCritterSelector(false); break;
+        case State::ADDPLAYER_BIRTH: playersFlow_->HideBirthSetting(false); break;
+        case State::ADDPLAYER_GENDER: playersFlow_->HideGenderSetting(false); break;
+        case State::COLLECTION_CRITTERS: collectionCritters->Escape(); break;
+        case State::COLLECTION_COSTUMES: collectionFlow_->HideCollectionCostumes(); break;
+        case State::MIGRATION: migration->Escape(); break;
     }
 }
 
@@ -295,24 +248,39 @@ void MainController::AskQuit() {
 }
 
 std::string_view MainController::StateName(State state) {
-    static constexpr std::array<std::string_view, StateCount> names{
-        "DISKSPACE",         "LAUNCH",
-        "TITLE",             "ENTER",
-        "ENTER_MIGRATION",   "AGREEMENT",
-        "HOME",              "GAME",
-        "RESULT_SUCCESS",    "COSTUME_ACQUIRED",
-        "COSTUME_ACQUIRED_SPECIAL", "STAMP_ACQUIRED",
-        "TITLE_ACQUIRED",    "ADVICE",
-        "PHOTO_SELECTOR",    "PHOTO_EDITOR",
-        "COSTUME_PHOTO_EDITOR", "SETTINGS",
-        "FIRST_BRUSHING_SETTING", "BRUSHING_SETTING",
-        "OTHERS",            "BRUSHING_TIPS",
-        "DOCUMENT",          "CREDITS",
-        "FIRST_INFORMATION_SETTING", "INFORMATION_SETTING",
-        "ADDPLAYER_CRITTER", "ADDPLAYER_CRITTER_FROM_SETTING",
-        "ADDPLAYER_BIRTH",   "ADDPLAYER_GENDER",
-        "COLLECTION_CRITTERS", "COLLECTION_COSTUMES",
-        "MIGRATION"};
+    static constexpr std::array<std::string_view, StateCount> names{"DISKSPACE",
+                                                                    "LAUNCH",
+                                                                    "TITLE",
+                                                                    "ENTER",
+                                                                    "ENTER_MIGRATION",
+                                                                    "AGREEMENT",
+                                                                    "HOME",
+                                                                    "GAME",
+                                                                    "RESULT_SUCCESS",
+                                                                    "COSTUME_ACQUIRED",
+                                                                    "COSTUME_ACQUIRED_SPECIAL",
+                                                                    "STAMP_ACQUIRED",
+                                                                    "TITLE_ACQUIRED",
+                                                                    "ADVICE",
+                                                                    "PHOTO_SELECTOR",
+                                                                    "PHOTO_EDITOR",
+                                                                    "COSTUME_PHOTO_EDITOR",
+                                                                    "SETTINGS",
+                                                                    "FIRST_BRUSHING_SETTING",
+                                                                    "BRUSHING_SETTING",
+                                                                    "OTHERS",
+                                                                    "BRUSHING_TIPS",
+                                                                    "DOCUMENT",
+                                                                    "CREDITS",
+                                                                    "FIRST_INFORMATION_SETTING",
+                                                                    "INFORMATION_SETTING",
+                                                                    "ADDPLAYER_CRITTER",
+                                                                    "ADDPLAYER_CRITTER_FROM_SETTING",
+                                                                    "ADDPLAYER_BIRTH",
+                                                                    "ADDPLAYER_GENDER",
+                                                                    "COLLECTION_CRITTERS",
+                                                                    "COLLECTION_COSTUMES",
+                                                                    "MIGRATION"};
     const auto index = static_cast<size_t>(state);
     return index < names.size() ? names[index] : "UNKNOWN";
 }

@@ -74,14 +74,16 @@ void PhotoFlow::ShowPhotoSelector() {
         StandbyPhotoSelector([this] { c_.photoSelector->Show([this] { c_.SetEnabled(true); }); });
         return;
     }
-    c_.transition->Show([this] {
-        if (c_.gameController != nullptr) c_.gameController->SetLandscapeActive(false);
-        c_.home->ShowBackground({}, true);
-        StandbyPhotoSelector([this] {
-            c_.photoSelector->Show({}, true);
-            c_.transition->Hide([this] { c_.SetEnabled(true); }, true);
-        });
-    }, true);
+    c_.transition->Show(
+        [this] {
+            if (c_.gameController != nullptr) c_.gameController->SetLandscapeActive(false);
+            c_.home->ShowBackground({}, true);
+            StandbyPhotoSelector([this] {
+                c_.photoSelector->Show({}, true);
+                c_.transition->Hide([this] { c_.SetEnabled(true); }, true);
+            });
+        },
+        true);
 }
 
 void PhotoFlow::StandbyPhotoSelector(std::function<void()> action) {
@@ -148,19 +150,22 @@ void PhotoFlow::CapturePhoto() {
         return;
     }
     c_.gameController->CostumePreviewDone();
-    platform::tween::Tweens::DelayedCall(c_, 0.2f, [this] {
-        c_.photoEditor->Flash();
-        c_.gameController->CapturePhoto([this](BrushDetection::Photo photo) {
-            auto textures = collection::ToTextures({std::move(photo)});
-            c_.photoEditor->ResetPhoto(textures.empty() ? nullptr : textures.front());
-            c_.gameController->CostumePreviewEnd();
-            c_.photoEditor->Show([this] {
-                c_.collectionCostumes->CurtainClose({}, 0);
-                c_.collectionCostumes->Hide({}, true);
-                c_.SetEnabled(true);
+    platform::tween::Tweens::DelayedCall(
+        c_, 0.2f,
+        [this] {
+            c_.photoEditor->Flash();
+            c_.gameController->CapturePhoto([this](BrushDetection::Photo photo) {
+                auto textures = collection::ToTextures({std::move(photo)});
+                c_.photoEditor->ResetPhoto(textures.empty() ? nullptr : textures.front());
+                c_.gameController->CostumePreviewEnd();
+                c_.photoEditor->Show([this] {
+                    c_.collectionCostumes->CurtainClose({}, 0);
+                    c_.collectionCostumes->Hide({}, true);
+                    c_.SetEnabled(true);
+                });
             });
-        });
-    }, true);
+        },
+        true);
 }
 
 void PhotoFlow::HidePhotoEditor() {

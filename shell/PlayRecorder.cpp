@@ -6,10 +6,10 @@
 
 #include "core/data/Catalogue.h"
 #include "core/data/NewMarks.h"
+#include "core/data/Util.h"
 #include "core/save/RollbackSnapshots.h"
 #include "core/save/SaveData.h"
 #include "core/save/SaveRecords.h"
-#include "core/data/Util.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 
@@ -42,12 +42,12 @@ bool HasLabel(const std::vector<int32_t>& labels, int32_t label) {
 
 }  // namespace
 
-PlayRecorder::PlayRecorder(core::SaveData& store, core::GlobalData& global, const core::Catalogue& catalogue, core::NewMarks& marks,
-                           core::ProgressEvents events)
+PlayRecorder::PlayRecorder(core::SaveData& store, core::GlobalData& global, const core::Catalogue& catalogue,
+                           core::NewMarks& marks, core::ProgressEvents events)
     : store_(store), global_(global), catalogue_(catalogue), marks_(marks), events_(std::move(events)) {}
 
-PlayRecorder::SaveOutcome PlayRecorder::RecordPlayData(core::PlayerData& player, const core::CritterData* critter, bool snag,
-                                                       bool resultSuccess) {
+PlayRecorder::SaveOutcome PlayRecorder::RecordPlayData(core::PlayerData& player, const core::CritterData* critter,
+                                                       bool snag, bool resultSuccess) {
     if (player.playNum < MaxPlayNum) ++player.playNum;
     RecordDate(player);
     if (critter) RecordCatch(player, *critter, snag);
@@ -62,8 +62,9 @@ PlayRecorder::SaveOutcome PlayRecorder::RecordPlayData(core::PlayerData& player,
     return SaveVerified(player);
 }
 
-std::optional<PlayRecorder::SaveOutcome> PlayRecorder::RecordSessionEnd(core::PlayerData* player, const core::CritterData* critter,
-                                                                        bool snag, bool resultSuccess) {
+std::optional<PlayRecorder::SaveOutcome> PlayRecorder::RecordSessionEnd(core::PlayerData* player,
+                                                                        const core::CritterData* critter, bool snag,
+                                                                        bool resultSuccess) {
     if (sessionRecorded_) {
         platform::Log::Warning("a second result of one session is not recorded");
         return std::nullopt;
@@ -150,8 +151,8 @@ void PlayRecorder::AwardCostumes(core::PlayerData& player, int total, int days, 
     }
 }
 
-bool PlayRecorder::CostumeRuleHolds(const core::PlayerData& player, const core::CostumeData& costume, int total, int days,
-                                    bool snag) const {
+bool PlayRecorder::CostumeRuleHolds(const core::PlayerData& player, const core::CostumeData& costume, int total,
+                                    int days, bool snag) const {
     if (costume.titleId + costume.landId + costume.critterNum >= 1) {
         if (costume.titleId >= 1 && !Flag(player.titleList, costume.titleId)) return false;
         if (costume.landId >= 1) {
@@ -199,10 +200,11 @@ void PlayRecorder::AwardStamps(core::PlayerData& player) {
         if (Flag(player.stampList, stamp.id) || dateNum < stamp.dateNum) continue;
         bool earned = stamp.collectionId == 1;
         if (stamp.collectionId == 2 && completed) {
-            const auto later = std::count_if(player.dateList.begin(), player.dateList.end(), [&](const std::string& text) {
-                platform::Result<DateTime> date = Util::BinaryToDateTime(text);
-                return date && *date > *completed;
-            });
+            const auto later =
+                std::count_if(player.dateList.begin(), player.dateList.end(), [&](const std::string& text) {
+                    platform::Result<DateTime> date = Util::BinaryToDateTime(text);
+                    return date && *date > *completed;
+                });
             earned = later >= stamp.dateNum;
         }
         if (!earned) continue;
@@ -223,7 +225,8 @@ PlayRecorder::SaveOutcome PlayRecorder::SaveVerified(const core::PlayerData& pla
     }
     // The snapshot copies the main file: only a verified one may replace the last good snapshot.
     if (outcome.saved)
-        (void)core::RollbackSnapshots::SaveForRollback(store_, global_, core::RollbackSnapshots::Prefixes[core::RollbackSnapshots::CoralSlot]);
+        (void)core::RollbackSnapshots::SaveForRollback(
+            store_, global_, core::RollbackSnapshots::Prefixes[core::RollbackSnapshots::CoralSlot]);
     // A backup is refreshed only from a main file known to be good.
     while (outcome.saved && !outcome.backedUp && outcome.backUpAttempts < SaveTryCount) {
         ++outcome.backUpAttempts;

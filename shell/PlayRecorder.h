@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/AwardQueue.h"
 #include "core/data/CritterData.h"
 #include "core/data/GlobalData.h"
 #include "core/data/PlayerData.h"
 #include "core/services/ProgressEvents.h"
 #include "platform/base/DateTime.h"
+#include "shell/AwardQueue.h"
 
 namespace core {
 class Catalogue;
@@ -16,7 +16,6 @@ class NewMarks;
 class SaveData;
 }  // namespace core
 namespace shell {
-
 
 // Records every finished session once: counters, play dates, catch counts, the titles, costumes
 // and stamps the player has earned (owned at once and queued for their dialogs), then the
@@ -38,12 +37,13 @@ public:
         bool backedUp = false;
     };
 
-    PlayRecorder(core::SaveData& store, core::GlobalData& global, const core::Catalogue& catalogue, core::NewMarks& marks,
-                 core::ProgressEvents events = {});
+    PlayRecorder(core::SaveData& store, core::GlobalData& global, const core::Catalogue& catalogue,
+                 core::NewMarks& marks, core::ProgressEvents events = {});
 
     // `critter` is the session's boss row (nullptr when none appeared); `snag` a catch;
     // `resultSuccess` that the success result is showing. Changes only `player` and the queue.
-    SaveOutcome RecordPlayData(core::PlayerData& player, const core::CritterData* critter, bool snag, bool resultSuccess);
+    SaveOutcome RecordPlayData(core::PlayerData& player, const core::CritterData* critter, bool snag,
+                               bool resultSuccess);
     // A session has started: its end is recorded once.
     void SessionStarted() { sessionRecorded_ = false; }
     // Records the end of the current session on the player (none: nothing to record); no outcome
@@ -81,7 +81,8 @@ private:
     void AwardTitles(core::PlayerData& player, int total, int second, int days);
     void AwardCostumes(core::PlayerData& player, int total, int days, bool snag, bool resultSuccess);
     void AwardStamps(core::PlayerData& player);
-    bool CostumeRuleHolds(const core::PlayerData& player, const core::CostumeData& costume, int total, int days, bool snag) const;
+    bool CostumeRuleHolds(const core::PlayerData& player, const core::CostumeData& costume, int total, int days,
+                          bool snag) const;
     void OwnCostume(core::PlayerData& player, const core::CostumeData& costume);
     SaveOutcome SaveVerified(const core::PlayerData& player);
 

@@ -18,7 +18,8 @@ platform::Status CheckStoreText(std::string_view encryptedData) {
     if (!map) return platform::Error{"the save text does not load: " + map.error()};
     core::SaveData probe("import");
     for (auto& [key, value] : *map) probe.SetValue(key, value);
-    if (!probe.ReadClass<core::GlobalData>(core::SaveRecords::GlobalDataKey)) return platform::Error{"the save text holds no device record"};
+    if (!probe.ReadClass<core::GlobalData>(core::SaveRecords::GlobalDataKey))
+        return platform::Error{"the save text holds no device record"};
     for (int slot = 0; slot < core::SaveRecords::PlayerNum; ++slot)
         if (core::SaveRecords::ReadPlayer(probe, slot)) return {};
     return platform::Error{"the save text holds no player"};
@@ -26,8 +27,9 @@ platform::Status CheckStoreText(std::string_view encryptedData) {
 
 }  // namespace
 
-PlayerRoster::PlayerRoster(core::SaveData& store, core::GlobalData& global, core::PlayerData& current, const core::Catalogue& catalogue,
-                           core::NewMarks& marks, int32_t adviceLabelCount, core::ProgressEvents events)
+PlayerRoster::PlayerRoster(core::SaveData& store, core::GlobalData& global, core::PlayerData& current,
+                           const core::Catalogue& catalogue, core::NewMarks& marks, int32_t adviceLabelCount,
+                           core::ProgressEvents events)
     : store_(store),
       global_(global),
       current_(current),
@@ -170,7 +172,9 @@ platform::Status PlayerRoster::MigrateSaveData(std::string_view encryptedData) {
 }
 
 bool PlayerRoster::OfferCoralAfterReset() {
-    if (!core::RollbackSnapshots::IsValid(store_, core::RollbackSnapshots::Prefixes[core::RollbackSnapshots::CoralSlot])) return false;
+    if (!core::RollbackSnapshots::IsValid(store_,
+                                          core::RollbackSnapshots::Prefixes[core::RollbackSnapshots::CoralSlot]))
+        return false;
     global_.isRollbackables[core::RollbackSnapshots::CoralSlot] = true;
     global_.rollbackAppLaunchCount = 0;
     SaveGlobal();
@@ -191,10 +195,8 @@ void PlayerRoster::ReloadForTitle() {
     global_ = core::SaveRecords::GetGlobalData(store_);
     // Records are upgraded before one of them becomes current, so it is never an old shape.
     const core::PlayerData read = core::SaveRecords::UpdateMigration(store_, global_, catalogue_, adviceLabelCount_);
-    if (global_.currentPlayerIndex >= 0)
-        SetCurrentPlayer(read);
-    else
-        current_ = core::PlayerData{};
+    if (global_.currentPlayerIndex >= 0) SetCurrentPlayer(read);
+    else current_ = core::PlayerData{};
 }
 
 void PlayerRoster::DeleteAllData() {

@@ -19,7 +19,6 @@ class SaveData;
 }  // namespace core
 namespace shell {
 
-
 // The players of the device and the rollback of its save data: adding a player, making one
 // current, deleting one, the three rollback snapshots with their restore offers, the import of
 // a save text, and the developer's wipes. Works on the controller's store, device record and
@@ -29,8 +28,9 @@ public:
     static constexpr int PlayerNum = 3;
     static constexpr int32_t RollbackableAppLaunchCount = 10;
 
-    PlayerRoster(core::SaveData& store, core::GlobalData& global, core::PlayerData& current, const core::Catalogue& catalogue,
-                 core::NewMarks& marks, int32_t adviceLabelCount, core::ProgressEvents events = {});
+    PlayerRoster(core::SaveData& store, core::GlobalData& global, core::PlayerData& current,
+                 const core::Catalogue& catalogue, core::NewMarks& marks, int32_t adviceLabelCount,
+                 core::ProgressEvents events = {});
 
     bool HasCurrentPlayer() const { return global_.currentPlayerIndex >= 0 && current_.index >= 0; }
 

@@ -158,8 +158,8 @@ void PlayersFlow::HideGenderSetting(bool ok) {
         if (c_.settings->GetNode().ActiveSelf()) c_.settings->Hide({}, true);
         auto welcome = [this] {
             c_.ShowMessageDialog({.str = Util::GetLocalizeText("Flow", "First_Flow_20"),
-                               .okAction = [this] { c_.Home().ShowHome(); },
-                               .thumbMode = std::string(core::MessageDialog::ThumbModeSnag)});
+                                  .okAction = [this] { c_.Home().ShowHome(); },
+                                  .thumbMode = std::string(core::MessageDialog::ThumbModeSnag)});
         };
         if (created.another) {
             c_.ShowMessage("SaveData", "SaveData_Create_16", core::MessageDialog::ButtonModeOk,

@@ -1,8 +1,8 @@
 #include "shell/RestoreButton.h"
 
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
-#include "core/text/UtilText.h"
 #include "platform/base/Log.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/scene/Node.h"
@@ -17,19 +17,27 @@ using platform::ui::UiBuilder;
 namespace shell {
 namespace {
 
-constexpr std::array<std::string_view, 3> SpannerKeys{"UI/RestoreSlate.png", "UI/RestoreIvory.png", "UI/RestoreCoral.png"};
+constexpr std::array<std::string_view, 3> SpannerKeys{"UI/RestoreSlate.png", "UI/RestoreIvory.png",
+                                                      "UI/RestoreCoral.png"};
 constexpr platform::Vec2 ButtonSize{360, 96};
 
 }  // namespace
 
 RestoreButton& RestoreButton::Create(Node& parent, platform::Vec2 position) {
-    UiBuilder node = UiBuilder(parent).Adopt(core::UIButton::Create("RestoreButton", "", core::UIStyle::ColorIndexWhite, ButtonSize));
+    UiBuilder node = UiBuilder(parent).Adopt(
+        core::UIButton::Create("RestoreButton", "", core::UIStyle::ColorIndexWhite, ButtonSize));
     node.Pos(position.x, position.y);
     RestoreButton& restore = node.Node().AddComponent<RestoreButton>();
     restore.button = node.Get<core::UIButton>();
     // The icon stands from 16 to 88 (a left anchor pivots on the left edge); the words begin at 96.
-    node.Child("Icon").Anchor(Anchor::Left).Pos(16, 0).Size(72, 72).Image(platform::Color::White()).PreserveAspect()
-        .NoRaycast().Keep(restore.image);
+    node.Child("Icon")
+        .Anchor(Anchor::Left)
+        .Pos(16, 0)
+        .Size(72, 72)
+        .Image(platform::Color::White())
+        .PreserveAspect()
+        .NoRaycast()
+        .Keep(restore.image);
     if (Node* text = node.Node().Find("Label")) {
         restore.label = text->GetComponent<platform::ui::Label>();
         text->Rect().SetOffsetMin({96, 0});
@@ -74,7 +82,8 @@ void RestoreButton::UpdateSpanner(const std::vector<bool>& flags) {
 
 void RestoreButton::ShowRestoreDialog() {
     if (!host.showMessageDialog) return;
-    const std::string prefix = host.globalData ? core::RollbackSnapshots::OfferedPrefix(host.globalData()) : std::string();
+    const std::string prefix = host.globalData ? core::RollbackSnapshots::OfferedPrefix(host.globalData())
+                                               : std::string();
     host.showMessageDialog({
         .str = Util::GetLocalizeText("SaveData", "SaveDataRestore"),
         .okAction =

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/data/GlobalData.h"
-#include "core/ui/MessageDialog.h"
 #include "core/save/RollbackSnapshots.h"
+#include "core/ui/MessageDialog.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 
@@ -16,7 +16,9 @@ namespace platform::ui {
 class Image;
 class Label;
 }  // namespace platform::ui
-namespace core { class UIButton; }
+namespace core {
+class UIButton;
+}
 
 namespace shell {
 

@@ -1,9 +1,9 @@
 #include "shell/ResultSuccess.h"
 
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "game/Critter.h"
 #include "game/ScreenCritterHost.h"
 #include "platform/ui/Label.h"
@@ -73,12 +73,13 @@ void ResultSuccess::Show(std::function<void()> callback) {
 }
 
 void ResultSuccess::Hide(std::function<void()> callback, bool soon) {
-    Util::PlayTweenAnimations(GetNode(), "Hide",
-                              [this, callback = std::move(callback)] {
-                                  if (critter_ != nullptr) critter_->Disappear();
-                                  if (callback) callback();
-                              },
-                              soon);
+    Util::PlayTweenAnimations(
+        GetNode(), "Hide",
+        [this, callback = std::move(callback)] {
+            if (critter_ != nullptr) critter_->Disappear();
+            if (callback) callback();
+        },
+        soon);
 }
 
 }  // namespace shell

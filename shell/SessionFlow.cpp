@@ -156,11 +156,12 @@ void SessionFlow::Wire() {
     c_.titleAcquired->host.hideTitleAcquired = [this] { HideTitleAcquired(); };
     c_.advice->host = {
         .hideAdvice = [this] { HideAdvice(); },
-        .partnerRosterNumber = [this] {
-            const core::CritterData* partner =
-                c_.HasCurrentPlayer() ? c_.GetCritterData(c_.currentPlayerData.critterId) : nullptr;
-            return partner != nullptr ? partner->rosterNumber : 0;
-        },
+        .partnerRosterNumber =
+            [this] {
+                const core::CritterData* partner =
+                    c_.HasCurrentPlayer() ? c_.GetCritterData(c_.currentPlayerData.critterId) : nullptr;
+                return partner != nullptr ? partner->rosterNumber : 0;
+            },
     };
 }
 
@@ -397,10 +398,10 @@ int SessionFlow::GetAdviceIndex(bool birthHide, int playNum, int age) {
 }
 
 void SessionFlow::ShowAdvice() {
-    const int index = c_.HasCurrentPlayer() ? GetAdviceIndex(c_.currentPlayerData.birthHide,
-                                                             c_.currentPlayerData.playNum,
-                                                             Util::GetAge(c_.currentPlayerData))
-                                            : -1;
+    const int index = c_.HasCurrentPlayer()
+                          ? GetAdviceIndex(c_.currentPlayerData.birthHide, c_.currentPlayerData.playNum,
+                                           Util::GetAge(c_.currentPlayerData))
+                          : -1;
     if (index < 0 || static_cast<size_t>(index) >= c_.adviceBorderLabels.size()) {
         FirstAdvice();
         return;

@@ -31,7 +31,8 @@ Status LoadInto(std::string_view name, std::vector<Row>& out) {
 }
 
 Error RowError(std::string_view table, size_t position, int32_t id, const std::string& message) {
-    return DataTable::TableError(table, "row " + std::to_string(position + 1) + " (id " + std::to_string(id) + "): " + message);
+    return DataTable::TableError(table, "row " + std::to_string(position + 1) + " (id " + std::to_string(id) +
+                                            "): " + message);
 }
 
 bool ValidCollection(int32_t collectionId) { return collectionId >= 0 && collectionId < Catalogue::CollectionCount; }
@@ -43,14 +44,17 @@ Status CheckReferences(const Catalogue::Tables& t) {
     for (size_t i = 0; i < t.critterDataList.size(); ++i) {
         const CritterData& c = t.critterDataList[i];
         for (int32_t type : {c.type1, c.type2})
-            if (type > typeCount) return RowError("CritterData", i, c.id, "type " + std::to_string(type) + " does not exist");
+            if (type > typeCount)
+                return RowError("CritterData", i, c.id, "type " + std::to_string(type) + " does not exist");
         if (!ValidCollection(c.collectionId))
             return RowError("CritterData", i, c.id, "collection " + std::to_string(c.collectionId) + " does not exist");
         if (!c.critterNums.empty() && c.critterNums.size() != 3)
-            return RowError("CritterData", i, c.id, "critterNums must hold first roster number, last roster number and count");
+            return RowError("CritterData", i, c.id,
+                            "critterNums must hold first roster number, last roster number and count");
         for (int32_t id : c.critterIds)
             if (id < 1 || id > critterCount)
-                return RowError("CritterData", i, c.id, "critterIds names creature " + std::to_string(id) + ", which does not exist");
+                return RowError("CritterData", i, c.id,
+                                "critterIds names creature " + std::to_string(id) + ", which does not exist");
     }
     for (size_t i = 0; i < t.costumeDataList.size(); ++i) {
         const CostumeData& c = t.costumeDataList[i];
@@ -74,7 +78,8 @@ Status CheckReferences(const Catalogue::Tables& t) {
     for (size_t i = 0; i < t.landDataList.size(); ++i) {
         const LandData& land = t.landDataList[i];
         if (land.collectionId < 1 || land.collectionId >= Catalogue::CollectionCount)
-            return RowError("LandData", i, land.id, "collection " + std::to_string(land.collectionId) + " does not exist");
+            return RowError("LandData", i, land.id,
+                            "collection " + std::to_string(land.collectionId) + " does not exist");
         if (land.landId < 1) return RowError("LandData", i, land.id, "land ids start at 1");
         if (land.page < 1) return RowError("LandData", i, land.id, "a land has at least one page");
     }
@@ -85,10 +90,11 @@ Status CheckReferences(const Catalogue::Tables& t) {
 
 Result<Catalogue> Catalogue::Load() {
     Tables tables;
-    for (Status loaded : {LoadInto("RegionData", tables.regionDataList), LoadInto("TypeData", tables.typeDataList),
-                          LoadInto("CritterData", tables.critterDataList), LoadInto("CostumeData", tables.costumeDataList),
-                          LoadInto("TitleData", tables.titleDataList), LoadInto("StampData", tables.stampDataList),
-                          LoadInto("PhotoFrameData", tables.photoFrameDataList), LoadInto("LandData", tables.landDataList)})
+    for (Status loaded :
+         {LoadInto("RegionData", tables.regionDataList), LoadInto("TypeData", tables.typeDataList),
+          LoadInto("CritterData", tables.critterDataList), LoadInto("CostumeData", tables.costumeDataList),
+          LoadInto("TitleData", tables.titleDataList), LoadInto("StampData", tables.stampDataList),
+          LoadInto("PhotoFrameData", tables.photoFrameDataList), LoadInto("LandData", tables.landDataList)})
         if (!loaded) return loaded;
     return Create(std::move(tables));
 }
@@ -105,7 +111,8 @@ Result<Catalogue> Catalogue::Create(Tables tables) {
     catalogue.tables_ = std::move(tables);
     const Tables& t = catalogue.tables_;
     for (const CritterData& critter : t.critterDataList) {
-        if (critter.collectionId > 0) catalogue.critterDataListByGenerations_[static_cast<size_t>(critter.collectionId)].push_back(critter);
+        if (critter.collectionId > 0)
+            catalogue.critterDataListByGenerations_[static_cast<size_t>(critter.collectionId)].push_back(critter);
         catalogue.rosterNumberLUT_[critter.rosterNumber] = critter.id;
         catalogue.collectionMaxId_ = std::max(catalogue.collectionMaxId_, critter.collectionId);
     }
@@ -189,7 +196,9 @@ int Catalogue::GetCritterCollectionNumByRosterNumber(const PlayerData* player, i
         if (player->critterNumList[i] <= 0) continue;
         const CritterData* critter = GetCritterData(static_cast<int32_t>(std::min<size_t>(i, INT32_MAX)));
         if (!critter) continue;
-        if (critter->rosterNumber >= fromRosterNumber && (toRosterNumber <= 0 || critter->rosterNumber <= toRosterNumber)) ++count;
+        if (critter->rosterNumber >= fromRosterNumber &&
+            (toRosterNumber <= 0 || critter->rosterNumber <= toRosterNumber))
+            ++count;
     }
     return count;
 }
@@ -204,7 +213,8 @@ bool Catalogue::IsCritterCompleted(const PlayerData* player) const {
 
 bool Catalogue::IsCompleteCollection(const PlayerData* player, int32_t collectionId) const {
     if (!player || collectionId < 1 || collectionId >= CollectionCount) return false;
-    return GetCritterCollectionNumByCollectionId(player, collectionId) >= CritterNumCollections[static_cast<size_t>(collectionId)];
+    return GetCritterCollectionNumByCollectionId(player, collectionId) >=
+           CritterNumCollections[static_cast<size_t>(collectionId)];
 }
 
 bool Catalogue::IsSnagNewGenerationCritter(const PlayerData* player, int32_t newCollectionId, int32_t offset) const {
@@ -243,7 +253,8 @@ void Catalogue::UpdatePlayerData(PlayerData& p, int32_t adviceMaxId) const {
     padTo(p.adviceList, adviceMaxId, [](size_t) { return 0; });
     for (const StampData& stamp : tables_.stampDataList) {
         if (stamp.id < 0 || static_cast<size_t>(stamp.id) >= p.stampList.size()) continue;
-        if (!p.stampList[static_cast<size_t>(stamp.id)]) p.stampList[static_cast<size_t>(stamp.id)] = stamp.dateNum <= 0;
+        if (!p.stampList[static_cast<size_t>(stamp.id)])
+            p.stampList[static_cast<size_t>(stamp.id)] = stamp.dateNum <= 0;
     }
     padTo(p.landDataIndexList, collectionMaxId_, [](size_t) { return 0; });
     padTo(p.landDataPageList, collectionMaxId_, [](size_t) { return 1; });

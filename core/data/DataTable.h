@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/save/RecordJson.h"
 #include "core/data/Util.h"
+#include "core/save/RecordJson.h"
 #include "platform/base/Result.h"
 
 namespace core {

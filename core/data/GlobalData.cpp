@@ -21,7 +21,8 @@ void GlobalData::Normalize() {
     FitToThree(isRollbackables, defaults.isRollbackables);
     for (size_t i = 0; i < SlotCount; ++i) {
         if (notificationHours[i] < 0 || notificationHours[i] > 23) notificationHours[i] = defaults.notificationHours[i];
-        if (notificationMinutes[i] < 0 || notificationMinutes[i] > 59) notificationMinutes[i] = defaults.notificationMinutes[i];
+        if (notificationMinutes[i] < 0 || notificationMinutes[i] > 59)
+            notificationMinutes[i] = defaults.notificationMinutes[i];
     }
     bgm = std::clamp(bgm, 0, MaxSoundLevel);
     se = std::clamp(se, 0, MaxSoundLevel);

@@ -1,10 +1,10 @@
 #include "core/data/PlayerData.h"
 
+#include <openssl/rand.h>
+
 #include <algorithm>
 #include <array>
 #include <random>
-
-#include <openssl/rand.h>
 
 #include "core/data/Catalogue.h"
 #include "platform/base/Clock.h"

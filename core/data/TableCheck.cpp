@@ -9,8 +9,9 @@ platform::Status TableCheck::DarkTable(const std::vector<DarkData>& rows, int st
     bool hasBoss = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].stageId < 0 || rows[i].stageId >= stageCount)
-            return DataTable::TableError("DarkData", "row " + std::to_string(i + 1) + " (id " + std::to_string(rows[i].id) +
-                                                         ") names stage " + std::to_string(rows[i].stageId) + ", which does not exist");
+            return DataTable::TableError("DarkData", "row " + std::to_string(i + 1) + " (id " +
+                                                         std::to_string(rows[i].id) + ") names stage " +
+                                                         std::to_string(rows[i].stageId) + ", which does not exist");
         if (rows[i].level == 0) hasBoss = true;
     }
     if (!hasBoss) return DataTable::TableError("DarkData", "no row has level 0, the boss's place");
@@ -19,14 +20,16 @@ platform::Status TableCheck::DarkTable(const std::vector<DarkData>& rows, int st
 
 platform::Status TableCheck::CountedCostume(const CostumeData& row) {
     if (row.special <= 0)
-        return DataTable::TableError("CostumeData", "costume " + std::to_string(row.id) + " counts its award up to `special`, which is " +
+        return DataTable::TableError("CostumeData", "costume " + std::to_string(row.id) +
+                                                        " counts its award up to `special`, which is " +
                                                         std::to_string(row.special) + "; it must be above 0");
     return {};
 }
 
 platform::Status TableCheck::StainTable(const std::vector<StainData>& rows) {
     if (rows.size() < 2)
-        return DataTable::TableError("StainData", "has " + std::to_string(rows.size()) + " rows; at least 2 are needed");
+        return DataTable::TableError("StainData",
+                                     "has " + std::to_string(rows.size()) + " rows; at least 2 are needed");
     return {};
 }
 
@@ -36,7 +39,8 @@ platform::Status TableCheck::LanguageTable(const std::vector<LanguageData>& rows
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         const LanguageData& row = rows[i];
-        const std::vector<int32_t>* supports[] = {&row.support1, &row.support2, &row.support3, &row.support4, &row.support5};
+        const std::vector<int32_t>* supports[] = {&row.support1, &row.support2, &row.support3, &row.support4,
+                                                  &row.support5};
         for (size_t region = 0; region < std::size(supports); ++region) {
             const std::vector<int32_t>& support = *supports[region];
             const std::string where = "row " + std::to_string(i + 1) + " (id " + std::to_string(row.id) + "): support" +

@@ -22,7 +22,8 @@ public:
     static platform::Status SequentialIds(std::string_view name, const std::vector<Row>& rows) {
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].id != static_cast<int32_t>(i + 1))
-                return DataTable::TableError(name, "row " + std::to_string(i + 1) + " has id " + std::to_string(rows[i].id) +
+                return DataTable::TableError(name, "row " + std::to_string(i + 1) + " has id " +
+                                                       std::to_string(rows[i].id) +
                                                        "; ids must run 1, 2, 3... in table order");
         return {};
     }

@@ -50,12 +50,9 @@ std::optional<std::string> GetJsonText(std::string_view path) {
 
 std::string DateTimeToBinary(DateTime date) {
     switch (date.Kind()) {
-    case DateKind::Utc:
-        return std::to_string(date.Ticks() | UtcKindBit);
-    case DateKind::Local:
-        return std::to_string((date.Ticks() - PresentOffsetTicks()) | UtcKindBit);
-    case DateKind::Unspecified:
-        break;
+        case DateKind::Utc: return std::to_string(date.Ticks() | UtcKindBit);
+        case DateKind::Local: return std::to_string((date.Ticks() - PresentOffsetTicks()) | UtcKindBit);
+        case DateKind::Unspecified: break;
     }
     return std::to_string(date.Ticks());
 }
@@ -68,18 +65,13 @@ platform::Result<DateTime> BinaryToDateTime(std::string_view text) {
     const int64_t ticks = value & TicksMask;
     if (ticks > DateTime::MaxTicks) return platform::Error{"a stored date outside the calendar"};
     switch ((static_cast<uint64_t>(value) >> 62) & 3) {
-    case 0:
-        return DateTime(ticks, DateKind::Unspecified);
-    case 1:
-        return DateTime(ticks, DateKind::Utc);
-    default:
-        return UTCToLocal(DateTime(ticks, DateKind::Utc));
+        case 0: return DateTime(ticks, DateKind::Unspecified);
+        case 1: return DateTime(ticks, DateKind::Utc);
+        default: return UTCToLocal(DateTime(ticks, DateKind::Utc));
     }
 }
 
-DateTime UTCToLocal(DateTime utc) {
-    return DateTime(utc.Ticks() + PresentOffsetTicks(), DateKind::Local);
-}
+DateTime UTCToLocal(DateTime utc) { return DateTime(utc.Ticks() + PresentOffsetTicks(), DateKind::Local); }
 
 platform::Result<DateTime> ParseUTCBinaryToLocalDate(std::string_view text) {
     platform::Result<DateTime> utc = BinaryToDateTime(text);
@@ -114,16 +106,15 @@ Color ParseHtmlColorString(std::string_view text) {
     }
     int channels[4] = {0, 0, 0, 255};
     switch (digits.size()) {
-    case 3:
-    case 4:
-        for (size_t i = 0; i < digits.size(); ++i) channels[i] = values[i] * 17;
-        break;
-    case 6:
-    case 8:
-        for (size_t i = 0; i < digits.size() / 2; ++i) channels[i] = values[2 * i] * 16 + values[2 * i + 1];
-        break;
-    default:
-        return {};
+        case 3:
+        case 4:
+            for (size_t i = 0; i < digits.size(); ++i) channels[i] = values[i] * 17;
+            break;
+        case 6:
+        case 8:
+            for (size_t i = 0; i < digits.size() / 2; ++i) channels[i] = values[2 * i] * 16 + values[2 * i + 1];
+            break;
+        default: return {};
     }
     return {channels[0] / 255.0f, channels[1] / 255.0f, channels[2] / 255.0f, channels[3] / 255.0f};
 }

@@ -1,12 +1,12 @@
 #include "core/save/Crypt.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-
-#include <openssl/evp.h>
 
 namespace core {
 namespace {
@@ -60,7 +60,8 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 platform::Result<std::vector<uint8_t>> RunCipher(const uint8_t* input, size_t size, bool encrypt) {
     const KeyMaterial keys = TRY(CurrentKeys());
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, keys.key, keys.iv, encrypt ? 1 : 0) != 1 ||
+    if (!context ||
+        EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, keys.key, keys.iv, encrypt ? 1 : 0) != 1 ||
         EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1)
         return platform::Error{"the AES transform could not be set up"};
     std::vector<uint8_t> output(size + Crypt::BlockSize);
@@ -111,7 +112,8 @@ std::string Crypt::EncodeBase64(const uint8_t* data, size_t size) {
     constexpr size_t Chunk = 3 * (1 << 20);
     while (done < size) {
         const size_t n = std::min(Chunk, size - done);
-        at += static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at), data + done, static_cast<int>(n)));
+        at += static_cast<size_t>(
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at), data + done, static_cast<int>(n)));
         done += n;
     }
     out.resize(at);
@@ -140,10 +142,12 @@ platform::Result<std::vector<uint8_t>> Crypt::DecodeBase64(std::string_view text
         return table;
     }();
     for (size_t i = 0; i + padding < clean.size(); ++i)
-        if (!alphabet[static_cast<unsigned char>(clean[i])]) return platform::Error{"bad Base64: a character outside the alphabet"};
+        if (!alphabet[static_cast<unsigned char>(clean[i])])
+            return platform::Error{"bad Base64: a character outside the alphabet"};
     if (clean.size() > static_cast<size_t>(INT32_MAX)) return platform::Error{"bad Base64: too long"};
     std::vector<uint8_t> out(clean.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
+    const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()),
+                                  static_cast<int>(clean.size()));
     if (n < 0) return platform::Error{"bad Base64"};
     // EVP_DecodeBlock counts the padding as zero bytes.
     out.resize(static_cast<size_t>(n) - padding);

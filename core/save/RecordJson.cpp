@@ -20,13 +20,15 @@ bool Overflows(std::string_view token) {
     if (exponentAt != std::string_view::npos) {
         std::string_view digits = token.substr(exponentAt + 1);
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-        if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec == std::errc::result_out_of_range)
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec ==
+            std::errc::result_out_of_range)
             return digits.front() != '-';
     }
     const size_t point = std::min(mantissa.find('.'), mantissa.size());
     const size_t first = mantissa.find_first_of("123456789");
     if (first == std::string_view::npos) return false;
-    const long long position = first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point) + 1;
+    const long long position = first < point ? static_cast<long long>(point - first)
+                                             : -static_cast<long long>(first - point) + 1;
     return position + exponent > 0;
 }
 

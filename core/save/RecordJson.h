@@ -1,13 +1,13 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/base/Result.h"
 
@@ -45,9 +45,7 @@ public:
         return Dump(ToJson(record));
     }
 
-    static std::string Dump(const Json& json) {
-        return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
+    static std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
     // Reads the members of `object` into `record`. Returns the problems found (empty when every
     // present member had the field's type); a non-object leaves the record as it is.
@@ -64,8 +62,7 @@ public:
             if (ReadValue(*member, field)) return;
             if (member->is_array())
                 problems.push_back(std::string("member \"") + name + "\": an element has the wrong type");
-            else
-                problems.push_back(std::string("member \"") + name + "\" has the wrong type");
+            else problems.push_back(std::string("member \"") + name + "\" has the wrong type");
         });
         return problems;
     }

@@ -71,7 +71,9 @@ std::filesystem::path SaveData::ToFilePath(const std::filesystem::path& director
     return directory / name;
 }
 
-std::filesystem::path SaveData::GetSavePath(bool isBackUp) const { return ToFilePath(PrimaryDir(), fileName_, isBackUp); }
+std::filesystem::path SaveData::GetSavePath(bool isBackUp) const {
+    return ToFilePath(PrimaryDir(), fileName_, isBackUp);
+}
 
 std::optional<std::filesystem::path> SaveData::GetLoadPath(bool isBackUp) const {
     fs::path primary = GetSavePath(isBackUp);
@@ -128,7 +130,8 @@ Result<SaveData::Map> SaveData::ParseFileText(std::string_view fileText, bool wh
     const size_t n = std::min(keys.size(), values.size());
     for (size_t i = 0; i < n; ++i) {
         if (!keys[i].is_string() || !values[i].is_string()) return Error{"entry " + std::to_string(i) + " is not text"};
-        auto [at, inserted] = map.emplace(keys[i].get_ref<const std::string&>(), values[i].get_ref<const std::string&>());
+        auto [at, inserted] =
+            map.emplace(keys[i].get_ref<const std::string&>(), values[i].get_ref<const std::string&>());
         if (!inserted) return Error{"the key \"" + at->first + "\" occurs twice"};
     }
     return map;
@@ -237,11 +240,13 @@ Status SaveData::SaveFromRawData(std::string_view encryptedText) {
 Status SaveData::Replace(std::string_view encryptedText) {
     if (Status written = SaveFromRawData(encryptedText); !written) return written;
     const fs::path legacy = LegacyDir();
-    const fs::path oldCopies[] = {GetSavePath(true), ToFilePath(legacy, fileName_, false), ToFilePath(legacy, fileName_, true)};
+    const fs::path oldCopies[] = {GetSavePath(true), ToFilePath(legacy, fileName_, false),
+                                  ToFilePath(legacy, fileName_, true)};
     for (const fs::path& path : oldCopies) {
         if (path == GetSavePath(false)) continue;  // the legacy directory may be the primary one
         if (Status removed = platform::AtomicFile::Remove(path); !removed)
-            platform::Log::Error("save store \"" + fileName_ + "\": a copy of the replaced data stays: " + removed.error());
+            platform::Log::Error("save store \"" + fileName_ +
+                                 "\": a copy of the replaced data stays: " + removed.error());
     }
     return {};
 }
@@ -324,10 +329,8 @@ void SaveData::Crash(bool isBackUp) {
 
 void SaveData::SetValue(std::string_view key, std::string value) {
     auto found = saveDictionary_.find(key);
-    if (found != saveDictionary_.end())
-        found->second = std::move(value);
-    else
-        saveDictionary_.emplace(std::string(key), std::move(value));
+    if (found != saveDictionary_.end()) found->second = std::move(value);
+    else saveDictionary_.emplace(std::string(key), std::move(value));
 }
 
 void SaveData::Remove(std::string_view key) {

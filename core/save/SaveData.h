@@ -113,7 +113,8 @@ public:
             platform::Log::Error(LogPrefix(key) + record.error());
             return platform::Error{LogPrefix(key) + record.error()};
         }
-        for (const std::string& problem : problems) platform::Log::Warning(LogPrefix(key) + problem + "; kept its default");
+        for (const std::string& problem : problems)
+            platform::Log::Warning(LogPrefix(key) + problem + "; kept its default");
         return record;
     }
 

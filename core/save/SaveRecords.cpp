@@ -19,7 +19,8 @@ GlobalData SaveRecords::GetGlobalData(const SaveData& store) {
     GlobalData global = store.GetClass(GlobalDataKey, GlobalData{});
     global.Normalize();
     if (global.currentPlayerIndex != -1 && !ReadPlayer(store, global.currentPlayerIndex)) {
-        platform::Log::Warning("the current player " + std::to_string(global.currentPlayerIndex) + " has no readable record; none is current");
+        platform::Log::Warning("the current player " + std::to_string(global.currentPlayerIndex) +
+                               " has no readable record; none is current");
         global.currentPlayerIndex = -1;
     }
     return global;
@@ -67,10 +68,8 @@ void SaveRecords::UpgradeFrom1To2(PlayerData& player, const GlobalData& global, 
 void SaveRecords::UpgradeFrom2To3(PlayerData& player, const Catalogue& catalogue, int32_t adviceLabelCount) {
     player.version = 3;
     if (!player.costumeList.empty()) {
-        if (player.costumeId == SwappedCostumeA)
-            player.costumeId = SwappedCostumeB;
-        else if (player.costumeId == SwappedCostumeB)
-            player.costumeId = SwappedCostumeA;
+        if (player.costumeId == SwappedCostumeA) player.costumeId = SwappedCostumeB;
+        else if (player.costumeId == SwappedCostumeB) player.costumeId = SwappedCostumeA;
         if (player.costumeList.size() > static_cast<size_t>(SwappedCostumeB)) {
             const bool a = player.costumeList[SwappedCostumeA];
             player.costumeList[SwappedCostumeA] = player.costumeList[SwappedCostumeB];

@@ -26,7 +26,8 @@ void AnalyticsEventManager::SetSink(std::unique_ptr<AnalyticsSink> sink) { Share
 void AnalyticsEventManager::SetAnalyticsCollectionEnabled(bool on) { Shared().enabled = on; }
 bool AnalyticsEventManager::IsCollectionEnabled() { return Shared().enabled; }
 
-void AnalyticsEventManager::Log(AnalyticsRecord::Type type, const std::string& name, std::vector<AnalyticsParameter> parameters) {
+void AnalyticsEventManager::Log(AnalyticsRecord::Type type, const std::string& name,
+                                std::vector<AnalyticsParameter> parameters) {
     State& state = Shared();
     if (!state.enabled || !state.sink) return;
     const int64_t timeMs = platform::Clock::Current().UtcNow().ToUnixSeconds() * 1000;
@@ -55,7 +56,8 @@ std::string AnalyticsEventManager::RatioRange(int rounded) {
     return Text(low) + "_" + Text(low + 9);
 }
 
-void AnalyticsEventManager::Ratio(const std::string& event, const std::string& prefix, float value, float min, float max) {
+void AnalyticsEventManager::Ratio(const std::string& event, const std::string& prefix, float value, float min,
+                                  float max) {
     const int v = RoundRatio(value);
     Log(AnalyticsRecord::Type::EVENT, event,
         {{ValueParameter, double(v)},
@@ -66,13 +68,19 @@ void AnalyticsEventManager::Ratio(const std::string& event, const std::string& p
 }
 
 void AnalyticsEventManager::GameOver() { Flag("qd_game_over"); }
-void AnalyticsEventManager::CleanRatio(float value, float min, float max) { Ratio("qd_clean_ratio", "clean_ratio", value, min, max); }
+void AnalyticsEventManager::CleanRatio(float value, float min, float max) {
+    Ratio("qd_clean_ratio", "clean_ratio", value, min, max);
+}
 void AnalyticsEventManager::BossBeatRatio(float value, float min, float max) {
     Ratio("qd_boss_beat_ratio", "boss_beat_ratio", value, min, max);
 }
-void AnalyticsEventManager::SnagRatio(float value, float min, float max) { Ratio("qd_snag_ratio", "snag_ratio", value, min, max); }
+void AnalyticsEventManager::SnagRatio(float value, float min, float max) {
+    Ratio("qd_snag_ratio", "snag_ratio", value, min, max);
+}
 void AnalyticsEventManager::GameEscaped() { Flag("qd_game_escaped"); }
-void AnalyticsEventManager::PlayMin(int minutes) { Log(AnalyticsRecord::Type::EVENT, "qd_play_min", {{"play_min", Text(minutes)}}); }
+void AnalyticsEventManager::PlayMin(int minutes) {
+    Log(AnalyticsRecord::Type::EVENT, "qd_play_min", {{"play_min", Text(minutes)}});
+}
 void AnalyticsEventManager::CaptureSuccess() { Flag("qd_capture_success"); }
 void AnalyticsEventManager::CaptureFailed() { Flag("qd_capture_failed"); }
 void AnalyticsEventManager::BossDidNotAppear() { Flag("qd_boss_did_not_appear"); }
@@ -130,7 +138,9 @@ void AnalyticsEventManager::SetBirthDay(const core::PlayerData& player) {
     SetUserProperty("qd_age", Text(Util::GetAge(player)));
 }
 
-void AnalyticsEventManager::CritterSelected(int rosterNumber) { SetUserProperty("qd_critter_selected", Text(rosterNumber)); }
+void AnalyticsEventManager::CritterSelected(int rosterNumber) {
+    SetUserProperty("qd_critter_selected", Text(rosterNumber));
+}
 void AnalyticsEventManager::SetNotification(bool on) { SetUserProperty("qd_set_notification", on ? "on" : "off"); }
 
 }  // namespace core

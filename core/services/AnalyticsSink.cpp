@@ -1,10 +1,9 @@
 #include "core/services/AnalyticsSink.h"
 
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 #include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
 #include "platform/base/MainThread.h"
@@ -39,7 +38,9 @@ std::string RandomClientId() {
 
 }  // namespace
 
-std::string AnalyticsRecord::ToJson() const { return ToObject(*this).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string AnalyticsRecord::ToJson() const {
+    return ToObject(*this).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 BackendAnalyticsSink::BackendAnalyticsSink(platform::net::HttpClient& http, std::string baseUrl)
     : http_(http), url_(std::move(baseUrl) + "/v1/analytics/events"), clientId_(RandomClientId()) {}
@@ -62,10 +63,12 @@ void BackendAnalyticsSink::Flush() {
     const nlohmann::ordered_json batch{{"clientId", clientId_}, {"events", std::move(events)}};
     http_.PostJson(url_, batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                    [count](const platform::net::HttpResult& result) {
-                       if (!result) platform::Log::Warning("analytics: " + std::to_string(count) + " reports not sent: " + result.error().message);
+                       if (!result)
+                           platform::Log::Warning("analytics: " + std::to_string(count) +
+                                                  " reports not sent: " + result.error().message);
                        else if (result.response().statusCode != 202)
-                           platform::Log::Warning("analytics: the backend refused " + std::to_string(count) + " reports (" +
-                                                  std::to_string(result.response().statusCode) + ")");
+                           platform::Log::Warning("analytics: the backend refused " + std::to_string(count) +
+                                                  " reports (" + std::to_string(result.response().statusCode) + ")");
                    });
 }
 

@@ -30,7 +30,8 @@ void SoundManager::LoadParams() {
     if (paramsLoaded) return;
     paramsLoaded = true;
     soundParamList = soundParamListTemplate;
-    for (const auto* list : {&soundParamList.bgmParamList, &soundParamList.jingleParamList, &soundParamList.seParamList})
+    for (const auto* list :
+         {&soundParamList.bgmParamList, &soundParamList.jingleParamList, &soundParamList.seParamList})
         for (const SoundParam& param : *list) soundParamDictionary.insert_or_assign(param.fileName, param);
 }
 
@@ -46,8 +47,9 @@ platform::audio::Mixer& SoundManager::Mixer() {
 }
 
 platform::audio::ClipLibrary& SoundManager::Library() {
-    if (!library) library = std::make_unique<platform::audio::ClipLibrary>(
-                      assets != nullptr ? *assets : platform::assets::AssetStore::Shared());
+    if (!library)
+        library = std::make_unique<platform::audio::ClipLibrary>(
+            assets != nullptr ? *assets : platform::assets::AssetStore::Shared());
     return *library;
 }
 
@@ -151,9 +153,9 @@ void SoundManager::PlayBGM(std::string_view key, bool isTemp, float volumeScale,
     if (duration > 0) {
         player.SetVolume(0.0f);
         Player* p = &player;
-        target->fade = Tweens::To<float>([p] { return p->Volume(); }, [p](float v) { p->SetVolume(v); }, volume,
-                                         duration)
-                           .SetTarget(GetNode());
+        target->fade =
+            Tweens::To<float>([p] { return p->Volume(); }, [p](float v) { p->SetVolume(v); }, volume, duration)
+                .SetTarget(GetNode());
     } else {
         player.SetVolume(volume);
     }
@@ -284,7 +286,9 @@ void SoundManager::FadeParameter(TweenHandle& fade, std::string_view parameter, 
                .SetTarget(GetNode());
 }
 
-void SoundManager::SetBGMVolume(int level, float duration) { FadeParameter(bgmVolumeFade, BgmParameter, level, duration); }
+void SoundManager::SetBGMVolume(int level, float duration) {
+    FadeParameter(bgmVolumeFade, BgmParameter, level, duration);
+}
 void SoundManager::SetSEVolume(int level, float duration) { FadeParameter(seVolumeFade, SeParameter, level, duration); }
 
 const Player* SoundManager::BgmPlayer(size_t index) const {

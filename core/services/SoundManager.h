@@ -30,9 +30,9 @@ struct SoundParamList {
 namespace core {
 
 // Music, jingles and effects by key. Clips load from "Audio/<Bgm|Jingle>/<key>.ogg" (Ogg Vorbis)
-// and "Audio/Se/<key>.wav" on first use and stay until released; each family has a pool of players that grows on demand and
-// shrinks only in Clear. The two mixer parameters follow the device record's levels 0 to 5.
-// Main thread only; fades are tweens.
+// and "Audio/Se/<key>.wav" on first use and stay until released; each family has a pool of players that grows on demand
+// and shrinks only in Clear. The two mixer parameters follow the device record's levels 0 to 5. Main thread only; fades
+// are tweens.
 class SoundManager : public platform::scene::SceneSingleton<SoundManager> {
 public:
     static constexpr int MaxVolume = 5;

@@ -148,10 +148,8 @@ std::string LocalizeManager::GetLocalizeText(std::string_view languageName, std:
     std::string text;
     TagProcessor* processor = Shared().tagProcessor.get();
     if (const void* stream = file.GetText(index); stream != nullptr && processor != nullptr) {
-        if (platform::Status status = processor->Process(stream); status)
-            text = processor->GetProcessedText();
-        else
-            platform::Log::Error(status.error());
+        if (platform::Status status = processor->Process(stream); status) text = processor->GetProcessedText();
+        else platform::Log::Error(status.error());
     }
     // Thai and Hindi stay in logical order: the shaper orders and places their marks, and the
     // line breaker reads the real Thai letters.

@@ -18,8 +18,8 @@ namespace core {
 class LocalizeManager {
 public:
     static constexpr std::array<std::string_view, 12> SupportedLanguages = {
-        "Japanese", "English", "French", "German", "Italian", "Spanish", "Korean", "SimplifiedChinese",
-        "TraditionalChinese", "Indonesian", "Thai", "Hindi"};
+        "Japanese",           "English",    "French", "German", "Italian", "Spanish", "Korean", "SimplifiedChinese",
+        "TraditionalChinese", "Indonesian", "Thai",   "Hindi"};
     static constexpr std::string_view ProjectFileKey = "TF/bin/VQWRTZJD.tfbp.bytes";
     static constexpr std::string_view MessageFolder = "TF/bin/";
     static constexpr std::string_view MessageSuffix = ".tfbt.bytes";

@@ -1,14 +1,13 @@
 #include "core/text/UtilText.h"
 
-#include <cstdint>
-
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <map>
 
 #include "core/data/DataTable.h"
-#include "core/text/LocalizeManager.h"
 #include "core/data/TableCheck.h"
+#include "core/text/LocalizeManager.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/JsonInteger.h"
 #include "platform/base/Log.h"
@@ -44,10 +43,8 @@ void SetDefaultLanguageData(const core::LanguageData& row) {
     defaultLanguageData = row;
     fontAsset.reset();
     auto font = LoadFontAsset(row);
-    if (font)
-        fontAsset = std::move(*font);
-    else
-        platform::Log::Error("The font of " + row.language + " did not load: " + font.error());
+    if (font) fontAsset = std::move(*font);
+    else platform::Log::Error("The font of " + row.language + " did not load: " + font.error());
 }
 
 void LoadTFLocalizeData(const core::LanguageData& row) { core::LocalizeManager::Load(row.language); }
@@ -134,18 +131,24 @@ platform::render::FontRef SystemFont(const core::LanguageData& row) {
 
 std::string LanguageTag(const core::LanguageData& row) {
     static const std::map<std::string_view, std::string_view> tags = {
-        {"Japanese", "ja"},     {"English", "en"},           {"French", "fr"},
-        {"German", "de"},       {"Italian", "it"},           {"Spanish", "es"},
-        {"Korean", "ko"},       {"ChineseSimplified", "zh-CN"}, {"ChineseTraditional", "zh-TW"},
-        {"Indonesian", "id"},   {"Thai", "th"},              {"Hindi", "hi"},
+        {"Japanese", "ja"},
+        {"English", "en"},
+        {"French", "fr"},
+        {"German", "de"},
+        {"Italian", "it"},
+        {"Spanish", "es"},
+        {"Korean", "ko"},
+        {"ChineseSimplified", "zh-CN"},
+        {"ChineseTraditional", "zh-TW"},
+        {"Indonesian", "id"},
+        {"Thai", "th"},
+        {"Hindi", "hi"},
     };
     const auto it = tags.find(row.language);
     return it == tags.end() ? std::string() : std::string(it->second);
 }
 
-platform::Result<std::string> GetTFRevision() {
-    return platform::assets::AssetStore::Shared().ReadText(TFRevisionKey);
-}
+platform::Result<std::string> GetTFRevision() { return platform::assets::AssetStore::Shared().ReadText(TFRevisionKey); }
 
 std::string GetISO3Language() { return platform::device::Locale::SystemIso3Language(); }
 

@@ -38,10 +38,20 @@ Cover& Cover::Create(Node& parent) {
     root.Child("Coral").Pivot(0.5f, 0.0f).Size(w, h).Image(UIStyle::PanelSprite, CoralColor).Keep(cover.coral_);
     UiBuilder white = root.Child("White");
     white.Pivot(0.5f, 1.0f).Size(w, h).Image(UIStyle::PanelSprite).Keep(cover.white_);
-    white.Child("Seam").Anchor(Anchor::StretchTop).Pos(0, 0).Size(0, 34).Image(UIStyle::BarSprite, SeamColor).NoRaycast()
+    white.Child("Seam")
+        .Anchor(Anchor::StretchTop)
+        .Pos(0, 0)
+        .Size(0, 34)
+        .Image(UIStyle::BarSprite, SeamColor)
+        .NoRaycast()
         .With([](UiBuilder& seam) { seam.Node().Rect().pivot.y = 0.5f; });
     UiBuilder button = white.Child("Button");
-    button.Anchor(Anchor::Top).Pivot(0.5f, 0.5f).Pos(0, 0).Size(210, 210).Image(UIStyle::CircleSprite, SeamColor).NoRaycast();
+    button.Anchor(Anchor::Top)
+        .Pivot(0.5f, 0.5f)
+        .Pos(0, 0)
+        .Size(210, 210)
+        .Image(UIStyle::CircleSprite, SeamColor)
+        .NoRaycast();
     button.Child("Ring").Size(158, 158).Image(UIStyle::CircleSprite).NoRaycast();
     button.Child("Core").Size(92, 92).Image(UIStyle::CircleSprite, Color::FromRgba255(225, 232, 238)).NoRaycast();
     cover.Init();

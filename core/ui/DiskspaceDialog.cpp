@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/device/Application.h"
 #include "platform/device/Locale.h"
 #include "platform/ui/Label.h"
@@ -29,7 +29,8 @@ DiskspaceDialog& DiskspaceDialog::Create(platform::scene::Node& parent) {
     DiskspaceDialog& dialog = frame.Node().AddComponent<DiskspaceDialog>();
     UiBuilder panel(*frame.Node().Find("Dialog"));
     dialog.dialog_ = &panel.Node();
-    UIStyle::Text(panel.Child("Message").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -40).Size(LabelWidth, 60), "", 34.0f)
+    UIStyle::Text(panel.Child("Message").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -40).Size(LabelWidth, 60), "",
+                  34.0f)
         .NoRaycast()
         .Keep(dialog.messageLabel_);
     UiBuilder ok = panel.Adopt(UIButton::Create("Ok", "", UIStyle::ColorIndexNormal, {220, 74}));
@@ -41,7 +42,8 @@ DiskspaceDialog& DiskspaceDialog::Create(platform::scene::Node& parent) {
 
 void DiskspaceDialog::Show(std::function<void()> action) {
     const LanguageData* language =
-        Util::InitLocalize() ? Util::ResolveLanguageData(0, platform::device::Locale::SystemLanguageName(), {}) : nullptr;
+        Util::InitLocalize() ? Util::ResolveLanguageData(0, platform::device::Locale::SystemLanguageName(), {})
+                             : nullptr;
     if (language == nullptr) {
         // Without message files there is nothing to say but to quit.
         platform::device::Application::Quit();

@@ -24,7 +24,9 @@ constexpr int CounterLayer = 2000;
 void FpsCounter::Awake() {
     UiBuilder box = UiBuilder(GetNode()).Child("FpsBox");
     box.Anchor(Anchor::TopLeft).Layer(CounterLayer).Image(Color(0, 0, 0, 0.5f)).NoRaycast().Keep(box_);
-    box.Child("Text").Anchor(Anchor::Stretch).Label(" ", 20, Color::White(), platform::ui::TextAnchor::MiddleLeft)
+    box.Child("Text")
+        .Anchor(Anchor::Stretch)
+        .Label(" ", 20, Color::White(), platform::ui::TextAnchor::MiddleLeft)
         .NoRaycast()
         .Keep(label_);
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/scene/Time.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
@@ -35,7 +35,9 @@ constexpr float RingY = 50.0f;
 
 Loading& Loading::Create(Node& parent) {
     UiBuilder root = UiBuilder(parent).Child("Loading");
-    root.Anchor(Anchor::Stretch).Layer(LoadingLayer).CanvasGroup()
+    root.Anchor(Anchor::Stretch)
+        .Layer(LoadingLayer)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.2f)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, 0.2f);
     Loading& loading = root.Node().AddComponent<Loading>();
@@ -51,10 +53,17 @@ Loading& Loading::Create(Node& parent) {
     // Nine dots round the ring, the first at the top; the highlighted one stands on the first.
     for (int i = 0; i < DotNum; ++i) {
         const float angle = float(i) * 2.0f * 3.14159265f / DotNum;
-        ring.Child("Dot" + std::to_string(i)).Pos(RingRadius * std::sin(angle), RingRadius * std::cos(angle))
-            .Size(DotSize, DotSize).Image(UIStyle::CircleSprite, Color::FromRgba255(205, 225, 235)).NoRaycast();
+        ring.Child("Dot" + std::to_string(i))
+            .Pos(RingRadius * std::sin(angle), RingRadius * std::cos(angle))
+            .Size(DotSize, DotSize)
+            .Image(UIStyle::CircleSprite, Color::FromRgba255(205, 225, 235))
+            .NoRaycast();
     }
-    ring.Child("Dot").Pos(0, RingRadius).Size(DotSize, DotSize).Image(UIStyle::CircleSprite).NoRaycast()
+    ring.Child("Dot")
+        .Pos(0, RingRadius)
+        .Size(DotSize, DotSize)
+        .Image(UIStyle::CircleSprite)
+        .NoRaycast()
         .Keep(loading.dot);
     UIStyle::Text(card.Child("Label").Anchor(Anchor::Bottom).Pos(0, 50).Size(280, 60), "", 30.0f)
         .NoRaycast()

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/services/SoundManager.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -33,8 +33,14 @@ MessageDialog& MessageDialog::Create(Node& parent) {
     MessageDialog& dialog = frame.Node().AddComponent<MessageDialog>();
     UiBuilder panel(*frame.Node().Find("Dialog"));
     dialog.dialog_ = &panel.Node();
-    panel.Child("Thumb").Anchor(Anchor::Top).Pos(0, -18).Size(140, 140).Image(platform::Color::White())
-        .PreserveAspect().NoRaycast().Keep(dialog.thumb_);
+    panel.Child("Thumb")
+        .Anchor(Anchor::Top)
+        .Pos(0, -18)
+        .Size(140, 140)
+        .Image(platform::Color::White())
+        .PreserveAspect()
+        .NoRaycast()
+        .Keep(dialog.thumb_);
     UIStyle::Text(panel.Child("Message").Anchor(Anchor::Top).Pivot(0.5f, 1.0f).Pos(0, -30).Size(LabelWidth, 60), "",
                   34.0f)
         .NoRaycast()
@@ -74,7 +80,8 @@ void MessageDialog::SetInput(bool enabled) {
 
 void MessageDialog::ShowMessageDialog(Message message) {
     if (closing_) {
-        if (afterClose_) platform::Log::Info("MessageDialog: \"" + afterClose_->str + "\" gives way to a later message");
+        if (afterClose_)
+            platform::Log::Info("MessageDialog: \"" + afterClose_->str + "\" gives way to a later message");
         afterClose_ = std::move(message);
         return;
     }

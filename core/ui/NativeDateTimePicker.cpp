@@ -113,8 +113,9 @@ void NativeDateTimePicker::ShowNotificationTimeSetting(int initHour, int initMin
                 return;
             }
             const DateTime today = LocalNow().Date();
-            if (ok) ok(DateTime::FromCivil(today.Year(), today.Month(), today.Day(), picked->hour, picked->minute, 0,
-                                           DateKind::Local));
+            if (ok)
+                ok(DateTime::FromCivil(today.Year(), today.Month(), today.Day(), picked->hour, picked->minute, 0,
+                                       DateKind::Local));
         });
     _isShowing = true;
     const platform::Status opened = picker->Show(initHour, initMinute, answer);

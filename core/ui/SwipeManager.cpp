@@ -39,8 +39,7 @@ void SwipeManager::OnEndDrag(platform::ui::PointerEventData& data) {
         case Swipe::Left:
             if (_leftAction) _leftAction();
             break;
-        case Swipe::None:
-            break;
+        case Swipe::None: break;
     }
 }
 

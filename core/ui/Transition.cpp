@@ -21,7 +21,8 @@ constexpr int TransitionLayer = 400;
 Transition& Transition::Create(platform::scene::Node& parent) {
     platform::ui::UiBuilder root = platform::ui::UiBuilder(parent).Child("Transition");
     root.Anchor(platform::ui::Anchor::Stretch).Layer(TransitionLayer).Image(Color::White());
-    root.Made<platform::ui::Image>().SetMaterial(Material::Create(platform::render::MaterialEffect::Wipe, "Transition"));
+    root.Made<platform::ui::Image>().SetMaterial(
+        Material::Create(platform::render::MaterialEffect::Wipe, "Transition"));
     Transition& transition = root.Node().AddComponent<Transition>();
     // Game, creature album, costume screen.
     transition.colorList = {UIStyle::ButtonColor(UIStyle::ColorIndexNormal),

@@ -1,8 +1,8 @@
 #include "core/ui/UIHeading.h"
 
+#include "core/text/UtilText.h"
 #include "core/ui/UIStyle.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Label.h"
@@ -29,8 +29,9 @@ std::unique_ptr<Node> UIHeading::Create(std::string name, std::string text) {
     // so the bar's widening does not lay the text out again each frame; it is faded in only
     // once the bar is nearly open.
     if (Node* label = node->Find("Label")) {
-        platform::ui::UiBuilder(*label).Anchor(platform::ui::Anchor::Center).Size(open - 2 * LabelMargin,
-                                                                                 UIStyle::HeadingHeight);
+        platform::ui::UiBuilder(*label)
+            .Anchor(platform::ui::Anchor::Center)
+            .Size(open - 2 * LabelMargin, UIStyle::HeadingHeight);
         UIStyle::FitText(label->GetComponent<platform::ui::Label>(), UIStyle::HeadingHeight * 0.45f);
     }
     node->AddComponent<UIHeading>();

@@ -15,9 +15,9 @@ using platform::ui::Anchor;
 using platform::ui::UiBuilder;
 
 const std::array<Color, UIStyle::ColorCount>& UIStyle::ButtonColors() {
-    static const std::array<Color, ColorCount> colors{
-        Color::FromRgba255(255, 255, 255), Color::FromRgba255(60, 60, 60), Color::FromRgba255(60, 200, 220),
-        Color::FromRgba255(250, 200, 0), Color::FromRgba255(250, 60, 60)};
+    static const std::array<Color, ColorCount> colors{Color::FromRgba255(255, 255, 255), Color::FromRgba255(60, 60, 60),
+                                                      Color::FromRgba255(60, 200, 220), Color::FromRgba255(250, 200, 0),
+                                                      Color::FromRgba255(250, 60, 60)};
     return colors;
 }
 
@@ -62,11 +62,14 @@ std::unique_ptr<Node> UIStyle::Button(std::string name, std::string text, int co
 std::unique_ptr<Node> UIStyle::DialogFrame(std::string name, float width, float height) {
     auto node = std::make_unique<Node>(std::move(name));
     UiBuilder frame(*node);
-    frame.Anchor(Anchor::Stretch).CanvasGroup()
+    frame.Anchor(Anchor::Stretch)
+        .CanvasGroup()
         .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, ShowDuration * 0.6f)
         .Animation("Hide", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0, 0, 0}, HideDuration);
     frame.Child("Backdrop").Anchor(Anchor::Stretch).Image(Color(0, 0, 0, 0.5f));
-    frame.Child("Dialog").Size(width, height).Image(PanelSprite)
+    frame.Child("Dialog")
+        .Size(width, height)
+        .Image(PanelSprite)
         .Animation("Show", TweenProperty::Scale, {0.8f, 0, 0}, {1, 0, 0}, ShowDuration, 0.0f, Ease::OutBack)
         .Animation("Hide", TweenProperty::Scale, {1, 0, 0}, {0.9f, 0, 0}, HideDuration, 0.0f, Ease::InQuad);
     return node;
@@ -75,8 +78,11 @@ std::unique_ptr<Node> UIStyle::DialogFrame(std::string name, float width, float 
 std::unique_ptr<Node> UIStyle::Heading(std::string name, std::string text, float width) {
     auto node = std::make_unique<Node>(std::move(name));
     UiBuilder heading(*node);
-    heading.Anchor(Anchor::Top).Pos(0, -HeadingTop).Size(width, HeadingHeight)
-        .Image(HeadingSprite, ButtonColor(ColorIndexNormal)).NoRaycast();
+    heading.Anchor(Anchor::Top)
+        .Pos(0, -HeadingTop)
+        .Size(width, HeadingHeight)
+        .Image(HeadingSprite, ButtonColor(ColorIndexNormal))
+        .NoRaycast();
     Text(heading, std::move(text), HeadingHeight * 0.45f, ButtonColor(ColorIndexWhite));
     return node;
 }

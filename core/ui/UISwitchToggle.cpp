@@ -1,7 +1,7 @@
 #include "core/ui/UISwitchToggle.h"
 
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Label.h"

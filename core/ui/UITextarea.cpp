@@ -1,7 +1,7 @@
 #include "core/ui/UITextarea.h"
 
-#include "core/ui/UIStyle.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UIStyle.h"
 #include "platform/base/Utf8.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
@@ -26,7 +26,8 @@ std::unique_ptr<Node> UITextarea::Create(std::string name, float width, float fo
     UiBuilder area(*node);
     area.Size(width, 20).Image(UIStyle::PanelSprite, platform::Color::FromRgba255(246, 250, 252));
     UITextarea& component = node->AddComponent<UITextarea>();
-    UiBuilder view = area.Child("Scroll").Anchor(Anchor::Stretch).Inset(8, 12, 8, 12).Image(platform::Color(1, 1, 1, 0)).Mask();
+    UiBuilder view =
+        area.Child("Scroll").Anchor(Anchor::Stretch).Inset(8, 12, 8, 12).Image(platform::Color(1, 1, 1, 0)).Mask();
     auto& scroll = view.Node().AddComponent<platform::ui::ScrollView>();
     scroll.horizontal = false;
     component.scrollView = &scroll;
@@ -39,7 +40,6 @@ std::unique_ptr<Node> UITextarea::Create(std::string name, float width, float fo
     }
     return node;
 }
-
 
 size_t UITextarea::Utf16Length(std::string_view text) {
     size_t units = 0;
@@ -92,8 +92,9 @@ void UITextarea::Reset() {
 void UITextarea::Show(std::function<void()> action, float duration) {
     sequence.Kill();
     sequence = platform::tween::Tweens::CreateSequence();
-    sequence.Append(platform::tween::NodeTweens::DOHeight(GetNode(), static_cast<float>(height), duration)
-                        .SetEase(Ease::InQuad))
+    sequence
+        .Append(platform::tween::NodeTweens::DOHeight(GetNode(), static_cast<float>(height), duration)
+                    .SetEase(Ease::InQuad))
         .AppendInterval(0.1f)
         .AppendCallback([this] {
             if (scrollView) scrollView->GetNode().SetActive(true);

@@ -1,7 +1,7 @@
 #include "core/ui/UITray.h"
 
-#include "core/ui/UIStyle.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UIStyle.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -24,16 +24,19 @@ std::unique_ptr<Node> UITray::Create(std::string name, std::string text, platfor
     UiBuilder content = tray.Child("Content").Anchor(Anchor::Stretch).CanvasGroup();
     component.content = &content.Made<platform::ui::CanvasGroup>();
     UiBuilder box = tray.Child("LabelBox");
-    box.Anchor(Anchor::TopLeft).Pivot(0.0f, 0.5f).Pos(24, 0).Size(size.x * 0.5f, LabelBoxHeight)
-        .Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal)).NoRaycast();
+    box.Anchor(Anchor::TopLeft)
+        .Pivot(0.0f, 0.5f)
+        .Pos(24, 0)
+        .Size(size.x * 0.5f, LabelBoxHeight)
+        .Image(UIStyle::ButtonSprite, UIStyle::ButtonColor(UIStyle::ColorIndexNormal))
+        .NoRaycast();
     component.labelBox = box.Get<platform::ui::Image>();
-    UIStyle::Text(box.Child("Label").Anchor(Anchor::Stretch).Inset(16, 0, 16, 0), std::move(text), LabelBoxHeight * 0.55f,
-                  UIStyle::ButtonColor(UIStyle::ColorIndexWhite))
+    UIStyle::Text(box.Child("Label").Anchor(Anchor::Stretch).Inset(16, 0, 16, 0), std::move(text),
+                  LabelBoxHeight * 0.55f, UIStyle::ButtonColor(UIStyle::ColorIndexWhite))
         .NoRaycast()
         .Keep(component.label);
     return node;
 }
-
 
 void UITray::SetLabel(std::string text) {
     if (label) Util::SetText(*label.Get(), std::move(text));

@@ -52,10 +52,10 @@ SpriteResult GetLandIconSprite(int landId) { return Picture("Lands/Icons/LandIco
 SpriteResult GetThumbSprite(std::string_view name) { return Picture("Thumbs/" + std::string(name) + ".png"); }
 SpriteResult GetPhotoFrameTopSprite(int id) { return Picture("PhotoFrames/Frame" + N(id) + "Top.png"); }
 SpriteResult GetPhotoFrameBottomSprite(int id) { return Picture("PhotoFrames/Frame" + N(id) + "Bottom.png"); }
-std::string CritBallKey(std::string_view id, int mode) { return "CritBalls/CritBall" + std::string(id) + "_" + N(mode) + ".png"; }
-SpriteResult GetCritBallSprite(std::string_view id, int mode) {
-    return Picture(CritBallKey(id, mode));
+std::string CritBallKey(std::string_view id, int mode) {
+    return "CritBalls/CritBall" + std::string(id) + "_" + N(mode) + ".png";
 }
+SpriteResult GetCritBallSprite(std::string_view id, int mode) { return Picture(CritBallKey(id, mode)); }
 SheetResult GetStampSprites(int id) { return Sheet("Stamps/Stamp" + N(id) + ".png"); }
 SheetResult GetCritStampSprites(int n) { return Sheet(CritStampKey(n)); }
 SpriteResult GetCreditTopSprite(int id) { return Picture("Credits/Credit" + N(id) + "Top.png"); }

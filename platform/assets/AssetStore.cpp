@@ -30,10 +30,8 @@ AssetStore& AssetStore::Shared() {
 void AssetStore::SetSharedRoot(std::filesystem::path root) {
     std::lock_guard lock(sharedMutex);
     // The store itself stays: callers may hold the reference Shared() gave them.
-    if (!shared)
-        shared = std::make_unique<AssetStore>(std::move(root));
-    else
-        shared->root_ = std::move(root);
+    if (!shared) shared = std::make_unique<AssetStore>(std::move(root));
+    else shared->root_ = std::move(root);
 }
 
 Status AssetStore::ValidateKey(std::string_view key) {
@@ -68,8 +66,7 @@ Result<std::vector<uint8_t>> AssetStore::ReadBytes(std::string_view key) const {
     std::vector<uint8_t> bytes;
     if (const auto size = std::filesystem::file_size(path, error); !error) bytes.reserve(static_cast<size_t>(size));
     char chunk[64 * 1024];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.insert(bytes.end(), chunk, chunk + in.gcount());
     if (in.bad()) return Error{"asset \"" + std::string(key) + "\" could not be read"};
     return bytes;
 }

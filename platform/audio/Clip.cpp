@@ -124,12 +124,11 @@ Result<std::shared_ptr<const Clip>> DecodeVorbis(std::string name, std::span<con
 }  // namespace
 
 Result<std::shared_ptr<const Clip>> Clip::Create(std::string name, int sampleRate, int channels,
-                                                  std::vector<float> samples) {
+                                                 std::vector<float> samples) {
     if (sampleRate <= 0) return Error{"sound \"" + name + "\" has no sample rate"};
     if (channels != 1 && channels != 2) return Error{"sound \"" + name + "\" is neither mono nor stereo"};
     if (samples.empty()) return Error{"sound \"" + name + "\" has no samples"};
-    if (samples.size() % static_cast<size_t>(channels) != 0)
-        return Error{"sound \"" + name + "\" ends inside a frame"};
+    if (samples.size() % static_cast<size_t>(channels) != 0) return Error{"sound \"" + name + "\" ends inside a frame"};
     return std::shared_ptr<const Clip>(new Clip(std::move(name), sampleRate, channels, std::move(samples)));
 }
 

@@ -29,9 +29,7 @@ AtomicFile::StepHook& Hook() {
     return hook;
 }
 
-Status AskHook(AtomicFile::Step step, const fs::path& path) {
-    return Hook() ? Hook()(step, path) : Status::Ok();
-}
+Status AskHook(AtomicFile::Step step, const fs::path& path) { return Hook() ? Hook()(step, path) : Status::Ok(); }
 
 // Temporary files of writes running now in this process; RemoveLeftovers spares them.
 struct InFlight {
@@ -82,7 +80,8 @@ Status SyncDirectory(const fs::path& directory) {
     const int synced = ::fsync(fd);
     const int syncError = errno;
     ::close(fd);
-    if (synced != 0 && syncError != EINVAL) return Error{"cannot flush " + dir.string() + ": " + std::strerror(syncError)};
+    if (synced != 0 && syncError != EINVAL)
+        return Error{"cannot flush " + dir.string() + ": " + std::strerror(syncError)};
     return Status::Ok();
 }
 
@@ -104,8 +103,8 @@ void AtomicFile::SetStepHook(StepHook hook) { Hook() = std::move(hook); }
 Status AtomicFile::Write(const std::filesystem::path& path, std::string_view content, Access access) {
     RemoveLeftovers(path);
     if (Status asked = AskHook(Step::Write, path); !asked) return asked;
-    const std::filesystem::path temp = path.string() + std::string(TempMarker) + std::to_string(getpid()) + "-" +
-                                       std::to_string(tempCounter++);
+    const std::filesystem::path temp =
+        path.string() + std::string(TempMarker) + std::to_string(getpid()) + "-" + std::to_string(tempCounter++);
     const InFlightWrite running(temp.string());
     const mode_t mode = access == Access::Shared ? 0666 : 0600;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);

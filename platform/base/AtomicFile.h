@@ -21,8 +21,7 @@ public:
     // a backup run as another user can read it.
     enum class Access { OwnerOnly, Shared };
 
-    static Status Write(const std::filesystem::path& path, std::string_view content,
-                        Access access = Access::OwnerOnly);
+    static Status Write(const std::filesystem::path& path, std::string_view content, Access access = Access::OwnerOnly);
     static Result<std::string> Read(const std::filesystem::path& path);
     // Removes the temporary files of earlier writes of `path` that never finished (a crash
     // mid-write), so that deleting a file leaves no copy of its content behind. Writes still

@@ -57,7 +57,8 @@ DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute,
     year = std::clamp(year, 1, 9999);
     month = std::clamp(month, 1, 12);
     day = std::clamp(day, 1, DaysInMonth(year, month));
-    const int64_t days = DaysFromCivilEpoch1970(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - DaysAtYear1;
+    const int64_t days =
+        DaysFromCivilEpoch1970(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - DaysAtYear1;
     const int64_t ticks = days * TicksPerDay + hour * TicksPerHour + minute * TicksPerMinute + second * TicksPerSecond;
     return {ticks, kind};
 }
@@ -69,7 +70,9 @@ DateTime DateTime::FromUnixSeconds(int64_t seconds, DateKind kind) {
 int DateTime::Year() const { return CivilFromDays(FloorDiv(ticks_, TicksPerDay)).year; }
 int DateTime::Month() const { return CivilFromDays(FloorDiv(ticks_, TicksPerDay)).month; }
 int DateTime::Day() const { return CivilFromDays(FloorDiv(ticks_, TicksPerDay)).day; }
-int DateTime::Hour() const { return static_cast<int>((ticks_ - FloorDiv(ticks_, TicksPerDay) * TicksPerDay) / TicksPerHour); }
+int DateTime::Hour() const {
+    return static_cast<int>((ticks_ - FloorDiv(ticks_, TicksPerDay) * TicksPerDay) / TicksPerHour);
+}
 int DateTime::Minute() const { return static_cast<int>((ticks_ / TicksPerMinute) % 60); }
 int DateTime::Second() const { return static_cast<int>((ticks_ / TicksPerSecond) % 60); }
 int DateTime::Millisecond() const { return static_cast<int>((ticks_ / TicksPerMillisecond) % 1000); }
@@ -87,7 +90,8 @@ DateTime DateTime::AddDays(double days) const {
 
 std::string DateTime::ToString() const {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(), Second());
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(),
+                  Second());
     return text;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <limits>
 #include <optional>
-
-#include <nlohmann/json.hpp>
 
 namespace platform {
 

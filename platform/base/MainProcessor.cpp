@@ -42,7 +42,8 @@ bool ReadSchedStat(uint64_t& ranNs, uint64_t& waitedNs) {
 bool SetDefaultAffinity(const cpu_set_t& set) {
     pthread_attr_t defaults;
     if (pthread_attr_init(&defaults) != 0) return false;
-    const bool done = pthread_attr_setaffinity_np(&defaults, sizeof set, &set) == 0 && pthread_setattr_default_np(&defaults) == 0;
+    const bool done = pthread_attr_setaffinity_np(&defaults, sizeof set, &set) == 0 &&
+                      pthread_setattr_default_np(&defaults) == 0;
     pthread_attr_destroy(&defaults);
     return done;
 }
@@ -117,7 +118,8 @@ bool LetGoOfContendedMainProcessor(std::chrono::milliseconds interval) {
     }
     pthread_setaffinity_np(pthread_self(), sizeof state.usable, &state.usable);
     SetDefaultAffinity(state.usable);
-    Log::Info("the main thread's processor " + std::to_string(state.cpu) + " is busy with other work: the main thread now runs on any");
+    Log::Info("the main thread's processor " + std::to_string(state.cpu) +
+              " is busy with other work: the main thread now runs on any");
     return true;
 #else
     (void)interval;

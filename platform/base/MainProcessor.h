@@ -20,7 +20,8 @@ std::optional<int> KeepProcessorForMainThread();
 // Main thread, once a frame. About once an `interval`, measures how long the main thread waited
 // for its kept processor while it had work; when another program holds that processor (see
 // IsProcessorContended) lets it go: the main thread then runs on any processor, and so do the
-// process's other threads, those made while it was kept and those to come. True in the call that let go; nothing to do without a kept processor.
+// process's other threads, those made while it was kept and those to come. True in the call that let go; nothing to do
+// without a kept processor.
 bool LetGoOfContendedMainProcessor(std::chrono::milliseconds interval = std::chrono::seconds(1));
 
 // Over an interval of `wallNs`, a thread that ran `ranNs` and waited `waitedNs` for its processor

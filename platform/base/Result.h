@@ -26,8 +26,7 @@ public:
     // A failed result of another kind passes its error on as it stands (`return opened;`). Only a
     // failed one: a value cannot become an error.
     template <typename U>
-        requires(!std::is_same_v<U, T>)
-    Result(const Result<U>& failed) : state_(Error{failed.error()}) {
+    requires(!std::is_same_v<U, T>) Result(const Result<U>& failed) : state_(Error{failed.error()}) {
         assert(!failed.ok());
     }
     inline Result(const Status& failed);
@@ -88,9 +87,9 @@ Result<T>::Result(const Status& failed) : state_(Error{failed.error()}) {
 //     std::string text = TRY(ReadText(path));
 //     TRY(Write(path, text));
 // A GNU statement expression, as g++ and clang both build it.
-#define TRY(expression)                                                   \
-    __extension__({                                                       \
-        auto tryResult_ = (expression);                                   \
+#define TRY(expression)                                                     \
+    __extension__({                                                         \
+        auto tryResult_ = (expression);                                     \
         if (!tryResult_.ok()) return ::platform::Error{tryResult_.error()}; \
-        tryResult_.TakeValue();                                           \
+        tryResult_.TakeValue();                                             \
     })

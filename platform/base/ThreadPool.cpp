@@ -41,9 +41,7 @@ void ThreadPool::Submit(std::function<void()> task) {
             lock.unlock();
             RunGuarded(task);
             return;
-        case Mode::Held:
-            held_.push_back(std::move(task));
-            return;
+        case Mode::Held: held_.push_back(std::move(task)); return;
         case Mode::Threads:
             StartWorkersLocked();
             queue_.push_back(std::move(task));

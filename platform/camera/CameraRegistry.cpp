@@ -57,13 +57,16 @@ Status CameraRegistry::AddVideoFile(std::string name, std::filesystem::path path
     return Add(std::move(device), [path, options] { return CaptureSource::VideoFile(path, options); });
 }
 
-Status CameraRegistry::AddImageSequence(std::string name, std::filesystem::path folder, double fps, SourceOptions options) {
+Status CameraRegistry::AddImageSequence(std::string name, std::filesystem::path folder, double fps,
+                                        SourceOptions options) {
     const Resolution size = TRY(ProbeResolution(*CaptureModule::ImageSequence(folder, fps), options));
     CameraDevice device{std::move(name), folder.string(), true, CameraDeviceKind::WIDE_ANGLE, {size}, {}};
-    return Add(std::move(device), [folder, fps, options] { return CaptureSource::ImageSequence(folder, fps, options); });
+    return Add(std::move(device),
+               [folder, fps, options] { return CaptureSource::ImageSequence(folder, fps, options); });
 }
 
-Result<std::unique_ptr<CameraTexture>> CameraRegistry::CreateTexture(std::string_view deviceName, CaptureSettings requested) const {
+Result<std::unique_ptr<CameraTexture>> CameraRegistry::CreateTexture(std::string_view deviceName,
+                                                                     CaptureSettings requested) const {
     for (std::size_t i = 0; i < devices_.size(); ++i)
         if (devices_[i].name == deviceName)
             return std::make_unique<CameraTexture>(factories_[i](), requested, devices_[i].name);

@@ -45,7 +45,8 @@ public:
     void Refresh();
 
     // A stopped texture for the named device; an unknown name gives an error.
-    Result<std::unique_ptr<CameraTexture>> CreateTexture(std::string_view deviceName, CaptureSettings requested = {}) const;
+    Result<std::unique_ptr<CameraTexture>> CreateTexture(std::string_view deviceName,
+                                                         CaptureSettings requested = {}) const;
 
     // Drops the devices; a lister stays.
     void Clear();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <opencv2/core/mat.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <opencv2/core/mat.hpp>
 
 #include "platform/base/Result.h"
 #include "platform/camera/Frame.h"

@@ -34,8 +34,7 @@ const Entries& Loaded() {
         entries.imageSequence = reinterpret_cast<ImageSequenceEntry>(dlsym(module, "bb_capture_image_sequence"));
         if (!entries.webcam || !entries.videoFile || !entries.imageSequence)
             entries.failure = "the capture module lacks its entry points";
-        else
-            entries.failure.clear();
+        else entries.failure.clear();
     });
     return entries;
 }

@@ -37,7 +37,8 @@ std::unique_ptr<CaptureSource> CaptureSource::VideoFile(std::filesystem::path pa
     return std::make_unique<CaptureSource>(CaptureModule::VideoFile(path), options);
 }
 
-std::unique_ptr<CaptureSource> CaptureSource::ImageSequence(std::filesystem::path folder, double fps, SourceOptions options) {
+std::unique_ptr<CaptureSource> CaptureSource::ImageSequence(std::filesystem::path folder, double fps,
+                                                            SourceOptions options) {
     return std::make_unique<CaptureSource>(CaptureModule::ImageSequence(folder, fps), options);
 }
 

@@ -41,7 +41,8 @@ public:
     // A video file OpenCV can decode, at the file's own frame rate.
     static std::unique_ptr<CaptureSource> VideoFile(std::filesystem::path path, SourceOptions options = {});
     // The PNG and JPEG files of a folder in name order, at `fps` frames per second.
-    static std::unique_ptr<CaptureSource> ImageSequence(std::filesystem::path folder, double fps, SourceOptions options = {});
+    static std::unique_ptr<CaptureSource> ImageSequence(std::filesystem::path folder, double fps,
+                                                        SourceOptions options = {});
     // Frames made by a function, at `fps` frames per second.
     static std::unique_ptr<CaptureSource> Generated(Generator generator, double fps, SourceOptions options = {});
 

@@ -14,8 +14,6 @@ Frame::Frame(cv::Mat rgba, uint64_t sequence, double timestamp, int rotationAngl
     assert(rgba_.empty() || rgba_.type() == CV_8UC4);
 }
 
-std::span<const uint8_t> Frame::Pixels() const {
-    return {rgba_.data, rgba_.total() * rgba_.elemSize()};
-}
+std::span<const uint8_t> Frame::Pixels() const { return {rgba_.data, rgba_.total() * rgba_.elemSize()}; }
 
 }  // namespace platform::camera

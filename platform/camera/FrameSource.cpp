@@ -19,7 +19,8 @@ bool FrameSource::Publish(cv::Mat uprightRgba, double timestamp) {
         pixels = std::move(uprightRgba);
     }
     const uint64_t sequence = sequence_.fetch_add(1) + 1;
-    return slot_.Put(std::make_shared<const Frame>(std::move(pixels), sequence, timestamp, angle, options_.verticallyMirrored));
+    return slot_.Put(
+        std::make_shared<const Frame>(std::move(pixels), sequence, timestamp, angle, options_.verticallyMirrored));
 }
 
 void FrameSource::BeginRun() {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <opencv2/core/mat.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include <opencv2/core/mat.hpp>
 
 #include "platform/base/Result.h"
 #include "platform/camera/FrameSlot.h"

@@ -1,9 +1,9 @@
 #include "platform/camera/PhoneSensorLayout.h"
 
-#include <algorithm>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 
 namespace platform::camera {
 
@@ -13,10 +13,8 @@ cv::Mat PhoneSensorLayout::FromUpright(const cv::Mat& uprightRgba) {
     // The largest 9:11 (width:height) rectangle that fits, rounded to whole pixels.
     int cropW = w;
     int cropH = h;
-    if (w * 11 > h * 9)
-        cropW = std::max(1, (h * 9 + 5) / 11);
-    else
-        cropH = std::max(1, (w * 11 + 4) / 9);
+    if (w * 11 > h * 9) cropW = std::max(1, (h * 9 + 5) / 11);
+    else cropH = std::max(1, (w * 11 + 4) / 9);
     const cv::Rect crop((w - cropW) / 2, (h - cropH) / 2, cropW, cropH);
 
     const cv::Size upright(SensorResolution.height, SensorResolution.width);

@@ -26,7 +26,8 @@ bool PushedFrameSource::IsRunning() const {
 }
 
 Status PushedFrameSource::Push(cv::Mat uprightRgba, double timestamp) {
-    if (uprightRgba.empty() || uprightRgba.type() != CV_8UC4) return Error{"a pushed frame must be a non-empty 8-bit RGBA picture"};
+    if (uprightRgba.empty() || uprightRgba.type() != CV_8UC4)
+        return Error{"a pushed frame must be a non-empty 8-bit RGBA picture"};
     std::lock_guard lock(mutex_);
     if (!running_) return Error{"the source is not playing"};
     Publish(std::move(uprightRgba), timestamp);

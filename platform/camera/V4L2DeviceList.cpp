@@ -45,14 +45,16 @@ void AddFrameSizes(int fd, uint32_t pixelFormat, CameraDevice& device) {
     size.pixel_format = pixelFormat;
     for (size.index = 0; Ioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
         if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
-            AddResolution(device.availableResolutions, {static_cast<int>(size.discrete.width), static_cast<int>(size.discrete.height)});
+            AddResolution(device.availableResolutions,
+                          {static_cast<int>(size.discrete.width), static_cast<int>(size.discrete.height)});
         } else {
             // Stepwise and continuous ranges come as one entry: its two ends are listed, and the
             // range with its steps for a caller that wants a size between them.
             const v4l2_frmsize_stepwise& range = size.stepwise;
             const SizeRange sizes{{static_cast<int>(range.min_width), static_cast<int>(range.min_height)},
                                   {static_cast<int>(range.max_width), static_cast<int>(range.max_height)},
-                                  std::max(1, static_cast<int>(range.step_width)), std::max(1, static_cast<int>(range.step_height))};
+                                  std::max(1, static_cast<int>(range.step_width)),
+                                  std::max(1, static_cast<int>(range.step_height))};
             AddResolution(device.availableResolutions, sizes.max);
             AddResolution(device.availableResolutions, sizes.min);
             if (sizes.min.width > 0 && sizes.min.height > 0 && sizes.max.width >= sizes.min.width &&
@@ -70,7 +72,8 @@ std::optional<CameraDevice> Describe(const std::filesystem::path& node) {
     std::optional<CameraDevice> device;
     v4l2_capability capability{};
     if (Ioctl(fd, VIDIOC_QUERYCAP, &capability) == 0) {
-        const uint32_t caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
+        const uint32_t caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
+                                                                               : capability.capabilities;
         if (caps & V4L2_CAP_VIDEO_CAPTURE) {
             CameraDevice found;
             const char* card = reinterpret_cast<const char*>(capability.card);
@@ -99,7 +102,8 @@ std::vector<CameraDevice> V4L2DeviceList::List(const std::filesystem::path& devi
     std::error_code ec;
     for (std::filesystem::directory_iterator it(deviceFolder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_character_file(ec)) continue;
-        if (std::optional<int> number = NodeNumber(it->path().filename().string())) nodes.emplace_back(*number, it->path());
+        if (std::optional<int> number = NodeNumber(it->path().filename().string()))
+            nodes.emplace_back(*number, it->path());
     }
     std::sort(nodes.begin(), nodes.end());
 
@@ -108,9 +112,11 @@ std::vector<CameraDevice> V4L2DeviceList::List(const std::filesystem::path& devi
         std::optional<CameraDevice> device = Describe(node);
         if (!device) continue;
         // Textures are made by name, so two cameras of one model must not share one.
-        const bool taken = device->name.empty() ||
+        const bool taken =
+            device->name.empty() ||
             std::any_of(devices.begin(), devices.end(), [&](const CameraDevice& d) { return d.name == device->name; });
-        if (taken) device->name += (device->name.empty() ? "" : " ") + std::string("(") + node.filename().string() + ")";
+        if (taken)
+            device->name += (device->name.empty() ? "" : " ") + std::string("(") + node.filename().string() + ")";
         devices.push_back(std::move(*device));
     }
     return devices;

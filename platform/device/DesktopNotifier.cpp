@@ -16,11 +16,11 @@ Result<std::shared_ptr<GDBusConnection>> SessionBus() {
     GError* error = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     GDBusConnection* bus =
-        address ? g_dbus_connection_new_for_address_sync(
-                      address,
-                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                      nullptr, nullptr, &error)
+        address ? g_dbus_connection_new_for_address_sync(address,
+                                                         static_cast<GDBusConnectionFlags>(
+                                                             G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                         nullptr, nullptr, &error)
                 : nullptr;
     g_free(address);
     if (!bus) {
@@ -49,14 +49,14 @@ Result<DesktopNotifier::Shown> DesktopNotifier::Show(const std::string& appName,
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("brightbrush"));
     g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(1));
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus.get(), Service, ObjectPath, Interface, "Notify",
-        g_variant_new("(susssasa{sv}i)", appName.c_str(), 0u, icon.c_str(), title.c_str(), text.c_str(), &actions,
-                      &hints, -1),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(bus.get(), Service, ObjectPath, Interface, "Notify",
+                                                  g_variant_new("(susssasa{sv}i)", appName.c_str(), 0u, icon.c_str(),
+                                                                title.c_str(), text.c_str(), &actions, &hints, -1),
+                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
+                                                  &error);
     if (!reply) {
-        std::string message = "the desktop did not show the notification: " +
-                              std::string(error ? error->message : "unknown error");
+        std::string message =
+            "the desktop did not show the notification: " + std::string(error ? error->message : "unknown error");
         g_clear_error(&error);
         return Error{message};
     }
@@ -89,12 +89,13 @@ bool DesktopNotifier::WaitForClick(const Shown& shown, std::chrono::seconds limi
             if (id == w->id) w->done = true;
         }
     };
-    const guint subscription = g_dbus_connection_signal_subscribe(
-        bus, nullptr, Interface, nullptr, ObjectPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal, &wait, nullptr);
+    const guint subscription = g_dbus_connection_signal_subscribe(bus, nullptr, Interface, nullptr, ObjectPath, nullptr,
+                                                                  G_DBUS_SIGNAL_FLAGS_NONE, onSignal, &wait, nullptr);
     GMainContext* context = g_main_context_default();
     const gint64 end = g_get_monotonic_time() + static_cast<gint64>(limit.count()) * G_USEC_PER_SEC;
     GSource* timer = g_timeout_source_new_seconds(1);
-    g_source_set_callback(timer, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+    g_source_set_callback(
+        timer, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
     g_source_attach(timer, context);
     while (!wait.done && g_get_monotonic_time() < end) g_main_context_iteration(context, TRUE);
     g_source_destroy(timer);

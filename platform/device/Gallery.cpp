@@ -24,7 +24,8 @@ Result<std::filesystem::path> Gallery::SavePng(std::span<const uint8_t> png, std
 
 Result<std::filesystem::path> Gallery::SavePng(std::span<const uint8_t> png, std::string_view name,
                                                const std::filesystem::path& dir) {
-    if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return Error{"\"" + std::string(name) + "\" is not a plain file name"};
     const std::filesystem::path temp = dir / ("." + std::string(name) + ".png.partial");
     TRY(AtomicFile::Write(temp, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),

@@ -6,10 +6,10 @@
 #include <limits>
 #include <optional>
 
-#include "platform/base/Clock.h"
-#include "platform/base/Log.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Clock.h"
 #include "platform/base/JsonInteger.h"
+#include "platform/base/Log.h"
 #include "platform/device/DesktopNotifier.h"
 #include "platform/device/Paths.h"
 
@@ -51,11 +51,13 @@ void Notifications::Load() {
         constexpr std::int64_t IntMax = std::numeric_limits<int>::max();
         std::vector<NotificationChannel> channels;
         for (const nlohmann::json& item : json.at("channels"))
-            channels.push_back({item.at("id").get<std::string>(), item.value("name", std::string()),
-                                item.value("description", std::string()),
-                                static_cast<int>(integer(item, "importance", 3, std::numeric_limits<int>::min(), IntMax))});
+            channels.push_back(
+                {item.at("id").get<std::string>(), item.value("name", std::string()),
+                 item.value("description", std::string()),
+                 static_cast<int>(integer(item, "importance", 3, std::numeric_limits<int>::min(), IntMax))});
         std::vector<ScheduledNotification> scheduled;
-        int nextId = std::max<int>(1, static_cast<int>(integer(json, "nextId", 1, std::numeric_limits<int>::min(), IntMax)));
+        int nextId =
+            std::max<int>(1, static_cast<int>(integer(json, "nextId", 1, std::numeric_limits<int>::min(), IntMax)));
         for (const nlohmann::json& item : json.at("notifications")) {
             ScheduledNotification entry;
             entry.id = static_cast<int>(integer(item, "id", Required, 1, IntMax - 1));
@@ -136,7 +138,8 @@ Status Notifications::RegisterChannel(const NotificationChannel& channel) {
 bool Notifications::IsGranted() const { return permissions_.IsGranted(Permission::NOTIFICATIONS); }
 
 Result<int> Notifications::Send(const Notification& notification, std::string_view channelId) {
-    if (std::none_of(channels_.begin(), channels_.end(), [&](const NotificationChannel& c) { return c.id == channelId; }))
+    if (std::none_of(channels_.begin(), channels_.end(),
+                     [&](const NotificationChannel& c) { return c.id == channelId; }))
         return Error{"no notification channel \"" + std::string(channelId) + "\""};
     if (notification.repeatIntervalTicks < 0) return Error{"a notification cannot repeat backwards in time"};
     if (notification.repeatIntervalTicks > DateTime::MaxTicks)

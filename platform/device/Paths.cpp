@@ -27,8 +27,7 @@ std::filesystem::path EnvPath(const char* name) {
 
 std::filesystem::path HomeDir() {
     if (std::filesystem::path home = EnvPath("HOME"); !home.empty()) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
-        return entry->pw_dir;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir) return entry->pw_dir;
     // No home at all (a stripped-down service account): stay beside the working directory
     // rather than writing into the file-system root.
     return std::filesystem::current_path();
@@ -83,7 +82,8 @@ std::filesystem::path UserDirsPictures() {
     std::ifstream in(config / "user-dirs.dirs");
     constexpr std::string_view key = "XDG_PICTURES_DIR=";
     const auto parse = [](std::string_view text) -> std::filesystem::path {
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+            text.remove_suffix(1);
         if (text.size() < 2 || text.front() != '"' || text.back() != '"') return {};
         text = text.substr(1, text.size() - 2);
         if (text == "$HOME") return HomeDir();

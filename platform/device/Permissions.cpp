@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainThread.h"
-#include "platform/base/AtomicFile.h"
 #include "platform/device/Paths.h"
 
 namespace platform::device {

@@ -51,9 +51,7 @@ Result<int> Process::Wait(pid_t pid) {
     return Error{"a helper program was ended by signal " + std::to_string(WTERMSIG(status))};
 }
 
-Result<int> Process::Run(const std::vector<std::string>& argv) {
-    return Wait(TRY(Start(argv)));
-}
+Result<int> Process::Run(const std::vector<std::string>& argv) { return Wait(TRY(Start(argv))); }
 
 std::optional<std::filesystem::path> Process::FindOnPath(std::string_view program) {
     if (program.empty()) return std::nullopt;

@@ -25,10 +25,12 @@ std::optional<uint32_t> NetworkManagerState() {
         g_clear_error(&error);
         return std::nullopt;
     }
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager", "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", "org.freedesktop.NetworkManager", "State"), G_VARIANT_TYPE("(v)"),
-        G_DBUS_CALL_FLAGS_NO_AUTO_START, NetworkManagerTimeoutMs, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.NetworkManager",
+                                                  "/org/freedesktop/NetworkManager", "org.freedesktop.DBus.Properties",
+                                                  "Get",
+                                                  g_variant_new("(ss)", "org.freedesktop.NetworkManager", "State"),
+                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                  NetworkManagerTimeoutMs, nullptr, &error);
     g_object_unref(bus);
     if (reply == nullptr) {
         g_clear_error(&error);

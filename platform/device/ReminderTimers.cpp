@@ -68,7 +68,8 @@ ReminderTimers::Config ReminderTimers::DesktopConfig() {
     config.dataRoot = Paths::DataRoot();
     // systemd's user manager listens here while the user's session runs under it.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    config.systemd = runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "systemd" / "private", error) &&
+    config.systemd = runtime && *runtime &&
+                     std::filesystem::exists(std::filesystem::path(runtime) / "systemd" / "private", error) &&
                      Process::FindOnPath("systemctl").has_value();
     config.systemctl = [](const std::vector<std::string>& arguments) -> Status {
         std::vector<std::string> argv{"systemctl", "--user"};
@@ -93,8 +94,7 @@ std::string ReminderTimers::OnCalendar(const Notification& n) {
     else if (n.repeatIntervalTicks == 0)
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year(), t.Month(), t.Day(), t.Hour(),
                       t.Minute(), t.Second());
-    else
-        return {};
+    else return {};
     return text;
 }
 
@@ -116,7 +116,8 @@ Status ReminderTimers::SyncTimers(const std::vector<ScheduledNotification>& sche
     for (const ScheduledNotification& entry : scheduled) {
         const std::string calendar = OnCalendar(entry.notification);
         if (calendar.empty()) {
-            Log::Warning("reminder " + std::to_string(entry.id) + " repeats in a way the desktop's timers do not; it fires while the app runs");
+            Log::Warning("reminder " + std::to_string(entry.id) +
+                         " repeats in a way the desktop's timers do not; it fires while the app runs");
             continue;
         }
         const std::string timer = UnitName(entry.id, "timer");
@@ -174,9 +175,11 @@ Status ReminderTimers::SyncAutostart(const std::vector<ScheduledNotification>& s
         return Status::Ok();
     }
     const std::vector<std::string> waiter = Command({"--wait-reminders"});
-    Status written = WriteIfChanged(entry, "[Desktop Entry]\nType=Application\nName=Brightbrush reminders\n"
-                                           "Exec=" + CommandLine(waiter, "\\$") +
-                                               "\nIcon=brightbrush\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n");
+    Status written = WriteIfChanged(entry,
+                                    "[Desktop Entry]\nType=Application\nName=Brightbrush reminders\n"
+                                    "Exec=" +
+                                        CommandLine(waiter, "\\$") +
+                                        "\nIcon=brightbrush\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n");
     if (!written) return written;
     // The waiter lets a second copy of itself end at once, so starting it again is harmless.
     return config_.startWaiter ? config_.startWaiter(waiter) : Status::Ok();

@@ -24,8 +24,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 Status UrlOpener::Validate(std::string_view url) {
     for (char c : url) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F)
-            return Error{"the address contains a space or a control character"};
+        if (byte <= 0x20 || byte == 0x7F) return Error{"the address contains a space or a control character"};
     }
     size_t rest = 0;
     if (StartsWithNoCase(url, "https://")) rest = 8;

@@ -34,7 +34,9 @@ bool IsTokenChar(unsigned char c) {
 }
 
 // A line break or NUL in a header would let a caller's text start a header or request of its own.
-bool IsSafeValue(std::string_view value) { return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+bool IsSafeValue(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
 
 std::optional<std::string> ValidateHeaders(const HttpRequest& request) {
     for (const HttpHeader& header : request.headers) {
@@ -65,10 +67,8 @@ void Complete(std::shared_ptr<HttpRequestHandle::State> state, HttpClient::Callb
     MainThread::Post([state = std::move(state), callback = std::move(callback), result = std::move(result)] {
         state->finished = true;
         if (!callback) return;
-        if (state->abortRequested)
-            callback(HttpResult(HttpError{HttpErrorKind::ABORTED, "the request was aborted"}));
-        else
-            callback(result);
+        if (state->abortRequested) callback(HttpResult(HttpError{HttpErrorKind::ABORTED, "the request was aborted"}));
+        else callback(result);
     });
 }
 
@@ -138,7 +138,8 @@ public:
 bool HttpClient::Core::Configure(Transfer& t) {
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(t.deadline - SteadyClock::now());
     const long totalMs = std::max<long>(1, static_cast<long>(remaining.count()));
-    const long connectMs = std::max<long>(1, std::min<long>(totalMs, static_cast<long>(options.connectTimeout.count())));
+    const long connectMs =
+        std::max<long>(1, std::min<long>(totalMs, static_cast<long>(options.connectTimeout.count())));
     const bool sameOrigin = Origin(t.target) == t.origin;
 
     curl_slist_free_all(t.headerList);
@@ -146,7 +147,9 @@ bool HttpClient::Core::Configure(Transfer& t) {
     bool hasContentType = false;
     for (const HttpHeader& header : t.request.headers) {
         // Credentials follow only as far as the origin they were given for.
-        if (!sameOrigin && (EqualsIgnoringCase(header.name, "Authorization") || EqualsIgnoringCase(header.name, "Cookie"))) continue;
+        if (!sameOrigin &&
+            (EqualsIgnoringCase(header.name, "Authorization") || EqualsIgnoringCase(header.name, "Cookie")))
+            continue;
         hasContentType |= EqualsIgnoringCase(header.name, "Content-Type");
         // "Name;" is curl's way to send a header with an empty value.
         const std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
@@ -221,7 +224,8 @@ std::optional<HttpResult> HttpClient::Core::OnHopDone(Transfer& t, CURLcode code
     if (!redirect || !location || !t.request.followRedirects) return HttpResult(std::move(t.response));
 
     if (t.redirects >= options.maxRedirects)
-        return HttpResult(HttpError{HttpErrorKind::CONNECTION, "more than " + std::to_string(options.maxRedirects) + " redirects"});
+        return HttpResult(
+            HttpError{HttpErrorKind::CONNECTION, "more than " + std::to_string(options.maxRedirects) + " redirects"});
     Result<UrlPolicy::Target> next = UrlPolicy::Check(location);
     if (!next) return HttpResult(HttpError{HttpErrorKind::REFUSED_URL, "redirect refused: " + next.error()});
     if (SteadyClock::now() >= t.deadline) return HttpResult(HttpError{HttpErrorKind::TIMEOUT, "the request timed out"});
@@ -273,8 +277,7 @@ void HttpClient::Core::Run() {
             active.erase(it);
             if (std::optional<HttpResult> result = OnHopDone(*transfer, code))
                 Complete(transfer->state, std::move(transfer->callback), std::move(*result));
-            else
-                StartHop(transfer, active);
+            else StartHop(transfer, active);
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
@@ -297,7 +300,8 @@ HttpClient::~HttpClient() {
     thread_.join();
     // Requests sent while shutting down never reached the thread.
     for (std::unique_ptr<Transfer>& transfer : core_->incoming)
-        Complete(transfer->state, std::move(transfer->callback), HttpError{HttpErrorKind::ABORTED, "the request was aborted"});
+        Complete(transfer->state, std::move(transfer->callback),
+                 HttpError{HttpErrorKind::ABORTED, "the request was aborted"});
 }
 
 HttpRequestHandle HttpClient::Send(HttpRequest request, Callback onDone) {
@@ -334,7 +338,8 @@ HttpRequestHandle HttpClient::Send(HttpRequest request, Callback onDone) {
     return handle;
 }
 
-HttpRequestHandle HttpClient::Get(std::string url, Callback onDone, std::vector<HttpHeader> headers, std::string bearerToken) {
+HttpRequestHandle HttpClient::Get(std::string url, Callback onDone, std::vector<HttpHeader> headers,
+                                  std::string bearerToken) {
     HttpRequest request;
     request.url = std::move(url);
     request.headers = std::move(headers);
@@ -342,13 +347,14 @@ HttpRequestHandle HttpClient::Get(std::string url, Callback onDone, std::vector<
     return Send(std::move(request), std::move(onDone));
 }
 
-HttpRequestHandle HttpClient::PostJson(std::string url, std::string json, Callback onDone, std::vector<HttpHeader> headers,
-                                       std::string bearerToken) {
+HttpRequestHandle HttpClient::PostJson(std::string url, std::string json, Callback onDone,
+                                       std::vector<HttpHeader> headers, std::string bearerToken) {
     HttpRequest request;
     request.method = HttpMethod::POST;
     request.url = std::move(url);
     request.body = std::move(json);
-    const bool typed = std::any_of(headers.begin(), headers.end(), [](const HttpHeader& h) { return EqualsIgnoringCase(h.name, "Content-Type"); });
+    const bool typed = std::any_of(headers.begin(), headers.end(),
+                                   [](const HttpHeader& h) { return EqualsIgnoringCase(h.name, "Content-Type"); });
     if (!typed) headers.push_back({"Content-Type", "application/json"});
     request.headers = std::move(headers);
     request.bearerToken = std::move(bearerToken);

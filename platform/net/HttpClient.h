@@ -42,7 +42,8 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     HttpRequestHandle Send(HttpRequest request, Callback onDone);
-    HttpRequestHandle Get(std::string url, Callback onDone, std::vector<HttpHeader> headers = {}, std::string bearerToken = {});
+    HttpRequestHandle Get(std::string url, Callback onDone, std::vector<HttpHeader> headers = {},
+                          std::string bearerToken = {});
     // POSTs `json` as "application/json" (unless the headers name another content type).
     HttpRequestHandle PostJson(std::string url, std::string json, Callback onDone, std::vector<HttpHeader> headers = {},
                                std::string bearerToken = {});

@@ -58,7 +58,8 @@ Result<UrlPolicy::Target> UrlPolicy::Check(std::string_view url) {
     target.port = Part(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     target.url = Part(parsed.get(), CURLUPART_URL);
     if (target.scheme != "http" && target.scheme != "https")
-        return Error{"the URL \"" + text + "\" uses the scheme \"" + target.scheme + "\"; only http and https are allowed"};
+        return Error{"the URL \"" + text + "\" uses the scheme \"" + target.scheme +
+                     "\"; only http and https are allowed"};
     if (target.host.empty()) return Error{"the URL \"" + text + "\" names no host"};
     if (target.scheme == "http" && !IsLoopbackHost(target.host))
         return Error{"plain http is allowed only to this machine; use https for \"" + text + "\""};

@@ -53,8 +53,7 @@ uint32_t BlendPixel(uint32_t s, uint32_t d, unsigned mod) {
                                                    : std::min(255u, premultiplied + channel(d, shift));
         out |= c << shift;
     }
-    if constexpr (keepsAlpha)
-        out |= (rule == Rule::Modulated ? a + (255 - a) * (d >> 24) / 255 : d >> 24) << 24;
+    if constexpr (keepsAlpha) out |= (rule == Rule::Modulated ? a + (255 - a) * (d >> 24) / 255 : d >> 24) << 24;
     return out;
 }
 
@@ -98,9 +97,18 @@ struct V {
     static R AndNot(R a, R b) { return _mm_andnot_si128(a, b); }
     static R Eq32(R a, R b) { return _mm_cmpeq_epi32(a, b); }
     static bool All(R mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
-    template <int n> static R Shr32(R a) { return _mm_srli_epi32(a, n); }
-    template <int n> static R Shl32(R a) { return _mm_slli_epi32(a, n); }
-    template <int n> static R Shr16(R a) { return _mm_srli_epi16(a, n); }
+    template <int n>
+    static R Shr32(R a) {
+        return _mm_srli_epi32(a, n);
+    }
+    template <int n>
+    static R Shl32(R a) {
+        return _mm_slli_epi32(a, n);
+    }
+    template <int n>
+    static R Shr16(R a) {
+        return _mm_srli_epi16(a, n);
+    }
     static R Lo8(R a, R zero) { return _mm_unpacklo_epi8(a, zero); }
     static R Lo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
     static R Hi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
@@ -135,9 +143,18 @@ struct V {
     static R AndNot(R a, R b) { return _mm256_andnot_si256(a, b); }
     static R Eq32(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
     static bool All(R mask) { return _mm256_movemask_epi8(mask) == -1; }
-    template <int n> static R Shr32(R a) { return _mm256_srli_epi32(a, n); }
-    template <int n> static R Shl32(R a) { return _mm256_slli_epi32(a, n); }
-    template <int n> static R Shr16(R a) { return _mm256_srli_epi16(a, n); }
+    template <int n>
+    static R Shr32(R a) {
+        return _mm256_srli_epi32(a, n);
+    }
+    template <int n>
+    static R Shl32(R a) {
+        return _mm256_slli_epi32(a, n);
+    }
+    template <int n>
+    static R Shr16(R a) {
+        return _mm256_srli_epi16(a, n);
+    }
     // Unpacking and packing both work within each 128-bit half, so they undo each other.
     static R Lo8(R a, R zero) { return _mm256_unpacklo_epi8(a, zero); }
     static R Lo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
@@ -166,16 +183,16 @@ Rows Choose(Rule rule, SourcePixels layout, bool keepsAlpha) {
             return keepsAlpha ? &Kernels::template Run<r, l, true> : &Kernels::template Run<r, l, false>;
         };
         switch (layout) {
-        case SourcePixels::Rgba32: return forLayout.template operator()<SourcePixels::Rgba32>();
-        case SourcePixels::Rgba32Alpha: return forLayout.template operator()<SourcePixels::Rgba32Alpha>();
-        case SourcePixels::Argb8888: break;
+            case SourcePixels::Rgba32: return forLayout.template operator()<SourcePixels::Rgba32>();
+            case SourcePixels::Rgba32Alpha: return forLayout.template operator()<SourcePixels::Rgba32Alpha>();
+            case SourcePixels::Argb8888: break;
         }
         return forLayout.template operator()<SourcePixels::Argb8888>();
     };
     switch (rule) {
-    case Rule::Modulated: return forRule.template operator()<Rule::Modulated>();
-    case Rule::Added: return forRule.template operator()<Rule::Added>();
-    case Rule::PixelAlpha: break;
+        case Rule::Modulated: return forRule.template operator()<Rule::Modulated>();
+        case Rule::Added: return forRule.template operator()<Rule::Added>();
+        case Rule::PixelAlpha: break;
     }
     return forRule.template operator()<Rule::PixelAlpha>();
 }
@@ -216,8 +233,13 @@ BlendJob Cut(const BlendSource& source, const PixelRect& from, const BlendTarget
     w = std::min(w, cx1 - x);
     h = std::min(h, cy1 - y);
     if (w <= 0 || h <= 0) return BlendJob{nullptr, 0, nullptr, 0, 0, 0, alpha};
-    return BlendJob{source.pixels + size_t(sy) * size_t(source.pitch) + size_t(sx) * 4, source.pitch,
-                    target.pixels + size_t(y) * size_t(target.pitch) + size_t(x) * 4, target.pitch, w, h, alpha};
+    return BlendJob{source.pixels + size_t(sy) * size_t(source.pitch) + size_t(sx) * 4,
+                    source.pitch,
+                    target.pixels + size_t(y) * size_t(target.pitch) + size_t(x) * 4,
+                    target.pitch,
+                    w,
+                    h,
+                    alpha};
 }
 
 template <SourcePixels layout, bool keepsAlpha>
@@ -234,8 +256,9 @@ void CopyRows(const BlendJob& job) {
             if constexpr (layout == SourcePixels::Argb8888) {
                 const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
                 for (; x + 4 <= job.width; x += 4)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(x) * 4),
-                                     _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(x) * 4)), colour));
+                    _mm_storeu_si128(
+                        reinterpret_cast<__m128i*>(dst + size_t(x) * 4),
+                        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(x) * 4)), colour));
             }
 #endif
             for (; x < job.width; ++x) {
@@ -291,9 +314,9 @@ void CopyPixels(const BlendSource& source, const PixelRect& from, const BlendTar
         else CopyRows<layout, false>(job);
     };
     switch (source.layout) {
-    case SourcePixels::Rgba32: copy.template operator()<SourcePixels::Rgba32>(); return;
-    case SourcePixels::Rgba32Alpha: copy.template operator()<SourcePixels::Rgba32Alpha>(); return;
-    case SourcePixels::Argb8888: break;
+        case SourcePixels::Rgba32: copy.template operator()<SourcePixels::Rgba32>(); return;
+        case SourcePixels::Rgba32Alpha: copy.template operator()<SourcePixels::Rgba32Alpha>(); return;
+        case SourcePixels::Argb8888: break;
     }
     copy.template operator()<SourcePixels::Argb8888>();
 }

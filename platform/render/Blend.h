@@ -22,10 +22,8 @@ template <SourcePixels layout>
 uint32_t ToArgb(uint32_t word) {
     if constexpr (layout == SourcePixels::Rgba32)
         return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
-    else if constexpr (layout == SourcePixels::Rgba32Alpha)
-        return word | 0x00FFFFFFu;
-    else
-        return word;
+    else if constexpr (layout == SourcePixels::Rgba32Alpha) return word | 0x00FFFFFFu;
+    else return word;
 }
 
 struct BlendSource {

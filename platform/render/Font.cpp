@@ -219,7 +219,8 @@ std::unique_ptr<GlyphBitmap> ColourGlyph(FT_GlyphSlot slot, float scale) {
                 }
             }
             uint8_t* out = &made->rgba[(size_t(y) * size_t(made->width) + size_t(x)) * 4];
-            for (int c = 0; c < 4; ++c) out[c] = uint8_t(std::lround(std::clamp(sum[c] / std::max(area, 1e-6f), 0.0f, 255.0f)));
+            for (int c = 0; c < 4; ++c)
+                out[c] = uint8_t(std::lround(std::clamp(sum[c] / std::max(area, 1e-6f), 0.0f, 255.0f)));
         }
     }
     return made;
@@ -352,9 +353,8 @@ const GlyphBitmap* FontFace::Glyph(int pixelSize, uint32_t glyphId) const {
         for (int y = 0; y < made->height; ++y) {
             const uint8_t* row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
             for (int x = 0; x < made->width; ++x) {
-                const uint8_t value = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                                          ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0)
-                                          : row[x];
+                const uint8_t value =
+                    bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
                 made->coverage[size_t(y) * size_t(made->width) + size_t(x)] = value;
             }
         }
@@ -365,7 +365,10 @@ const GlyphBitmap* FontFace::Glyph(int pixelSize, uint32_t glyphId) const {
 // ---- Font ----
 
 Font::Font(FaceRef primary, std::string language, bool withFallbacks)
-    : primary_(std::move(primary)), language_(std::move(language)), serial_(NextSerial()), withFallbacks_(withFallbacks) {}
+    : primary_(std::move(primary)),
+      language_(std::move(language)),
+      serial_(NextSerial()),
+      withFallbacks_(withFallbacks) {}
 
 namespace {
 
@@ -417,9 +420,8 @@ Result<FontRef> Font::System(std::string_view language) {
 }
 
 FontRef Font::WithFallbacks(std::string_view language) const {
-    return SharedFont(primary_, language, true, [&] {
-        return FontRef(new Font(primary_, std::string(language), true));
-    });
+    return SharedFont(primary_, language, true,
+                      [&] { return FontRef(new Font(primary_, std::string(language), true)); });
 }
 
 bool Font::IsEmoji(char32_t codepoint) { return u_hasBinaryProperty(UChar32(codepoint), UCHAR_EMOJI_PRESENTATION); }
@@ -451,7 +453,8 @@ const FaceRef& Font::FaceFor(char32_t codepoint) const {
             }
             for (size_t i = 0; i < fallbacks_->size() && chosen == PrimaryFace; ++i) {
                 const Fallback& fallback = (*fallbacks_)[i];
-                if (!FcCharSetHasChar(fallback.charset.get(), FcChar32(codepoint)) || !open(fallback, opened_[i])) continue;
+                if (!FcCharSetHasChar(fallback.charset.get(), FcChar32(codepoint)) || !open(fallback, opened_[i]))
+                    continue;
                 if (opened_[i]->HasGlyph(codepoint)) chosen = int(i);
             }
         }

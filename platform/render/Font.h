@@ -75,12 +75,11 @@ using FaceRef = std::shared_ptr<FontFace>;
 
 // A font as labels use it: its own face first, then, for a font made for a language, the fonts
 // that fontconfig finds for that language which cover what the face lacks, and the desktop's
-// emoji font for emoji, opened only when a text needs them. The language (a BCP 47 tag such as "ja" or "zh-TW", empty for
-// none) also tells the shaper and the line breaker which rules to follow.
+// emoji font for emoji, opened only when a text needs them. The language (a BCP 47 tag such as "ja" or "zh-TW", empty
+// for none) also tells the shaper and the line breaker which rules to follow.
 class Font {
 public:
-    static Result<std::shared_ptr<Font>> Load(const assets::AssetStore& store, std::string_view key,
-                                              int faceIndex = 0);
+    static Result<std::shared_ptr<Font>> Load(const assets::AssetStore& store, std::string_view key, int faceIndex = 0);
     static Result<std::shared_ptr<Font>> LoadFile(const std::filesystem::path& path, int faceIndex = 0);
     // The desktop's font for the language as fontconfig resolves "sans-serif" for it, with its
     // fallbacks; the desktop's default font without a language.

@@ -40,8 +40,7 @@ int CloseVectorStream(SDL_RWops* stream) {
 }  // namespace
 
 Result<std::vector<uint8_t>> PngWriter::Encode(const PixelBuffer& image, bool opaque) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
         return Error{"picture size does not match its pixels"};
 
     std::vector<uint8_t> pixels;
@@ -51,9 +50,8 @@ Result<std::vector<uint8_t>> PngWriter::Encode(const PixelBuffer& image, bool op
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
         source = pixels.data();
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(source), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(source), image.width, image.height,
+                                                              32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return Error{std::string("cannot wrap pixels: ") + SDL_GetError()};
 
     std::vector<uint8_t> png;

@@ -276,8 +276,7 @@ void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& targ
         if (avx2 && area < AreaForLanes) i = GatherAvx2<layout, tinted>(texture, u, v, count, tint, words);
 #endif
         for (; i < count; ++i, u.Next(), v.Next()) {
-            uint32_t word =
-                Texel<layout>(texture.pixels + size_t(v.whole) * size_t(texture.pitch), int(u.whole));
+            uint32_t word = Texel<layout>(texture.pixels + size_t(v.whole) * size_t(texture.pitch), int(u.whole));
             if constexpr (tinted)
                 word = (word & 0xFF000000u) | Modulate(word >> 16 & 0xFFu, r) << 16 |
                        Modulate(word >> 8 & 0xFFu, g) << 8 | Modulate(word & 0xFFu, b);
@@ -300,14 +299,15 @@ void Draw(const Triangle& t, const BlendSource& texture, const BlendTarget& targ
 // A flat triangle as SDL fills one: its colour written onto the target where it is drawn without
 // blending; otherwise written into a transparent picture of its rectangle, which is then blitted
 // onto the target with the blend mode (BlendPixels gives that blit's very bytes).
-void Fill(const Triangle& t, const BlendTarget& target, const PixelRect& box, const PixelRect& clip,
-          BlendMode blend, bool copied, std::vector<uint32_t>& picture) {
+void Fill(const Triangle& t, const BlendTarget& target, const PixelRect& box, const PixelRect& clip, BlendMode blend,
+          bool copied, std::vector<uint32_t>& picture) {
     const Vertex& c = *t.colour;
     uint32_t colour = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
     if (copied) {
         if (!target.keepsAlpha) colour &= 0x00FFFFFFu;
         ForEachRun(t, box, [&](int y, int lo, int count, int64_t, int64_t) {
-            auto* out = reinterpret_cast<uint32_t*>(target.pixels + size_t(box.y + y) * size_t(target.pitch)) + box.x + lo;
+            auto* out =
+                reinterpret_cast<uint32_t*>(target.pixels + size_t(box.y + y) * size_t(target.pitch)) + box.x + lo;
             std::fill(out, out + count, colour);
         });
         return;
@@ -360,9 +360,9 @@ template <SourcePixels layout>
 DrawFunction Choose(bool tinted, Write write) {
     const auto forTint = [&]<bool tint>() -> DrawFunction {
         switch (write) {
-        case Write::Copy: return &Draw<layout, tint, Write::Copy>;
-        case Write::CopyColour: return &Draw<layout, tint, Write::CopyColour>;
-        case Write::Blend: break;
+            case Write::Copy: return &Draw<layout, tint, Write::Copy>;
+            case Write::CopyColour: return &Draw<layout, tint, Write::CopyColour>;
+            case Write::Blend: break;
         }
         return &Draw<layout, tint, Write::Blend>;
     };
@@ -371,9 +371,9 @@ DrawFunction Choose(bool tinted, Write write) {
 
 DrawFunction Choose(SourcePixels layout, bool tinted, Write write) {
     switch (layout) {
-    case SourcePixels::Rgba32: return Choose<SourcePixels::Rgba32>(tinted, write);
-    case SourcePixels::Rgba32Alpha: return Choose<SourcePixels::Rgba32Alpha>(tinted, write);
-    case SourcePixels::Argb8888: break;
+        case SourcePixels::Rgba32: return Choose<SourcePixels::Rgba32>(tinted, write);
+        case SourcePixels::Rgba32Alpha: return Choose<SourcePixels::Rgba32Alpha>(tinted, write);
+        case SourcePixels::Argb8888: break;
     }
     return Choose<SourcePixels::Argb8888>(tinted, write);
 }

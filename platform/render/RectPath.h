@@ -17,26 +17,26 @@ enum class RectPath {
 
 // What decides the path of a rectangle: the draw, its picture, and where it lands.
 struct RectFacts {
-    bool textured = true;        // a picture, not flat vertex colours
-    bool wholeTexels = true;     // the region starts and ends on whole texels, unmirrored
-    bool covers = true;          // covers pixels once its edges are cut to whole pixels
-    bool mask = false;           // the picture's alpha mask, not the picture
-    bool uniform = false;        // the region is one colour (known of the picture itself only)
-    bool alphaBlend = true;      // alpha blending, not additive
-    bool unblended = false;      // alpha-blended, opaque where drawn and in full alpha: needs no blending
-    bool scaled = false;         // the region is stretched or shrunk onto the rectangle
-    bool tinted = false;         // drawn in a colour other than white
-    bool linearFilter = true;    // the picture is sampled smoothly
-    bool inside = true;          // inside the target and the clip
+    bool textured = true;      // a picture, not flat vertex colours
+    bool wholeTexels = true;   // the region starts and ends on whole texels, unmirrored
+    bool covers = true;        // covers pixels once its edges are cut to whole pixels
+    bool mask = false;         // the picture's alpha mask, not the picture
+    bool uniform = false;      // the region is one colour (known of the picture itself only)
+    bool alphaBlend = true;    // alpha blending, not additive
+    bool unblended = false;    // alpha-blended, opaque where drawn and in full alpha: needs no blending
+    bool scaled = false;       // the region is stretched or shrunk onto the rectangle
+    bool tinted = false;       // drawn in a colour other than white
+    bool linearFilter = true;  // the picture is sampled smoothly
+    bool inside = true;        // inside the target and the clip
     // SDL stretches all of the region for it: inside the clip, or across the target's edges.
     bool stretchedWhole = true;
-    bool ownStretches = false;   // our stretch takes these sizes
-    bool clipped = false;        // a clip is pushed
+    bool ownStretches = false;  // our stretch takes these sizes
+    bool clipped = false;       // a clip is pushed
     bool largerThanScreen = false;
-    bool software = true;        // the software renderer draws
-    bool ownPixels = false;      // our blender can read the picture's pixels
-    bool screenPixels = false;   // ... and write the target's
-    bool copyDeclined = false;   // a copy was tried and none is made yet (seen too few times, no room)
+    bool software = true;       // the software renderer draws
+    bool ownPixels = false;     // our blender can read the picture's pixels
+    bool screenPixels = false;  // ... and write the target's
+    bool copyDeclined = false;  // a copy was tried and none is made yet (seen too few times, no room)
 };
 
 // The path for the facts: pure, so that it can be tested on its own.

@@ -71,9 +71,7 @@ std::string GlDriverName() {
     return name;
 }
 
-bool SameColour(const Vertex& a, const Vertex& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+bool SameColour(const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // The rectangle that two triangles cover when they are exactly one rectangle of one colour
 // whose texture coordinates change along x and y alone (no turn, no skew).
@@ -246,8 +244,8 @@ void FitFrame(SDL_Window* window, int width, int height) {
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0 ||
         SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0)
         return;
-    const PixelRect fit = FitWindow(width, height,
-                                    {usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom});
+    const PixelRect fit =
+        FitWindow(width, height, {usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom});
     SDL_SetWindowSize(window, fit.width, fit.height);
     SDL_SetWindowPosition(window, fit.x, fit.y);
 }
@@ -307,8 +305,7 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
             // this SDL would put a GL texture behind them, which costs a software GL more than
             // the drawing, and which the offscreen driver cannot read back.
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            self->renderer_ = SDL_CreateRenderer(self->window_, -1,
-                                                 SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         }
         if (!self->renderer_) return Error{SdlError("cannot create renderer")};
     } else {
@@ -379,9 +376,7 @@ bool Renderer::HidesPendingClear(float x0, float y0, float x1, float y1, bool op
     return PixelEdge(x0) <= 0 && PixelEdge(y0) <= 0 && PixelEdge(x1) >= w && PixelEdge(y1) >= h;
 }
 
-void Renderer::CaptureAtEndOfFrame(CaptureCallback callback) {
-    captures_.push_back(std::move(callback));
-}
+void Renderer::CaptureAtEndOfFrame(CaptureCallback callback) { captures_.push_back(std::move(callback)); }
 
 void Renderer::EndFrame() {
     SetTarget(nullptr, false);
@@ -427,8 +422,8 @@ void Renderer::UploadAsked() {
     // Pictures a worker still decodes wait for a later frame, in their turn.
     std::deque<AskedUpload> decoding;
     while (!asked.empty()) {
-        if (uploaded &&
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() >= UploadAheadMs)
+        if (uploaded && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() >=
+                            UploadAheadMs)
             break;
         const AskedUpload next = asked.front();
         asked.pop_front();
@@ -462,8 +457,8 @@ std::vector<Piece> CopyPieces(const SDL_Surface& copy) {
     // Per row, the columns [first, second) that are not wholly transparent.
     std::vector<std::pair<int, int>> shown(size_t(height), {width, 0});
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(copy.pixels) +
-                                                          size_t(y) * size_t(copy.pitch));
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(copy.pixels) + size_t(y) * size_t(copy.pitch));
         auto& [first, last] = shown[size_t(y)];
         for (int x = 0; x < width; ++x) {
             const uint8_t a = uint8_t(row[x] >> 24);
@@ -497,7 +492,8 @@ std::vector<Piece> CopyPieces(const SDL_Surface& copy) {
         for (int y = from; y < to; y += BandRows) {
             const int end = std::min(to, y + BandRows);
             int x0 = width, x1 = 0;
-            for (int r = y; r < end; ++r) x0 = std::min(x0, shown[size_t(r)].first), x1 = std::max(x1, shown[size_t(r)].second);
+            for (int r = y; r < end; ++r)
+                x0 = std::min(x0, shown[size_t(r)].first), x1 = std::max(x1, shown[size_t(r)].second);
             add(x0, y, x1 - x0, end - y, false);
         }
     };
@@ -515,10 +511,11 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     if (part && !CanStretchLinear(source.w, source.h, width, height)) return nullptr;
     const PixelRect kept = part ? *part : PixelRect{0, 0, width, height};
     if (int64_t(kept.width) * int64_t(kept.height) > MostBakedPixels) return nullptr;
-    const std::array<uint64_t, 4> key{
-        UploadCache::RegionKey(source), uint64_t(uint32_t(width)) << 32 | uint32_t(height),
-        uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b,
-        part ? UploadCache::RegionKey(SDL_Rect{kept.x, kept.y, kept.width, kept.height}) : 0};
+    const std::array<uint64_t, 4> key{UploadCache::RegionKey(source),
+                                      uint64_t(uint32_t(width)) << 32 | uint32_t(height),
+                                      uint64_t(tint.r) << 16 | uint64_t(tint.g) << 8 | tint.b,
+                                      part ? UploadCache::RegionKey(SDL_Rect{kept.x, kept.y, kept.width, kept.height})
+                                           : 0};
     Baked* seen = cache_->SeenBefore(uploaded.baked, key, 1);
     if (seen == nullptr || seen->texture) return seen;
     const size_t bytes = size_t(kept.width) * size_t(kept.height) * 4;
@@ -528,11 +525,11 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
     // that; doing the first half once gives the very same pixels. Our own stretch gives them, for
     // the part alone where only a part is kept; SDL's only for the sizes ours does not take.
     UploadCache::ToPictureFormat(texture, variant, source, scratch_);
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), source.w, source.h, 32, source.w * 4,
-                                                           PictureFormat);
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), source.w, source.h, 32, source.w * 4, PictureFormat);
     copyScratch_.resize(size_t(kept.width) * size_t(kept.height) * 4);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(copyScratch_.data(), kept.width, kept.height, 32, kept.width * 4,
-                                                         PictureFormat);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(copyScratch_.data(), kept.width, kept.height, 32,
+                                                         kept.width * 4, PictureFormat);
     bool made = from && to;
     if (made && !part && source.w == width && source.h == height) {
         SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
@@ -641,9 +638,9 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
     // copy blends it there with the draw's alpha.
     const std::optional<BlendSource> texels = OwnPixels(texture, variant);
     if (texels) copyScratch_.assign(size_t(width) * size_t(height) * 4, 0);
-    SDL_Surface* canvas = texels ? SDL_CreateRGBSurfaceWithFormatFrom(copyScratch_.data(), width, height, 32, width * 4,
-                                                                      PictureFormat)
-                                 : nullptr;
+    SDL_Surface* canvas =
+        texels ? SDL_CreateRGBSurfaceWithFormatFrom(copyScratch_.data(), width, height, 32, width * 4, PictureFormat)
+               : nullptr;
     if (canvas) {
         std::array<Vertex, 6> placed;
         for (size_t k = 0; k < 6; ++k) {
@@ -794,28 +791,19 @@ bool Renderer::DrawScreenRect(Uploaded* uploaded, const Texture* picture, Textur
         path = Choose(facts);
     }
     switch (path) {
-    case RectPath::Triangles:
-        return false;
-    case RectPath::Flat:
-        FillRect(target, colour.r, colour.g, colour.b, colour.a, blend);
-        break;
-    case RectPath::Uniform:
-        if (const uint8_t a = uint8_t(Modulate(region->rgba[3], colour.a)); a > 0)
-            FillRect(target, uint8_t(Modulate(region->rgba[0], colour.r)), uint8_t(Modulate(region->rgba[1], colour.g)),
-                     uint8_t(Modulate(region->rgba[2], colour.b)), a, blend);
-        break;
-    case RectPath::OwnBlit:
-        BlitRect(draw);
-        break;
-    case RectPath::OwnStretch:
-        StretchRect(draw);
-        break;
-    case RectPath::Sdl:
-        CopyRectBySdl(draw);
-        break;
-    case RectPath::Nothing:
-    case RectPath::Copy:
-        break;
+        case RectPath::Triangles: return false;
+        case RectPath::Flat: FillRect(target, colour.r, colour.g, colour.b, colour.a, blend); break;
+        case RectPath::Uniform:
+            if (const uint8_t a = uint8_t(Modulate(region->rgba[3], colour.a)); a > 0)
+                FillRect(target, uint8_t(Modulate(region->rgba[0], colour.r)),
+                         uint8_t(Modulate(region->rgba[1], colour.g)), uint8_t(Modulate(region->rgba[2], colour.b)), a,
+                         blend);
+            break;
+        case RectPath::OwnBlit: BlitRect(draw); break;
+        case RectPath::OwnStretch: StretchRect(draw); break;
+        case RectPath::Sdl: CopyRectBySdl(draw); break;
+        case RectPath::Nothing:
+        case RectPath::Copy: break;
     }
     return true;
 }
@@ -850,8 +838,8 @@ bool Renderer::DrawRectCopy(const RectDraw& draw) {
         to.w = std::max(1, int(std::lround(draw.rect.x1 - draw.rect.x0)));
         to.h = std::max(1, int(std::lround(draw.rect.y1 - draw.rect.y0)));
     }
-    const Baked* copy = BakedCopy(*draw.uploaded, *draw.picture, draw.variant, from, to.w, to.h, draw.colour,
-                                  part ? &*part : nullptr);
+    const Baked* copy =
+        BakedCopy(*draw.uploaded, *draw.picture, draw.variant, from, to.w, to.h, draw.colour, part ? &*part : nullptr);
     if (!copy) return false;
     DrawBaked(*copy, part ? SDL_Rect{to.x + part->x, to.y + part->y, part->width, part->height} : to, draw.colour.a,
               draw.blend, draw.opaque);
@@ -914,8 +902,8 @@ void Renderer::DrawPending(Uploaded* uploaded, const Texture* picture, TextureVa
     DrawGeometry(renderer_, drawn, vertices, pending_, blend, opaquePicture);
 }
 
-void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices,
-                             std::span<const int> indices, BlendMode blend, TextureVariant variant) {
+void Renderer::DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                             BlendMode blend, TextureVariant variant) {
     if (vertices.empty()) return;
     for (int index : indices)
         if (index < 0 || size_t(index) >= vertices.size()) {
@@ -1003,7 +991,7 @@ void Renderer::ApplyClip() {
     // SDL treats an empty clip rectangle as "no clipping"; a one-pixel rectangle off the target
     // keeps "nothing visible" meaning nothing.
     SDL_Rect rect = clip.width > 0 && clip.height > 0 ? SDL_Rect{clip.x, clip.y, clip.width, clip.height}
-                                                     : SDL_Rect{-2, -2, 1, 1};
+                                                      : SDL_Rect{-2, -2, 1, 1};
     SDL_RenderSetClipRect(renderer_, &rect);
 }
 
@@ -1049,8 +1037,7 @@ Result<PixelBuffer> Renderer::ReadPixels() {
     PixelBuffer buffer{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
     // The clip rectangle would limit the read; reading is of the whole target.
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                        buffer.pixels.data(), w * 4);
+    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, buffer.pixels.data(), w * 4);
     ApplyClip();
     if (rc != 0) return Error{SdlError("cannot read pixels")};
     if (!target_)

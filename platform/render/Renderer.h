@@ -118,16 +118,15 @@ public:
     void CaptureAtEndOfFrame(CaptureCallback callback);
 
     // `texture` null draws flat vertex colours. `indices` may be empty for a plain triangle list.
-    void DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices,
-                       std::span<const int> indices, BlendMode blend = BlendMode::Alpha,
-                       TextureVariant variant = TextureVariant::Normal);
+    void DrawTriangles(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                       BlendMode blend = BlendMode::Alpha, TextureVariant variant = TextureVariant::Normal);
 
     // Sees every draw to the screen as it is asked for, with the clip it is drawn in (null:
     // none), so that a benchmark can set the renderer's cost against the bare SDL calls for the
     // same frame. Empty: no observer.
-    using DrawObserver = std::function<void(const TextureRef& texture, std::span<const Vertex> vertices,
-                                            std::span<const int> indices, BlendMode blend, TextureVariant variant,
-                                            const PixelRect* clip)>;
+    using DrawObserver =
+        std::function<void(const TextureRef& texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                           BlendMode blend, TextureVariant variant, const PixelRect* clip)>;
     void ObserveDraws(DrawObserver observer) { observer_ = std::move(observer); }
 
     // Clipping: each pushed rectangle is intersected with the ones below it.

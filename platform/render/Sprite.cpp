@@ -2,8 +2,8 @@
 
 namespace platform::render {
 
-std::shared_ptr<const Sprite> Sprite::Create(TextureRef texture, Frame frame, float pivotX,
-                                             float pivotY, std::string name, float pixelsPerUnit, Border border) {
+std::shared_ptr<const Sprite> Sprite::Create(TextureRef texture, Frame frame, float pivotX, float pivotY,
+                                             std::string name, float pixelsPerUnit, Border border) {
     if (!texture) return nullptr;
     return std::shared_ptr<const Sprite>(
         new Sprite(std::move(texture), frame, pivotX, pivotY, std::move(name), pixelsPerUnit, border));
@@ -17,9 +17,7 @@ std::shared_ptr<const Sprite> Sprite::FromTexture(TextureRef texture, float pixe
 
 float Sprite::U0() const { return frame_.x / float(texture_->Width()); }
 float Sprite::U1() const { return (frame_.x + frame_.width) / float(texture_->Width()); }
-float Sprite::VTop() const {
-    return 1.0f - (frame_.y + frame_.height) / float(texture_->Height());
-}
+float Sprite::VTop() const { return 1.0f - (frame_.y + frame_.height) / float(texture_->Height()); }
 float Sprite::VBottom() const { return 1.0f - frame_.y / float(texture_->Height()); }
 
 }  // namespace platform::render

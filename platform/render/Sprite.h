@@ -48,8 +48,13 @@ public:
 
 private:
     Sprite(TextureRef texture, Frame frame, float pivotX, float pivotY, std::string name, float ppu, Border border)
-        : texture_(std::move(texture)), frame_(frame), border_(border), pivotX_(pivotX), pivotY_(pivotY),
-          pixelsPerUnit_(ppu), name_(std::move(name)) {}
+        : texture_(std::move(texture)),
+          frame_(frame),
+          border_(border),
+          pivotX_(pivotX),
+          pivotY_(pivotY),
+          pixelsPerUnit_(ppu),
+          name_(std::move(name)) {}
 
     TextureRef texture_;
     Frame frame_;

@@ -1,8 +1,9 @@
 #include "platform/render/SpriteSheet.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Log.h"
@@ -26,9 +27,7 @@ Result<Sprite::Border> ParseBorder(const nlohmann::json& entry, const Sprite::Fr
 
 }  // namespace
 
-std::string SpriteSheet::SidecarKey(std::string_view pictureKey) {
-    return std::string(pictureKey) + ".sprites.json";
-}
+std::string SpriteSheet::SidecarKey(std::string_view pictureKey) { return std::string(pictureKey) + ".sprites.json"; }
 
 Result<std::vector<SpriteRef>> SpriteSheet::Load(const assets::AssetStore& store, std::string_view key) {
     std::vector<uint8_t> bytes = TRY(store.ReadBytes(key));
@@ -79,17 +78,16 @@ Result<std::vector<SpriteRef>> SpriteSheet::Parse(const TextureRef& texture, std
                 return Error{"sprite " + std::to_string(i) + " lacks \"" + field + "\""};
         Sprite::Frame frame{number(entry, "x", 0), number(entry, "y", 0), number(entry, "width", 0),
                             number(entry, "height", 0)};
-        if (frame.width <= 0 || frame.height <= 0 || frame.x < 0 || frame.y < 0 ||
-            frame.x + frame.width > tw || frame.y + frame.height > th)
-            return Error{"sprite " + std::to_string(i) + " lies outside the " +
-                         std::to_string(texture->Width()) + " x " + std::to_string(texture->Height()) +
-                         " picture"};
+        if (frame.width <= 0 || frame.height <= 0 || frame.x < 0 || frame.y < 0 || frame.x + frame.width > tw ||
+            frame.y + frame.height > th)
+            return Error{"sprite " + std::to_string(i) + " lies outside the " + std::to_string(texture->Width()) +
+                         " x " + std::to_string(texture->Height()) + " picture"};
         std::string name;
         if (auto it = entry.find("name"); it != entry.end() && it->is_string()) name = it->get<std::string>();
         Result<Sprite::Border> border = ParseBorder(entry, frame);
         if (!border) return Error{"sprite " + std::to_string(i) + ": " + border.error()};
-        sprites.push_back(Sprite::Create(texture, frame, number(entry, "pivotX", 0.5f),
-                                         number(entry, "pivotY", 0.5f), std::move(name), ppu, *border));
+        sprites.push_back(Sprite::Create(texture, frame, number(entry, "pivotX", 0.5f), number(entry, "pivotY", 0.5f),
+                                         std::move(name), ppu, *border));
     }
     return sprites;
 }

@@ -83,8 +83,9 @@ size_t Rows16(const uint8_t* above, const uint8_t* below, size_t bytes, int uppe
 
 // Column's sums for two columns at once, one in each half, against their weights' words.
 [[gnu::always_inline]] inline __m256i TwoColumns(const uint16_t* a, const uint16_t* b, __m256i weights) {
-    const __m256i lanes = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
-                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+    const __m256i lanes =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
     const __m256i paired = _mm256_unpacklo_epi16(lanes, _mm256_srli_si256(lanes, 8));
     return _mm256_srli_epi32(_mm256_madd_epi16(paired, weights), Precision * 2);
 }
@@ -97,7 +98,8 @@ size_t Columns4(const uint16_t* blended, const int32_t* at, const int32_t* weigh
     for (; i + 4 <= count; i += 4, to += 16) {
         const __m256i four = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
         const __m256i even = TwoColumns(blended + at[i], blended + at[i + 1], _mm256_permutevar8x32_epi32(four, first));
-        const __m256i odd = TwoColumns(blended + at[i + 2], blended + at[i + 3], _mm256_permutevar8x32_epi32(four, second));
+        const __m256i odd =
+            TwoColumns(blended + at[i + 2], blended + at[i + 3], _mm256_permutevar8x32_epi32(four, second));
         // Halves: (0, 2) and (1, 3); the bytes of 0 1 2 3 are put in order from them.
         const __m256i words = _mm256_packs_epi32(even, odd);
         const __m256i bytes = _mm256_packus_epi16(words, words);
@@ -119,7 +121,8 @@ bool CanStretchLinear(int width, int height, int toWidth, int toHeight) {
 
 void StretchLinear(const StretchSource& source, int toWidth, int toHeight, const PixelRect& part, uint8_t* out,
                    int outPitch) {
-    if (part.width <= 0 || part.height <= 0 || !CanStretchLinear(source.width, source.height, toWidth, toHeight)) return;
+    if (part.width <= 0 || part.height <= 0 || !CanStretchLinear(source.width, source.height, toWidth, toHeight))
+        return;
     const std::vector<Tap> rowTaps = Taps(source.height, toHeight, true);
     const std::vector<Tap> allColumns = Taps(source.width, toWidth, false);
     const std::span<const Tap> columns(allColumns.data() + part.x, size_t(part.width));
@@ -147,7 +150,8 @@ void StretchLinear(const StretchSource& source, int toWidth, int toHeight, const
 #if defined(__x86_64__)
         if (avx2) i = Rows16(above, below, bytes, upper, lower, blended.data());
         // Four pixels at a time.
-        const __m128i zero = _mm_setzero_si128(), up = _mm_set1_epi16(int16_t(upper)), down = _mm_set1_epi16(int16_t(lower));
+        const __m128i zero = _mm_setzero_si128(), up = _mm_set1_epi16(int16_t(upper)),
+                      down = _mm_set1_epi16(int16_t(lower));
         for (; i + 16 <= bytes; i += 16) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + i));
@@ -172,8 +176,9 @@ void StretchLinear(const StretchSource& source, int toWidth, int toHeight, const
         for (const Tap& column : columns) {
             const uint16_t* a = &blended[size_t(column.index - first) * 4];
             for (int c = 0; c < 4; ++c)
-                to[c] = uint8_t((unsigned(a[c]) * unsigned(One - column.weight) + unsigned(a[4 + c]) * unsigned(column.weight)) >>
-                                (Precision * 2));
+                to[c] = uint8_t(
+                    (unsigned(a[c]) * unsigned(One - column.weight) + unsigned(a[4 + c]) * unsigned(column.weight)) >>
+                    (Precision * 2));
             to += 4;
         }
 #endif

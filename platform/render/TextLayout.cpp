@@ -30,9 +30,9 @@ constexpr char16_t SpriteUnit = u'0';
 
 struct Paragraph {
     std::u16string text;
-    std::vector<uint32_t> spanOf;    // per unit: the span it came from
-    std::vector<size_t> byteOf;      // per unit: offset in the spans' text taken together
-    std::vector<uint32_t> sprites;   // units that are sprites, ascending
+    std::vector<uint32_t> spanOf;   // per unit: the span it came from
+    std::vector<size_t> byteOf;     // per unit: offset in the spans' text taken together
+    std::vector<uint32_t> sprites;  // units that are sprites, ascending
 };
 
 bool IsSprite(const TextStyle& style, const TextSpan& span) {
@@ -107,13 +107,13 @@ enum class BreakKind : uint8_t { Word, InsidePhrase };
 
 struct Shaped {
     std::vector<Run> runs;
-    std::vector<uint32_t> breaks;      // units where a line may start, ascending, inside the text
-    std::vector<BreakKind> breakKinds; // per entry of `breaks`
+    std::vector<uint32_t> breaks;       // units where a line may start, ascending, inside the text
+    std::vector<BreakKind> breakKinds;  // per entry of `breaks`
     // Breaks inside a phrase are taken only for a phrase wider than the line (Korean, Japanese);
     // otherwise like any other, though a label shrinks first to avoid them (Thai).
     bool phraseWhole = false;
-    std::vector<uint8_t> clusterStart; // per unit: a glyph cluster or a sprite starts here
-    std::vector<float> advance;        // per unit: the advance of the cluster that starts here
+    std::vector<uint8_t> clusterStart;  // per unit: a glyph cluster or a sprite starts here
+    std::vector<float> advance;         // per unit: the advance of the cluster that starts here
     int missing = 0;
 };
 
@@ -163,8 +163,8 @@ std::vector<Item> Itemize(const Paragraph& p, const Font& font) {
         if (run != nullptr) {
             // An emoji goes to the face chosen for it, and a picture font draws only emoji.
             const bool pictures = Font::IsEmoji(char32_t(cp)) || run->face->IsColor();
-            stays = IsJoining(char32_t(cp)) ||
-                    (sameScript && (pictures ? run->face == font.FaceFor(char32_t(cp)) : run->face->HasGlyph(char32_t(cp))));
+            stays = IsJoining(char32_t(cp)) || (sameScript && (pictures ? run->face == font.FaceFor(char32_t(cp))
+                                                                        : run->face->HasGlyph(char32_t(cp))));
         }
         if (stays) {
             run->end = i;
@@ -223,9 +223,7 @@ char16_t ThaiMarkOf(char16_t unit) {
     return char16_t(0x0E38 + (unit - 0xF718));
 }
 
-bool IsLetterLike(UChar32 cp) {
-    return (U_GET_GC_MASK(cp) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
-}
+bool IsLetterLike(UChar32 cp) { return (U_GET_GC_MASK(cp) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0; }
 
 bool HasSpace(const std::u16string& text) {
     return std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit == u' ' || unit == 0x3000; });
@@ -258,8 +256,8 @@ std::shared_ptr<const Shaped> Shape(const Paragraph& p, const Font& font, int pi
     shaped->clusterStart.assign(length, 0);
     shaped->advance.assign(length, 0.0f);
     hb_buffer_t* buffer = SharedBuffer();
-    const hb_language_t language =
-        font.Language().empty() ? hb_language_get_default() : hb_language_from_string(font.Language().c_str(), -1);
+    const hb_language_t language = font.Language().empty() ? hb_language_get_default()
+                                                           : hb_language_from_string(font.Language().c_str(), -1);
     for (const Item& item : Itemize(p, font)) {
         Run run{item.start, item.end, item.sprite, item.face, {}};
         if (item.sprite) {
@@ -288,8 +286,8 @@ std::shared_ptr<const Shaped> Shape(const Paragraph& p, const Font& font, int pi
         run.glyphs.reserve(count);
         for (unsigned g = 0; g < count; ++g) {
             const uint32_t cluster = std::min(infos[g].cluster, length - 1);
-            const Glyph glyph{infos[g].codepoint, cluster, positions[g].x_advance / 64.0f, positions[g].x_offset / 64.0f,
-                              positions[g].y_offset / 64.0f};
+            const Glyph glyph{infos[g].codepoint, cluster, positions[g].x_advance / 64.0f,
+                              positions[g].x_offset / 64.0f, positions[g].y_offset / 64.0f};
             if (glyph.id == 0) ++shaped->missing;
             shaped->clusterStart[cluster] = 1;
             shaped->advance[cluster] += glyph.advance;

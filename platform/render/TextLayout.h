@@ -46,8 +46,8 @@ struct TextBreaks {
 
 // One glyph as the shaper gave it, in drawing order.
 struct ShapedGlyph {
-    uint32_t id = 0;           // 0 is the face's missing-glyph box
-    size_t byte = 0;           // where its cluster starts in the spans' text
+    uint32_t id = 0;  // 0 is the face's missing-glyph box
+    size_t byte = 0;  // where its cluster starts in the spans' text
     const FontFace* face = nullptr;
 };
 
@@ -66,14 +66,14 @@ public:
     // The glyphs of every paragraph, one after the other.
     static std::vector<ShapedGlyph> Glyphs(const std::vector<TextSpan>& spans, const TextStyle& style);
     // The text as RGBA pixels (rows top-down), lines aligned within the widest line.
-    static PixelBuffer Rasterize(const std::vector<TextSpan>& spans, const TextStyle& style,
-                                 float wrapWidth, TextMetrics* metrics = nullptr);
+    static PixelBuffer Rasterize(const std::vector<TextSpan>& spans, const TextStyle& style, float wrapWidth,
+                                 TextMetrics* metrics = nullptr);
     // The largest size in [minSize, maxSize] at which the text fits the box (wrapping at the box
     // width when `wrap`) without breaking inside a phrase, unless that is less than three
     // quarters of the largest without cutting a word; failing that, the largest without cutting a
     // word; failing that, the largest at which it fits at all; minSize when nothing fits.
-    static int FitSize(const std::vector<TextSpan>& spans, TextStyle style, float width, float height,
-                       bool wrap, int minSize, int maxSize);
+    static int FitSize(const std::vector<TextSpan>& spans, TextStyle style, float width, float height, bool wrap,
+                       int minSize, int maxSize);
 };
 
 }  // namespace platform::render

@@ -24,12 +24,10 @@ std::atomic<uint64_t> nextTextureId{1};
 
 Status CheckSize(int width, int height, size_t bytes) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
-        return Error{"texture size " + std::to_string(width) + " x " + std::to_string(height) +
-                     " is out of range"};
+        return Error{"texture size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range"};
     if (bytes != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
-        return Error{"texture of " + std::to_string(width) + " x " + std::to_string(height) +
-                     " needs " + std::to_string(size_t(width) * size_t(height) * 4) +
-                     " bytes, got " + std::to_string(bytes)};
+        return Error{"texture of " + std::to_string(width) + " x " + std::to_string(height) + " needs " +
+                     std::to_string(size_t(width) * size_t(height) * 4) + " bytes, got " + std::to_string(bytes)};
     return Status::Ok();
 }
 
@@ -57,8 +55,7 @@ Result<PixelBuffer> SurfaceToPixels(SDL_Surface* loaded) {
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(buffer.pixels.data() + size_t(y) * size_t(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                    size_t(rgba->w) * 4);
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return buffer;
@@ -125,8 +122,7 @@ struct Texture::Pending {
             // Each stretched texel blends texels with weights that sum to one: opaque ones stay so.
             allOpaque = AllOpaque(from);
             RgbaToArgb(from);
-            if (source && target)
-                SDL_SoftStretchLinear(source, nullptr, target, nullptr);
+            if (source && target) SDL_SoftStretchLinear(source, nullptr, target, nullptr);
             else
                 StretchLinear({from.data(), fromWidth * 4, fromWidth, fromHeight}, width, height, {0, 0, width, height},
                               to.data(), width * 4);

@@ -20,9 +20,7 @@ public:
     Component* MapComponent(const Component* original) const;
 
     template <typename T>
-    T* Map(T* original) const
-        requires std::is_base_of_v<Component, T>
-    {
+    T* Map(T* original) const requires std::is_base_of_v<Component, T> {
         return static_cast<T*>(MapComponent(original));
     }
 

@@ -42,7 +42,8 @@ std::unique_ptr<Component> Component::Clone() const { return nullptr; }
 void Component::RemapReferences(const CloneMap&) {}
 
 void Component::RefuseClone(const std::type_info& actual, const std::type_info& copyable) {
-    Log::Error(DemangledName(actual) + " is not copied: it does not derive through scene::Copyable itself, and a copy as " +
+    Log::Error(DemangledName(actual) +
+               " is not copied: it does not derive through scene::Copyable itself, and a copy as " +
                DemangledName(copyable) + " would lose its own members");
 }
 

@@ -9,9 +9,7 @@ void* BinMsgFile::InitObject(const void* resource, uint32_t size) { return Libtf
 
 void BinMsgFile::CloseObject(void* fileObject) { Libtf::TFL_CloseMessage(fileObject); }
 
-int32_t BinMsgFile::GetTextNum() const {
-    return IsFileLoaded() ? Libtf::TFL_GetTextNum(FileObjectPtr) : 0;
-}
+int32_t BinMsgFile::GetTextNum() const { return IsFileLoaded() ? Libtf::TFL_GetTextNum(FileObjectPtr) : 0; }
 
 std::optional<std::string> BinMsgFile::GetLabel(int32_t index) const {
     if (!IsFileLoaded()) return std::nullopt;

@@ -18,10 +18,9 @@ bool gMemFuncsGiven = false;
 }  // namespace
 
 Libtf::EntryPoints Libtf::Linked() {
-    return {&::TFL_SetMemFuncs,         &::TFL_InitMessage,         &::TFL_CloseMessage,
-            &::TFL_InitProject,         &::TFL_CloseProject,        &::TFL_GetTextNum,
-            &::TFL_GetLabelByTextIndex, &::TFL_GetTextIndexByLabel, &::TFL_GetText,
-            &::TFL_GetTagName};
+    return {&::TFL_SetMemFuncs,  &::TFL_InitMessage, &::TFL_CloseMessage,        &::TFL_InitProject,
+            &::TFL_CloseProject, &::TFL_GetTextNum,  &::TFL_GetLabelByTextIndex, &::TFL_GetTextIndexByLabel,
+            &::TFL_GetText,      &::TFL_GetTagName};
 }
 
 Libtf::EntryPoints Libtf::Bind(const EntryPoints& entryPoints) {
@@ -39,7 +38,6 @@ const Libtf::EntryPoints& Libtf::Table() {
     }
     return gTable;
 }
-
 
 void* Libtf::Alloc(int32_t size) {
     if (size < 0) return nullptr;

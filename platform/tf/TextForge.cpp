@@ -191,10 +191,8 @@ int32_t TFL_GetTextIndexByLabel(const void* pFile, const char* labelName) {
         const Label label = LabelOf(file, index);
         const int order = CompareLabels(label.bytes, label.length, wanted, length);
         if (order == 0) return static_cast<int32_t>(index);
-        if (order < 0)
-            low = middle + 1;
-        else
-            high = middle;
+        if (order < 0) low = middle + 1;
+        else high = middle;
     }
     return -1;
 }
@@ -218,10 +216,8 @@ const char* TFL_GetTagName(const void* pFile, uint16_t nGroupId, uint16_t nTagId
         const uint8_t* tag = file.tags + static_cast<size_t>(middle) * ProjectTagSize;
         const uint32_t key = (uint32_t{ReadU16(tag)} << 16) | ReadU16(tag + 2);
         if (key == wanted) return reinterpret_cast<const char*>(file.names + ReadU32(tag + 4));
-        if (key < wanted)
-            low = middle + 1;
-        else
-            high = middle;
+        if (key < wanted) low = middle + 1;
+        else high = middle;
     }
     return nullptr;
 }

@@ -54,8 +54,8 @@ inline constexpr uint16_t PlaceholderGroup = 1;
 
 inline uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Why a stream does not parse, or None.
@@ -66,8 +66,8 @@ StreamFault CheckSystemTag(uint16_t tag, const uint8_t* params, uint16_t size);
 
 struct StreamCheck {
     StreamFault fault = StreamFault::None;
-    size_t offset = 0;     // where the fault is, or the size including the end unit
-    uint16_t tagId = 0;    // the offending system tag id
+    size_t offset = 0;   // where the fault is, or the size including the end unit
+    uint16_t tagId = 0;  // the offending system tag id
 };
 
 // Walks one message stream within [data, data + size) up to its end unit.

@@ -79,9 +79,7 @@ float Easing::Evaluate(Ease ease, float t, float p, float period) {
 
 float Easing::Evaluate(Ease ease, float t) { return Evaluate(ease, t, DefaultParameter(ease), DefaultPeriod); }
 
-float Easing::DefaultParameter(Ease ease) {
-    return ease == Ease::OutElastic ? DefaultAmplitude : DefaultOvershoot;
-}
+float Easing::DefaultParameter(Ease ease) { return ease == Ease::OutElastic ? DefaultAmplitude : DefaultOvershoot; }
 
 Result<Ease> Easing::FromName(std::string_view name) {
     for (const auto& [ease, text] : Names)

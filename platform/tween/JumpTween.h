@@ -18,7 +18,11 @@ public:
     using Setter = std::function<void(const T&)>;
 
     JumpTween(Getter getter, Setter setter, T end, float power, int jumps, double duration)
-        : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), end_(end), power_(power),
+        : Tween(duration),
+          getter_(std::move(getter)),
+          setter_(std::move(setter)),
+          end_(end),
+          power_(power),
           jumps_(jumps < 1 ? 1 : jumps) {}
 
     // Height above the line, as a fraction of the power, at progress t.

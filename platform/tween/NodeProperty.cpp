@@ -53,8 +53,8 @@ bool NodeProperty::Write(scene::Node& node, TweenProperty property, Vec3 value) 
         case TweenProperty::RotationZ: rect.localRotationZ = value.x; return true;
         case TweenProperty::CanvasGroupAlpha:
         case TweenProperty::ColorAlpha: {
-            AlphaTarget* target = FindAlpha(
-                node, property == TweenProperty::CanvasGroupAlpha ? AlphaKind::CanvasGroup : AlphaKind::Color);
+            AlphaTarget* target = FindAlpha(node, property == TweenProperty::CanvasGroupAlpha ? AlphaKind::CanvasGroup
+                                                                                              : AlphaKind::Color);
             if (!target) return false;
             target->SetAlpha(value.x);
             return true;

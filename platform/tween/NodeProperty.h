@@ -17,11 +17,11 @@ namespace platform::tween {
 enum class TweenProperty {
     AnchorPosX,
     AnchorPosY,
-    AnchorPos,         // x, y
+    AnchorPos,  // x, y
     SizeWidth,
     SizeHeight,
-    SizeDelta,         // x, y
-    Scale,             // uniform: x goes to all three axes
+    SizeDelta,  // x, y
+    Scale,      // uniform: x goes to all three axes
     ScaleX,
     ScaleY,
     ScaleVector,       // x, y, z per axis

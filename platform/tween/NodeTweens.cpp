@@ -25,8 +25,8 @@ TweenHandle Bind(TweenHandle handle, const Node& node) {
 template <typename T, typename Field>
 TweenHandle ToRectField(Node& node, Field field, T end, float duration) {
     Node* n = &node;
-    return Bind(Tweens::To<T>([n, field] { return field(n->Rect()); },
-                              [n, field](const T& v) { field(n->Rect()) = v; }, end, duration),
+    return Bind(Tweens::To<T>([n, field] { return field(n->Rect()); }, [n, field](const T& v) { field(n->Rect()) = v; },
+                              end, duration),
                 node);
 }
 
@@ -42,15 +42,18 @@ void Shortest(float& start, float& end) {
 }  // namespace
 
 TweenHandle NodeTweens::DOAnchorPos(Node& node, Vec2 end, float duration) {
-    return ToRectField<Vec2>(node, [](RectTransform& r) -> Vec2& { return r.anchoredPosition; }, end, duration);
+    return ToRectField<Vec2>(
+        node, [](RectTransform& r) -> Vec2& { return r.anchoredPosition; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOAnchorPosX(Node& node, float end, float duration) {
-    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.anchoredPosition.x; }, end, duration);
+    return ToRectField<float>(
+        node, [](RectTransform& r) -> float& { return r.anchoredPosition.x; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOAnchorPosY(Node& node, float end, float duration) {
-    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.anchoredPosition.y; }, end, duration);
+    return ToRectField<float>(
+        node, [](RectTransform& r) -> float& { return r.anchoredPosition.y; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOMove(Node& node, Vec2 end, float duration) {
@@ -85,15 +88,18 @@ TweenHandle NodeTweens::DOMoveY(Node& node, float end, float duration) {
 }
 
 TweenHandle NodeTweens::DOSizeDelta(Node& node, Vec2 end, float duration) {
-    return ToRectField<Vec2>(node, [](RectTransform& r) -> Vec2& { return r.sizeDelta; }, end, duration);
+    return ToRectField<Vec2>(
+        node, [](RectTransform& r) -> Vec2& { return r.sizeDelta; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOWidth(Node& node, float end, float duration) {
-    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.sizeDelta.x; }, end, duration);
+    return ToRectField<float>(
+        node, [](RectTransform& r) -> float& { return r.sizeDelta.x; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOHeight(Node& node, float end, float duration) {
-    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.sizeDelta.y; }, end, duration);
+    return ToRectField<float>(
+        node, [](RectTransform& r) -> float& { return r.sizeDelta.y; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOScale(Node& node, float end, float duration) {
@@ -101,15 +107,18 @@ TweenHandle NodeTweens::DOScale(Node& node, float end, float duration) {
 }
 
 TweenHandle NodeTweens::DOScale(Node& node, Vec3 end, float duration) {
-    return ToRectField<Vec3>(node, [](RectTransform& r) -> Vec3& { return r.localScale; }, end, duration);
+    return ToRectField<Vec3>(
+        node, [](RectTransform& r) -> Vec3& { return r.localScale; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOScaleX(Node& node, float end, float duration) {
-    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.localScale.x; }, end, duration);
+    return ToRectField<float>(
+        node, [](RectTransform& r) -> float& { return r.localScale.x; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOScaleY(Node& node, float end, float duration) {
-    return ToRectField<float>(node, [](RectTransform& r) -> float& { return r.localScale.y; }, end, duration);
+    return ToRectField<float>(
+        node, [](RectTransform& r) -> float& { return r.localScale.y; }, end, duration);
 }
 
 TweenHandle NodeTweens::DOLocalRotateZ(Node& node, float degrees, float duration, RotateMode mode) {

@@ -22,8 +22,12 @@ public:
     using Resolver = std::function<void(T& start, T& end)>;
 
     PropertyTween(Getter getter, Setter setter, std::optional<T> start, T end, double duration)
-        : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), start_(std::move(start)),
-          authoredEnd_(end), end_(end) {}
+        : Tween(duration),
+          getter_(std::move(getter)),
+          setter_(std::move(setter)),
+          start_(std::move(start)),
+          authoredEnd_(end),
+          end_(end) {}
 
     // Relative: the end is an offset added to the start.
     void SetRelative(bool relative) override { relative_ = relative; }

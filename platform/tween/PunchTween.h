@@ -21,8 +21,12 @@ public:
     using Setter = std::function<void(const T&)>;
 
     PunchTween(Getter getter, Setter setter, T punch, double duration, int vibrato, float elasticity)
-        : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), punch_(punch),
-          swings_(vibrato < 0 ? 1 : vibrato + 1), elasticity_(elasticity < 0.0f ? 0.0f : (elasticity > 1.0f ? 1.0f : elasticity)) {}
+        : Tween(duration),
+          getter_(std::move(getter)),
+          setter_(std::move(setter)),
+          punch_(punch),
+          swings_(vibrato < 0 ? 1 : vibrato + 1),
+          elasticity_(elasticity < 0.0f ? 0.0f : (elasticity > 1.0f ? 1.0f : elasticity)) {}
 
     // Offset along the punch, as a fraction of it, at progress t.
     static float Curve(float t, int swings, float elasticity) {

@@ -22,8 +22,7 @@ namespace platform::tween {
 class Sequence : public TweenHandle {
 public:
     Sequence() = default;
-    explicit Sequence(const std::shared_ptr<SequenceTween>& sequence)
-        : TweenHandle(sequence), sequence_(sequence) {}
+    explicit Sequence(const std::shared_ptr<SequenceTween>& sequence) : TweenHandle(sequence), sequence_(sequence) {}
 
     // After everything placed so far.
     Sequence& Append(const TweenHandle& tween);

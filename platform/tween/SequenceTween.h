@@ -42,7 +42,7 @@ protected:
 private:
     struct Entry {
         double start;
-        std::shared_ptr<Tween> tween;      // or
+        std::shared_ptr<Tween> tween;  // or
         std::function<void()> callback;
         bool fired = false;
     };

@@ -9,8 +9,13 @@ namespace platform::tween {
 
 ShakeTween::ShakeTween(Getter getter, Setter setter, double duration, Vec2 strength, int vibrato, float randomness,
                        bool fadeOut)
-    : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), strength_(strength),
-      moves_(std::max(vibrato, 1)), randomness_(std::clamp(randomness, 0.0f, 180.0f)), fadeOut_(fadeOut) {}
+    : Tween(duration),
+      getter_(std::move(getter)),
+      setter_(std::move(setter)),
+      strength_(strength),
+      moves_(std::max(vibrato, 1)),
+      randomness_(std::clamp(randomness, 0.0f, 180.0f)),
+      fadeOut_(fadeOut) {}
 
 void ShakeTween::Begin() {
     const Vec2 start = getter_();

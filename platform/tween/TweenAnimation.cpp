@@ -25,8 +25,8 @@ void TweenAnimation::Restart() {
     if (!Write(from)) return;
     scene::Node* node = &GetNode();
     const TweenProperty animated = property;
-    running_ = Tweens::FromTo<Vec3>([node, animated](const Vec3& v) { NodeProperty::Write(*node, animated, v); },
-                                    from, to, duration);
+    running_ = Tweens::FromTo<Vec3>([node, animated](const Vec3& v) { NodeProperty::Write(*node, animated, v); }, from,
+                                    to, duration);
     if (!running_) return;
     if (auto tween = running_.Get()) {
         running_.SetTarget(*node);
@@ -44,6 +44,5 @@ void TweenAnimation::Complete() {
 }
 
 void TweenAnimation::Kill() { running_.Kill(); }
-
 
 }  // namespace platform::tween

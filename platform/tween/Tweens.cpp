@@ -59,14 +59,15 @@ TweenHandle Tweens::DelayedCall(float seconds, std::function<void()> callback, b
 
 TweenHandle Tweens::DelayedCall(const scene::Node& owner, float seconds, std::function<void()> callback,
                                 bool unscaled) {
-    return OwnedCall(&owner, owner.LifeToken(), [&owner] { return owner.IsDestroyed(); }, seconds, std::move(callback),
-                     unscaled);
+    return OwnedCall(
+        &owner, owner.LifeToken(), [&owner] { return owner.IsDestroyed(); }, seconds, std::move(callback), unscaled);
 }
 
 TweenHandle Tweens::DelayedCall(const scene::Component& owner, float seconds, std::function<void()> callback,
                                 bool unscaled) {
-    return OwnedCall(&owner.GetNode(), owner.LifeToken(), [&owner] { return owner.IsDestroyed(); }, seconds,
-                     std::move(callback), unscaled);
+    return OwnedCall(
+        &owner.GetNode(), owner.LifeToken(), [&owner] { return owner.IsDestroyed(); }, seconds, std::move(callback),
+        unscaled);
 }
 
 TweenHandle Tweens::OwnedCall(const void* id, std::weak_ptr<const void> token, std::function<bool()> destroyed,

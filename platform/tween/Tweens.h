@@ -16,7 +16,7 @@
 namespace platform::scene {
 class Component;
 class Node;
-}
+}  // namespace platform::scene
 
 namespace platform::tween {
 
@@ -38,8 +38,8 @@ public:
     template <typename T>
     static TweenHandle To(Getter<T> getter, Setter<T> setter, T end, float duration) {
         if (!Valid(duration, Missing(getter, setter), "To")) return {};
-        return Register(std::make_shared<PropertyTween<T>>(std::move(getter), std::move(setter), std::nullopt, end,
-                                                           duration));
+        return Register(
+            std::make_shared<PropertyTween<T>>(std::move(getter), std::move(setter), std::nullopt, end, duration));
     }
 
     // From an explicit start to `end`.

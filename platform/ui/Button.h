@@ -19,7 +19,6 @@ public:
 
     // What a click does, for code that presses the button itself.
     void Press();
-
 };
 
 }  // namespace platform::ui

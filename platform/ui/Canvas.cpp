@@ -15,7 +15,6 @@ namespace platform::ui {
 
 void Canvas::Awake() { SetScreenSize(int(screenSize_.x), int(screenSize_.y)); }
 
-
 void Canvas::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return;
     screenSize_ = {float(width), float(height)};
@@ -26,9 +25,7 @@ void Canvas::SetScreenSize(int width, int height) {
 
 Affine2 Canvas::CanvasToScreenAffine() const { return {scale_, 0, 0, -scale_, 0, screenSize_.y}; }
 
-Vec2 Canvas::ScreenToCanvas(Vec2 screen) const {
-    return {screen.x / scale_, (screenSize_.y - screen.y) / scale_};
-}
+Vec2 Canvas::ScreenToCanvas(Vec2 screen) const { return {screen.x / scale_, (screenSize_.y - screen.y) / scale_}; }
 
 Vec2 Canvas::CanvasToScreen(Vec2 canvas) const { return CanvasToScreenAffine().Apply(canvas); }
 
@@ -56,8 +53,8 @@ Canvas* Canvas::Main() {
     return scene ? scene->FindComponent<Canvas>() : nullptr;
 }
 
-void Canvas::Collect(scene::Node& node, const Rect& parentRect, const Affine2& parentToScreen, float alpha,
-                     int clip, int layer, bool isRoot) {
+void Canvas::Collect(scene::Node& node, const Rect& parentRect, const Affine2& parentToScreen, float alpha, int clip,
+                     int layer, bool isRoot) {
     if (node.IsDestroyed() || !node.ActiveSelf()) return;
     const scene::RectTransform& rt = node.Rect();
     Rect rect;
@@ -83,12 +80,12 @@ void Canvas::Collect(scene::Node& node, const Rect& parentRect, const Affine2& p
         if (component->IsDestroyed() || !component->Enabled()) continue;
         if (auto* graphic = dynamic_cast<Graphic*>(component.get()))
             items_.push_back({graphic, toScreen, alpha, clip, layer, int(items_.size())});
-        else if (dynamic_cast<Mask*>(component.get()))
-            masks = true;
+        else if (dynamic_cast<Mask*>(component.get())) masks = true;
     }
     if (masks) {
         const Vec2 corners[4] = {toScreen.Apply(rect.Min()), toScreen.Apply(rect.Max()),
-                                 toScreen.Apply({rect.XMin(), rect.YMax()}), toScreen.Apply({rect.XMax(), rect.YMin()})};
+                                 toScreen.Apply({rect.XMin(), rect.YMax()}),
+                                 toScreen.Apply({rect.XMax(), rect.YMin()})};
         float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
         for (const Vec2& c : corners) {
             x0 = std::min(x0, c.x);

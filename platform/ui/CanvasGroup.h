@@ -30,7 +30,6 @@ public:
     static bool AllowsInteraction(const scene::Node& node);
     // False when a group on this node or an ancestor does not block raycasts.
     static bool AllowsRaycasts(const scene::Node& node);
-
 };
 
 }  // namespace platform::ui

@@ -10,11 +10,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LinearLayoutGroup.h"
-#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/ListCell.h"
 #include "platform/ui/PagedScrollView.h"
 #include "platform/ui/ParticleEmitter.h"
@@ -50,13 +50,18 @@ constexpr const char* HeadingPicture = "UI/Heading.png";
 
 // A node placed by its centre, in units from the parent's lower-left corner.
 UiBuilder Place(UiBuilder parent, std::string name, Vec2 center, Vec2 size) {
-    return parent.Child(std::move(name)).Anchor(Anchor::BottomLeft).Pivot(0.5f, 0.5f).Pos(center.x, center.y)
+    return parent.Child(std::move(name))
+        .Anchor(Anchor::BottomLeft)
+        .Pivot(0.5f, 0.5f)
+        .Pos(center.x, center.y)
         .Size(size.x, size.y);
 }
 
 UiBuilder RoundButton(UiBuilder parent, std::string name, Vec2 center, Vec2 size, Color color, std::string text,
                       std::function<void()> onClick = {}) {
-    return Place(parent, std::move(name), center, size).Image(ButtonPicture, color).Button(std::move(onClick))
+    return Place(parent, std::move(name), center, size)
+        .Image(ButtonPicture, color)
+        .Button(std::move(onClick))
         .Label(std::move(text), 28.0f);
 }
 
@@ -72,7 +77,8 @@ public:
         if (auto* label = cell->GetNode().GetComponentInChildren<Label>(true)) {
             label->SetText("Row " + std::to_string(dataIndex + 1));
         }
-        if (auto* image = cell->GetNode().GetComponent<Image>()) image->color = dataIndex % 2 == 0 ? Row : Color::White();
+        if (auto* image = cell->GetNode().GetComponent<Image>())
+            image->color = dataIndex % 2 == 0 ? Row : Color::White();
         return cell;
     }
 };
@@ -86,7 +92,12 @@ void BuildCards(UiBuilder demo) {
 }
 
 void BuildHeading(UiBuilder demo) {
-    demo.Child("Heading").Anchor(Anchor::Top).Pos(0, -18).Size(690, 84).Image(HeadingPicture, Normal).NoRaycast()
+    demo.Child("Heading")
+        .Anchor(Anchor::Top)
+        .Pos(0, -18)
+        .Size(690, 84)
+        .Image(HeadingPicture, Normal)
+        .NoRaycast()
         .Label("Brightbrush widgets", 38.0f);
 }
 
@@ -108,7 +119,8 @@ void BuildToggles(UiBuilder demo) {
     auto* group = row.Get<ToggleGroup>();
     for (int i = 0; i < 3; ++i) {
         UiBuilder toggle = Place(row, "Toggle" + std::to_string(i), {60.0f + 120.0f * float(i), 35}, {64, 64})
-            .Image(ButtonPicture, Track).Toggle(i == 0, {}, group);
+                               .Image(ButtonPicture, Track)
+                               .Toggle(i == 0, {}, group);
         toggle.Check(Place(toggle, "Check", {32, 36}, {40, 40}).Image(CirclePicture, Sub));
     }
     // A free toggle beside the group.
@@ -119,19 +131,24 @@ void BuildToggles(UiBuilder demo) {
 void BuildSliderAndField(UiBuilder demo) {
     Label* level = nullptr;
     Place(demo, "SliderValue", {410, 945}, {80, 50}).Label("3", 32.0f, DarkGray).Keep(level);
-    UiBuilder track = Place(demo, "Slider", {200, 945}, {320, 30}).Image(BarPicture, Track)
-        .Slider(0, 5, 3, true, [level](float value) { level->SetText(std::to_string(int(value))); });
+    UiBuilder track = Place(demo, "Slider", {200, 945}, {320, 30})
+                          .Image(BarPicture, Track)
+                          .Slider(0, 5, 3, true, [level](float value) { level->SetText(std::to_string(int(value))); });
     UiBuilder fill = track.Child("Fill").Anchor(Anchor::Stretch).Image(BarPicture, Normal);
     UiBuilder handle = track.Child("Handle").Size(44, 44).Image(CirclePicture, Color::White());
     track.SliderParts(fill, handle);
 
     UiBuilder box = Place(demo, "TextField", {575, 945}, {250, 62}).Image(ButtonPicture, Row);
     auto& field = box.Node().AddComponent<InputField>();
-    UiBuilder text = box.Child("Text").Anchor(Anchor::Stretch).Inset(22, 0, 16, 0)
-        .Label("", 30.0f, DarkGray, TextAnchor::MiddleLeft);
+    UiBuilder text = box.Child("Text")
+                         .Anchor(Anchor::Stretch)
+                         .Inset(22, 0, 16, 0)
+                         .Label("", 30.0f, DarkGray, TextAnchor::MiddleLeft);
     field.textComponent = &text.Made<Label>();
     UiBuilder hint = box.Child("Placeholder").Anchor(Anchor::Stretch).Inset(22, 0, 16, 0);
-    hint.Child("Label").Anchor(Anchor::Stretch).Label("0000-0000", 30.0f, Color(0.6f, 0.6f, 0.6f), TextAnchor::MiddleLeft);
+    hint.Child("Label")
+        .Anchor(Anchor::Stretch)
+        .Label("0000-0000", 30.0f, Color(0.6f, 0.6f, 0.6f), TextAnchor::MiddleLeft);
     field.placeholder = &hint.Node();
     field.caret = &text.Child("Caret").Size(3, 40).Image(DarkGray).NoRaycast().Node();
     field.characterLimit = 19;
@@ -151,7 +168,10 @@ void BuildScrollAndList(UiBuilder demo) {
         lines += (i % 3 == 0 ? "<color=#FA3C3C>" : "<color=#3CC8DC>") + std::string("Line ") + std::to_string(i) +
                  "</color> of the scroll view\n";
     }
-    content.Child("Label").Anchor(Anchor::Stretch).Inset(8, 0, 8, 8).Label(lines, 26.0f, DarkGray, TextAnchor::UpperLeft);
+    content.Child("Label")
+        .Anchor(Anchor::Stretch)
+        .Inset(8, 0, 8, 8)
+        .Label(lines, 26.0f, DarkGray, TextAnchor::UpperLeft);
     scroll.SetContent(&content.Node());
 
     // The recycling list.
@@ -172,7 +192,9 @@ void BuildPagesAndGrid(UiBuilder demo) {
     UiBuilder content = pages.Child("Content");
     const Color colors[] = {Normal, Sub, Caution};
     for (int i = 0; i < 3; ++i)
-        content.Child("Page" + std::to_string(i)).Image(PanelPicture, colors[i]).Label("Page " + std::to_string(i + 1), 36.0f);
+        content.Child("Page" + std::to_string(i))
+            .Image(PanelPicture, colors[i])
+            .Label("Page " + std::to_string(i + 1), 36.0f);
     paged.SetContent(&content.Node());
     RoundButton(demo, "PreviousPage", {52, 412}, {84, 56}, DarkGray, "<", [&paged] { paged.PreviousPage(); });
     RoundButton(demo, "NextPage", {312, 412}, {84, 56}, DarkGray, ">", [&paged] { paged.NextPage(); });
@@ -183,7 +205,8 @@ void BuildPagesAndGrid(UiBuilder demo) {
     UiBuilder grid = Place(demo, "Grid", {538, 505}, {340, 240}).Grid({72, 72}, {12, 12}, 4);
     grid.Get<GridLayoutGroup>()->paddingLeft = 8.0f;
     for (int i = 0; i < 12; ++i)
-        grid.Child("Cell" + std::to_string(i)).Image(ButtonPicture, colors[i % 3])
+        grid.Child("Cell" + std::to_string(i))
+            .Image(ButtonPicture, colors[i % 3])
             .Label("<sprite=" + std::to_string(i % 10) + ">", 30.0f);
     grid.Get<GridLayoutGroup>()->Arrange();
 }
@@ -207,18 +230,26 @@ void BuildPictures(UiBuilder demo) {
 
     // A dial three quarters round, over its track.
     UiBuilder dial = Place(demo, "RadialFill", {600, 300}, {120, 120}).Image(CirclePicture, Track);
-    dial.Child("Fill").Anchor(Anchor::Stretch).Image(CirclePicture, Normal)
-        .Fill(FillMethod::Radial360, FillOrigin::Top, 0.75f).NoRaycast();
+    dial.Child("Fill")
+        .Anchor(Anchor::Stretch)
+        .Image(CirclePicture, Normal)
+        .Fill(FillMethod::Radial360, FillOrigin::Top, 0.75f)
+        .NoRaycast();
     dial.Child("Hole").Size(78, 78).Image(CirclePicture).NoRaycast().Label("75%", 26.0f, DarkGray);
 
     // A bar filled to 60 percent.
     UiBuilder bar = Place(demo, "BarFill", {190, 196}, {320, 44}).Image(BarPicture, Track);
-    bar.Child("Fill").Anchor(Anchor::Stretch).Image(BarPicture, Sub).Fill(FillMethod::Horizontal, FillOrigin::Left, 0.6f)
+    bar.Child("Fill")
+        .Anchor(Anchor::Stretch)
+        .Image(BarPicture, Sub)
+        .Fill(FillMethod::Horizontal, FillOrigin::Left, 0.6f)
         .NoRaycast();
 
     // A group whose alpha breathes between full and a quarter.
-    UiBuilder fade = Place(demo, "Fade", {530, 196}, {300, 64}).CanvasGroup()
-        .Animation("Breathe", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0.25f, 0, 0}, 1.2f, 0.0f, tween::Ease::InOutQuad);
+    UiBuilder fade = Place(demo, "Fade", {530, 196}, {300, 64})
+                         .CanvasGroup()
+                         .Animation("Breathe", TweenProperty::CanvasGroupAlpha, {1, 0, 0}, {0.25f, 0, 0}, 1.2f, 0.0f,
+                                    tween::Ease::InOutQuad);
     auto& breathe = fade.Made<tween::TweenAnimation>();
     breathe.loops = -1;
     breathe.loopType = tween::LoopType::Yoyo;
@@ -270,7 +301,8 @@ void BuildTexts(UiBuilder demo) {
 void BuildDemoScene(scene::Scene& scene) {
     scene::Node& root = scene.Root();
     if (root.GetComponentInChildren<Canvas>(true) == nullptr) root.AddComponent<Canvas>();
-    if (root.GetComponentInChildren<EventSystem>(true) == nullptr) root.CreateChild("EventSystem").AddComponent<EventSystem>();
+    if (root.GetComponentInChildren<EventSystem>(true) == nullptr)
+        root.CreateChild("EventSystem").AddComponent<EventSystem>();
 
     // Drawn complete from the first frame, so tools that look at one frame see the whole page.
     UiBuilder demo = UiBuilder(root).Child("Demo").Anchor(Anchor::Stretch).Image(Backdrop).NoRaycast();

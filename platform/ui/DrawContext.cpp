@@ -22,12 +22,13 @@ constexpr float WipeSlant = 0.25f;
 }  // namespace
 
 Vertex DrawContext::MakeVertex(Vec2 screen, Color color, float u, float v) {
-    return Vertex{screen.x, screen.y, Color::To255(color.r), Color::To255(color.g), Color::To255(color.b),
-                  Color::To255(color.a), u, v};
+    return Vertex{
+        screen.x, screen.y, Color::To255(color.r), Color::To255(color.g), Color::To255(color.b), Color::To255(color.a),
+        u,        v};
 }
 
-void DrawContext::Quad(const Rect& rect, const render::TextureRef& texture, float u0, float v0, float u1,
-                       float v1, Color color, BlendMode blend, TextureVariant variant) const {
+void DrawContext::Quad(const Rect& rect, const render::TextureRef& texture, float u0, float v0, float u1, float v1,
+                       Color color, BlendMode blend, TextureVariant variant) const {
     const Vertex vertices[4] = {
         MakeVertex(ToScreen({rect.XMin(), rect.YMax()}), color, u0, v0),
         MakeVertex(ToScreen({rect.XMax(), rect.YMax()}), color, u1, v0),
@@ -45,8 +46,7 @@ void DrawContext::FillRect(const Rect& rect, Color color) const {
 
 void DrawContext::DrawSprite(const Rect& rect, const render::Sprite& sprite, Color color,
                              const Material* material) const {
-    DrawTexture(rect, sprite.GetTexture(), sprite.U0(), sprite.VTop(), sprite.U1(), sprite.VBottom(), color,
-                material);
+    DrawTexture(rect, sprite.GetTexture(), sprite.U0(), sprite.VTop(), sprite.U1(), sprite.VBottom(), color, material);
 }
 
 void DrawContext::DrawTexture(const Rect& rect, const render::TextureRef& texture, float u0, float v0, float u1,
@@ -89,8 +89,7 @@ void DrawContext::DrawTexture(const Rect& rect, const render::TextureRef& textur
             return;
         }
         case MaterialEffect::None:
-        case MaterialEffect::Wipe:
-            break;
+        case MaterialEffect::Wipe: break;
     }
     Quad(rect, texture, u0, v0, u1, v1, color, BlendMode::Alpha, TextureVariant::Normal);
 }

@@ -31,22 +31,21 @@ public:
     void DrawSprite(const Rect& rect, const render::Sprite& sprite, Color color,
                     const render::Material* material = nullptr) const;
     // A texture region (u0..u1, v0 top..v1 bottom) over a rectangle of node space.
-    void DrawTexture(const Rect& rect, const render::TextureRef& texture, float u0, float v0, float u1,
-                     float v1, Color color, const render::Material* material = nullptr) const;
+    void DrawTexture(const Rect& rect, const render::TextureRef& texture, float u0, float v0, float u1, float v1,
+                     Color color, const render::Material* material = nullptr) const;
     // A triangle fan of node space (the first vertex is the hub), plain alpha blending.
     void DrawFan(const render::TextureRef& texture, std::span<const ImageMesh::Vertex> fan, Color color) const;
     // Vertices already in target pixels.
     void DrawTriangles(const render::TextureRef& texture, std::span<const render::Vertex> vertices,
-                       std::span<const int> indices,
-                       render::BlendMode blend = render::BlendMode::Alpha) const {
+                       std::span<const int> indices, render::BlendMode blend = render::BlendMode::Alpha) const {
         renderer_.DrawTriangles(texture, vertices, indices, blend);
     }
 
     static render::Vertex MakeVertex(Vec2 screen, Color color, float u = 0, float v = 0);
 
 private:
-    void Quad(const Rect& rect, const render::TextureRef& texture, float u0, float v0, float u1, float v1,
-              Color color, render::BlendMode blend, render::TextureVariant variant) const;
+    void Quad(const Rect& rect, const render::TextureRef& texture, float u0, float v0, float u1, float v1, Color color,
+              render::BlendMode blend, render::TextureVariant variant) const;
     void Wipe(const Rect& rect, const render::Material& material, Color color) const;
 
     render::Renderer& renderer_;

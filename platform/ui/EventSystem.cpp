@@ -9,8 +9,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/GraphicRaycaster.h"
 
 namespace platform::ui {
@@ -53,8 +53,7 @@ Vec2 WindowToOutput(Uint32 windowId, int x, int y) {
     if (renderer == nullptr) return point;
     int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    if (windowWidth <= 0 || windowHeight <= 0 ||
-        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0)
+    if (windowWidth <= 0 || windowHeight <= 0 || SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0)
         return point;
     return {point.x * float(outputWidth) / float(windowWidth), point.y * float(outputHeight) / float(windowHeight)};
 }
@@ -143,11 +142,8 @@ bool EventSystem::HandleSdlEvent(const SDL_Event& event) {
                 case SDLK_KP_ENTER: Key(EditKey::Submit); return true;
                 default: return false;
             }
-        case SDL_TEXTINPUT:
-            TextInput(event.text.text);
-            return true;
-        default:
-            return false;
+        case SDL_TEXTINPUT: TextInput(event.text.text); return true;
+        default: return false;
     }
 }
 
@@ -193,9 +189,7 @@ void EventSystem::ReleaseBackKey(BackKeyCaptureId id) {
                         backCaptures_.end());
 }
 
-scene::Component* EventSystem::Selected() const {
-    return selected_.Get();
-}
+scene::Component* EventSystem::Selected() const { return selected_.Get(); }
 
 void EventSystem::SetSelected(scene::Component* component) {
     scene::Component* previous = Selected();

@@ -25,7 +25,8 @@ struct Walk {
         for (const auto& component : node.Components()) {
             auto* group = dynamic_cast<const CanvasGroup*>(component.get());
             if (group == nullptr || group->IsDestroyed() || !group->Enabled()) continue;
-            raycastsAllowed = group->ignoreParentGroups ? group->blocksRaycasts : raycastsAllowed && group->blocksRaycasts;
+            raycastsAllowed = group->ignoreParentGroups ? group->blocksRaycasts
+                                                        : raycastsAllowed && group->blocksRaycasts;
         }
         const Affine2 toLocal = toCanvas.Inverse();
         const bool collapsed = toCanvas.Determinant() == 0.0f;

@@ -44,9 +44,8 @@ ImageMesh Image::Mesh(const Affine2* toPixels) const {
             break;
         case ImageType::Filled:
             return ImageMesh::Filled(rect, sprite, fillMethod, fillOrigin, fillAmount, fillClockwise, UnitsPerPixel(),
-                                    toPixels);
-        case ImageType::Simple:
-            break;
+                                     toPixels);
+        case ImageType::Simple: break;
     }
     return ImageMesh::Simple(rect, sprite);
 }

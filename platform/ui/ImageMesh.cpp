@@ -67,7 +67,8 @@ ImageMesh ImageMesh::Simple(const Rect& rect, const render::Sprite* sprite) {
     return mesh;
 }
 
-ImageMesh ImageMesh::Sliced(const Rect& rect, const render::Sprite& sprite, float unitsPerPixel, const Affine2* toPixels) {
+ImageMesh ImageMesh::Sliced(const Rect& rect, const render::Sprite& sprite, float unitsPerPixel,
+                            const Affine2* toPixels) {
     const render::Sprite::Border& px = sprite.GetBorder();
     if (px.IsZero()) return Simple(rect, &sprite);
     float left = px.left * unitsPerPixel, right = px.right * unitsPerPixel;
@@ -123,18 +124,17 @@ ImageMesh ImageMesh::Filled(const Rect& rect, const render::Sprite* sprite, Fill
                 if (ClipQuad(quad, keep)) mesh.quads.push_back(quad);
             return mesh;
         }
-        case FillMethod::Radial360:
-            break;
+        case FillMethod::Radial360: break;
     }
 
     const Uv uv = SpriteUv(sprite);
     // Sweep in the unit square [-1, 1]^2, then map to the rect and the sprite's uv. The rim
     // starts at the middle of the origin's edge and meets a corner every 90 degrees from 45.
     constexpr float Pi = 3.14159265358979f;
-    const float start = origin == FillOrigin::Bottom ? -90.0f
+    const float start = origin == FillOrigin::Bottom  ? -90.0f
                         : origin == FillOrigin::Right ? 0.0f
-                        : origin == FillOrigin::Top  ? 90.0f
-                                                     : 180.0f;
+                        : origin == FillOrigin::Top   ? 90.0f
+                                                      : 180.0f;
     const float turn = clockwise ? -1.0f : 1.0f;
     const float sweep = amount * 360.0f;
     const auto vertex = [&](Vec2 n) {

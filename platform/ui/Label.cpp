@@ -38,8 +38,9 @@ render::TextStyle Label::Style(float size) const {
     style.color = color;
     style.lineSpacing = lineSpacing;
     const int column = int(alignment) % 3;
-    style.alignX = column == 0 ? render::TextAlignX::Left : column == 1 ? render::TextAlignX::Center
-                                                                        : render::TextAlignX::Right;
+    style.alignX = column == 0   ? render::TextAlignX::Left
+                   : column == 1 ? render::TextAlignX::Center
+                                 : render::TextAlignX::Right;
     style.sprites = sprites_.empty() ? nullptr : &sprites_;
     return style;
 }
@@ -65,19 +66,18 @@ float Label::ResolvedFontSize() const {
 void Label::Rebuild(const Rect& rect) {
     const float wrapWidth = wordWrap_ ? rect.width : 0;
     const Color rgb = color.WithAlpha(1.0f);
-    const bool same = cache_.valid && cache_.text == text_ && cache_.font == font_.get() &&
-                      cache_.wrapWidth == wrapWidth && cache_.rgb == rgb && cache_.alignment == alignment &&
-                      cache_.lineSpacing == lineSpacing && cache_.spriteVersion == spriteVersion_ &&
-                      cache_.autoSize == autoSize_ &&
-                      (autoSize_ ? cache_.box == rect.Size() && cache_.sizeMin == fontSizeMin &&
-                                       cache_.sizeMax == fontSizeMax
-                                 : cache_.pixelSize == int(std::lround(fontSize_)));
+    const bool same =
+        cache_.valid && cache_.text == text_ && cache_.font == font_.get() && cache_.wrapWidth == wrapWidth &&
+        cache_.rgb == rgb && cache_.alignment == alignment && cache_.lineSpacing == lineSpacing &&
+        cache_.spriteVersion == spriteVersion_ && cache_.autoSize == autoSize_ &&
+        (autoSize_ ? cache_.box == rect.Size() && cache_.sizeMin == fontSizeMin && cache_.sizeMax == fontSizeMax
+                   : cache_.pixelSize == int(std::lround(fontSize_)));
     if (same) return;
 
-    const int size = autoSize_ ? render::TextLayout::FitSize(spans_, Style(fontSizeMax), rect.width, rect.height,
-                                                             wordWrap_, int(std::lround(fontSizeMin)),
-                                                             int(std::lround(fontSizeMax)))
-                               : int(std::lround(fontSize_));
+    const int size = autoSize_
+                         ? render::TextLayout::FitSize(spans_, Style(fontSizeMax), rect.width, rect.height, wordWrap_,
+                                                       int(std::lround(fontSizeMin)), int(std::lround(fontSizeMax)))
+                         : int(std::lround(fontSize_));
     const render::PixelBuffer bitmap =
         render::TextLayout::Rasterize(spans_, Style(float(size)), wrapWidth, &cache_.metrics);
     cache_.strips.clear();
@@ -88,8 +88,9 @@ void Label::Rebuild(const Rect& rect) {
         for (int top = 0; top < bitmap.height; top += MaxStripHeight) {
             const int rows = std::min(MaxStripHeight, bitmap.height - top);
             const auto first = bitmap.pixels.begin() + std::ptrdiff_t(size_t(top) * rowBytes);
-            Result<render::TextureRef> strip = render::Texture::Create(
-                bitmap.width, rows, std::vector<uint8_t>(first, first + std::ptrdiff_t(size_t(rows) * rowBytes)));
+            Result<render::TextureRef> strip =
+                render::Texture::Create(bitmap.width, rows,
+                                        std::vector<uint8_t>(first, first + std::ptrdiff_t(size_t(rows) * rowBytes)));
             if (!strip) {
                 Log::Error("Label: " + strip.error());
                 cache_.strips.clear();

@@ -13,9 +13,15 @@
 namespace platform::ui {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // Rich text in its node's rect: <color=#RRGGBB[AA]>, </color> and <sprite=N tint=1> (see
@@ -47,7 +53,10 @@ public:
     float lineSpacing = 1.0f;
 
     // Sprites for <sprite=N>; without them sprites 0 to 9 are the font's digits.
-    void SetSpriteSet(std::vector<render::SpriteRef> sprites) { sprites_ = std::move(sprites); ++spriteVersion_; }
+    void SetSpriteSet(std::vector<render::SpriteRef> sprites) {
+        sprites_ = std::move(sprites);
+        ++spriteVersion_;
+    }
     const std::vector<render::SpriteRef>& GetSpriteSet() const { return sprites_; }
 
     // Width of the text on one line per explicit line break.

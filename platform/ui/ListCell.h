@@ -17,7 +17,6 @@ public:
 
     virtual void RefreshCellView() {}
 
-
 private:
     friend class RecyclingListView;
     // The template this cell was made from; cells go back to its pool.

@@ -20,8 +20,12 @@ const Color Quiet = Color::FromRgba255(220, 226, 232);
 // A rounded button from the pack; its text takes the picker's font when the panel opens.
 UiBuilder PanelButton(UiBuilder parent, const char* name, Vec2 center, Vec2 size, Color color, std::string text,
                       float textSize, Color ink) {
-    return parent.Child(name).Pos(center.x, center.y).Size(size.x, size.y).Image("UI/Button.png", color)
-        .Button().Label(std::move(text), textSize, ink);
+    return parent.Child(name)
+        .Pos(center.x, center.y)
+        .Size(size.x, size.y)
+        .Image("UI/Button.png", color)
+        .Button()
+        .Label(std::move(text), textSize, ink);
 }
 
 Label* LabelOf(Button* button) {

@@ -36,7 +36,6 @@ public:
     void OnBeginDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
 
-
 protected:
     void Start() override;
     void Update() override;

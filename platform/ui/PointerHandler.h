@@ -18,7 +18,9 @@ enum class PointerEvent : uint32_t {
     EndDrag = 1u << 8,
 };
 
-constexpr uint32_t operator|(PointerEvent a, PointerEvent b) { return static_cast<uint32_t>(a) | static_cast<uint32_t>(b); }
+constexpr uint32_t operator|(PointerEvent a, PointerEvent b) {
+    return static_cast<uint32_t>(a) | static_cast<uint32_t>(b);
+}
 constexpr uint32_t operator|(uint32_t a, PointerEvent b) { return a | static_cast<uint32_t>(b); }
 
 // Implemented by components that take pointer events (next to scene::Component). The event

@@ -264,9 +264,8 @@ void RecyclingListView::UpdateVisibleCells() {
             active_.emplace_back(cell);
         }
         DropDeadCells();  // a data source may destroy cells while it fills others
-        std::sort(active_.begin(), active_.end(), [](const auto& a, const auto& b) {
-            return a.Get()->dataIndex < b.Get()->dataIndex;
-        });
+        std::sort(active_.begin(), active_.end(),
+                  [](const auto& a, const auto& b) { return a.Get()->dataIndex < b.Get()->dataIndex; });
     }
     updating_ = false;
 }

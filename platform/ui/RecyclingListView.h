@@ -32,7 +32,7 @@ public:
     float paddingEnd = 0.0f;
 
     template <typename Source>
-        requires std::is_base_of_v<scene::Component, Source> && std::is_base_of_v<RecyclingListDataSource, Source>
+    requires std::is_base_of_v<scene::Component, Source> && std::is_base_of_v<RecyclingListDataSource, Source>
     void SetDataSource(Source* source) {
         dataSourceOwner_ = source;
         dataSource_ = source;

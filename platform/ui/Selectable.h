@@ -4,8 +4,8 @@
 
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
-#include "platform/ui/Graphic.h"
 #include "platform/scene/NodeRef.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace platform::ui {

@@ -28,7 +28,6 @@ public:
     // A copy starts with no members; copied toggles join it as they are remapped.
     ToggleGroup(const ToggleGroup& other) : Copyable(other), allowSwitchOff(other.allowSwitchOff) {}
 
-
 private:
     friend class Toggle;
     void Register(Toggle& toggle);

@@ -210,7 +210,8 @@ UiBuilder& UiBuilder::Check(const UiBuilder& mark) {
     return *this;
 }
 
-UiBuilder& UiBuilder::Slider(float min, float max, float value, bool wholeNumbers, std::function<void(float)> onChanged) {
+UiBuilder& UiBuilder::Slider(float min, float max, float value, bool wholeNumbers,
+                             std::function<void(float)> onChanged) {
     ui::Slider& slider = Add<ui::Slider>();
     slider.SetMinValue(min);
     slider.SetMaxValue(max);

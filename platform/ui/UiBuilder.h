@@ -27,11 +27,21 @@ class ToggleGroup;
 // width at the top) or both (Stretch); along a spanned axis the size is the difference from the
 // parent's (0: as wide as the parent; -40: 20 inside each side).
 enum class Anchor {
-    TopLeft, Top, TopRight,
-    Left, Center, Right,
-    BottomLeft, Bottom, BottomRight,
-    StretchTop, StretchMiddle, StretchBottom,
-    StretchLeft, StretchCenter, StretchRight,
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight,
+    StretchTop,
+    StretchMiddle,
+    StretchBottom,
+    StretchLeft,
+    StretchCenter,
+    StretchRight,
     Stretch,
 };
 

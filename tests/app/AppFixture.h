@@ -17,7 +17,6 @@
 #include "core/data/CritterData.h"
 #include "core/data/DataTable.h"
 #include "core/data/GlobalData.h"
-#include "shell/MainController.h"
 #include "core/data/PlayerData.h"
 #include "core/save/SaveData.h"
 #include "detection/OpenCvThreads.h"
@@ -28,6 +27,7 @@
 #include "platform/device/Reachability.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
+#include "shell/MainController.h"
 
 // The whole app, headless, on a fresh data folder of its own
 // (build/test-data/app/<Suite.Test>), driven by script text as a person would drive it: taps on

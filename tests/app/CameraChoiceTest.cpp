@@ -1,10 +1,9 @@
 #include "app/CameraChoice.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 
 #include <fstream>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include "platform/camera/CameraRegistry.h"
 #include "platform/camera/PhoneSensorLayout.h"
@@ -40,8 +39,8 @@ TEST(CameraChoice, AnUnreadableSourceIsAnErrorAndKeepsTheCamerasListedBefore) {
     CameraRegistry registry;
     ASSERT_TRUE(CameraChoice::Apply(folder.Path().string(), registry, false).ok());
 
-    for (const std::string& source : {std::string(""), (folder.Path() / "missing.mp4").string(), notVideo.string(),
-                                     std::string("/dev/null")}) {
+    for (const std::string& source :
+         {std::string(""), (folder.Path() / "missing.mp4").string(), notVideo.string(), std::string("/dev/null")}) {
         platform::Status chosen = CameraChoice::Apply(source, registry, false);
         EXPECT_FALSE(chosen.ok()) << source;
         ASSERT_EQ(registry.Devices().size(), 1u) << source;

@@ -1,12 +1,11 @@
 #include "app/ScriptRunner.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include "platform/base/LogCapture.h"
 #include "platform/device/Application.h"
@@ -105,13 +104,12 @@ protected:
         platform::Result<Script> script = Script::Parse(text, "flow.script");
         EXPECT_TRUE(script.ok()) << script.error();
         if (!script.ok()) return nullptr;
-        return std::make_unique<ScriptRunner>(std::move(script).value(),
-                                              ScriptTarget{.scene = &engine.GetScene(),
-                                                           .events = events,
-                                                           .renderer = renderer.get(),
-                                                           .drawFrame = [this] { Draw(); },
-                                                           .headless = headless,
-                                                           .outputDir = output.Path()});
+        return std::make_unique<ScriptRunner>(std::move(script).value(), ScriptTarget{.scene = &engine.GetScene(),
+                                                                                      .events = events,
+                                                                                      .renderer = renderer.get(),
+                                                                                      .drawFrame = [this] { Draw(); },
+                                                                                      .headless = headless,
+                                                                                      .outputDir = output.Path()});
     }
 
     // The host's frame loop; records each frame's length.
@@ -164,7 +162,8 @@ TEST_F(ScriptRunnerTest, DrivesTheScreenThroughTheEventSystemAsAPersonWould) {
 }
 
 TEST_F(ScriptRunnerTest, ALongPressIsAPressAWaitAndARelease) {
-    std::unique_ptr<ScriptRunner> runner = Runner("press Panel/Ok\nwait 0.5\nexpect-text Panel/Status idle\nrelease Panel/Ok\n");
+    std::unique_ptr<ScriptRunner> runner =
+        Runner("press Panel/Ok\nwait 0.5\nexpect-text Panel/Status idle\nrelease Panel/Ok\n");
     EXPECT_EQ(Play(*runner), 0);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(events->IsPointerDown());
@@ -180,7 +179,8 @@ TEST_F(ScriptRunnerTest, AFailedStepReportsItsLineTheReasonAndTheParentsNodesAnd
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(log.Contains("flow.script:3: tap Panel/Missing"));
     EXPECT_TRUE(log.Contains("no node Panel/Missing"));
-    EXPECT_TRUE(log.Contains("under Panel: Ok, Status, Toggle, Field, Covered, Cover, Hidden (inactive), Late (inactive)"));
+    EXPECT_TRUE(
+        log.Contains("under Panel: Ok, Status, Toggle, Field, Covered, Cover, Hidden (inactive), Late (inactive)"));
     const cv::Mat picture = cv::imread((output.Path() / "flow.failed.png").string());
     ASSERT_FALSE(picture.empty());
     EXPECT_EQ(picture.cols, 720);
@@ -268,7 +268,8 @@ TEST_F(ScriptRunnerTest, WaitStateWaitsForTheStateToTakeInput) {
     const Case cases[] = {
         {"wait-state HOME 2\nexpect-state HOME\n", 0, nullptr},
         {"wait-state HOME 0.75\n", ScriptRunner::ExitFailed, "HOME still takes no input after 0.75 s"},
-        {"wait-state HOME 0.25\n", ScriptRunner::ExitFailed, "the state in front is still TITLE, not HOME, after 0.25 s"},
+        {"wait-state HOME 0.25\n", ScriptRunner::ExitFailed,
+         "the state in front is still TITLE, not HOME, after 0.25 s"},
     };
     for (const Case& c : cases) {
         platform::LogCapture log;
@@ -307,7 +308,8 @@ TEST_F(ScriptRunnerTest, ContinuesOnlyAfterAPassedScriptAndKeepsItsClock) {
 TEST_F(ScriptRunnerTest, ClockAndFreeSpaceFollowTheScriptUntilTheRunEnds) {
     platform::Clock& before = platform::Clock::Current();
     {
-        std::unique_ptr<ScriptRunner> runner = Runner("set-clock 2026-05-01T07:30:00+09:00\nset-free-space 50\nwait 2\n");
+        std::unique_ptr<ScriptRunner> runner =
+            Runner("set-clock 2026-05-01T07:30:00+09:00\nset-free-space 50\nwait 2\n");
         EXPECT_EQ(Play(*runner), 0);
         EXPECT_EQ(platform::Clock::Current().UtcNow(), DateTime::FromCivil(2026, 4, 30, 22, 30, 2));
         EXPECT_EQ(platform::Clock::Current().LocalNow().value(), DateTime::FromCivil(2026, 5, 1, 7, 30, 2));

@@ -2,7 +2,6 @@
 // is as big as awake. The sleeping body breathes at 1.2 times its size (the creature actor's
 // sleep), so its picture draws the creature smaller by as much.
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -47,8 +46,10 @@ TEST(PartnerPictures, AsleepAPartnerIsAsBigAsAwake) {
     ASSERT_FALSE(partners.empty());
     for (int roster : partners) {
         SCOPED_TRACE(roster);
-        const cv::Mat sleeping = cv::imread(PackFile("Critters/CritterSleep" + std::to_string(roster) + ".png"), cv::IMREAD_UNCHANGED);
-        const cv::Mat sheet = cv::imread(PackFile("Critters/Critter" + std::to_string(roster) + ".png"), cv::IMREAD_UNCHANGED);
+        const cv::Mat sleeping =
+            cv::imread(PackFile("Critters/CritterSleep" + std::to_string(roster) + ".png"), cv::IMREAD_UNCHANGED);
+        const cv::Mat sheet =
+            cv::imread(PackFile("Critters/Critter" + std::to_string(roster) + ".png"), cv::IMREAD_UNCHANGED);
         ASSERT_FALSE(sleeping.empty());
         ASSERT_FALSE(sheet.empty());
         // Both draw into frames of one size, so their widths compare as drawn.

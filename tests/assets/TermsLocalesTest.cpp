@@ -2,7 +2,6 @@
 // translation no row names could never be shown, and a locale a row names without its document
 // would show an empty page.
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -26,7 +25,7 @@ TEST(TermsLocales, EveryShippedDocumentIsNamedByALanguageRowAndEveryNamedOneIsSh
     ASSERT_TRUE(rows.is_array());
     // The row's defaults where it names none (the language record's own).
     const std::pair<const char*, const char*> fields[] = {
-        {"terms1", "ja"},   {"terms2", "ko"},   {"terms3", "en"},      {"terms4", "en"},   {"terms5", "id"},
+        {"terms1", "ja"},   {"terms2", "ko"},   {"terms3", "en"},        {"terms4", "en"},   {"terms5", "id"},
         {"privacy1", "ja"}, {"privacy2", "ko"}, {"privacy3", "asia_en"}, {"privacy4", "en"}, {"privacy5", "id"},
     };
     std::set<std::string> named;
@@ -40,7 +39,8 @@ TEST(TermsLocales, EveryShippedDocumentIsNamedByALanguageRowAndEveryNamedOneIsSh
         EXPECT_TRUE(std::filesystem::is_regular_file(entry.path() / "terms.txt")) << entry.path();
         EXPECT_TRUE(std::filesystem::is_regular_file(entry.path() / "privacy.txt")) << entry.path();
     }
-    for (const std::string& locale : shipped) EXPECT_TRUE(named.count(locale)) << locale << " is shipped but no row names it";
+    for (const std::string& locale : shipped)
+        EXPECT_TRUE(named.count(locale)) << locale << " is shipped but no row names it";
     for (const std::string& locale : named) EXPECT_TRUE(shipped.count(locale)) << locale << " is named but not shipped";
 }
 

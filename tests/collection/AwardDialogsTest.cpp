@@ -7,9 +7,9 @@
 #include "collection/CostumeAcquired.h"
 #include "collection/StampAcquired.h"
 #include "collection/TitleAcquired.h"
+#include "core/text/UtilText.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -21,16 +21,16 @@ float Alpha(const platform::ui::Label& label) { return label.GetColor().a; }
 float Width(const platform::scene::Node& node) { return node.Rect().sizeDelta.x; }
 float Height(const platform::scene::Node& node) { return node.Rect().sizeDelta.y; }
 float Scale(const platform::scene::Node& node) { return node.Rect().localScale.x; }
-bool Shown(const core::UIButton& button) { return button.IsInteractable() && button.GetNode().Rect().localScale.x > 0.99f; }
+bool Shown(const core::UIButton& button) {
+    return button.IsInteractable() && button.GetNode().Rect().localScale.x > 0.99f;
+}
 
 class AwardDialogsTest : public PhotoFixture {
 protected:
     const core::CostumeData& Costume(int id) const { return *catalogue->GetCostumeData(id); }
     const core::TitleData& Title(int id) const { return catalogue->GetTables().titleDataList.at(size_t(id - 1)); }
     // The OK button of the dialog in front, tapped where it stands on screen.
-    void TapOk(core::UIButton& ok) {
-        Tap(ok.GetNode().Rect().WorldPosition());
-    }
+    void TapOk(core::UIButton& ok) { Tap(ok.GetNode().Rect().WorldPosition()); }
     int oks = 0;
 };
 
@@ -114,7 +114,8 @@ void ExpectStacked(const AwardPanel::Parts& parts, float above, float below, con
     EXPECT_LE(labelTop, AwardPanel::OpenHeight / 2);
     // The whole message shows, at a font size auto-size may have shrunk.
     const float size = parts.label->ResolvedFontSize();
-    EXPECT_LE(parts.label->GetPreferredHeight(label.sizeDelta.x) * size / parts.label->fontSizeMax, label.sizeDelta.y + 1.0f);
+    EXPECT_LE(parts.label->GetPreferredHeight(label.sizeDelta.x) * size / parts.label->fontSizeMax,
+              label.sizeDelta.y + 1.0f);
     EXPECT_LE(pictureTop, labelBottom) << parts.label->GetText();
     float footTop = okTop;
     if (name != nullptr) {
@@ -140,8 +141,8 @@ TEST_F(AwardDialogsTest, EachAwardStacksMessagePictureNameAndButtonInsideThePane
         const float half = hat.sizeDelta.y * hat.localScale.y / 2;
         const float box = CostumeAcquired::MannequinSize / 2;
         ASSERT_GT(hat.anchoredPosition.y + half, box);
-        ExpectStacked(costume.Parts(), std::max(box, hat.anchoredPosition.y + half), std::max(box, half - hat.anchoredPosition.y),
-                      &costume.Name());
+        ExpectStacked(costume.Parts(), std::max(box, hat.anchoredPosition.y + half),
+                      std::max(box, half - hat.anchoredPosition.y), &costume.Name());
         costume.Show({});
         Run(1.2f);
         Render();

@@ -5,6 +5,7 @@
 #include "PhotoFixture.h"
 #include "collection/CollectionCostumeCurtain.h"
 #include "collection/CollectionCostumeItem.h"
+#include "core/services/DeveloperSettings.h"
 #include "core/ui/UIButton.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/Texture.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/services/DeveloperSettings.h"
 
 namespace collection {
 namespace {
@@ -28,7 +28,10 @@ protected:
         if (HasFatalFailure()) return;
         AddSounds({"Se_Ui_Curtain_Open", "Se_Ui_Curtain_Close"});
         // The camera's picture behind the stage.
-        platform::ui::UiBuilder(engine.GetScene().Root()).Child("Camera").Anchor(platform::ui::Anchor::Stretch).Size(0, 0)
+        platform::ui::UiBuilder(engine.GetScene().Root())
+            .Child("Camera")
+            .Anchor(platform::ui::Anchor::Stretch)
+            .Size(0, 0)
             .Image("Home/Background.png");
         player.costumeList.assign(41, false);
         for (int id : {1, 2, 3, 5, 8, 24, 40}) player.costumeList[size_t(id)] = true;
@@ -41,10 +44,11 @@ protected:
                         .marks = &marks,
                         .hideCollectionCostumes = [this] { ++backs; },
                         .capturePhoto = [this] { ++photos; },
-                        .changeCostume = [this](const core::CostumeData& c) {
-                            changes.push_back(c.id);
-                            player.costumeId = c.id;
-                        },
+                        .changeCostume =
+                            [this](const core::CostumeData& c) {
+                                changes.push_back(c.id);
+                                player.costumeId = c.id;
+                            },
                         .costumeVisible = [this] { return overlay; }};
         screen->Init();
     }
@@ -64,7 +68,8 @@ protected:
         return ids;
     }
     bool PhotoTappable() const {
-        return screen->PhotoButton().IsInteractable() && platform::ui::CanvasGroup::AllowsInteraction(screen->PhotoButton().GetNode());
+        return screen->PhotoButton().IsInteractable() &&
+               platform::ui::CanvasGroup::AllowsInteraction(screen->PhotoButton().GetNode());
     }
     float PhotoAlpha() const { return screen->PhotoButton().GetComponent<platform::ui::CanvasGroup>()->alpha; }
 
@@ -206,7 +211,8 @@ TEST_F(CollectionCostumesTest, CurtainsOpenAndCloseOnRealTime) {
     EXPECT_NEAR(screen->CurtainL().GetNode().Rect().anchoredPosition.x, -360.0f, 0.5f);
     EXPECT_NEAR(screen->CurtainR().GetNode().Rect().anchoredPosition.x, 360.0f, 0.5f);
     EXPECT_NEAR(screen->CurtainL().LineList()[0]->Rect().localRotationZ, -CollectionCostumeCurtain::SwingDegrees, 0.5f);
-    EXPECT_EQ(screen->GetNode().Children().front().get(), &screen->CurtainFrame()) << "open curtains stand behind the row";
+    EXPECT_EQ(screen->GetNode().Children().front().get(), &screen->CurtainFrame())
+        << "open curtains stand behind the row";
     int closed = 0;
     screen->CurtainClose([&] { ++closed; }, 0.3f);
     EXPECT_EQ(screen->GetNode().Children().back().get(), &screen->CurtainFrame()) << "closing curtains cover the row";

@@ -16,9 +16,9 @@
 #include "collection/Stamp.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UtilAssets.h"
+#include "game/Critter.h"
 #include "platform/base/ThreadPool.h"
 #include "platform/render/SpriteCache.h"
-#include "game/Critter.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -38,10 +38,11 @@ protected:
         AddSounds({"Se_Ui_Cancel", "Se_Ui_Notice"});
         player.critterNumList.assign(255, -1);
         album = &CollectionCritters::Create(engine.GetScene().Root());
-        album->host = {.setEnabled = [this](bool on) {
-                           SetEnabled(on);
-                           locks.push_back(on);
-                       },
+        album->host = {.setEnabled =
+                           [this](bool on) {
+                               SetEnabled(on);
+                               locks.push_back(on);
+                           },
                        .showMessage = [this](core::MessageDialog::Message m) { ShowMessage(std::move(m)); },
                        .catalogue = &*catalogue,
                        .player = [this] { return &player; },
@@ -91,7 +92,8 @@ TEST_F(CollectionCrittersTest, PageShowsMetCreaturesAsStickersAndTheUnmetNot) {
     }
     EXPECT_EQ(silhouettes, 2);
     // Drawn top to bottom: creatures lower on the page come later, in front.
-    for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i - 1]->GetCritterData()->pageY, shown[i]->GetCritterData()->pageY);
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i - 1]->GetCritterData()->pageY, shown[i]->GetCritterData()->pageY);
     EXPECT_EQ(Counter(), "3/155");
     EXPECT_EQ(album->PlayingBgm(), "Bgm_Roster01");
     EXPECT_NEAR(album->LandIcons()[0]->MainScale(), LandIcon::SelectedScale, 1e-3);
@@ -116,7 +118,8 @@ TEST_F(CollectionCrittersTest, ArrowsAndSwipesPageThroughEveryLandAndWrap) {
     EXPECT_EQ(album->FrontPage().LandData().landId, album->Navigator().Lands(1).back().landId);
     EXPECT_EQ(album->FrontPage().Page(), 3);
     EXPECT_FLOAT_EQ(album->FrontPage().GetNode().Rect().anchoredPosition.x, 0.0f);
-    EXPECT_FALSE(album->Page(0).GetNode().ActiveSelf() && album->Page(1).GetNode().ActiveSelf()) << "the old page hides";
+    EXPECT_FALSE(album->Page(0).GetNode().ActiveSelf() && album->Page(1).GetNode().ActiveSelf())
+        << "the old page hides";
     EXPECT_NEAR(album->LandIcons()[size_t(lands - 1)]->MainScale(), LandIcon::SelectedScale, 1e-3);
     // And forward again: the first page of the first land.
     album->ScrollRight();

@@ -38,7 +38,8 @@ protected:
 
     std::optional<bool> SaveAndWait() {
         std::optional<bool> result;
-        saver->Save(image, [&](bool ok) { result = ok; }, false);
+        saver->Save(
+            image, [&](bool ok) { result = ok; }, false);
         while (platform::MainThread::RunPending() > 0) {
         }
         return result;
@@ -58,13 +59,14 @@ protected:
     bool grantOnPrompt = true;
     // Three pixels over two rows, with see-through alpha.
     platform::render::PixelBuffer image{3, 2, {255, 0, 0, 10, 0, 255, 0, 20, 0, 0, 255, 30,
-                                               1, 2, 3, 40, 4, 5, 6, 50, 7, 8, 9, 60}};
+                                               1,   2, 3, 40, 4, 5,   6, 50, 7, 8, 9,   60}};
 };
 
 TEST_F(GallerySaverTest, GrantedSaveWritesAnOpaquePngNamedByLocalTime) {
     permissions->SetGranted(Permission::STORAGE, true);
     bool called = false;
-    saver->Save(image, [&](bool ok) { called = ok; }, false);
+    saver->Save(
+        image, [&](bool ok) { called = ok; }, false);
     EXPECT_TRUE(called) << "a granted save answers within the call";
     EXPECT_EQ(prompts, 0);
     const auto path = dir / "photos" / "20240521_073015.png";

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/GameBalance.h"
 #include "core/services/AnalyticsEventManager.h"
+#include "game/GameBalance.h"
 
 namespace collection {
 namespace {
@@ -87,11 +87,11 @@ TEST_F(PhotoEditorRulesTest, StickersAndTheRemoveButtonKeepClearOfTheButtonsOver
         Point2 expected;
     };
     const Case cases[] = {
-        {{1000, -1000}, 0, {right, -518}},             // dragged into the corner: just above the button
-        {{right - 200, -1000}, 0, {right - 200, -550}}, // beside the button: on the edge
-        {{-1000, 1000}, 0, {-right, 518}},             // the upper left: just below the other button
-        {{right + 5, 0}, 28, {right - 28, 0}},         // the remove button: inside the photo
-        {{right, -550}, 28, {right - 28, -490}},        // and above the button
+        {{1000, -1000}, 0, {right, -518}},               // dragged into the corner: just above the button
+        {{right - 200, -1000}, 0, {right - 200, -550}},  // beside the button: on the edge
+        {{-1000, 1000}, 0, {-right, 518}},               // the upper left: just below the other button
+        {{right + 5, 0}, 28, {right - 28, 0}},           // the remove button: inside the photo
+        {{right, -550}, 28, {right - 28, -490}},         // and above the button
         {{0, 0}, 28, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -166,7 +166,7 @@ TEST_F(PhotoEditorRulesTest, ToolsOnTheFocusedSticker) {
     EXPECT_FALSE(editor.ScaleFocused());
     editor.OnStickerDown(0);
     std::string steps;
-    for (int i = 0; i < 4; ++i) steps += std::to_string(editor.ScaleFocused()->target) .substr(0, 3) + " ";
+    for (int i = 0; i < 4; ++i) steps += std::to_string(editor.ScaleFocused()->target).substr(0, 3) + " ";
     EXPECT_EQ(steps, "1.5 2.0 2.5 1.0 ");
     EXPECT_STREQ(PhotoEditorRules::NextScale(2.5f).sound, "Se_Ui_Button_Reduce");
     EXPECT_STREQ(PhotoEditorRules::NextScale(2.0f).sound, "Se_Ui_Button_Expand");
@@ -177,8 +177,10 @@ TEST_F(PhotoEditorRulesTest, ToolsOnTheFocusedSticker) {
 }
 
 TEST_F(PhotoEditorRulesTest, FrameCyclingSkipsLockedFrames) {
-    const std::vector<core::PhotoFrameData> frames{
-        {1, 0, 1, 260, 560, 1}, {2, 0, 2, 260, 560, 1}, {3, 0, 3, 260, 560, 2}, {4, 0, 4, 260, 560, 2}};
+    const std::vector<core::PhotoFrameData> frames{{1, 0, 1, 260, 560, 1},
+                                                   {2, 0, 2, 260, 560, 1},
+                                                   {3, 0, 3, 260, 560, 2},
+                                                   {4, 0, 4, 260, 560, 2}};
     EXPECT_EQ(PhotoEditorRules::NextFrameIndex(0, frames, false), 1);
     EXPECT_EQ(PhotoEditorRules::NextFrameIndex(1, frames, false), 0);
     EXPECT_EQ(PhotoEditorRules::NextFrameIndex(1, frames, true), 2);

@@ -8,12 +8,12 @@
 #include "PhotoFixture.h"
 #include "collection/CameraPhotos.h"
 #include "collection/GallerySaver.h"
-#include "collection/PhotoSelector.h"
-#include "collection/PhotoSelectorItem.h"
 #include "collection/PhotoEditorCountDown.h"
 #include "collection/PhotoEditorFocus.h"
 #include "collection/PhotoEditorStamps.h"
 #include "collection/PhotoFrame.h"
+#include "collection/PhotoSelector.h"
+#include "collection/PhotoSelectorItem.h"
 #include "collection/Stamp.h"
 #include "platform/base/Clock.h"
 #include "platform/base/MainThread.h"
@@ -51,13 +51,20 @@ protected:
                         .marks = &marks,
                         .collection2Unlocked = [this] { return collection2; },
                         .hidePhotoEditor = [this] { ++hides; },
-                        .saveScreenshot = [this](const platform::render::PixelBuffer& picture, std::function<void(bool)> done) {
-                            saved = picture;
-                            saver->Save(picture, done, false);
-                        },
+                        .saveScreenshot =
+                            [this](const platform::render::PixelBuffer& picture, std::function<void(bool)> done) {
+                                saved = picture;
+                                saver->Save(picture, done, false);
+                            },
                         .addNewCostume = [this](int32_t id) { awarded.push_back(id); },
-                        .showCostumeAcquired = [this](int32_t id, int messageId) { shown.push_back({id, messageId}); },
-                        .captureScreen = [this](PhotoEditor::CaptureCallback done) { renderer->CaptureAtEndOfFrame(std::move(done)); }};
+                        .showCostumeAcquired =
+                            [this](int32_t id, int messageId) {
+                                shown.push_back({id, messageId});
+                            },
+                        .captureScreen =
+                            [this](PhotoEditor::CaptureCallback done) {
+                                renderer->CaptureAtEndOfFrame(std::move(done));
+                            }};
         permissions.emplace(dir / "permissions.json");
         permissions->SetGranted(platform::device::Permission::STORAGE, true);
         saver.emplace(*permissions);
@@ -190,7 +197,8 @@ TEST_F(PhotoEditorTest, StickersAtThePhotosEdgesCanBeRemovedAndGrabbed) {
     const float halfH = editor->Rules().workspaceHeight() / 2;
     const platform::Rect photo{Centre().x - halfW, Centre().y - halfH, 2 * halfW, 2 * halfH};
     // One sticker at each corner and edge; its remove button stays on the photo and takes it away.
-    for (Vec2 at : {Vec2{halfW, halfH}, Vec2{-halfW, halfH}, Vec2{halfW, -halfH}, Vec2{-halfW, -halfH}, Vec2{halfW, 0}}) {
+    for (Vec2 at :
+         {Vec2{halfW, halfH}, Vec2{-halfW, halfH}, Vec2{halfW, -halfH}, Vec2{-halfW, -halfH}, Vec2{halfW, 0}}) {
         SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
         editor->AddStamp(at);
         Run(0.6f);
@@ -225,7 +233,8 @@ TEST_F(PhotoEditorTest, StickersAtThePhotosEdgesCanBeRemovedAndGrabbed) {
         const Vec2 at{Centre().x + stamp.AnchoredPosition().x, Centre().y + stamp.AnchoredPosition().y};
         Tap(at);
         Run(0.6f);
-        EXPECT_EQ(editor->status(), EditorState::STAMP_FOCUS) << "the sticker at " << at.x << ", " << at.y << " answers";
+        EXPECT_EQ(editor->status(), EditorState::STAMP_FOCUS)
+            << "the sticker at " << at.x << ", " << at.y << " answers";
         Tap(at);
         Run(0.6f);
     }
@@ -357,7 +366,8 @@ TEST_F(PhotoEditorTest, SavingWritesTheScreenAsAPngAndTheFirstSaveAwardsACostume
     ASSERT_EQ((*read)->Width(), saved->width);
     ASSERT_EQ((*read)->Height(), saved->height);
     EXPECT_EQ((*read)->Pixels(), saved->pixels);
-    std::filesystem::copy_file(files[0], std::filesystem::path(BB_BINARY_DIR) / "screenshots" / "photo-editor-saved.png",
+    std::filesystem::copy_file(files[0],
+                               std::filesystem::path(BB_BINARY_DIR) / "screenshots" / "photo-editor-saved.png",
                                std::filesystem::copy_options::overwrite_existing);
     // The photo holds the sticker placed on it, but not the current-sticker button that showed
     // the same sticker at the lower left: none of the sticker's colour where the button stands.
@@ -366,7 +376,8 @@ TEST_F(PhotoEditorTest, SavingWritesTheScreenAsAPngAndTheFirstSaveAwardsACostume
     const auto at = [&](int x, int y) { return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]; };
     const float full = 720.0f / editor->Rules().workspaceWidth();
     const uint8_t* sticker = at(int(360 - 100 * full), int(1280 - (640 + 200 * full)));
-    const platform::Vec2 button = editor->GetNode().Find("CurrentStampBox")->Rect().anchoredPosition + platform::Vec2{360, 640};
+    const platform::Vec2 button =
+        editor->GetNode().Find("CurrentStampBox")->Rect().anchoredPosition + platform::Vec2{360, 640};
     int alike = 0, total = 0;
     for (int y = int(1280 - button.y) - 40; y <= int(1280 - button.y) + 40; ++y)
         for (int x = int(button.x) - 40; x <= int(button.x) + 40; ++x, ++total) {
@@ -471,14 +482,17 @@ TEST_F(PhotoEditorTest, ASessionsPhotoGoesFromTheChoiceThroughTheEditorIntoTheGa
     const auto blue = std::make_shared<const cv::Mat>(352, 288, CV_8UC4, cv::Scalar(30, 30, 230, 255));
     auto& selector = PhotoSelector::Create(engine.GetScene().Root());
     bool confirmed = false;
-    selector.host = {.hidePhotoSelector = [&](bool ok) { confirmed = ok; }, .setEnabled = [this](bool on) { SetEnabled(on); },
+    selector.host = {.hidePhotoSelector = [&](bool ok) { confirmed = ok; },
+                     .setEnabled = [this](bool on) { SetEnabled(on); },
                      .catalogue = &*catalogue};
     selector.Init();
     selector.Reset(ToTextures({red, blue, red, nullptr}), 2);
     selector.Show({});
     Run(1.0f);
     // Tapped like a child would: the second tile, then OK, then yes.
-    const auto centreOf = [this](const platform::scene::Node& node) { return canvas->NodeToCanvas(node).Apply({0, 0}); };
+    const auto centreOf = [this](const platform::scene::Node& node) {
+        return canvas->NodeToCanvas(node).Apply({0, 0});
+    };
     Tap(centreOf(selector.Item(1).GetNode()));
     ASSERT_EQ(selector.GetPhotoSelectorItem(), &selector.Item(1));
     selector.ShowPhotoSelectorConfirm();
@@ -491,7 +505,8 @@ TEST_F(PhotoEditorTest, ASessionsPhotoGoesFromTheChoiceThroughTheEditorIntoTheGa
     editor->ResetPhoto(selector.DestroyOtherPhotos());
     editor->Show({});
     Run(1.0f);
-    EXPECT_EQ(editor->FrontFrame().GetPhotoFrameData()->id, selector.Item(0).GetPhotoFrameData().id) << "the land's frame";
+    EXPECT_EQ(editor->FrontFrame().GetPhotoFrameData()->id, selector.Item(0).GetPhotoFrameData().id)
+        << "the land's frame";
 
     Choose(3);
     editor->AddStamp({-120, 150});

@@ -7,9 +7,9 @@
 
 #include "../core/ScreenFixture.h"
 #include "core/data/Catalogue.h"
-#include "core/ui/MessageDialog.h"
 #include "core/data/NewMarks.h"
 #include "core/data/PlayerData.h"
+#include "core/ui/MessageDialog.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -57,7 +57,8 @@ protected:
         pending.reset();
         if (dialog) {
             Run(0.5f);
-            if (ok) dialog->OkAction(); else dialog->CancelAction();
+            if (ok) dialog->OkAction();
+            else dialog->CancelAction();
             Run(0.5f);
             return;
         }

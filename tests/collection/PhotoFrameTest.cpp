@@ -106,7 +106,8 @@ TEST_F(PhotoFrameTest, PlainFramesLeaveTheMiddleOfACameraPhotoUncovered) {
                 for (int px = PhotoLeft; px <= PhotoRight && !solid; ++px) {
                     const int col = int((width * 0.5f + (float(px) - 144) * perPixel) / unit);
                     if (col < 0 || col >= int(area.width)) continue;
-                    solid = texture->Pixels()[(size_t(first + row) * size_t(tw) + size_t(int(area.x) + col)) * 4 + 3] > 64;
+                    solid = texture->Pixels()[(size_t(first + row) * size_t(tw) + size_t(int(area.x) + col)) * 4 + 3] >
+                            64;
                 }
                 if (solid) rows.push_back(pieceTop + float(row) * unit);
             }

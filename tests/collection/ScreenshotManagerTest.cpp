@@ -38,7 +38,10 @@ protected:
         });
         permissions->SetFocusHook([this](bool focused) { engine.SendApplicationFocus(focused); });
         manager = &engine.GetScene().Root().CreateChild("Gallery").AddComponent<ScreenshotManager>(*permissions);
-        manager->showMessage = [this](core::MessageDialog::Message m) { shown.push_back(m.str); pending = std::move(m); };
+        manager->showMessage = [this](core::MessageDialog::Message m) {
+            shown.push_back(m.str);
+            pending = std::move(m);
+        };
         manager->globalData = &global;
         manager->saveGlobalData = [this] { ++saves; };
         manager->Saver().SetDirectory(dir / "photos");
@@ -80,11 +83,13 @@ protected:
 TEST_F(ScreenshotManagerTest, WithThePermissionSavingWritesAtOnceWithoutADialog) {
     permissions->SetGranted(Permission::STORAGE, true);
     platform::render::PixelBuffer picture{2, 2, std::vector<uint8_t>(16, 200)};
-    manager->Save(picture, [this](bool ok) { outcomes.push_back(ok); }, false);
+    manager->Save(
+        picture, [this](bool ok) { outcomes.push_back(ok); }, false);
     EXPECT_EQ(outcomes, std::vector<bool>{true});
     EXPECT_TRUE(shown.empty());
     // Two saves in one second get two files.
-    manager->Save(picture, [this](bool ok) { outcomes.push_back(ok); }, false);
+    manager->Save(
+        picture, [this](bool ok) { outcomes.push_back(ok); }, false);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "photos"), {}), 2);
 }
 
@@ -111,7 +116,8 @@ TEST_F(ScreenshotManagerTest, ARefusalIsExplainedThenTheSettingsPageIsTheOnlyWay
     ASSERT_EQ(shown, std::vector<std::string>{Util::GetLocalizeText("Costume_Main", "Costume_AccessCheck2")});
     grantInSettings = false;
     Answer(true);
-    EXPECT_EQ(shown.back(), Util::GetLocalizeText("Costume_Main", "Costume_AccessCheck2")) << "not granted: asked again";
+    EXPECT_EQ(shown.back(), Util::GetLocalizeText("Costume_Main", "Costume_AccessCheck2"))
+        << "not granted: asked again";
     grantInSettings = true;
     Answer(true);
     EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
@@ -122,11 +128,13 @@ TEST_F(ScreenshotManagerTest, ARefusalIsExplainedThenTheSettingsPageIsTheOnlyWay
 TEST_F(ScreenshotManagerTest, ASaveWithoutPermissionAsksAndWritesOnlyWhenGranted) {
     grant = true;
     platform::render::PixelBuffer picture{1, 1, {1, 2, 3, 4}};
-    manager->Save(picture, [this](bool ok) { outcomes.push_back(ok); }, false);
+    manager->Save(
+        picture, [this](bool ok) { outcomes.push_back(ok); }, false);
     Answer(true);
     EXPECT_EQ(outcomes, std::vector<bool>{true});
     platform::device::DeviceInfo::OverrideFreeDiskSpaceMB(19);
-    manager->Save(picture, [this](bool ok) { outcomes.push_back(ok); }, false);
+    manager->Save(
+        picture, [this](bool ok) { outcomes.push_back(ok); }, false);
     EXPECT_EQ(outcomes, (std::vector<bool>{true, false})) << "less than 20 MB free";
 }
 

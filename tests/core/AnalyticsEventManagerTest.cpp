@@ -49,8 +49,9 @@ TEST_F(AnalyticsEventManagerTest, RatiosAreRoundedHalvesAwayFromZeroAndBucketed)
         double rounded;
         const char* range;
     };
-    const Case cases[] = {{90.5f, 91, "91_99"}, {0.4f, 0, "0"}, {99.5f, 100, "100"}, {-3, -3, "0"}, {1, 1, "1_10"},
-                          {10.4f, 10, "1_10"}, {10.5f, 11, "11_20"}, {90, 90, "81_90"}, {150, 150, "100"}};
+    const Case cases[] = {{90.5f, 91, "91_99"}, {0.4f, 0, "0"},    {99.5f, 100, "100"},
+                          {-3, -3, "0"},        {1, 1, "1_10"},    {10.4f, 10, "1_10"},
+                          {10.5f, 11, "11_20"}, {90, 90, "81_90"}, {150, 150, "100"}};
     AnalyticsEventManager::SetAnalyticsCollectionEnabled(true);
     for (const Case& c : cases) {
         records.clear();
@@ -137,7 +138,8 @@ TEST(JsonLinesAnalyticsSink, AppendsOneLinePerReport) {
     EXPECT_EQ(first, R"({"type":"screen_view","name":"Home","params":{},"timeMs":5})");
     EXPECT_EQ(second, R"({"type":"user_property","name":"qd_language","params":{"value":"English"},"timeMs":6})");
     EXPECT_FALSE(std::getline(in, third));
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace

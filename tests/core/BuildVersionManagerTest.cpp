@@ -8,7 +8,8 @@ namespace {
 
 TEST(BuildVersionManager, VersionTextsComeFromTheBuild) {
     EXPECT_EQ(core::BuildVersionManager::GetVersion(), platform::device::DeviceInfo::VersionName());
-    EXPECT_EQ(core::BuildVersionManager::GetBuildVersion(), std::to_string(platform::device::DeviceInfo::VersionCode()));
+    EXPECT_EQ(core::BuildVersionManager::GetBuildVersion(),
+              std::to_string(platform::device::DeviceInfo::VersionCode()));
 }
 
 }  // namespace

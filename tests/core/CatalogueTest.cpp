@@ -1,8 +1,8 @@
 #include "core/data/Catalogue.h"
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace core {
 namespace {
@@ -154,8 +154,11 @@ TEST(Catalogue, IdsAndAlbumPositionsAreMendedToRowsThatExist) {
     Catalogue::Tables t = WorldTables();
     t.critterDataList[9].player = 1;  // creature 10 is the first partner
     // Collection 1 has three lands of 3, 2 and 3 pages; collection 2 two lands of 2 pages.
-    t.landDataList = {{1, 1, 3, "#000000", 1}, {2, 2, 2, "#000000", 1}, {3, 3, 3, "#000000", 1},
-                      {4, 1, 2, "#000000", 2}, {5, 2, 2, "#000000", 2}};
+    t.landDataList = {{1, 1, 3, "#000000", 1},
+                      {2, 2, 2, "#000000", 1},
+                      {3, 3, 3, "#000000", 1},
+                      {4, 1, 2, "#000000", 2},
+                      {5, 2, 2, "#000000", 2}};
     const Catalogue catalogue = Catalogue::Create(std::move(t)).value();
     ASSERT_EQ(catalogue.LandDataListByCollection(1).size(), 3u);
 
@@ -165,10 +168,10 @@ TEST(Catalogue, IdsAndAlbumPositionsAreMendedToRowsThatExist) {
         int32_t expectedCritter, expectedCostume;
         std::vector<int32_t> expectedIndex, expectedPage;
     } cases[] = {
-        {16, 3, {0, 2, 1}, {1, 3, 2}, 16, 3, {0, 2, 1}, {1, 3, 2}},     // all exist: kept
-        {999, 44, {0, 1, 0}, {1, 3, 1}, 10, 0, {0, 1, 0}, {1, 2, 1}},   // page 3 of a two-page land
-        {-4, 0, {0, 7, -1}, {1, 0, 9}, 10, 0, {0, 0, 0}, {1, 1, 2}},    // lands that do not exist
-        {0, -1, {}, {}, 10, 0, {0, 0, 0}, {1, 1, 1}},                   // padding gives the first land
+        {16, 3, {0, 2, 1}, {1, 3, 2}, 16, 3, {0, 2, 1}, {1, 3, 2}},    // all exist: kept
+        {999, 44, {0, 1, 0}, {1, 3, 1}, 10, 0, {0, 1, 0}, {1, 2, 1}},  // page 3 of a two-page land
+        {-4, 0, {0, 7, -1}, {1, 0, 9}, 10, 0, {0, 0, 0}, {1, 1, 2}},   // lands that do not exist
+        {0, -1, {}, {}, 10, 0, {0, 0, 0}, {1, 1, 1}},                  // padding gives the first land
     };
     for (const auto& c : cases) {
         PlayerData player;
@@ -190,17 +193,30 @@ TEST(Catalogue, BadTablesAreReportedWithTableAndRow) {
         const char* expected;
     } cases[] = {
         {[](Catalogue::Tables& t) { t.critterDataList[4].id = 7; }, "Data/CritterData: row 5 has id 7"},
-        {[](Catalogue::Tables& t) { t.critterDataList.erase(t.critterDataList.begin()); }, "Data/CritterData: row 1 has id 2"},
+        {[](Catalogue::Tables& t) { t.critterDataList.erase(t.critterDataList.begin()); },
+         "Data/CritterData: row 1 has id 2"},
         {[](Catalogue::Tables& t) { t.typeDataList[1].id = 1; }, "Data/TypeData: row 2"},
         {[](Catalogue::Tables& t) { t.costumeDataList[2].id = 9; }, "Data/CostumeData: row 3"},
-        {[](Catalogue::Tables& t) { t.critterDataList[3].type2 = 3; }, "Data/CritterData: row 4 (id 4): type 3 does not exist"},
-        {[](Catalogue::Tables& t) { t.critterDataList[0].collectionId = 3; }, "Data/CritterData: row 1 (id 1): collection 3"},
+        {[](Catalogue::Tables& t) { t.critterDataList[3].type2 = 3; },
+         "Data/CritterData: row 4 (id 4): type 3 does not exist"},
+        {[](Catalogue::Tables& t) { t.critterDataList[0].collectionId = 3; },
+         "Data/CritterData: row 1 (id 1): collection 3"},
         {[](Catalogue::Tables& t) { t.critterDataList[0].critterIds = {300}; }, "creature 300"},
-        {[](Catalogue::Tables& t) { t.critterDataList[0].critterNums = {1, 2}; }, "critterNums"},
-        {[](Catalogue::Tables& t) { t.costumeDataList[0].titleId = 1; }, "Data/CostumeData: row 1 (id 1): title 1 does not exist"},
+        {[](Catalogue::Tables& t) {
+             t.critterDataList[0].critterNums = {1, 2};
+         },
+         "critterNums"},
+        {[](Catalogue::Tables& t) { t.costumeDataList[0].titleId = 1; },
+         "Data/CostumeData: row 1 (id 1): title 1 does not exist"},
         {[](Catalogue::Tables& t) { t.costumeDataList[1].player = 4; }, "no creature has player 4"},
-        {[](Catalogue::Tables& t) { t.landDataList = {{1, 1, 3, "#000000", 3}}; }, "Data/LandData: row 1 (id 1): collection 3"},
-        {[](Catalogue::Tables& t) { t.landDataList = {{1, 1, 0, "#000000", 1}}; }, "at least one page"},
+        {[](Catalogue::Tables& t) {
+             t.landDataList = {{1, 1, 3, "#000000", 3}};
+         },
+         "Data/LandData: row 1 (id 1): collection 3"},
+        {[](Catalogue::Tables& t) {
+             t.landDataList = {{1, 1, 0, "#000000", 1}};
+         },
+         "at least one page"},
     };
     for (const auto& c : cases) {
         Catalogue::Tables t = WorldTables();

@@ -1,8 +1,8 @@
 #include "core/save/Crypt.h"
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace core {
 namespace {

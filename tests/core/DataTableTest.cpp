@@ -109,9 +109,15 @@ TEST(TableCheck, LanguageSupportEntriesArePairsNamingLanguagesThatExist) {
         const char* expected;
     } cases[] = {
         {[](LanguageData& row) { row.support2 = {1}; }, "row 3 (id 3): support2 holds 1 values"},
-        {[](LanguageData& row) { row.support4 = {1, 1, 1}; }, "support4 holds 3 values"},
+        {[](LanguageData& row) {
+             row.support4 = {1, 1, 1};
+         },
+         "support4 holds 3 values"},
         {[](LanguageData& row) { row.support5 = {}; }, "support5 holds 0 values"},
-        {[](LanguageData& row) { row.support1 = {2, 11}; }, "support1 names language 11, which does not exist"},
+        {[](LanguageData& row) {
+             row.support1 = {2, 11};
+         },
+         "support1 names language 11, which does not exist"},
     };
     for (const auto& c : cases) {
         std::vector<LanguageData> damaged = rows;

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "core/data/Catalogue.h"
 #include "core/data/DarkData.h"
@@ -50,7 +50,9 @@ TEST_F(DefaultCatalogueTest, CatalogueLoadsAndHoldsBothCollections) {
     for (int id : {16, 19, 25, 89, 122, 133, 152, 153, 154, 155, 156, 159, 162, 176, 189, 199, 200, 201, 238})
         EXPECT_NE(catalogue.GetCritterData(id), nullptr) << "creature " << id;
     for (int id : {156, 159, 162}) EXPECT_GT(catalogue.GetCritterData(id)->player, 0) << "partner " << id;
-    for (int id : {16, 19}) EXPECT_TRUE(catalogue.GetCritterData(id)->critterIds.empty() && catalogue.GetCritterData(id)->critterNums.empty());
+    for (int id : {16, 19})
+        EXPECT_TRUE(catalogue.GetCritterData(id)->critterIds.empty() &&
+                    catalogue.GetCritterData(id)->critterNums.empty());
     const auto firstPartners = std::count_if(t.critterDataList.begin(), t.critterDataList.end(),
                                              [](const CritterData& c) { return c.player > 0 && c.collectionId == 1; });
     EXPECT_GE(firstPartners, 3) << "three players need three partners of the first collection";
@@ -78,12 +80,14 @@ TEST_F(DefaultCatalogueTest, CostumesMatchTheAwardRules) {
     for (int id : {17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 32, 33, 36, 37}) {
         const CostumeData* costume = catalogue.GetCostumeData(id);
         ASSERT_NE(costume, nullptr) << "costume " << id;
-        EXPECT_LT(costume->titleId + costume->landId + costume->critterNum, 1) << "costume " << id << " has its own rule";
+        EXPECT_LT(costume->titleId + costume->landId + costume->critterNum, 1)
+            << "costume " << id << " has its own rule";
         EXPECT_LT(costume->player, 1) << "costume " << id;
     }
     // 19 is won by that many completed charges of good brushing in the costume preview, 20 by
     // tapping the partner on the home screen that many times in one visit.
-    for (int id : {17, 18, 19, 20, 21, 25}) EXPECT_TRUE(TableCheck::CountedCostume(*catalogue.GetCostumeData(id))) << "costume " << id;
+    for (int id : {17, 18, 19, 20, 21, 25})
+        EXPECT_TRUE(TableCheck::CountedCostume(*catalogue.GetCostumeData(id))) << "costume " << id;
     EXPECT_GE(catalogue.titleMaxId(), 6);
 }
 
@@ -94,9 +98,9 @@ TEST_F(DefaultCatalogueTest, StampsFillTwoSealPages) {
     for (size_t i = 0; i < 40; ++i) EXPECT_EQ(stamps[i].collectionId, i < 20 ? 1 : 2) << "stamp row " << i;
     EXPECT_TRUE(std::any_of(stamps.begin(), stamps.end(), [](const StampData& s) { return s.dateNum <= 0; }));
     const std::vector<PhotoFrameData>& frames = catalogue.GetTables().photoFrameDataList;
-    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end(),
-                               [](const PhotoFrameData& a, const PhotoFrameData& b) { return a.collectionId < b.collectionId; }))
-        << "frames of the first collection come first";
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end(), [](const PhotoFrameData& a, const PhotoFrameData& b) {
+        return a.collectionId < b.collectionId;
+    })) << "frames of the first collection come first";
     for (int region = 1; region <= 5; ++region) EXPECT_NE(catalogue.GetRegionData(region), nullptr);
 }
 
@@ -108,8 +112,9 @@ TEST_F(DefaultCatalogueTest, LandsListTheSameSevenLandsForBothCollections) {
     EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(first, second);
     for (const CritterData& c : catalogue.GetTables().critterDataList) {
-        auto land = std::find_if(lands.begin(), lands.end(),
-                                 [&](const LandData& l) { return l.collectionId == c.collectionId && l.landId == c.landId; });
+        auto land = std::find_if(lands.begin(), lands.end(), [&](const LandData& l) {
+            return l.collectionId == c.collectionId && l.landId == c.landId;
+        });
         ASSERT_NE(land, lands.end()) << "creature " << c.id;
         EXPECT_GE(c.page, 1) << "creature " << c.id;
         EXPECT_LE(c.page, land->page) << "creature " << c.id;
@@ -127,12 +132,15 @@ TEST_F(DefaultCatalogueTest, SessionTables) {
     std::set<int> levels;
     for (const DarkData& row : dark) levels.insert(row.level);
     EXPECT_EQ(levels, (std::set<int>{0, 1, 2, 3, 4, 5})) << "a boss place and enemies for each of the five levels";
-    EXPECT_TRUE(std::any_of(dark.begin(), dark.end(), [](const DarkData& row) { return row.tutorial && row.level > 0; }));
+    EXPECT_TRUE(
+        std::any_of(dark.begin(), dark.end(), [](const DarkData& row) { return row.tutorial && row.level > 0; }));
     EXPECT_TRUE(TableCheck::StainTable(Table<StainData>("StainData")));
 
     const std::vector<HintData> hints = Table<HintData>("HintData");
     for (int id : {11, 12, 13, 101, 102, 1010, 1021, 1022, 1023, 1030, 1040, 1050, 1060, 1070, 1080, 1090, 1100})
-        EXPECT_TRUE(std::any_of(hints.begin(), hints.end(), [&](const HintData& h) { return h.id == id && !h.label.empty() && !h.document.empty(); }))
+        EXPECT_TRUE(
+            std::any_of(hints.begin(), hints.end(),
+                        [&](const HintData& h) { return h.id == id && !h.label.empty() && !h.document.empty(); }))
             << "hint " << id;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ScreenFixture.h"
-#include "core/ui/UIButton.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UIButton.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Label.h"
 

@@ -74,7 +74,8 @@ TEST_F(LoadingTest, TheSwellingDotStaysClearOfTheText) {
     ASSERT_TRUE(Util::InitLocalize().ok());
     const auto& ring = loading->Dots()->Rect();
     const float radius = loading->Dot()->GetNode().Rect().sizeDelta.y;  // at its swell, twice its size
-    const float foot = ring.anchoredPosition.y - (ring.sizeDelta.y - loading->Dot()->GetNode().Rect().sizeDelta.y) * 0.5f - radius;
+    const float foot =
+        ring.anchoredPosition.y - (ring.sizeDelta.y - loading->Dot()->GetNode().Rect().sizeDelta.y) * 0.5f - radius;
     const platform::ui::Label& label = *loading->Label();
     const auto& box = label.GetNode().Rect();
     const float boxMiddle = -160 + box.anchoredPosition.y;  // the card is 320 tall, the label anchored at its bottom

@@ -60,7 +60,8 @@ TEST_F(LocalizeDataTest, EveryLanguageFontLoadsAndCoversItsScript) {
     for (const auto& [language, glyphs] : samples) {
         auto font = Util::LoadFontAsset(RowNamed(language));
         ASSERT_TRUE(font) << language << ": " << font.error();
-        for (char32_t glyph : glyphs) EXPECT_TRUE((*font)->HasGlyph(glyph)) << language << " U+" << std::hex << static_cast<uint32_t>(glyph);
+        for (char32_t glyph : glyphs)
+            EXPECT_TRUE((*font)->HasGlyph(glyph)) << language << " U+" << std::hex << static_cast<uint32_t>(glyph);
     }
     for (char32_t glyph = 0xF700; glyph <= 0xF71A; ++glyph) {
         auto thai = Util::LoadFontAsset(RowNamed("Thai"));
@@ -109,56 +110,154 @@ std::string Numbered(const char* prefix, int number, int digits) {
 }
 
 // True when the label has a real text in that language (not empty, not a missing-text marker).
-::testing::AssertionResult HasText(std::string_view document, std::string_view label, const core::LanguageData& language) {
+::testing::AssertionResult HasText(std::string_view document, std::string_view label,
+                                   const core::LanguageData& language) {
     const std::string text = Util::GetLocalizeText(document, label, &language);
     if (!text.empty() && text.find("-- tf") == std::string::npos) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << language.language << " " << document << "/" << label << ": \"" << text << "\"";
+    return ::testing::AssertionFailure() << language.language << " " << document << "/" << label << ": \"" << text
+                                         << "\"";
 }
 
 // Every document and label the screens ask for in English.
 TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
     std::vector<std::pair<const char*, std::vector<std::string>>> wanted = {
         {"ReferenceSelect", {"OK", "Cancel", "Yes", "No", "ON", "OFF", "Birthday", "Birthday_2", "Age_Unknown"}},
-        {"SaveData", {"SaveDataRestored", "SaveDataInitialized", "SaveDataInitialized_Restore", "SaveData_Save_Failed",
-                      "SaveDataRestore_Button", "SaveDataRestore",
-                      "SaveDataRestore_Yes", "SaveDataRestore_No", "SaveDataRestoreDoubleCheck",
-                      "SaveDataRestoreDoubleCheck_Yes", "SaveDataRestoreDoubleCheck_No", "SaveDataRestore_Succeed",
-                      "SaveDataRestore_Succeed_OK", "SaveDataRestore_failed", "SaveDataRestore_failed_OK", "SaveDataChange",
-                      "SaveData_01", "SaveData_03", "SaveData_04", "SaveData_05", "SaveData_06", "SaveData_07",
-                      "SaveData_Create_01", "SaveData_Create_02", "SaveData_Create_03", "SaveData_Create_07",
-                      "SaveData_Create_12", "SaveData_Create_13", "SaveData_Create_14", "SaveData_Create_15",
-                      "SaveData_Create_16", "SaveData_Delete_01", "SaveData_Delete_03", "SaveData_Delete_07",
-                      "SaveData_Delete_11", "SaveData_Delete_12", "SaveData_Delete_13", "SaveData_Delete_15"}},
-        {"Start", {"Strage_Empty_Error", "Strage_Empty_Error_OK", "Start_01", "Start_02", "Start_OK",
-                   "Force_Update_Confirming", "Force_Update", "Force_Update_CheckFailed", "Force_Update_CheckFailed2",
-                   "Backend_Start_Error"}},
+        {"SaveData",
+         {"SaveDataRestored",
+          "SaveDataInitialized",
+          "SaveDataInitialized_Restore",
+          "SaveData_Save_Failed",
+          "SaveDataRestore_Button",
+          "SaveDataRestore",
+          "SaveDataRestore_Yes",
+          "SaveDataRestore_No",
+          "SaveDataRestoreDoubleCheck",
+          "SaveDataRestoreDoubleCheck_Yes",
+          "SaveDataRestoreDoubleCheck_No",
+          "SaveDataRestore_Succeed",
+          "SaveDataRestore_Succeed_OK",
+          "SaveDataRestore_failed",
+          "SaveDataRestore_failed_OK",
+          "SaveDataChange",
+          "SaveData_01",
+          "SaveData_03",
+          "SaveData_04",
+          "SaveData_05",
+          "SaveData_06",
+          "SaveData_07",
+          "SaveData_Create_01",
+          "SaveData_Create_02",
+          "SaveData_Create_03",
+          "SaveData_Create_07",
+          "SaveData_Create_12",
+          "SaveData_Create_13",
+          "SaveData_Create_14",
+          "SaveData_Create_15",
+          "SaveData_Create_16",
+          "SaveData_Delete_01",
+          "SaveData_Delete_03",
+          "SaveData_Delete_07",
+          "SaveData_Delete_11",
+          "SaveData_Delete_12",
+          "SaveData_Delete_13",
+          "SaveData_Delete_15"}},
+        {"Start",
+         {"Strage_Empty_Error", "Strage_Empty_Error_OK", "Start_01", "Start_02", "Start_OK", "Force_Update_Confirming",
+          "Force_Update", "Force_Update_CheckFailed", "Force_Update_CheckFailed2", "Backend_Start_Error"}},
         {"End", {"End_01"}},
         {"BrushTips", {"BrushTipsTitle"}},
-        {"Roster", {"Roster", "Roster_02", "Roster_List_02", "Roster_New", "Roster_New_None", "Roster_None",
-                    "Roster_Detail_01", "Roster_Detail_01_1", "Roster_Detail_02", "Roster_Detail_02_1",
-                    "Roster_Detail_03", "Roster_Detail_04", "Roster_Detail_04_1", "Roster_Detail_04_1_One", "Roster_Detail_06"}},
-        {"Costume_Main", {"CostumeFirst", "Costume_Main_02", "Costume_Main_02_Back", "Costume_Main_02_Settings",
-                          "Costume_Main_04", "Costume_Main_06", "Costume_AccessCheck", "Costume_AccessCheck2",
-                          "Costume_AccessCheck_Settings", "Costume_AccessCheck_Go", "Costume_Access_NG"}},
-        {"Play", {"CritterComplete", "BrushTimeAttention", "Push_Attention", "Push_Attention_03", "Break",
-                  "Photo_Access_NG_2", "Get_Critter_Failed", "Hidden_Critter", "PhotoFirst", "BestShot",
-                  "PhotoSelect_Quit", "PhotoSelect_QuitFirst", "PhotoSelect", "PhotoSelect_OK", "PhotoSelect_Check",
-                  "PhotoSelect_Check_01", "PhotoSelect_Check_OK", "PhotoSelect_Check_Back", "Camera_01", "Camera_01_Back",
-                  "Camera_01_Settings", "Camera_03", "Camera_05", "Camera_NotFound", "Camera_OpenFailed", "Camera_Stopped",
-                  "Photo_AccessCheck", "Photo_AccessCheck2",
-                  "Photo_AccessCheck_Settings", "Photo_AccessCheck_Go", "Photo_Access_NG", "First_Play", "First_Play_03",
-                  "Play_Stop", "Get_Critter_Success", "Get_Critter_Success_01", "Get_Critter_Name", "Get_Costume_Name",
-                  "Get_Costume_OK", "Get_Medal", "Get_Medal_00", "Get_Medal_Name", "GetSeal", "GetSeal_02",
-                  "GetSeal_First", "GetSeal_OK"}},
-        {"Flow", {"Birthday", "NewCritter", "First_Flow_18", "SaveDataDiscription", "First_Flow_20", "TOUFirstAccess",
-                  "TOUFirstCheckFailed", "TOUFirstCheckFailed2", "TransferMessage", "TransferMessage_OK",
-                  "TransferMessage_Back", "TOUUpdate", "First_Flow_05", "First_Flow_06", "First_Flow_07", "First_Flow_22",
-                  "First_Flow_24", "CritterChange_01", "CritterChange_02", "First_Flow", "CountryRegion", "First_Flow_02",
-                  "First_Flow_03", "First_Flow_04", "CountryRegion_Title", "CountryRegion_OK", "First_Flow_14",
-                  "First_Flow_Man", "First_Flow_Woman", "First_Flow_Unknown", "First_Flow_15", "First_Flow_16"}},
-        {"Other", {"Other_Title", "Terms", "Other_Policy", "Terms_01", "Other_Credit", "Other_RegardingUseInformation",
-                   "Other_BrushTips", "Other_Support", "Other_Support_Message", "Terms_03", "Other_PolicyTitle",
-                   "Terms_06", "Terms_07"}},
+        {"Roster",
+         {"Roster", "Roster_02", "Roster_List_02", "Roster_New", "Roster_New_None", "Roster_None", "Roster_Detail_01",
+          "Roster_Detail_01_1", "Roster_Detail_02", "Roster_Detail_02_1", "Roster_Detail_03", "Roster_Detail_04",
+          "Roster_Detail_04_1", "Roster_Detail_04_1_One", "Roster_Detail_06"}},
+        {"Costume_Main",
+         {"CostumeFirst", "Costume_Main_02", "Costume_Main_02_Back", "Costume_Main_02_Settings", "Costume_Main_04",
+          "Costume_Main_06", "Costume_AccessCheck", "Costume_AccessCheck2", "Costume_AccessCheck_Settings",
+          "Costume_AccessCheck_Go", "Costume_Access_NG"}},
+        {"Play",
+         {"CritterComplete",
+          "BrushTimeAttention",
+          "Push_Attention",
+          "Push_Attention_03",
+          "Break",
+          "Photo_Access_NG_2",
+          "Get_Critter_Failed",
+          "Hidden_Critter",
+          "PhotoFirst",
+          "BestShot",
+          "PhotoSelect_Quit",
+          "PhotoSelect_QuitFirst",
+          "PhotoSelect",
+          "PhotoSelect_OK",
+          "PhotoSelect_Check",
+          "PhotoSelect_Check_01",
+          "PhotoSelect_Check_OK",
+          "PhotoSelect_Check_Back",
+          "Camera_01",
+          "Camera_01_Back",
+          "Camera_01_Settings",
+          "Camera_03",
+          "Camera_05",
+          "Camera_NotFound",
+          "Camera_OpenFailed",
+          "Camera_Stopped",
+          "Photo_AccessCheck",
+          "Photo_AccessCheck2",
+          "Photo_AccessCheck_Settings",
+          "Photo_AccessCheck_Go",
+          "Photo_Access_NG",
+          "First_Play",
+          "First_Play_03",
+          "Play_Stop",
+          "Get_Critter_Success",
+          "Get_Critter_Success_01",
+          "Get_Critter_Name",
+          "Get_Costume_Name",
+          "Get_Costume_OK",
+          "Get_Medal",
+          "Get_Medal_00",
+          "Get_Medal_Name",
+          "GetSeal",
+          "GetSeal_02",
+          "GetSeal_First",
+          "GetSeal_OK"}},
+        {"Flow",
+         {"Birthday",
+          "NewCritter",
+          "First_Flow_18",
+          "SaveDataDiscription",
+          "First_Flow_20",
+          "TOUFirstAccess",
+          "TOUFirstCheckFailed",
+          "TOUFirstCheckFailed2",
+          "TransferMessage",
+          "TransferMessage_OK",
+          "TransferMessage_Back",
+          "TOUUpdate",
+          "First_Flow_05",
+          "First_Flow_06",
+          "First_Flow_07",
+          "First_Flow_22",
+          "First_Flow_24",
+          "CritterChange_01",
+          "CritterChange_02",
+          "First_Flow",
+          "CountryRegion",
+          "First_Flow_02",
+          "First_Flow_03",
+          "First_Flow_04",
+          "CountryRegion_Title",
+          "CountryRegion_OK",
+          "First_Flow_14",
+          "First_Flow_Man",
+          "First_Flow_Woman",
+          "First_Flow_Unknown",
+          "First_Flow_15",
+          "First_Flow_16"}},
+        {"Other",
+         {"Other_Title", "Terms", "Other_Policy", "Terms_01", "Other_Credit", "Other_RegardingUseInformation",
+          "Other_BrushTips", "Other_Support", "Other_Support_Message", "Terms_03", "Other_PolicyTitle", "Terms_06",
+          "Terms_07"}},
         {"Credit", {"CreditTitle", "CreditType8"}},
         {"TOU", {"TOUtext"}},
         {"PP1", {"PP1text"}},
@@ -167,28 +266,57 @@ TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
         {"Title", {"Start", "Migration", "TitleVersion", "RightsNotice", "GooglePlayURL", "AppStoreURL"}},
         {"Push", {"Push_Title", "Push_Text"}},
         {"Advice", {"Advice_Title", "Advice_OK"}},
-        {"BrushYourTeeth", {"Brush_Your_Teeth", "Brush_Your_Teeth_01", "Play_Time", "Play_Time_01", "Play_Time_02",
-                            "Play_Time_03", "Photo", "Photo_ON", "Photo_OFF", "Push_Notification", "Push_Notification_01",
-                            "Push_Notification_02", "Push_Notification_Time", "Push_Notification_Attention_01",
-                            "Push_Notification_Attention_03", "Push_Notification_Message"}},
+        {"BrushYourTeeth",
+         {"Brush_Your_Teeth", "Brush_Your_Teeth_01", "Play_Time", "Play_Time_01", "Play_Time_02", "Play_Time_03",
+          "Photo", "Photo_ON", "Photo_OFF", "Push_Notification", "Push_Notification_01", "Push_Notification_02",
+          "Push_Notification_Time", "Push_Notification_Attention_01", "Push_Notification_Attention_03",
+          "Push_Notification_Message"}},
         {"Menu", {"Menu", "Menu_01", "Menu_02", "Menu_03", "Menu_04", "Menu_05"}},
-        {"DebugMenu", {"SoundSetting", "BGMSet", "SESet", "DebugMenu", "Boss", "Soon", "ShowRatio", "TapBrushing",
-                       "NoFaceTracking", "CritterEditor", "ShrinkTextHighlight", "ForceRatio", "ForceCritter",
-                       "DeleteAllData", "CrashData", "CrashBackUpData", "Version"}},
+        {"DebugMenu",
+         {"SoundSetting", "BGMSet", "SESet", "DebugMenu", "Boss", "Soon", "ShowRatio", "TapBrushing", "NoFaceTracking",
+          "CritterEditor", "ShrinkTextHighlight", "ForceRatio", "ForceCritter", "DeleteAllData", "CrashData",
+          "CrashBackUpData", "Version"}},
         {"RegardingUseInformation", {"UseInformationTitle", "Aagree", "Disagree", "Information_Text"}},
-        {"Personal", {"Personal", "Personal_01", "Personal_09", "Personal_03", "Personal_07", "Personal_08",
-                      "Personal_06", "Personal_04", "Personal_05"}},
-        {"Transition", {"Transition_01", "Transition_02", "Transition_ID", "Transition_Input_Title",
-                        "Transition_Input_02", "Transition_Input_03", "Transition_Input_04", "Transition_Input_ID",
-                        "Transition_Input_ID_Placeholder", "Transition_Input_Password",
-                        "Transition_Input_Password_Placeholder", "Transition_Create_Title", "Transition_Create_ID",
-                        "Transition_Create_Password", "Transition_Create_10", "Transition_Create_09",
-                        "Transition_Create_11", "Transition_Create_01", "Nodata", "Transition_Create_06",
-                        "Transition_Create_07", "Transition_Create_08", "Transition_Create_Copied", "Transition_Input_07",
-                        "Transition_Input_12", "Transition_Input_09", "Transition_Input_10", "Transition_Input_11",
-                        "UpperLimit", "UpperLimit_Yes", "UpperLimit_Title", "Transition_Create_04", "Transition_Input_05"}},
-        {"Decoration", {"FirstMessage", "SealChoice", "SealChoiceFirst", "SealDelete", "BackCheck", "ScreenShotCheck",
-                        "Decoration_Message_ScreenShot", "Decoration_Message_ScreenShot_NG", "Decoration_Message_SealFull"}},
+        {"Personal",
+         {"Personal", "Personal_01", "Personal_09", "Personal_03", "Personal_07", "Personal_08", "Personal_06",
+          "Personal_04", "Personal_05"}},
+        {"Transition",
+         {"Transition_01",
+          "Transition_02",
+          "Transition_ID",
+          "Transition_Input_Title",
+          "Transition_Input_02",
+          "Transition_Input_03",
+          "Transition_Input_04",
+          "Transition_Input_ID",
+          "Transition_Input_ID_Placeholder",
+          "Transition_Input_Password",
+          "Transition_Input_Password_Placeholder",
+          "Transition_Create_Title",
+          "Transition_Create_ID",
+          "Transition_Create_Password",
+          "Transition_Create_10",
+          "Transition_Create_09",
+          "Transition_Create_11",
+          "Transition_Create_01",
+          "Nodata",
+          "Transition_Create_06",
+          "Transition_Create_07",
+          "Transition_Create_08",
+          "Transition_Create_Copied",
+          "Transition_Input_07",
+          "Transition_Input_12",
+          "Transition_Input_09",
+          "Transition_Input_10",
+          "Transition_Input_11",
+          "UpperLimit",
+          "UpperLimit_Yes",
+          "UpperLimit_Title",
+          "Transition_Create_04",
+          "Transition_Input_05"}},
+        {"Decoration",
+         {"FirstMessage", "SealChoice", "SealChoiceFirst", "SealDelete", "BackCheck", "ScreenShotCheck",
+          "Decoration_Message_ScreenShot", "Decoration_Message_ScreenShot_NG", "Decoration_Message_SealFull"}},
         {"Critter_Name", {"Critname_000"}},
         {"Critter_Type", {"Typename_000"}},
         {"Critter_height", {"Height_000"}},
@@ -196,7 +324,8 @@ TEST_F(LocalizeDataTest, EnglishHoldsEveryLabelTheAppAsksFor) {
         {"Language", {"Language_Setting", "Language_OK"}},
     };
     const auto labelsOf = [&wanted](std::string_view document) -> std::vector<std::string>& {
-        const auto found = std::find_if(wanted.begin(), wanted.end(), [&](const auto& entry) { return entry.first == document; });
+        const auto found =
+            std::find_if(wanted.begin(), wanted.end(), [&](const auto& entry) { return entry.first == document; });
         return found->second;
     };
     // Labels the screens build from numbers.
@@ -260,7 +389,8 @@ TEST_F(LocalizeDataTest, CatalogueRowsNameOnlyLabelsThatExist) {
 
     using Collect = std::function<void(std::vector<NamedLabel>&)>;
     const std::pair<const char*, Collect> tables[] = {
-        {"CritterData", [&](auto& out) {
+        {"CritterData",
+         [&](auto& out) {
              for (const auto& c : t.critterDataList) {
                  const std::string row = "creature " + std::to_string(c.id);
                  out.push_back({"Critter_Name", Numbered("Critname_", c.rosterNumber, 3), 1, row});
@@ -270,11 +400,14 @@ TEST_F(LocalizeDataTest, CatalogueRowsNameOnlyLabelsThatExist) {
                      if (type > 0) out.push_back({"Critter_Type", Numbered("Typename_", type, 3), 1, row});
              }
          }},
-        {"TypeData", [&](auto& out) {
+        {"TypeData",
+         [&](auto& out) {
              for (const auto& type : t.typeDataList)
-                 out.push_back({"Critter_Type", Numbered("Typename_", type.id, 3), 1, "type " + std::to_string(type.id)});
+                 out.push_back(
+                     {"Critter_Type", Numbered("Typename_", type.id, 3), 1, "type " + std::to_string(type.id)});
          }},
-        {"CostumeData", [&](auto& out) {
+        {"CostumeData",
+         [&](auto& out) {
              for (const auto& costume : t.costumeDataList) {
                  const std::string row = "costume " + std::to_string(costume.id);
                  out.push_back({"Costume_Name", Numbered("Costume_Name_", costume.nameId, 2), 1, row});
@@ -282,18 +415,24 @@ TEST_F(LocalizeDataTest, CatalogueRowsNameOnlyLabelsThatExist) {
                  if (costume.player <= 0) out.push_back({"Play", Numbered("Get_Costume_", costume.nameId, 2), 1, row});
              }
          }},
-        {"TitleData", [&](auto& out) {
+        {"TitleData",
+         [&](auto& out) {
              for (const auto& title : t.titleDataList)
-                 out.push_back({"Medal_Name", Numbered("Medal_Name_", title.id, 2), 1, "title " + std::to_string(title.id)});
+                 out.push_back(
+                     {"Medal_Name", Numbered("Medal_Name_", title.id, 2), 1, "title " + std::to_string(title.id)});
          }},
-        {"RegionData", [&](auto& out) {
+        {"RegionData",
+         [&](auto& out) {
              for (const auto& region : t.regionDataList)
                  out.push_back({"Flow", "CountryRegion_" + region.label, 1, "region " + std::to_string(region.id)});
          }},
-        {"HintData", [&](auto& out) {
-             for (const auto& hint : *hints) out.push_back({hint.document, hint.label, 1, "hint " + std::to_string(hint.id)});
+        {"HintData",
+         [&](auto& out) {
+             for (const auto& hint : *hints)
+                 out.push_back({hint.document, hint.label, 1, "hint " + std::to_string(hint.id)});
          }},
-        {"LanguageData", [&](auto& out) {
+        {"LanguageData",
+         [&](auto& out) {
              for (const auto& language : Util::languageDataList) {
                  const std::string row = "language " + language.language;
                  out.push_back({"Language", "Language_" + language.language, 1, row});
@@ -353,8 +492,8 @@ TEST_F(LocalizeDataTest, EveryMessageDrawsWithoutMissingGlyphs) {
     std::vector<std::string> documents;
     for (const auto& entry : std::filesystem::directory_iterator(BB_SOURCE_DIR "/assets/text/En/English"))
         if (entry.path().extension() == ".txt") documents.push_back(entry.path().stem().string());
-    const std::set<std::string> systemFontLanguages = {"Japanese", "Korean", "ChineseSimplified",
-                                                       "ChineseTraditional", "Thai"};
+    const std::set<std::string> systemFontLanguages = {"Japanese", "Korean", "ChineseSimplified", "ChineseTraditional",
+                                                       "Thai"};
     int drawn = 0;
     for (const auto& row : Util::languageDataList) {
         Util::SetDefaultLanguageData(row);
@@ -380,8 +519,8 @@ TEST_F(LocalizeDataTest, EveryMessageDrawsWithoutMissingGlyphs) {
                         if (glyph.id == 0) missing += " @" + std::to_string(glyph.byte);
                     if (++failures <= 5)
                         ADD_FAILURE() << row.language << " " << document << "/" << label << " in "
-                                      << font->Path().filename() << ": " << metrics.missingGlyphs
-                                      << " missing at bytes" << missing << " of \"" << text.substr(0, 200) << "\"";
+                                      << font->Path().filename() << ": " << metrics.missingGlyphs << " missing at bytes"
+                                      << missing << " of \"" << text.substr(0, 200) << "\"";
                 }
             }
         }

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <regex>
 
-#include "platform/base/Utf8.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/LogCapture.h"
+#include "platform/base/Utf8.h"
 #include "platform/tf/Libtf.h"
 #include "platform/tf/MessageFileWriter.h"
 #include "platform/tf/ProjectFileWriter.h"
@@ -43,8 +43,11 @@ protected:
         WriteDocument("Th/Thai", "Play", {{"Hello", Stream(u"\u0E1B\u0E48")}});
         WriteDocument("Hi/Hindi", "Play", {{"Hello", Stream(u"\u0915\u093F")}});
         WriteDocument("En/English", "Advice",
-                      {{"Advice_Title", Stream(u"t")}, {"Advice_01-123", Stream(u"a")}, {"xAdvice_02-1", Stream(u"b")},
-                       {"Advice_3-1", Stream(u"c")}, {"Advice_OK", Stream(u"d")}});
+                      {{"Advice_Title", Stream(u"t")},
+                       {"Advice_01-123", Stream(u"a")},
+                       {"xAdvice_02-1", Stream(u"b")},
+                       {"Advice_3-1", Stream(u"c")},
+                       {"Advice_OK", Stream(u"d")}});
         platform::assets::AssetStore::SetSharedRoot(root);
         blocksBefore = Norvale::TextForge::Lib::Libtf::OutstandingBlocks();
         LocalizeManager::Init();
@@ -56,8 +59,8 @@ protected:
 
     void Write(const std::string& key, const Bytes& bytes) {
         std::filesystem::create_directories((root / key).parent_path());
-        std::ofstream(root / key, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(root / key, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     void WriteDocument(const std::string& folder, const std::string& document,
                        std::vector<std::pair<std::string, Bytes>> messages) {
@@ -110,7 +113,8 @@ TEST_F(LocalizeManagerTest, LanguageOutsideTheTwelveFindsNothing) {
 
 TEST_F(LocalizeManagerTest, LabelNamesKeepDocumentOrderAndLoadOnDemand) {
     const auto labels = LocalizeManager::GetLabelNames("English", "Advice");
-    EXPECT_EQ(labels, (std::vector<std::string>{"Advice_Title", "Advice_01-123", "xAdvice_02-1", "Advice_3-1", "Advice_OK"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Advice_Title", "Advice_01-123", "xAdvice_02-1", "Advice_3-1", "Advice_OK"}));
     // The advice scan collects labels holding "Advice_" and two digits anywhere in the name.
     std::vector<std::string> collected;
     const std::regex pattern("Advice_[0-9]{2}");

@@ -53,7 +53,9 @@ TEST_F(MessageDialogTest, ButtonModesLayOutLabelAndAnswerTheBackKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         ok = cancel = 0;
-        Show({.str = "Shall we brush?", .okAction = [this] { ++ok; }, .cancelAction = [this] { ++cancel; },
+        Show({.str = "Shall we brush?",
+              .okAction = [this] { ++ok; },
+              .cancelAction = [this] { ++cancel; },
               .buttonMode = c.mode});
         EXPECT_TRUE(inputOn);
         EXPECT_EQ(Shown(dialog->okButton()), c.okShown);
@@ -157,8 +159,10 @@ TEST_F(MessageDialogTest, ASecondMessageReplacesTheOpenOne) {
     std::vector<std::string> order;
     dialog->ShowMessageDialog({.str = "First", .okAction = [&] { order.push_back("first"); }});
     Run(0.5f);
-    dialog->ShowMessageDialog({.str = "Second", .okAction = [&] { order.push_back("second"); },
-                               .cancelAction = [&] { order.push_back("second cancel"); }, .buttonMode = 2});
+    dialog->ShowMessageDialog({.str = "Second",
+                               .okAction = [&] { order.push_back("second"); },
+                               .cancelAction = [&] { order.push_back("second cancel"); },
+                               .buttonMode = 2});
     Run(0.5f);
     EXPECT_EQ(dialog->messageLabel()->GetText(), "Second");
     EXPECT_EQ(dialog->ReplacedCount(), 1);
@@ -191,12 +195,14 @@ TEST_F(MessageDialogTest, ScreenshotsOfTheFourModes) {
         const char* thumb;
         bool danger;
     };
-    for (const Shot& shot : {Shot{1, "dialog-mode1.png", "ThumbBrushing", false},
-                             Shot{2, "dialog-mode2.png", "ThumbCaution", true},
-                             Shot{3, "dialog-mode3.png", "", false}, Shot{4, "dialog-mode4.png", "ThumbSettings", false}}) {
+    for (const Shot& shot :
+         {Shot{1, "dialog-mode1.png", "ThumbBrushing", false}, Shot{2, "dialog-mode2.png", "ThumbCaution", true},
+          Shot{3, "dialog-mode3.png", "", false}, Shot{4, "dialog-mode4.png", "ThumbSettings", false}}) {
         SCOPED_TRACE(shot.name);
-        Show({.str = "Time to brush your teeth! Your buddy is waiting for you.", .buttonMode = shot.mode,
-              .thumbMode = shot.thumb, .isDangerMode = shot.danger});
+        Show({.str = "Time to brush your teeth! Your buddy is waiting for you.",
+              .buttonMode = shot.mode,
+              .thumbMode = shot.thumb,
+              .isDangerMode = shot.danger});
         Render();
         SaveScreenshot(shot.name);
         // The dim backdrop over the app's white, the panel's white in the middle.

@@ -5,14 +5,14 @@
 #include "core/text/UtilText.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Clock.h"
-#include "platform/scene/Node.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Node.h"
 #include "platform/tween/ScopedTweenManager.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TimePicker.h"
 
 namespace {
@@ -40,10 +40,12 @@ protected:
 TEST_F(NativeDateTimePickerTest, BirthdaysAreMidnightAndNeverAfterNow) {
     std::vector<DateTime> picked;
     int cancelled = 0, ignored = 0;
-    pickers.ShowBirthSetting(2020, 2, 29, [&](DateTime d) { picked.push_back(d); }, [&] { ++cancelled; });
+    pickers.ShowBirthSetting(
+        2020, 2, 29, [&](DateTime d) { picked.push_back(d); }, [&] { ++cancelled; });
     ASSERT_TRUE(pickers.IsShowing());
     // A second open while one shows is ignored, and its callbacks never run.
-    pickers.ShowNotificationTimeSetting(7, 0, [&](DateTime) { ++ignored; }, [&] { ++ignored; });
+    pickers.ShowNotificationTimeSetting(
+        7, 0, [&](DateTime) { ++ignored; }, [&] { ++ignored; });
     platform::ui::DatePicker* picker = pickers.GetDatePicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->Year(), 2020);
@@ -54,7 +56,8 @@ TEST_F(NativeDateTimePickerTest, BirthdaysAreMidnightAndNeverAfterNow) {
     EXPECT_EQ(picked[0].ToString(), "2026-06-15 00:00:00");  // today, at midnight
     EXPECT_EQ(ignored, 0);
 
-    pickers.ShowBirthSetting(2019, 5, 1, [&](DateTime d) { picked.push_back(d); }, [&] { ++cancelled; });
+    pickers.ShowBirthSetting(
+        2019, 5, 1, [&](DateTime d) { picked.push_back(d); }, [&] { ++cancelled; });
     picker->Cancel();
     picker->Cancel();  // only one answer per open
     EXPECT_EQ(cancelled, 1);

@@ -83,7 +83,8 @@ SpriteRef WholePicture(const Sprite& sprite, Vec2 size) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int sx = fx + from(x, w, left, right, fw), sy = fyTop + from(y, h, top, bottom, fh);
-            std::copy_n(&stored[(size_t(sy) * size_t(texture.Width()) + size_t(sx)) * 4], 4, &pixels[(size_t(y) * size_t(w) + size_t(x)) * 4]);
+            std::copy_n(&stored[(size_t(sy) * size_t(texture.Width()) + size_t(sx)) * 4], 4,
+                        &pixels[(size_t(y) * size_t(w) + size_t(x)) * 4]);
         }
     auto made = platform::render::Texture::Create(w, h, std::move(pixels));
     EXPECT_TRUE(made.ok());
@@ -147,7 +148,8 @@ TEST_F(NineSliceScalesTest, NoSeamShowsTheBackgroundInsideAPieceAtAnyWindowScale
                     for (int dy = -2; dy <= 2; ++dy)
                         for (int dx = -2; dx <= 2; ++dx) {
                             const int px = x + dx, py = y + dy;
-                            if (px < 0 || py < 0 || px >= w || py >= h || ShowsBackground(reference[0], reference[1], px, py))
+                            if (px < 0 || py < 0 || px >= w || py >= h ||
+                                ShowsBackground(reference[0], reference[1], px, py))
                                 return false;
                         }
                     return true;

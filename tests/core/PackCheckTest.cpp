@@ -1,9 +1,9 @@
 #include "core/save/PackCheck.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "TempDir.h"
 #include "platform/base/LogCapture.h"
@@ -31,10 +31,13 @@ TEST(PackCheck, FilesMustHaveTheSizesAndHashesTheBuildWrote) {
         {"as built", [](const fs::path&) {}, true},
         {"a table cut short", [](const fs::path& root) { Write(root / "Data" / "T.txt", "ab"); }, false},
         {"a table changed, same size", [](const fs::path& root) { Write(root / "Data" / "T.txt", "abd"); }, false},
-        {"a picture changed, same size (sizes only)", [](const fs::path& root) { Write(root / "UI" / "P.png", "xyzw"); }, true},
+        {"a picture changed, same size (sizes only)",
+         [](const fs::path& root) { Write(root / "UI" / "P.png", "xyzw"); }, true},
         {"a picture missing", [](const fs::path& root) { fs::remove(root / "UI" / "P.png"); }, false},
-        {"a manifest line that does not read", [](const fs::path& root) { Write(root / "pack.manifest", "three - x\n"); }, false},
-        {"a manifest leaving the pack", [](const fs::path& root) { Write(root / "pack.manifest", "1 - ../outside\n"); }, false},
+        {"a manifest line that does not read",
+         [](const fs::path& root) { Write(root / "pack.manifest", "three - x\n"); }, false},
+        {"a manifest leaving the pack", [](const fs::path& root) { Write(root / "pack.manifest", "1 - ../outside\n"); },
+         false},
         {"an empty manifest", [](const fs::path& root) { Write(root / "pack.manifest", ""); }, false},
     };
     platform::LogCapture quiet;
@@ -62,8 +65,8 @@ TEST(PackCheck, TheBuiltPackMatchesItsManifest) {
 TEST(PackCheck, TheDamageIsToldInTheSystemLanguageElseInEnglish) {
     EXPECT_EQ(PackCheck::DamagedMessage("English"), "The app's files are damaged. Please install the app again.");
     EXPECT_EQ(PackCheck::DamagedMessage("Klingon"), PackCheck::DamagedMessage("English"));
-    for (const char* language : {"French", "German", "Hindi", "Indonesian", "Italian", "Japanese", "Korean", "ChineseSimplified",
-                                 "Spanish", "Thai", "ChineseTraditional"})
+    for (const char* language : {"French", "German", "Hindi", "Indonesian", "Italian", "Japanese", "Korean",
+                                 "ChineseSimplified", "Spanish", "Thai", "ChineseTraditional"})
         EXPECT_NE(PackCheck::DamagedMessage(language), PackCheck::DamagedMessage("English")) << language;
 }
 

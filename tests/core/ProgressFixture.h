@@ -8,9 +8,9 @@
 #include "core/data/GlobalData.h"
 #include "core/data/NewMarks.h"
 #include "core/data/PlayerData.h"
-#include "core/services/ProgressEvents.h"
-#include "core/save/SaveData.h"
 #include "core/data/Util.h"
+#include "core/save/SaveData.h"
+#include "core/services/ProgressEvents.h"
 #include "platform/base/Clock.h"
 
 namespace core::testing {
@@ -53,7 +53,8 @@ inline Catalogue ProgressCatalogue() {
 }
 
 inline std::string StoredUtc(int year, int month, int day, int hour, int minute = 0) {
-    return Util::DateTimeToBinary(platform::DateTime::FromCivil(year, month, day, hour, minute, 0, platform::DateKind::Utc));
+    return Util::DateTimeToBinary(
+        platform::DateTime::FromCivil(year, month, day, hour, minute, 0, platform::DateKind::Utc));
 }
 
 // The store in a temporary directory, the controller's records, the marks and a simulated clock.

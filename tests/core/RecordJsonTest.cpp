@@ -1,8 +1,8 @@
 #include "core/save/RecordJson.h"
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "core/data/GlobalData.h"
 #include "core/data/PlayerData.h"
@@ -14,12 +14,19 @@ namespace {
 TEST(RecordJson, WritesFieldsInDeclarationOrderCompactly) {
     GlobalData global;
     const std::string text = RecordJson::ToText(global);
-    EXPECT_EQ(text.rfind(R"({"version":1,"languageId":0,"regionId":0,"agreementVersion":0,"useInformation":false,"bgm":5,)", 0), 0u);
-    EXPECT_NE(text.find(R"("notificationHours":[8,12,19],"notificationMinutes":[0,0,0],"notificationActives":[true,true,true],)"),
+    EXPECT_EQ(
+        text.rfind(R"({"version":1,"languageId":0,"regionId":0,"agreementVersion":0,"useInformation":false,"bgm":5,)",
+                   0),
+        0u);
+    EXPECT_NE(
+        text.find(
+            R"("notificationHours":[8,12,19],"notificationMinutes":[0,0,0],"notificationActives":[true,true,true],)"),
+        std::string::npos);
+    EXPECT_NE(text.find(R"("migrationDate":"","migrationId":"","isRollbackables":[false,false,false],)"),
               std::string::npos);
-    EXPECT_NE(text.find(R"("migrationDate":"","migrationId":"","isRollbackables":[false,false,false],)"), std::string::npos);
     EXPECT_EQ(text.find(' '), std::string::npos);
-    EXPECT_TRUE(text.ends_with(R"(,"isFirstCameraPermissionRequested":false,"isFirstCameraRollPermissionRequested":false})"));
+    EXPECT_TRUE(
+        text.ends_with(R"(,"isFirstCameraPermissionRequested":false,"isFirstCameraRollPermissionRequested":false})"));
 
     PlayerData player;
     const std::string playerText = RecordJson::ToText(player);
@@ -49,11 +56,25 @@ TEST(RecordJson, MissingMembersKeepDefaultsAndUnknownMembersAreIgnored) {
         std::function<bool(const GlobalData&, const PlayerData&)> holds;
         const char* what;
     } cases[] = {
-        {R"({"bgm":1})", [](const GlobalData& g, const PlayerData&) { return g.bgm == 1 && g.se == 5 && g.firstPlay; }, "global levels"},
-        {R"({"unknown":[1,{"a":2}],"languageId":2})", [](const GlobalData& g, const PlayerData&) { return g.languageId == 2; }, "unknown member"},
-        {R"({})", [](const GlobalData& g, const PlayerData&) { return g.notificationHours == std::vector<int32_t>{8, 12, 19} && g.currentPlayerIndex == -1; }, "global arrays"},
-        {R"({})", [](const GlobalData&, const PlayerData& p) { return p.version == 4 && p.index == -1 && p.birthYear == 2021 && p.gender == 1; }, "player defaults"},
-        {R"({"version":1,"playNum":3})", [](const GlobalData&, const PlayerData& p) { return p.version == 1 && p.playMin == 2 && p.photo && p.collectionCritterIndex == 1; }, "old player"},
+        {R"({"bgm":1})", [](const GlobalData& g, const PlayerData&) { return g.bgm == 1 && g.se == 5 && g.firstPlay; },
+         "global levels"},
+        {R"({"unknown":[1,{"a":2}],"languageId":2})",
+         [](const GlobalData& g, const PlayerData&) { return g.languageId == 2; }, "unknown member"},
+        {R"({})",
+         [](const GlobalData& g, const PlayerData&) {
+             return g.notificationHours == std::vector<int32_t>{8, 12, 19} && g.currentPlayerIndex == -1;
+         },
+         "global arrays"},
+        {R"({})",
+         [](const GlobalData&, const PlayerData& p) {
+             return p.version == 4 && p.index == -1 && p.birthYear == 2021 && p.gender == 1;
+         },
+         "player defaults"},
+        {R"({"version":1,"playNum":3})",
+         [](const GlobalData&, const PlayerData& p) {
+             return p.version == 1 && p.playMin == 2 && p.photo && p.collectionCritterIndex == 1;
+         },
+         "old player"},
         {R"({"id":"abc"})", [](const GlobalData&, const PlayerData& p) { return p.id == "abc"; }, "player id"},
     };
     for (const auto& c : cases) {
@@ -67,9 +88,9 @@ TEST(RecordJson, MissingMembersKeepDefaultsAndUnknownMembersAreIgnored) {
 
 TEST(RecordJson, WrongTypesKeepDefaultsAndAreReported) {
     std::vector<std::string> problems;
-    platform::Result<GlobalData> global =
-        RecordJson::FromText<GlobalData>(R"({"bgm":"loud","se":2,"notificationHours":[1,"x"],"version":4294967296,"regionId":2.0})",
-                                         GlobalData{}, &problems);
+    platform::Result<GlobalData> global = RecordJson::FromText<GlobalData>(
+        R"({"bgm":"loud","se":2,"notificationHours":[1,"x"],"version":4294967296,"regionId":2.0})", GlobalData{},
+        &problems);
     ASSERT_TRUE(global);
     EXPECT_EQ(global->bgm, 5);
     EXPECT_EQ(global->se, 2);
@@ -82,7 +103,8 @@ TEST(RecordJson, WrongTypesKeepDefaultsAndAreReported) {
     // One damaged entry of a per-id list loses nothing else and shifts no id.
     problems.clear();
     platform::Result<PlayerData> player =
-        RecordJson::FromText<PlayerData>(R"({"critterNumList":[-1,3,"x",99,null,{}],"costumeList":[true,1,true]})", PlayerData{}, &problems);
+        RecordJson::FromText<PlayerData>(R"({"critterNumList":[-1,3,"x",99,null,{}],"costumeList":[true,1,true]})",
+                                         PlayerData{}, &problems);
     ASSERT_TRUE(player);
     EXPECT_EQ(player->critterNumList, (std::vector<int32_t>{-1, 3, 0, 99, 0, 0}));
     EXPECT_EQ(player->costumeList, (std::vector<bool>{true, false, true}));

@@ -1,14 +1,14 @@
 #include "core/save/SaveData.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 
-#include <gtest/gtest.h>
-
 #include "TempDir.h"
-#include "core/save/Crypt.h"
 #include "core/data/GlobalData.h"
 #include "core/data/PlayerData.h"
+#include "core/save/Crypt.h"
 #include "core/save/RecordJson.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LogCapture.h"
@@ -37,9 +37,7 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
 }
 
 // The file text for a plain JSON text, built the way any implementation of the format must.
-std::string FileFor(std::string_view plainJson) {
-    return "\xEF\xBB\xBF" + Crypt::Encrypt(plainJson).value() + "\n";
-}
+std::string FileFor(std::string_view plainJson) { return "\xEF\xBB\xBF" + Crypt::Encrypt(plainJson).value() + "\n"; }
 
 class SaveDataTest : public ::testing::Test {
 protected:
@@ -80,7 +78,8 @@ TEST_F(SaveDataTest, FileIsBomOneBase64LineAndLineFeedOfTheCompactOuterObject) {
     std::string plain = Crypt::Decrypt(base64).value();
     ASSERT_EQ(plain.size() % 16, 0u);
     while (!plain.empty() && plain.back() == '\0') plain.pop_back();
-    EXPECT_EQ(plain, R"({"keys":["global","player_0"],"values":["{\"version\":1}","{\"index\":0,\"id\":\"a\\\"b\"}"]})");
+    EXPECT_EQ(plain,
+              R"({"keys":["global","player_0"],"values":["{\"version\":1}","{\"index\":0,\"id\":\"a\\\"b\"}"]})");
     EXPECT_EQ(std::distance(fs::directory_iterator(Primary()), fs::directory_iterator()), 1) << "no temporary is left";
 }
 
@@ -90,7 +89,9 @@ TEST_F(SaveDataTest, SavedBytesMatchTheOpenSslCommandLine) {
     SaveData store = Store();
     store.SetValue("a", "0123");
     ASSERT_TRUE(store.Save());
-    EXPECT_EQ(ReadBytes(MainPath()), "\xEF\xBB\xBF" "wd+1ubQFQVthSREk3T7PvXtwMLoJT3hsVkM1G9qgdXk=\n");
+    EXPECT_EQ(ReadBytes(MainPath()),
+              "\xEF\xBB\xBF"
+              "wd+1ubQFQVthSREk3T7PvXtwMLoJT3hsVkM1G9qgdXk=\n");
 }
 
 TEST_F(SaveDataTest, LoadsAFileWrittenElsewhere) {
@@ -110,7 +111,9 @@ TEST_F(SaveDataTest, CrashedFileFailsUntilTheBackupIsRestored) {
     ASSERT_TRUE(store.Save());
     ASSERT_TRUE(store.BackUp());
     store.Crash();
-    EXPECT_EQ(ReadBytes(MainPath()), "\xEF\xBB\xBF" "Crash!");
+    EXPECT_EQ(ReadBytes(MainPath()),
+              "\xEF\xBB\xBF"
+              "Crash!");
     SaveData reread = Store();
     EXPECT_FALSE(reread.Load());
     EXPECT_FALSE(reread.IsValid());
@@ -252,7 +255,9 @@ TEST_F(SaveDataTest, TheFuzzSeedsOfWholeHouseholdsLoad) {
 // A damaged source never replaces a good copy, in either direction.
 TEST_F(SaveDataTest, RestoreAndBackUpRefuseASourceThatDoesNotLoad) {
     const std::string good = FileFor(R"({"keys":["global"],"values":["{}"]})");
-    const std::string crashed = "\xEF\xBB\xBF" "Crash!";
+    const std::string crashed =
+        "\xEF\xBB\xBF"
+        "Crash!";
     {
         WriteBytes(MainPath(), good);
         WriteBytes(BackUpPath(), crashed);
@@ -304,8 +309,7 @@ TEST_F(SaveDataTest, DeleteLeavesNoCopyOfTheSaveBehind) {
     WriteBytes(Legacy() / "savedata_backup.txt.tmp-1-3", "interrupted write");
     WriteBytes(Legacy() / "savedata.txt", "old");
     store.Delete();
-    for (const fs::path& directory : {Primary(), Legacy()})
-        EXPECT_TRUE(fs::is_empty(directory)) << directory;
+    for (const fs::path& directory : {Primary(), Legacy()}) EXPECT_TRUE(fs::is_empty(directory)) << directory;
 }
 
 TEST_F(SaveDataTest, MissingMainFileBesideABackupCountsAsDamaged) {
@@ -358,10 +362,8 @@ TEST_F(SaveDataTest, OuterObjectRules) {
         store.SetValue("kept", "x");
         EXPECT_EQ(store.Load(), c.loads) << c.plain;
         EXPECT_EQ(store.IsValid(), c.loads) << c.plain;
-        if (c.loads)
-            EXPECT_EQ(store.Dictionary().size(), c.entries) << c.plain;
-        else
-            EXPECT_TRUE(store.HasKey("kept")) << "a failed load keeps the map: " << c.plain;
+        if (c.loads) EXPECT_EQ(store.Dictionary().size(), c.entries) << c.plain;
+        else EXPECT_TRUE(store.HasKey("kept")) << "a failed load keeps the map: " << c.plain;
     }
 }
 

@@ -86,11 +86,14 @@ TEST_F(SaveRecordsTest, ValuesOutsideTheirMeaningAreNormalisedWhenRead) {
         const char* expected;
     };
     const Case cases[] = {
-        {"global", R"({"bgm":9,"se":-2})", [](auto& g, auto&) { return g.bgm == 5 && g.se == 0; }, "levels kept in 0..5"},
-        {"global", R"({"bgm":3,"se":0})", [](auto& g, auto&) { return g.bgm == 3 && g.se == 0; }, "levels inside are kept"},
+        {"global", R"({"bgm":9,"se":-2})", [](auto& g, auto&) { return g.bgm == 5 && g.se == 0; },
+         "levels kept in 0..5"},
+        {"global", R"({"bgm":3,"se":0})", [](auto& g, auto&) { return g.bgm == 3 && g.se == 0; },
+         "levels inside are kept"},
         {"global", R"({"notificationHours":[24,7,-1],"notificationMinutes":[60,30,0]})",
          [](auto& g, auto&) {
-             return g.notificationHours == std::vector<int32_t>{8, 7, 19} && g.notificationMinutes == std::vector<int32_t>{0, 30, 0};
+             return g.notificationHours == std::vector<int32_t>{8, 7, 19} &&
+                    g.notificationMinutes == std::vector<int32_t>{0, 30, 0};
          },
          "reminder times outside the clock take their defaults"},
         {"global", R"({"migrationCount":-4,"rollbackAppLaunchCount":-1})",
@@ -103,24 +106,33 @@ TEST_F(SaveRecordsTest, ValuesOutsideTheirMeaningAreNormalisedWhenRead) {
         {"player_0", R"({"birthYear":2019,"birthMonth":2,"birthDay":31})",
          [](auto&, auto& p) { return p.birthDay == 28; }, "day kept inside its month"},
         {"player_0", R"({"birthDay":0})", [](auto&, auto& p) { return p.birthDay == 1; }, "day 0 becomes 1"},
-        {"player_0", R"({"gender":7})", [](auto&, auto& p) { return p.gender == PlayerData::GenderMale; }, "unknown gender"},
-        {"player_0", R"({"gender":0})", [](auto&, auto& p) { return p.gender == PlayerData::GenderHide; }, "hidden gender kept"},
+        {"player_0", R"({"gender":7})", [](auto&, auto& p) { return p.gender == PlayerData::GenderMale; },
+         "unknown gender"},
+        {"player_0", R"({"gender":0})", [](auto&, auto& p) { return p.gender == PlayerData::GenderHide; },
+         "hidden gender kept"},
         {"player_0", R"({"playNum":-3,"oneDaySnagNum":-1,"sureBallNum":-9,"advicePlayNum":-2})",
-         [](auto&, auto& p) { return p.playNum == 0 && p.oneDaySnagNum == 0 && p.sureBallNum == 0 && p.advicePlayNum == 0; },
+         [](auto&, auto& p) {
+             return p.playNum == 0 && p.oneDaySnagNum == 0 && p.sureBallNum == 0 && p.advicePlayNum == 0;
+         },
          "negative play counts"},
-        {"player_0", R"({"playNum":2000000})", [](auto&, auto& p) { return p.playNum == PlayerData::MaxPlayNum; }, "play count capped"},
+        {"player_0", R"({"playNum":2000000})", [](auto&, auto& p) { return p.playNum == PlayerData::MaxPlayNum; },
+         "play count capped"},
         {"player_0", R"({"critterNumList":[-1,-5,3,250],"adviceList":[-1,2]})",
          [](auto&, auto& p) {
-             return p.critterNumList == std::vector<int32_t>{-1, -1, 3, 99} && p.adviceList == std::vector<int32_t>{0, 2};
+             return p.critterNumList == std::vector<int32_t>{-1, -1, 3, 99} &&
+                    p.adviceList == std::vector<int32_t>{0, 2};
          },
          "per-creature and advice counts"},
         {"player_0", R"({"playMin":7,"collectionCritterIndex":9})",
-         [](auto&, auto& p) { return p.playMin == 2 && p.collectionCritterIndex == 1; }, "brushing minutes and collection"},
+         [](auto&, auto& p) { return p.playMin == 2 && p.collectionCritterIndex == 1; },
+         "brushing minutes and collection"},
         {"player_0", R"({"playNum":1e400,"critterId":16,"happyBirthDate":"x"})",
          [](auto&, auto& p) { return p.index == 0 && p.playNum == 0 && p.critterId == 16 && p.happyBirthDate == "x"; },
          "an overflowing member keeps its default and the rest is read"},
         {"player_0", R"({"adviceList":[1,1e999,2],"playNum":5})",
-         [](auto&, auto& p) { return p.adviceList == std::vector<int32_t>{1, 0, 2} && p.playNum == 5; },
+         [](auto&, auto& p) {
+             return p.adviceList == std::vector<int32_t>{1, 0, 2} && p.playNum == 5;
+         },
          "an overflow inside a list spoils only that element"},
     };
     for (const Case& c : cases) {
@@ -178,7 +190,8 @@ TEST_F(SaveRecordsTest, UpgradeChainFromVersion1) {
     EXPECT_EQ(current.playMin, 3);
     EXPECT_FALSE(current.photo);
     ASSERT_EQ(current.adviceList.size(), 40u);
-    EXPECT_EQ((std::vector<int32_t>(current.adviceList.begin(), current.adviceList.begin() + 4)), (std::vector<int32_t>{1, 1, 1, 0}));
+    EXPECT_EQ((std::vector<int32_t>(current.adviceList.begin(), current.adviceList.begin() + 4)),
+              (std::vector<int32_t>{1, 1, 1, 0}));
     EXPECT_EQ(current.critterNumList.size(), 31u);
 
     SaveData reread = Store();

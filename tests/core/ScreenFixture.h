@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "SoundFixture.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UtilScreen.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
@@ -34,9 +34,9 @@ public:
     };
     static constexpr ScriptShot ScriptShots[] = {{8, "ja"}, {9, "ko"}, {6, "zh"}, {11, "th"}, {12, "hi"}, {3, "de"}};
     // Every language of the table, for the screens a household meets on its first start.
-    static constexpr ScriptShot AllLanguages[] = {{1, "en"}, {2, "fr"},  {3, "de"},  {4, "it"},
+    static constexpr ScriptShot AllLanguages[] = {{1, "en"}, {2, "fr"},  {3, "de"},    {4, "it"},
                                                   {5, "es"}, {6, "zh"},  {7, "zh-tw"}, {8, "ja"},
-                                                  {9, "ko"}, {10, "id"}, {11, "th"}, {12, "hi"}};
+                                                  {9, "ko"}, {10, "id"}, {11, "th"},   {12, "hi"}};
 
 protected:
     // Makes the table's row of that id current, with its font and all its texts.
@@ -112,4 +112,6 @@ protected:
     platform::render::PixelBuffer frame;
 };
 
-inline void PrintTo(const ScreenFixture::Rgb& c, std::ostream* os) { *os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+inline void PrintTo(const ScreenFixture::Rgb& c, std::ostream* os) {
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}

@@ -21,7 +21,8 @@ TEST(ScrollSnapSelector, PagesAndIndices) {
     };
     for (Case c : {Case{0.0f, 3, 0}, Case{0.24f, 3, 0}, Case{0.25f, 3, 0}, Case{0.26f, 3, 1}, Case{0.75f, 3, 2},
                    Case{1.3f, 3, 2}, Case{-0.2f, 3, 0}, Case{0.375f, 5, 2}, Case{0.625f, 5, 2}, Case{0.7f, 1, 0}})
-        EXPECT_EQ(core::ScrollSnapSelector::IndexAt(c.position, core::ScrollSnapSelector::PerPage(c.pages), c.pages), c.index)
+        EXPECT_EQ(core::ScrollSnapSelector::IndexAt(c.position, core::ScrollSnapSelector::PerPage(c.pages), c.pages),
+                  c.index)
             << c.position << " of " << c.pages;
 }
 

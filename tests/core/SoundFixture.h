@@ -41,8 +41,8 @@ public:
         tag("fmt "), put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
         tag("data"), put(frames * 2, 4);
         for (uint32_t i = 0; i < frames; ++i) put(i % 16 < 8 ? 6000u : static_cast<uint16_t>(-6000), 2);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     // The manager on `node`, wired to this pack and mixer.

@@ -38,8 +38,8 @@ TEST_F(SoundManagerTest, LevelsMapOntoDecibels) {
         int level;
         float dB;
     };
-    for (Case c : {Case{0, -80}, Case{-3, -80}, Case{1, -32}, Case{2, -24}, Case{3, -16}, Case{4, -8}, Case{5, 0},
-                   Case{7, 0}})
+    for (Case c :
+         {Case{0, -80}, Case{-3, -80}, Case{1, -32}, Case{2, -24}, Case{3, -16}, Case{4, -8}, Case{5, 0}, Case{7, 0}})
         EXPECT_FLOAT_EQ(core::SoundManager::LevelToDb(c.level), c.dB) << c.level;
     sound.SetBGMVolume(3);
     sound.SetSEVolume(0);

@@ -15,7 +15,6 @@ using tf_testing::Bytes;
 using tf_testing::Concat;
 using tf_testing::Units;
 
-
 class TagProcessorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,7 +59,9 @@ TEST_F(TagProcessorTest, TurnsStreamsIntoRichText) {
         {"tag end is one unit", Units({'a', 0xF, 'b', 0xF, 0}), "ab"},
         {"tag without parameters", Units({0xE, 0, 4, 0, 'z', 0}), "z"},
         {"surrogate pair", Units({0xD83D, 0xDE00, 0}), "\xF0\x9F\x98\x80"},
-        {"lone surrogate", Units({0xDE00, 'a', 0}), "\xEF\xBF\xBD" "a"},
+        {"lone surrogate", Units({0xDE00, 'a', 0}),
+         "\xEF\xBF\xBD"
+         "a"},
         {"non-ASCII", Units({0x0E01, 0x65E5, 0}), "\xE0\xB8\x81\xE6\x97\xA5"},
     };
     for (const Case& c : cases) {

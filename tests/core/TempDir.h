@@ -1,10 +1,10 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 // A fresh directory under the system's temporary directory, removed with its contents at the end
 // of the test.

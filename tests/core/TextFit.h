@@ -33,8 +33,9 @@ struct TextFit {
         style.font = label.GetFont();
         style.pixelSize = std::max(1, int(std::lround(fit.size)));
         style.lineSpacing = label.lineSpacing;
-        const platform::render::TextMetrics metrics = platform::render::TextLayout::Measure(
-            platform::render::RichText::Parse(label.GetText()), style, label.GetWordWrap() ? fit.box.x : 0);
+        const platform::render::TextMetrics metrics =
+            platform::render::TextLayout::Measure(platform::render::RichText::Parse(label.GetText()), style,
+                                                  label.GetWordWrap() ? fit.box.x : 0);
         fit.lines = metrics.lines;
         fit.width = metrics.width;
         fit.height = metrics.height;
@@ -91,5 +92,6 @@ struct PackLanguage {
     int id;
     const char* code;
 };
-inline constexpr PackLanguage PackLanguages[] = {{1, "en"}, {2, "fr"},  {3, "de"},    {4, "it"}, {5, "es"},  {6, "zh"},
-                                                 {7, "zh_tw"}, {8, "ja"}, {9, "ko"}, {10, "id"}, {11, "th"}, {12, "hi"}};
+inline constexpr PackLanguage PackLanguages[] = {{1, "en"}, {2, "fr"},  {3, "de"},    {4, "it"},
+                                                 {5, "es"}, {6, "zh"},  {7, "zh_tw"}, {8, "ja"},
+                                                 {9, "ko"}, {10, "id"}, {11, "th"},   {12, "hi"}};

@@ -16,7 +16,8 @@ namespace {
 class UIButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::ui::UiBuilder node = platform::ui::UiBuilder(scene.Root()).Adopt(core::UIButton::Create("Ok", "OK", 2, {200, 80}));
+        platform::ui::UiBuilder node =
+            platform::ui::UiBuilder(scene.Root()).Adopt(core::UIButton::Create("Ok", "OK", 2, {200, 80}));
         button = node.Get<core::UIButton>();
         ASSERT_NE(button, nullptr);
     }

@@ -1,9 +1,8 @@
 #include "core/ui/UIStyle.h"
 
-#include "core/ui/UIHeading.h"
-
 #include <gtest/gtest.h>
 
+#include "core/ui/UIHeading.h"
 #include "platform/base/LogCapture.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/AnimationSet.h"
@@ -56,7 +55,8 @@ TEST(UIStyle, AHeadingsLongTitleShrinksToTheOpenBar) {
     platform::tween::ScopedTweenManager scope(manager);
     platform::scene::Scene scene;
     platform::ui::UiBuilder root(scene.Root());
-    root.Adopt(core::UIHeading::Create("Heading", "Bist du ein Junge oder ein Mädchen? Bist du ein Junge oder ein Mädchen?"));
+    root.Adopt(
+        core::UIHeading::Create("Heading", "Bist du ein Junge oder ein Mädchen? Bist du ein Junge oder ein Mädchen?"));
     const platform::scene::Node& bar = *scene.Find("Heading");
     const Label& title = *scene.Find("Heading/Label")->GetComponent<Label>();
     const float open = bar.Rect().LocalRect().width;
@@ -96,18 +96,24 @@ TEST(UIStyle, AScreenWithTitleThreeButtonsAndAShowTakesADozenLines) {
     std::vector<std::string> pressed;
     bool shown = false;
 
-    using platform::ui::Anchor;
     using platform::tween::TweenProperty;
-    platform::ui::UiBuilder screen = platform::ui::UiBuilder(scene.Root()).Child("Home").Anchor(Anchor::Stretch)
-        .Image(Color::FromRgba255(222, 238, 246)).CanvasGroup()
-        .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.3f);
+    using platform::ui::Anchor;
+    platform::ui::UiBuilder screen =
+        platform::ui::UiBuilder(scene.Root())
+            .Child("Home")
+            .Anchor(Anchor::Stretch)
+            .Image(Color::FromRgba255(222, 238, 246))
+            .CanvasGroup()
+            .Animation("Show", TweenProperty::CanvasGroupAlpha, {0, 0, 0}, {1, 0, 0}, 0.3f);
     screen.Adopt(core::UIStyle::Heading("Heading", "Home", 690));
-    platform::ui::UiBuilder menu = screen.Child("Menu").Anchor(Anchor::Bottom).Pos(0, 120).Size(420, 400).VerticalLayout(24);
-    for (const auto& [name, color] : {std::pair{"Play", core::UIStyle::ColorIndexNormal},
-                                      std::pair{"Album", core::UIStyle::ColorIndexSub},
-                                      std::pair{"Settings", core::UIStyle::ColorIndexWhite}})
-        menu.Adopt(core::UIStyle::Button(name, name, color, {400, 110})).Get<platform::ui::Button>()->onClick.AddListener(
-            [&pressed, name] { pressed.push_back(name); });
+    platform::ui::UiBuilder menu =
+        screen.Child("Menu").Anchor(Anchor::Bottom).Pos(0, 120).Size(420, 400).VerticalLayout(24);
+    for (const auto& [name, color] :
+         {std::pair{"Play", core::UIStyle::ColorIndexNormal}, std::pair{"Album", core::UIStyle::ColorIndexSub},
+          std::pair{"Settings", core::UIStyle::ColorIndexWhite}})
+        menu.Adopt(core::UIStyle::Button(name, name, color, {400, 110}))
+            .Get<platform::ui::Button>()
+            ->onClick.AddListener([&pressed, name] { pressed.push_back(name); });
     platform::tween::AnimationSet::Play(screen.Node(), "Show", [&] { shown = true; });
 
     for (int i = 0; i < 20; ++i) manager.Step(0.0f, 1.0f / 60.0f);

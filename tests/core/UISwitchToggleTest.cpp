@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SoundFixture.h"
-#include "core/ui/UIToggleAnimation.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UIToggleAnimation.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/ScopedTweenManager.h"

@@ -44,8 +44,7 @@ TEST(UtilAssets, SheetsComeInReadingOrderWhateverOrderTheFramesArrive) {
 TEST(UtilAssets, FramesOffTheGridAreSortedByRowsWithoutLosingAny) {
     platform::LogCapture log;
     // Two frames fall on one place and one lies past the end: every frame must still come back.
-    std::vector<SpriteRef> frames{Frame(0, 64, "a"), Frame(10, 64, "b"), Frame(0, 0, "c"),
-                                  Frame(200, 0, "d", 20)};
+    std::vector<SpriteRef> frames{Frame(0, 64, "a"), Frame(10, 64, "b"), Frame(0, 0, "c"), Frame(200, 0, "d", 20)};
     EXPECT_EQ(Names(Util::GetSortedSprites(frames)), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_TRUE(log.Contains("not a regular grid"));
     EXPECT_TRUE(Util::GetSortedSprites({}).empty());

@@ -58,7 +58,8 @@ TEST_F(UtilScreenTest, TweenAnimationsWaitForTheLongestLoopOnRealTime) {
 
 TEST_F(UtilScreenTest, ALaterShowCancelsThePendingHide) {
     Node& dialog = root.Child("Dialog").Node();
-    UiBuilder(dialog).Animation("Show", TweenProperty::Scale, {0, 0, 0}, {1, 0, 0}, 0.3f)
+    UiBuilder(dialog)
+        .Animation("Show", TweenProperty::Scale, {0, 0, 0}, {1, 0, 0}, 0.3f)
         .Animation("Hide", TweenProperty::Scale, {1, 0, 0}, {0, 0, 0}, 0.3f);
     int hidden = 0, shown = 0;
     Util::PlayTweenAnimations(dialog, "Hide", [&] { ++hidden; });
@@ -75,7 +76,8 @@ TEST_F(UtilScreenTest, ALaterShowCancelsThePendingHide) {
     StepUnscaled(0.05f);
     EXPECT_EQ(hidden, 1);
     EXPECT_FALSE(bare.ActiveSelf());
-    Util::PlayTweenAnimations(dialog, "Hide", [&] { ++hidden; }, true);
+    Util::PlayTweenAnimations(
+        dialog, "Hide", [&] { ++hidden; }, true);
     EXPECT_EQ(hidden, 2);
     EXPECT_FALSE(dialog.ActiveSelf());
 }

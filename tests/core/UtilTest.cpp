@@ -1,8 +1,8 @@
 #include "core/data/Util.h"
 
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "TempDir.h"
 #include "core/data/PlayerData.h"
@@ -35,7 +35,8 @@ TEST(UtilDates, DamagedStoredDatesAreErrors) {
 }
 
 TEST(UtilDates, LocalDatesUseThePresentOffset) {
-    platform::SimulatedClock clock(DateTime::FromCivil(2026, 1, 1, 20, 0, 0, DateKind::Utc), 9 * DateTime::TicksPerHour);
+    platform::SimulatedClock clock(DateTime::FromCivil(2026, 1, 1, 20, 0, 0, DateKind::Utc),
+                                   9 * DateTime::TicksPerHour);
     platform::ScopedClock scoped(clock);
     const DateTime utc = DateTime::FromCivil(2026, 1, 1, 20, 0, 0, DateKind::Utc);
     const DateTime local = Util::UTCToLocal(utc);
@@ -55,12 +56,10 @@ TEST(UtilAge, BirthdaysCountOnTheDay) {
     const struct {
         int year, month, day, age;
     } cases[] = {
-        {2020, 6, 11, 5},   // the day before the 6th birthday
-        {2020, 6, 10, 6},   // the birthday
-        {2020, 1, 1, 6},
-        {2027, 1, 1, 0},    // in the future
-        {2026, 6, 10, 0},
-        {2016, 2, 29, 10},
+        {2020, 6, 11, 5},                   // the day before the 6th birthday
+        {2020, 6, 10, 6},                   // the birthday
+        {2020, 1, 1, 6},  {2027, 1, 1, 0},  // in the future
+        {2026, 6, 10, 0}, {2016, 2, 29, 10},
     };
     for (const auto& c : cases) {
         player.birthYear = c.year;
@@ -75,9 +74,7 @@ TEST(UtilAge, LeapDaysCountByThePresentMovedIntoTheBirthYear) {
         int birthYear, birthMonth, birthDay, nowYear, nowMonth, nowDay, age;
     } cases[] = {
         {2020, 2, 29, 2025, 2, 28, 4},  // the birth year has a 29 February, so 28 February is before it
-        {2020, 2, 29, 2025, 3, 1, 5},
-        {2020, 2, 29, 2024, 2, 29, 4},
-        {2020, 2, 29, 2024, 2, 28, 3},
+        {2020, 2, 29, 2025, 3, 1, 5},  {2020, 2, 29, 2024, 2, 29, 4}, {2020, 2, 29, 2024, 2, 28, 3},
         {2021, 2, 28, 2024, 2, 29, 3},  // 29 February counts as 28 February in a common birth year
         {2021, 3, 1, 2024, 2, 29, 2},
     };

@@ -1,10 +1,9 @@
 #include "detection/ARLayer.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
-
-#include <opencv2/imgproc.hpp>
 
 using BrushDetection::ARLayer;
 
@@ -18,8 +17,8 @@ TEST(ARLayer, DrawsAsTheWholeLayerWarped) {
     struct Pose {
         float degrees, scale, x, y;
     };
-    for (const Pose pose : {Pose{0, 1, 400, 500}, Pose{17, 3.7f, 430, 260}, Pose{-48, 0.6f, 12.5f, 1040}, Pose{171, 8, -30, 300},
-                            Pose{90, 2, 2000, 300}}) {
+    for (const Pose pose : {Pose{0, 1, 400, 500}, Pose{17, 3.7f, 430, 260}, Pose{-48, 0.6f, 12.5f, 1040},
+                            Pose{171, 8, -30, 300}, Pose{90, 2, 2000, 300}}) {
         SCOPED_TRACE(std::to_string(pose.degrees) + " degrees at " + std::to_string(pose.scale));
         const float turn = pose.degrees * float(CV_PI) / 180.0f, c = std::cos(turn), s = std::sin(turn);
         const cv::Matx23f m(pose.scale * c, pose.scale * s, pose.x, -pose.scale * s, pose.scale * c, pose.y);

@@ -18,11 +18,13 @@ namespace {
 struct Rig {
     FakeFaceModels models;
     ManualExecutor workers;
-    std::shared_ptr<ARConfig> config = std::make_shared<ARConfig>(cv::Size2f(288, 352), cv::Point2f(0, 0), cv::Size(1080, 1920));
+    std::shared_ptr<ARConfig> config =
+        std::make_shared<ARConfig>(cv::Size2f(288, 352), cv::Point2f(0, 0), cv::Size(1080, 1920));
     std::vector<bool> faceEvents;
     std::vector<bool> brushReports;
     std::unique_ptr<BrushProcessDispatcher> dispatcher = std::make_unique<BrushProcessDispatcher>(
-        config, models, [this](bool f) { faceEvents.push_back(f); }, [this](bool b) { brushReports.push_back(b); }, workers.Executor());
+        config, models, [this](bool f) { faceEvents.push_back(f); }, [this](bool b) { brushReports.push_back(b); },
+        workers.Executor());
     cv::Mat frame;
     Rig() {
         frame = cv::Mat(352, 288, CV_8UC3);
@@ -144,27 +146,33 @@ TEST(BrushProcessDispatcherTest, CropsArePaddedWithBlackOutsideTheFrame) {
 TEST(BrushProcessDispatcherTest, CropsHoldThePixelsOfTheZeroPaddedFrame) {
     cv::Mat frame(352, 288, CV_8UC3);
     cv::randu(frame, 0, 256);
-    auto same = [](const cv::Mat& a, const cv::Mat& b) { return a.size() == b.size() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0); };
+    auto same = [](const cv::Mat& a, const cv::Mat& b) {
+        return a.size() == b.size() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
+    };
     // Inside, past the right and bottom edges, a head above the top, a clip past every edge.
-    for (const cv::Rect r : {cv::Rect(100, 180, 60, 50), cv::Rect(250, 300, 60, 80), cv::Rect(1, 1, 40, 30), cv::Rect(200, 20, 120, 90),
-                             cv::Rect(5, 330, 287, 60)}) {
+    for (const cv::Rect r : {cv::Rect(100, 180, 60, 50), cv::Rect(250, 300, 60, 80), cv::Rect(1, 1, 40, 30),
+                             cv::Rect(200, 20, 120, 90), cv::Rect(5, 330, 287, 60)}) {
         SCOPED_TRACE(testing::Message() << r);
         const int W = frame.cols, H = frame.rows;
         cv::Mat padded, headPadded, clipPadded;
-        cv::copyMakeBorder(frame, padded, 0, std::max(0, r.y + r.height - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        cv::copyMakeBorder(frame, padded, 0, std::max(0, r.y + r.height - H), 0, std::max(0, r.x + r.width - W),
+                           cv::BORDER_CONSTANT, cv::Scalar::all(0));
         const int s = static_cast<int>(1.5 * r.height) + 1;
-        cv::copyMakeBorder(frame, headPadded, s, std::max(0, r.y + r.height - s - H), 0, std::max(0, r.x + r.width - W), cv::BORDER_CONSTANT,
-                           cv::Scalar::all(0));
+        cv::copyMakeBorder(frame, headPadded, s, std::max(0, r.y + r.height - s - H), 0, std::max(0, r.x + r.width - W),
+                           cv::BORDER_CONSTANT, cv::Scalar::all(0));
         const auto crops = BrushProcessDispatcher::CutCrops(frame, r);
-        const cv::Rect mouth(static_cast<int>(r.x + 0.25 * r.width), r.y, static_cast<int>(0.5 * r.width), static_cast<int>(0.6 * r.height));
+        const cv::Rect mouth(static_cast<int>(r.x + 0.25 * r.width), r.y, static_cast<int>(0.5 * r.width),
+                             static_cast<int>(0.6 * r.height));
         EXPECT_TRUE(same(crops.hand, padded(r)));
         EXPECT_TRUE(same(crops.mouth, padded(mouth)));
         EXPECT_TRUE(same(crops.head, headPadded(r)));
 
         const int left = std::max(r.width / 2 - r.x, 0), top = std::max(r.height / 2 - r.y, 0);
-        cv::copyMakeBorder(frame, clipPadded, top, std::max(r.height + r.height / 2 + r.y - H, 0), left, std::max(r.width + r.width / 2 + r.x - W, 0),
-                           cv::BORDER_CONSTANT, cv::Scalar::all(0));
-        cv::Rect clip(std::max(r.x - r.width / 2, 0), static_cast<int>(std::max(static_cast<float>(top + r.y) - static_cast<float>(r.height) / 1.5f, 0.0f)),
+        cv::copyMakeBorder(frame, clipPadded, top, std::max(r.height + r.height / 2 + r.y - H, 0), left,
+                           std::max(r.width + r.width / 2 + r.x - W, 0), cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        cv::Rect clip(std::max(r.x - r.width / 2, 0),
+                      static_cast<int>(
+                          std::max(static_cast<float>(top + r.y) - static_cast<float>(r.height) / 1.5f, 0.0f)),
                       2 * r.width, static_cast<int>(2.5 * r.height));
         clip &= cv::Rect(0, 0, clipPadded.cols, clipPadded.rows);
         EXPECT_TRUE(same(BrushProcessDispatcher::CutClipCrop(frame, r), clipPadded(clip)));
@@ -174,7 +182,9 @@ TEST(BrushProcessDispatcherTest, CropsHoldThePixelsOfTheZeroPaddedFrame) {
 TEST(BrushProcessDispatcherTest, AWorkerStartedBeforeAResetDoesNotPublishItsVerdict) {
     Rig rig;
     rig.models.activity = std::make_unique<DnnActivityDetector>(
-        [](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> { return std::vector<cv::Mat>{cv::Mat::zeros(1, 600, CV_32F)}; },
+        [](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> {
+            return std::vector<cv::Mat>{cv::Mat::zeros(1, 600, CV_32F)};
+        },
         DnnActivityDetector::Settings{});
     auto track = [&] {
         for (int i = 0; i < 2; ++i) {
@@ -203,12 +213,15 @@ TEST(BrushProcessDispatcherTest, AWorkerStartedBeforeAResetDoesNotPublishItsVerd
 TEST(BrushProcessDispatcherTest, ANewDispatcherStartsAnEmptyActivityClip) {
     Rig rig;
     rig.models.activity = std::make_unique<DnnActivityDetector>(
-        [](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> { return std::vector<cv::Mat>{cv::Mat::zeros(1, 600, CV_32F)}; },
+        [](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> {
+            return std::vector<cv::Mat>{cv::Mat::zeros(1, 600, CV_32F)};
+        },
         DnnActivityDetector::Settings{});
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(rig.models.activity->AddFrame(rig.frame));
     rig.models.activity->SetBrushRank(1);
     rig.dispatcher->Dispose();
-    rig.dispatcher = std::make_unique<BrushProcessDispatcher>(rig.config, rig.models, [](bool) {}, [](bool) {}, rig.workers.Executor());
+    rig.dispatcher = std::make_unique<BrushProcessDispatcher>(
+        rig.config, rig.models, [](bool) {}, [](bool) {}, rig.workers.Executor());
     EXPECT_EQ(rig.models.activity->ClipLength(), 0);
     EXPECT_EQ(rig.models.activity->BrushRank(), DnnActivityDetector::WorstRank);
 }
@@ -222,7 +235,8 @@ TEST(BrushProcessDispatcherTest, ResetsOnTheMainThreadAndSearchWorkersKeepApart)
     models.landmarks = fakes::FrontalLandmarks({288, 352}, 3000);
     auto config = std::make_shared<ARConfig>(cv::Size2f(288, 352), cv::Point2f(0, 0), cv::Size(1080, 1920));
     fakes::ThreadExecutor workers;
-    auto dispatcher = std::make_unique<BrushProcessDispatcher>(config, models, [](bool) {}, [](bool) {}, workers.Executor());
+    auto dispatcher = std::make_unique<BrushProcessDispatcher>(
+        config, models, [](bool) {}, [](bool) {}, workers.Executor());
     cv::Mat frame(352, 288, CV_8UC3, cv::Scalar::all(90));
     // A search only poses a face found where the one before it found it, so resets come every
     // third frame.
@@ -251,7 +265,8 @@ TEST(BrushProcessDispatcherTest, TrackingWithRealWorkersAndResetsKeepsItsThreads
     auto config = std::make_shared<ARConfig>(cv::Size2f(288, 352), cv::Point2f(0, 0), cv::Size(1080, 1920));
     std::atomic<int> reports{0};
     fakes::ThreadExecutor workers;
-    auto dispatcher = std::make_unique<BrushProcessDispatcher>(config, models, [](bool) {}, [&](bool) { ++reports; }, workers.Executor());
+    auto dispatcher = std::make_unique<BrushProcessDispatcher>(
+        config, models, [](bool) {}, [&](bool) { ++reports; }, workers.Executor());
     cv::Mat frame(352, 288, CV_8UC3);
     cv::randu(frame, 0, 255);
     for (int i = 0; i < 240; ++i) {

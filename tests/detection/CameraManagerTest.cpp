@@ -1,7 +1,6 @@
 #include "detection/CameraManager.h"
 
 #include <gtest/gtest.h>
-
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -9,12 +8,12 @@
 #include <vector>
 
 #include "FakeFace.h"
+#include "PushedCamera.h"
 #include "RealFaces.h"
 #include "detection/CameraPermissionFlow.h"
 #include "platform/camera/CaptureSource.h"
 #include "platform/camera/PhoneSensorLayout.h"
 #include "platform/camera/PushedFrameSource.h"
-#include "PushedCamera.h"
 
 using namespace BrushDetection;
 using platform::camera::Resolution;
@@ -37,8 +36,18 @@ TEST(CameraManagerTest, ChoosesTheCameraSize) {
         {"stepwise range of 16:9 steps", {{1920, 1080}, {160, 90}}, {{{160, 90}, {1920, 1080}, 160, 90}}, {640, 360}},
         {"1280 x 720 only", {{1280, 720}}, {}, {1280, 720}},
         {"352 x 288 listed",
-         {{640, 480}, {160, 120}, {176, 144}, {320, 176}, {320, 240}, {352, 288}, {432, 240}, {544, 288}, {640, 360},
-          {800, 600}, {1280, 720}, {1280, 960}},
+         {{640, 480},
+          {160, 120},
+          {176, 144},
+          {320, 176},
+          {320, 240},
+          {352, 288},
+          {432, 240},
+          {544, 288},
+          {640, 360},
+          {800, 600},
+          {1280, 720},
+          {1280, 960}},
          {},
          {352, 288}},
         {"320 x 240 only", {{320, 240}}, {}, {320, 240}},
@@ -133,7 +142,8 @@ TEST(CameraManagerTest, FramesAreTurnedUprightAndMirrored) {
         int angle;
         bool mirrored;
     };
-    for (const Case c : {Case{90, false}, Case{90, true}, Case{270, false}, Case{270, true}, Case{180, false}, Case{0, true}}) {
+    for (const Case c :
+         {Case{90, false}, Case{90, true}, Case{270, false}, Case{270, true}, Case{180, false}, Case{0, true}}) {
         SCOPED_TRACE("angle " + std::to_string(c.angle) + (c.mirrored ? ", mirrored" : ""));
         cv::Mat expected;
         if (c.angle == 90) cv::rotate(frame, expected, cv::ROTATE_90_CLOCKWISE);
@@ -143,7 +153,8 @@ TEST(CameraManagerTest, FramesAreTurnedUprightAndMirrored) {
         cv::flip(expected, expected, c.mirrored ? 0 : 1);
         if (expected.size() != cv::Size(288, 352)) {
             const int width = static_cast<int>(expected.rows * 288.0 / 352.0);
-            cv::resize(expected(cv::Rect((expected.cols - width) / 2, 0, width, expected.rows)), expected, {288, 352}, 0, 0, cv::INTER_LINEAR);
+            cv::resize(expected(cv::Rect((expected.cols - width) / 2, 0, width, expected.rows)), expected, {288, 352},
+                       0, 0, cv::INTER_LINEAR);
         }
         fakes::FakeFaceModels models;
         models.configured = false;
@@ -152,7 +163,8 @@ TEST(CameraManagerTest, FramesAreTurnedUprightAndMirrored) {
         manager.WaitCameraActive({}, false, nullptr);
         for (int i = 0; i < 2; ++i) {
             camera.Push(frame, 0.033 * i);
-            ASSERT_TRUE(manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+            ASSERT_TRUE(
+                manager.UpdateWaitingForFrame(0.03f, std::chrono::steady_clock::now() + std::chrono::seconds(5)));
         }
         ASSERT_EQ(manager.DisplayImage().size(), cv::Size(288, 352));
         EXPECT_EQ(cv::norm(manager.DisplayImage(), expected, cv::NORM_INF), 0.0);
@@ -313,9 +325,12 @@ TEST(CameraManagerTest, AStartWithoutAPictureEndsInItsFailure) {
         device.availableResolutions = {{352, 288}};
         if (c.setup == Setup::NO_SIZE) {
             device.availableResolutions.clear();
-            ASSERT_TRUE(others.Add(device, [] { return std::make_unique<platform::camera::PushedFrameSource>(); }).ok());
+            ASSERT_TRUE(
+                others.Add(device, [] { return std::make_unique<platform::camera::PushedFrameSource>(); }).ok());
         } else if (c.setup == Setup::WILL_NOT_OPEN) {
-            ASSERT_TRUE(others.Add(device, [] { return platform::camera::CaptureSource::ImageSequence("/no/such/folder", 15); }).ok());
+            ASSERT_TRUE(
+                others.Add(device, [] { return platform::camera::CaptureSource::ImageSequence("/no/such/folder", 15); })
+                    .ok());
         }
         platform::camera::CameraRegistry& registry = c.setup == Setup::FAILS_FIRST ? pushed.registry : others;
         CameraManager manager(models, registry, {1080, 1920}, [](std::function<void()> t) { t(); });
@@ -385,7 +400,8 @@ struct ShotCamera {
             const int shot = int(layers.size());
             const float turn = float(shot * 23 - 40) * float(CV_PI) / 180.0f, scale = 0.9f + 0.25f * float(shot % 4);
             const float x = shot == 5 ? 2000.0f : float(90 + 70 * shot), y = float(120 + 40 * shot);
-            const cv::Matx23f m(scale * std::cos(turn), scale * std::sin(turn), x, -scale * std::sin(turn), scale * std::cos(turn), y);
+            const cv::Matx23f m(scale * std::cos(turn), scale * std::sin(turn), x, -scale * std::sin(turn),
+                                scale * std::cos(turn), y);
             // Turned, sized and placed anew at each shot; hidden at the fourth, off the photo at the sixth.
             layers.push_back(shot == 3 ? ARLayer{} : ARLayer{costume, nullptr, m, {864, 1056}});
             return layers.back();

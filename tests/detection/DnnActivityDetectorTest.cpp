@@ -1,11 +1,11 @@
 #include "detection/DnnActivityDetector.h"
 
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-
-#include <gtest/gtest.h>
-#include <opencv2/imgproc.hpp>
 
 using namespace BrushDetection;
 
@@ -57,9 +57,12 @@ TEST(DnnActivityDetectorTest, ClipIsLaidOutChannelMajorAndANaNScoreKeepsTheRank)
 }
 
 TEST(DnnActivityDetectorTest, TheRealNetworkSeesEachFramePlaneInChannelMajorOrder) {
-    auto detector = DnnActivityDetector::Create(std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures/activity_fixture.onnx", {});
+    auto detector = DnnActivityDetector::Create(std::filesystem::path(BB_SOURCE_DIR) /
+                                                    "tests/detection/fixtures/activity_fixture.onnx",
+                                                {});
     ASSERT_TRUE(detector.ok()) << detector.error();
-    for (int t = 0; t < 16; ++t) ASSERT_TRUE((*detector)->AddFrame(cv::Mat(30, 30, CV_8UC3, cv::Scalar(t, 100 + t, 200 + 3 * t))));
+    for (int t = 0; t < 16; ++t)
+        ASSERT_TRUE((*detector)->AddFrame(cv::Mat(30, 30, CV_8UC3, cv::Scalar(t, 100 + t, 200 + 3 * t))));
     // The fixture scores plane j (channel j / 16, frame j % 16) by its mean; class 53 repeats
     // plane 47, the red plane of the last frame, which is the lowest of the red planes.
     (*detector)->DetectIsBrushing();
@@ -73,7 +76,8 @@ TEST(DnnActivityDetectorTest, AnswersOfAnotherShapeLeaveTheRankAndEmptyTheClip) 
     for (int outputs : {0, 1, 2}) {
         DnnActivityDetector detector(
             [outputs](const cv::Mat&) -> platform::Result<std::vector<cv::Mat>> {
-                std::vector<cv::Mat> out(static_cast<size_t>(outputs), cv::Mat::ones(1, outputs == 1 ? 10 : 600, CV_32F));
+                std::vector<cv::Mat> out(static_cast<size_t>(outputs),
+                                         cv::Mat::ones(1, outputs == 1 ? 10 : 600, CV_32F));
                 return out;
             },
             {});
@@ -94,7 +98,8 @@ std::vector<cv::Mat> SweepClip(double brightness, double noise, cv::RNG& rng) {
     for (int t = 0; t < 16; ++t) {
         cv::Mat grey(112, 112, CV_32F);
         for (int y = 0; y < 112; ++y)
-            for (int x = 0; x < 112; ++x) grey.at<float>(y, x) = static_cast<float>(25 + 204 * ((x * 7 + y * 3) % 112) / 111.0);
+            for (int x = 0; x < 112; ++x)
+                grey.at<float>(y, x) = static_cast<float>(25 + 204 * ((x * 7 + y * 3) % 112) / 111.0);
         grey(cv::Rect((t * 10) % 90, 40, 22, 22)).setTo(225);
         grey *= brightness;
         if (noise > 0) {
@@ -145,7 +150,8 @@ TEST(DnnActivityDetectorTest, ADarkenedClipReachesTheNetworkAsTheLitOneDoes) {
             }
             return all;
         };
-        EXPECT_LT(cv::norm(steps(reference) - steps(dim), cv::NORM_L1) / cv::norm(steps(reference), cv::NORM_L1), 0.03) << brightness;
+        EXPECT_LT(cv::norm(steps(reference) - steps(dim), cv::NORM_L1) / cv::norm(steps(reference), cv::NORM_L1), 0.03)
+            << brightness;
     }
     EXPECT_FLOAT_EQ(DnnActivityDetector::ContrastGain(SweepClip(0.3, 0, rng)), DnnActivityDetector::MaxContrastGain);
     const std::vector<cv::Mat> black(16, cv::Mat(112, 112, CV_8UC3, cv::Scalar::all(2)));
@@ -158,8 +164,10 @@ TEST(DnnActivityDetectorTest, ADarkenedClipReachesTheNetworkAsTheLitOneDoes) {
 TEST(DnnActivityDetectorTest, ADarkNoisyClipIsStretchedOnlyAsFarAsItsNoiseAllows) {
     cv::RNG rng(5);
     EXPECT_LT(DnnActivityDetector::FrameNoise(SweepClip(1, 0, rng)), 0.5f);
-    for (double noise : {2.0, 4.0}) EXPECT_NEAR(DnnActivityDetector::FrameNoise(SweepClip(1, noise, rng)), noise, 0.15 * noise) << noise;
+    for (double noise : {2.0, 4.0})
+        EXPECT_NEAR(DnnActivityDetector::FrameNoise(SweepClip(1, noise, rng)), noise, 0.15 * noise) << noise;
     const auto noisy = SweepClip(0.4, 3, rng);
-    EXPECT_NEAR(DnnActivityDetector::ContrastGain(noisy), DnnActivityDetector::MaxStretchedNoise / DnnActivityDetector::FrameNoise(noisy), 1e-4);
+    EXPECT_NEAR(DnnActivityDetector::ContrastGain(noisy),
+                DnnActivityDetector::MaxStretchedNoise / DnnActivityDetector::FrameNoise(noisy), 1e-4);
     EXPECT_LT(DnnActivityDetector::ContrastGain(noisy), 1.3f);
 }

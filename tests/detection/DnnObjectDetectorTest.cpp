@@ -1,16 +1,15 @@
 #include "detection/DnnObjectDetector.h"
 
-#include <cmath>
-#include <filesystem>
-
-#include <cstdio>
-#include <fstream>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 using namespace BrushDetection;
 
@@ -33,7 +32,9 @@ TEST(DnnObjectDetectorTest, AMissingModelIsAnError) {
 }
 
 namespace {
-std::filesystem::path Fixture(const char* name) { return std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures" / name; }
+std::filesystem::path Fixture(const char* name) {
+    return std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures" / name;
+}
 }  // namespace
 
 TEST(DnnObjectDetectorTest, DecodesAgainstThePriorsAndSuppressesOverlaps) {
@@ -49,8 +50,9 @@ TEST(DnnObjectDetectorTest, DecodesAgainstThePriorsAndSuppressesOverlaps) {
     const float cy = -1 * 0.1f * p.at<float>(a, 3) + p.at<float>(a, 1);
     const float w = std::exp(0.5f * 0.2f) * p.at<float>(a, 2), h = p.at<float>(a, 3);
     const float x1 = (cx - w / 2) * 320, y1 = (cy - h / 2) * 240;
-    EXPECT_EQ(faces[0], cv::Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>((cx + w / 2) * 320 - x1 + 1),
-                                 static_cast<int>((cy + h / 2) * 240 - y1 + 1)));
+    EXPECT_EQ(faces[0],
+              cv::Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>((cx + w / 2) * 320 - x1 + 1),
+                       static_cast<int>((cy + h / 2) * 240 - y1 + 1)));
     // The 64 px prior centred at (0.1, 0.4): boxes may reach past the frame's edge.
     EXPECT_NEAR(faces[1].x, -32, 1);
     EXPECT_NEAR(faces[1].y, 32, 1);
@@ -87,7 +89,8 @@ double Iou(const cv::Rect& a, const cv::Rect& b) {
 TEST(DnnObjectDetectorTest, TheShippedDetectorFindsRealFaces) {
     const auto model = std::filesystem::path(BB_SOURCE_DIR) / "assets/models/htK63w9vGAQHUMC6.bin";
     const auto labelsPath = std::filesystem::path(BB_SOURCE_DIR) / "tools/models/face_labels.json";
-    if (!std::filesystem::exists(SampleRoot / "examples/data/messi5.jpg")) GTEST_SKIP() << "opencv-doc is not installed";
+    if (!std::filesystem::exists(SampleRoot / "examples/data/messi5.jpg"))
+        GTEST_SKIP() << "opencv-doc is not installed";
     auto detector = DnnObjectDetector::Create(model, {});
     ASSERT_TRUE(detector.ok()) << detector.error();
     std::ifstream in(labelsPath);

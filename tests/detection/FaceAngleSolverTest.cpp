@@ -1,7 +1,6 @@
 #include "detection/FaceAngleSolver.h"
 
 #include <gtest/gtest.h>
-
 #include <opencv2/calib3d.hpp>
 
 #include "FakeFace.h"
@@ -59,15 +58,16 @@ TEST(FaceAngleSolverTest, RealFacesAreSolvedInFrontOfTheCameraAndReadAsFrontal) 
         const cv::Mat rgb = realfaces::LoadRgb(photo);
         ASSERT_FALSE(rgb.empty()) << photo.file;
         for (const auto& place : realfaces::Placements()) {
-            const std::string where = std::string(photo.file) + " at " + std::to_string(place.share) + " (" + std::to_string(place.offset.x) + ", " +
-                                      std::to_string(place.offset.y) + ")";
-            const auto landmarks = realfaces::SearchLandmarks(*models, realfaces::StillFrame(rgb, photo.face, place.share, place.offset));
+            const std::string where = std::string(photo.file) + " at " + std::to_string(place.share) + " (" +
+                                      std::to_string(place.offset.x) + ", " + std::to_string(place.offset.y) + ")";
+            const auto landmarks =
+                realfaces::SearchLandmarks(*models, realfaces::StillFrame(rgb, photo.face, place.share, place.offset));
             ASSERT_EQ(landmarks.size(), 68u) << where;
             ARConfig config({288, 352}, realfaces::ArOffset, {1080, 1920});
             FaceAngleSolver solver(config);
             cv::Mat rvec, tvec;
-            cv::solvePnP(FaceAngleSolver::ObjectPoints(), FaceAngleSolver::ImagePoints(landmarks, realfaces::ArOffset), cv::Mat(solver.CameraMatrix()), cv::noArray(), rvec,
-                         tvec, false, cv::SOLVEPNP_ITERATIVE);
+            cv::solvePnP(FaceAngleSolver::ObjectPoints(), FaceAngleSolver::ImagePoints(landmarks, realfaces::ArOffset),
+                         cv::Mat(solver.CameraMatrix()), cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_ITERATIVE);
             plainBehind += tvec.at<double>(2) < 0;
             const cv::Vec3f a = PoseMath::Signed(solver.GetFrontalFaceAngles(landmarks));
             solver.ApplyARTransform();

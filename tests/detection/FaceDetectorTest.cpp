@@ -76,7 +76,8 @@ TEST(FaceDetectorTest, OfSeveralFacesTheOneInFrontIsFollowed) {
             return fakes::FrontalLandmarks({288, 352}, 400, out ? cv::Point2f(-110, 0) : cv::Point2f(0, 0));
         };
         rig.detector.Detect(rig.frame);
-        EXPECT_NEAR(rig.detector.GetFaceSize(), BrushUtil::ScaleRect(row.followed, 1.2f, frame).width / 288.0f, 1e-4f) << row.what;
+        EXPECT_NEAR(rig.detector.GetFaceSize(), BrushUtil::ScaleRect(row.followed, 1.2f, frame).width / 288.0f, 1e-4f)
+            << row.what;
         rig.detector.Detect(rig.frame);
         EXPECT_TRUE(rig.detector.IsFaceTracking()) << row.what;
     }
@@ -97,7 +98,8 @@ TEST(FaceDetectorTest, AChildFurtherAwayIsTrackedWithinTheDepthWindow) {
         double depth;
         bool tracked;
     };
-    for (const Row row : {Row{400, true}, Row{1390, true}, Row{1760, true}, Row{1950, true}, Row{2100, false}, Row{3000, false}}) {
+    for (const Row row :
+         {Row{400, true}, Row{1390, true}, Row{1760, true}, Row{1950, true}, Row{2100, false}, Row{3000, false}}) {
         Rig rig;
         rig.models.faces = {cv::Rect(120, 130, 50, 60)};
         rig.models.landmarks = fakes::FrontalLandmarks({288, 352}, row.depth);
@@ -176,13 +178,14 @@ TEST(FaceDetectorTest, RealFacesAtSeveralSizesAndPlacesStartTracking) {
             FaceDetector detector(config, *models);
             detector.Detect(frame);
             detector.Detect(frame);
-            const std::string where = std::string(photo.file) + " at " + std::to_string(place.share) + " (" + std::to_string(place.offset.x) + ", " +
-                                      std::to_string(place.offset.y) + ")";
+            const std::string where = std::string(photo.file) + " at " + std::to_string(place.share) + " (" +
+                                      std::to_string(place.offset.x) + ", " + std::to_string(place.offset.y) + ")";
             EXPECT_TRUE(detector.IsFaceTracking()) << where;
             // The mouth region follows once the landmarks settle on the tracked box: within a third
             // of a second of camera frames (the smallest face far off centre takes eight).
             cv::Rect mouth;
-            for (int i = 0; i < 10 && detector.IsFaceTracking() && mouth.area() == 0; ++i) mouth = detector.FaceTracking(frame);
+            for (int i = 0; i < 10 && detector.IsFaceTracking() && mouth.area() == 0; ++i)
+                mouth = detector.FaceTracking(frame);
             EXPECT_GT(mouth.area(), 0) << where;
         }
     }

@@ -1,13 +1,13 @@
 #include "detection/FaceModelManager.h"
 
+#include <gtest/gtest.h>
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
-#include <opencv2/dnn.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "../core/TempDir.h"
 #include "RealFaces.h"
@@ -18,7 +18,9 @@
 using namespace BrushDetection;
 
 namespace {
-std::filesystem::path Fixture(const char* name) { return std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures" / name; }
+std::filesystem::path Fixture(const char* name) {
+    return std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures" / name;
+}
 FaceModelManager::ModelFiles Fixtures() {
     return {Fixture("face_fixture.onnx"), Fixture("landmark_fixture.onnx"), Fixture("activity_fixture.onnx")};
 }
@@ -65,9 +67,11 @@ TEST(FaceModelManagerTest, NonFiniteLandmarksAndMissingFilesAreRefused) {
 // LandmarkNetworkTest holds it to OpenCV's).
 TEST(FaceModelManagerTest, TheLandmarkInputEqualsThePlainSequenceOnRealFaces) {
     FaceModelManager* models = realfaces::Models();
-    if (!models || !std::filesystem::exists(realfaces::PhotoRoot)) GTEST_SKIP() << "needs opencv-doc and the shipped models";
-    auto net = LandmarkNetwork::Load(std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::LandmarkFile,
-                                     FaceModelManager::FaceLandmarkNetSize);
+    if (!models || !std::filesystem::exists(realfaces::PhotoRoot))
+        GTEST_SKIP() << "needs opencv-doc and the shipped models";
+    auto net =
+        LandmarkNetwork::Load(std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::LandmarkFile,
+                              FaceModelManager::FaceLandmarkNetSize);
     ASSERT_TRUE(net.ok()) << net.error();
     FaceModelManager::LandmarkBuffers buffers;
     int compared = 0;

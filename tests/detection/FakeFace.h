@@ -1,5 +1,7 @@
 #pragma once
 
+#include <opencv2/calib3d.hpp>
+
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -8,8 +10,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-#include <opencv2/calib3d.hpp>
 
 #include "detection/DnnActivityDetector.h"
 #include "detection/FaceAngleSolver.h"

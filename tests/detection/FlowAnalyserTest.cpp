@@ -1,10 +1,10 @@
 #include "detection/FlowAnalyser.h"
 
-#include <deque>
-#include <filesystem>
-
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
+
+#include <deque>
+#include <filesystem>
 
 #include "RealFaces.h"
 

@@ -1,11 +1,11 @@
 #include "detection/LandmarkNetwork.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "../core/TempDir.h"
 #include "RealFaces.h"
@@ -16,7 +16,8 @@ using namespace BrushDetection;
 
 namespace {
 
-const std::filesystem::path Shipped = std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::LandmarkFile;
+const std::filesystem::path Shipped =
+    std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::LandmarkFile;
 
 std::string Bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,7 +36,8 @@ std::filesystem::path Write(const TempDir& dir, const std::string& name, const s
 // faces the detection tests see: the outputs are fractions of a 56 px crop.
 TEST(LandmarkNetworkTest, MatchesOpenCvOnRealFaces) {
     FaceModelManager* models = realfaces::Models();
-    if (!models || !std::filesystem::exists(realfaces::PhotoRoot)) GTEST_SKIP() << "needs opencv-doc and the shipped models";
+    if (!models || !std::filesystem::exists(realfaces::PhotoRoot))
+        GTEST_SKIP() << "needs opencv-doc and the shipped models";
     auto fast = LandmarkNetwork::Load(Shipped, FaceModelManager::FaceLandmarkNetSize);
     ASSERT_TRUE(fast.ok()) << fast.error();
     auto dnn = DnnNetwork::Load(Shipped);
@@ -76,7 +78,8 @@ TEST(LandmarkNetworkTest, EveryLayerKindRunsAsOpenCvRunsIt) {
         ASSERT_EQ(out.total(), 136u);
         const cv::Mat expected = (*reference)[0].reshape(1, 1);
         EXPECT_GT(cv::norm(expected, cv::NORM_INF), 0.1);
-        EXPECT_LE(cv::norm(out.reshape(1, 1), expected, cv::NORM_INF), 1e-4 * std::max(1.0, cv::norm(expected, cv::NORM_INF)));
+        EXPECT_LE(cv::norm(out.reshape(1, 1), expected, cv::NORM_INF),
+                  1e-4 * std::max(1.0, cv::norm(expected, cv::NORM_INF)));
     }
 }
 
@@ -138,12 +141,24 @@ TEST(LandmarkNetworkTest, RefusesFilesItCannotRun) {
         {"empty", Write(dir, "empty.bin", ""), {56, 56}, "not a readable ONNX model"},
         {"text", Write(dir, "text.bin", "this is not a network\n"), {56, 56}, "not a readable ONNX model"},
         {"cut in the header", Write(dir, "head.bin", shipped.substr(0, 40)), {56, 56}, "not a readable ONNX model"},
-        {"cut in the weights", Write(dir, "half.bin", shipped.substr(0, shipped.size() / 2)), {56, 56}, "not a readable ONNX model"},
-        {"cut at the end", Write(dir, "end.bin", shipped.substr(0, shipped.size() - 3)), {56, 56}, "not a readable ONNX model"},
+        {"cut in the weights",
+         Write(dir, "half.bin", shipped.substr(0, shipped.size() / 2)),
+         {56, 56},
+         "not a readable ONNX model"},
+        {"cut at the end",
+         Write(dir, "end.bin", shipped.substr(0, shipped.size() - 3)),
+         {56, 56},
+         "not a readable ONNX model"},
         {"length past the end", Write(dir, "length.bin", hugeLength), {56, 56}, "not a readable ONNX model"},
         {"another input size", Shipped, {64, 64}, "input \"input\" is not 1 x 3 x 64 x 64"},
-        {"another graph", std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures/landmark_fixture.onnx", {56, 56}, "not a layer"},
-        {"the face detector", std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::FaceDetectorFile, {56, 56}, "input"},
+        {"another graph",
+         std::filesystem::path(BB_SOURCE_DIR) / "tests/detection/fixtures/landmark_fixture.onnx",
+         {56, 56},
+         "not a layer"},
+        {"the face detector",
+         std::filesystem::path(BB_SOURCE_DIR) / "assets/models" / FaceModelManager::FaceDetectorFile,
+         {56, 56},
+         "input"},
     };
     for (const auto& c : cases) {
         auto net = LandmarkNetwork::Load(c.file, c.input);

@@ -1,9 +1,9 @@
 #include "detection/MotionRules.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "detection/FlowAnalyser.h"
 
@@ -14,18 +14,20 @@ TEST(MotionRulesTest, BrushingMotionRows) {
         float a, h, m, r;
         bool valid;
     } cases[] = {
-        {7, 0, 0, 0, true},     {6.9f, 0, 0, 0, false}, {8, 1, 20, 4.5f, true}, {8, 1, 19, 4.5f, false},
-        {3, 0, 0, 14, true},    {1, 0.3f, 10, 8, true}, {5, 1, 20, 3, true},    {9, 1, 20, 20, true},
-        {9, 1, 50, 4, false},
+        {7, 0, 0, 0, true},      {6.9f, 0, 0, 0, false}, {8, 1, 20, 4.5f, true},
+        {8, 1, 19, 4.5f, false}, {3, 0, 0, 14, true},    {1, 0.3f, 10, 8, true},
+        {5, 1, 20, 3, true},     {9, 1, 20, 20, true},   {9, 1, 50, 4, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(MotionRules::IsValidBrushingMotion(c.a, c.h, c.m, c.r), c.valid) << c.a << " " << c.h << " " << c.m << " " << c.r;
+    for (const auto& c : cases)
+        EXPECT_EQ(MotionRules::IsValidBrushingMotion(c.a, c.h, c.m, c.r), c.valid)
+            << c.a << " " << c.h << " " << c.m << " " << c.r;
 }
 
 TEST(MotionRulesTest, ActivityModeRule) {
     EXPECT_FALSE(MotionRules::IsBrushMoveWhenDnnActive(20, 50, 25));  // head moves like the mouth
     EXPECT_TRUE(MotionRules::IsBrushMoveWhenDnnActive(1, 4, 10));
-    EXPECT_FALSE(MotionRules::IsBrushMoveWhenDnnActive(0, 0, 10));    // no ratio
-    EXPECT_TRUE(MotionRules::IsBrushMoveWhenDnnActive(0, 3, 10));     // still head, moving hand
+    EXPECT_FALSE(MotionRules::IsBrushMoveWhenDnnActive(0, 0, 10));  // no ratio
+    EXPECT_TRUE(MotionRules::IsBrushMoveWhenDnnActive(0, 3, 10));   // still head, moving hand
     EXPECT_FALSE(MotionRules::IsBrushMoveWhenDnnActive(90, 90, 500));
     // A talking mouth moves the mouth crop, the hand crop that holds it far less.
     EXPECT_FALSE(MotionRules::IsBrushMoveWhenDnnActive(0.5f, 2.9f, 10));

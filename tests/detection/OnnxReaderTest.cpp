@@ -1,11 +1,11 @@
 #include "detection/OnnxReader.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "detection/LandmarkNetwork.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
 #include <memory>
 #include <utility>
 #include <vector>
-#include <opencv2/core.hpp>
 
 #include "platform/camera/CameraRegistry.h"
 #include "platform/camera/PushedFrameSource.h"

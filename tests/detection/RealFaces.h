@@ -1,10 +1,10 @@
 #pragma once
 
-#include <filesystem>
-#include <vector>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <filesystem>
+#include <vector>
 
 #include "detection/BrushUtil.h"
 #include "detection/FaceModelManager.h"
@@ -29,8 +29,8 @@ struct Photo {
 
 inline const std::vector<Photo>& Photos() {
     static const std::vector<Photo> photos = {
-        {"227943776_1.jpg", {145, 78, 146, 209}, true},   {"230501201_1.jpg", {189, 195, 294, 406}, true},
-        {"ab.jpg", {158, 89, 140, 228}, true},            {"faceDetection.png", {203, 201, 161, 191}, false},
+        {"227943776_1.jpg", {145, 78, 146, 209}, true},  {"230501201_1.jpg", {189, 195, 294, 406}, true},
+        {"ab.jpg", {158, 89, 140, 228}, true},           {"faceDetection.png", {203, 201, 161, 191}, false},
         {"face_swapped.jpg", {108, 56, 105, 161}, true}, {"julia_facedetect_sample.jpg", {187, 125, 124, 174}, true},
     };
     return photos;
@@ -63,8 +63,8 @@ struct Placement {
 };
 inline const std::vector<Placement>& Placements() {
     static const std::vector<Placement> placements = {
-        {0.3, {0, 0}}, {0.3, {-40, 10}}, {0.3, {35, -20}}, {0.45, {0, 0}}, {0.45, {-40, 10}},
-        {0.45, {35, -20}}, {0.6, {0, 0}}, {0.6, {-40, 10}}, {0.6, {35, -20}},
+        {0.3, {0, 0}},     {0.3, {-40, 10}}, {0.3, {35, -20}}, {0.45, {0, 0}},   {0.45, {-40, 10}},
+        {0.45, {35, -20}}, {0.6, {0, 0}},    {0.6, {-40, 10}}, {0.6, {35, -20}},
     };
     return placements;
 }
@@ -99,7 +99,8 @@ inline std::vector<FaceCrop> LandmarkCrops(FaceModels& models) {
 // The shipped networks, loaded once; nullptr when they cannot be read.
 inline FaceModelManager* Models() {
     static FaceModelManager models;
-    static const bool loaded = models.Init(FaceModelManager::ModelFiles::In(std::filesystem::path(BB_SOURCE_DIR) / "assets/models")).ok();
+    static const bool loaded =
+        models.Init(FaceModelManager::ModelFiles::In(std::filesystem::path(BB_SOURCE_DIR) / "assets/models")).ok();
     return loaded ? &models : nullptr;
 }
 
@@ -111,7 +112,8 @@ inline std::vector<cv::Point2f> SearchLandmarks(FaceModels& models, const cv::Ma
     for (const auto& f : faces)
         if (f.area() < smallest->area()) smallest = &f;
     const cv::Rect bounds(0, 0, frame.cols, frame.rows);
-    return models.CreateRawLandmarks(frame, BrushUtil::ScaleRect(BrushUtil::ScaleRect(*smallest, 1.2f, bounds), 1.2f, bounds));
+    return models.CreateRawLandmarks(frame,
+                                     BrushUtil::ScaleRect(BrushUtil::ScaleRect(*smallest, 1.2f, bounds), 1.2f, bounds));
 }
 
 }  // namespace BrushDetection::realfaces

@@ -12,9 +12,9 @@ TEST(CandidatePhotos, AdmissionByPriority) {
         bool once;
         bool taken;
     } steps[] = {
-        {1, true, true}, {1, true, false}, {2, true, true}, {5, true, true}, {3, true, true}, // four taken
-        {0, true, false},                                                                    // below the lowest (1)
-        {6, false, true}, {6, false, true},                                                  // repeatable
+        {1, true, true},  {1, true, false}, {2, true, true}, {5, true, true}, {3, true, true},  // four taken
+        {0, true, false},                                                                       // below the lowest (1)
+        {6, false, true}, {6, false, true},                                                     // repeatable
         {4, true, true},  {2, true, false},
     };
     CandidatePhotos photos;

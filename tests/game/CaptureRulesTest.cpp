@@ -1,8 +1,8 @@
 #include "game/CaptureRules.h"
 
-#include <limits>
-
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace game {
 namespace {
@@ -19,15 +19,15 @@ TEST(CaptureRules, DecisionByRatio) {
         bool caught;
         int32_t shakes;
     } cases[] = {
-        {11, 0, false, true, false, false, 0},      {22.9f, 0, false, true, false, false, 0},
-        {33.5f, 0, false, true, false, false, 0},   {23, 0, false, false, false, false, 1},
-        {30, 0, false, false, false, false, 1},     {31, 0, false, false, false, false, 2},
-        {50, 0, false, false, false, false, 2},     {61, 0, false, false, false, false, 3},
-        {77, 1, false, false, true, true, 1},       {88.4f, 1, false, false, true, true, 1},
-        {99.9f, 1, false, false, true, true, 1},    {84.99f, 0, false, false, false, false, 3},
-        {85, 0.849, true, false, false, true, 3},    {85, 0.86, true, false, false, false, 3},
-        {92.5f, 0.9, true, false, false, true, 3},  {92.5f, 0.93, true, false, false, false, 3},
-        {100, 1, true, false, false, true, 3},      {0, 0, false, false, false, false, 1},
+        {11, 0, false, true, false, false, 0},     {22.9f, 0, false, true, false, false, 0},
+        {33.5f, 0, false, true, false, false, 0},  {23, 0, false, false, false, false, 1},
+        {30, 0, false, false, false, false, 1},    {31, 0, false, false, false, false, 2},
+        {50, 0, false, false, false, false, 2},    {61, 0, false, false, false, false, 3},
+        {77, 1, false, false, true, true, 1},      {88.4f, 1, false, false, true, true, 1},
+        {99.9f, 1, false, false, true, true, 1},   {84.99f, 0, false, false, false, false, 3},
+        {85, 0.849, true, false, false, true, 3},  {85, 0.86, true, false, false, false, 3},
+        {92.5f, 0.9, true, false, false, true, 3}, {92.5f, 0.93, true, false, false, false, 3},
+        {100, 1, true, false, false, true, 3},     {0, 0, false, false, false, false, 1},
     };
     for (const auto& c : cases) {
         platform::Random random(1, 1);

@@ -31,7 +31,9 @@ struct FakeCaptureHost : CaptureSequence::Host {
     int bgmStops = 0, successes = 0, failures = 0;
     CritBall* resultBall = nullptr;
 
-    void PlaySE(std::string_view key, float volumeScale) override { sounds.push_back({std::string(key), volumeScale, *clock}); }
+    void PlaySE(std::string_view key, float volumeScale) override {
+        sounds.push_back({std::string(key), volumeScale, *clock});
+    }
     void StopBGM() override { ++bgmStops; }
     void PlayJingle(std::string_view key) override { jingles.emplace_back(key); }
     void ZoomLand(float scale, float, float) override { zooms.push_back(scale); }
@@ -72,7 +74,8 @@ protected:
     void SetUp() override {
         HudFixture::SetUp();
         host.clock = &clock;
-        platform::ui::UiBuilder game = platform::ui::UiBuilder(Root()).Child("Game").Anchor(platform::ui::Anchor::Stretch);
+        platform::ui::UiBuilder game =
+            platform::ui::UiBuilder(Root()).Child("Game").Anchor(platform::ui::Anchor::Stretch);
         host.root = &game.Node();
         land = &game.Child("Land").Anchor(platform::ui::Anchor::Stretch).Node();
         stage0 = &game.Child("Stage0").Pos(0, 120).Size(0, 0).Node();
@@ -126,10 +129,10 @@ TEST_F(CaptureSequenceTest, ThrowToTheResultByRatio) {
         bool drawn, miss, critical, caught;
         int shakes;
     } cases[] = {
-        {22.9f, 0, false, true, false, false, 0},  {23, 0, false, false, false, false, 1},
-        {50, 0, false, false, false, false, 2},    {84.99f, 0, false, false, false, false, 3},
-        {85, 0.849, true, false, false, true, 3},  {85, 0.86, true, false, false, false, 3},
-        {88.4f, 1, false, false, true, true, 1},   {100, 1, true, false, false, true, 3},
+        {22.9f, 0, false, true, false, false, 0}, {23, 0, false, false, false, false, 1},
+        {50, 0, false, false, false, false, 2},   {84.99f, 0, false, false, false, false, 3},
+        {85, 0.849, true, false, false, true, 3}, {85, 0.86, true, false, false, false, 3},
+        {88.4f, 1, false, false, true, true, 1},  {100, 1, true, false, false, true, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", u " << c.u);
@@ -184,8 +187,9 @@ TEST_F(CaptureSequenceTest, ThrowToTheResultByRatio) {
         ASSERT_EQ(host.zooms.size(), zooms.size());
         for (size_t i = 0; i < zooms.size(); ++i) EXPECT_NEAR(host.zooms[i], zooms[i], 1e-5f);
         EXPECT_NEAR(host.sounds[size_t(std::find_if(host.sounds.begin(), host.sounds.end(),
-                                                      [](const auto& s) { return s.key == "Se_Result_BallShake"; }) -
-                                         host.sounds.begin())].volume,
+                                                    [](const auto& s) { return s.key == "Se_Result_BallShake"; }) -
+                                       host.sounds.begin())]
+                        .volume,
                     1.4f * 0.1f + 0.86f, 1e-5f);
         EXPECT_EQ(Ball().GetNode().ActiveSelf(), c.caught) << "a caught boss's ball stays for the result";
         if (c.caught) EXPECT_EQ(host.resultBall, &Ball());

@@ -1,25 +1,24 @@
 #include "game/Costume.h"
 
-#include <filesystem>
-
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <filesystem>
+
 #include "HudFixture.h"
-#include "tools/brushclip/ClipMaker.h"
-#include "game/SessionView.h"
 #include "core/data/DataTable.h"
 #include "detection/FaceAngleSolver.h"
 #include "detection/FaceModelManager.h"
 #include "game/ARProjection.h"
 #include "game/CostumeEffect.h"
+#include "game/SessionView.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEmitter.h"
 #include "platform/ui/UiBuilder.h"
-
+#include "tools/brushclip/ClipMaker.h"
 
 namespace game {
 namespace {
@@ -30,7 +29,8 @@ using BrushDetection::FaceAngleSolver;
 const cv::Size Frame{288, 352};
 
 // The head model's six pose points, as the solver reads them from the 68 landmarks.
-const std::vector<cv::Point3f> Model = {{-34, 90, 83}, {34, 90, 83}, {0, 50, 117}, {0, 32, 97}, {-79, 90, 10}, {79, 90, 10}};
+const std::vector<cv::Point3f> Model = {{-34, 90, 83}, {34, 90, 83},  {0, 50, 117},
+                                        {0, 32, 97},   {-79, 90, 10}, {79, 90, 10}};
 
 // 68 landmarks of the head model posed by (rvec, tvec) and seen through the solver's camera.
 std::vector<cv::Point2f> Landmarks(cv::Vec3d rvec, cv::Vec3d tvec) {
@@ -75,8 +75,12 @@ TEST(ARProjection, HeadPointsLandWhereTheCameraSeesThem) {
         for (size_t i = 0; i < Model.size(); ++i) {
             cv::Point2f pixel;
             ASSERT_TRUE(projection.ToFrame(pose, {Model[i].x, Model[i].y, -Model[i].z}, pixel));
-            const cv::Point2f seen = i == 0 ? landmarks[38] : i == 1 ? landmarks[43] : i == 2 ? landmarks[30]
-                                   : i == 3 ? landmarks[33] : i == 4 ? landmarks[0] : landmarks[16];
+            const cv::Point2f seen = i == 0   ? landmarks[38]
+                                     : i == 1 ? landmarks[43]
+                                     : i == 2 ? landmarks[30]
+                                     : i == 3 ? landmarks[33]
+                                     : i == 4 ? landmarks[0]
+                                              : landmarks[16];
             EXPECT_NEAR(pixel.x, seen.x, 1.0f) << "point " << i;
             EXPECT_NEAR(pixel.y, seen.y, 1.0f) << "point " << i;
         }
@@ -224,8 +228,13 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
                                                      std::vector<uint8_t>(rgba.data, rgba.data + rgba.total() * 4));
     ASSERT_TRUE(texture.ok()) << texture.error();
     const float unitsPerPixel = Width / float(Frame.width);
-    platform::ui::UiBuilder(Root()).Child("Camera").Size(Width, float(Frame.height) * unitsPerPixel)
-        .Image(platform::render::Sprite::FromTexture(std::move(texture).value())).NoRaycast().Node().SetAsFirstSibling();
+    platform::ui::UiBuilder(Root())
+        .Child("Camera")
+        .Size(Width, float(Frame.height) * unitsPerPixel)
+        .Image(platform::render::Sprite::FromTexture(std::move(texture).value()))
+        .NoRaycast()
+        .Node()
+        .SetAsFirstSibling();
 
     costume->SetShown(true);
     const ARProjection projection(Frame, {0, 0});
@@ -240,7 +249,8 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
         const cv::Point2f eyes = (landmarks[38] + landmarks[43]) * 0.5f;
         const platform::Vec2 onCanvas{(eyes.x - 144) * unitsPerPixel, -(eyes.y - 176) * unitsPerPixel};
         const platform::Vec2 head = costume->GetNode().Rect().anchoredPosition;
-        EXPECT_LT(head.y + float(row.y) * costume->GetNode().Rect().localScale.y, Height / 2) << "the costume stays on screen";
+        EXPECT_LT(head.y + float(row.y) * costume->GetNode().Rect().localScale.y, Height / 2)
+            << "the costume stays on screen";
         EXPECT_NEAR(head.x, onCanvas.x, 60);
         Run(0.5f);
         Screenshot("game_costume_" + std::to_string(id) + ".png");
@@ -272,8 +282,9 @@ TEST_F(CostumeTest, OnAFaceScreenshots) {
     EXPECT_EQ(layer.at<cv::Vec4b>(5, 5)[3], 0) << "clear away from it";
     platform::render::PixelBuffer saved{shot.cols, shot.rows,
                                         std::vector<uint8_t>(shot.data, shot.data + shot.total() * 4)};
-    EXPECT_TRUE(platform::render::PngWriter::Save(saved, std::filesystem::path(BB_BINARY_DIR) / "screenshots" /
-                                                           "game_costume_photo.png", true).ok());
+    EXPECT_TRUE(platform::render::PngWriter::Save(
+                    saved, std::filesystem::path(BB_BINARY_DIR) / "screenshots" / "game_costume_photo.png", true)
+                    .ok());
     costume->SetShown(false);
     EXPECT_TRUE(costume->ARLayer(3).Empty()) << "no costume in the photo while hidden";
     costume->SetShown(true);

@@ -32,10 +32,12 @@ TEST_F(CritBallTest, RisesFromBelowTheScreenInItsLook) {
     EXPECT_EQ(ball->spriteList[CritBall::SpriteModeCloseFront], normal) << "the same id keeps its pictures";
 
     bool ready = false;
-    ball->Standby(false, [&] { ready = true; }, 1.0f);
+    ball->Standby(
+        false, [&] { ready = true; }, 1.0f);
     const auto& rect = ball->GetNode().Rect();
     EXPECT_FLOAT_EQ(rect.localScale.x, 3);
-    EXPECT_NEAR(rect.anchoredPosition.y + ball->closeDefaultY * 3 + ball->close->Rect().sizeDelta.y * 1.5f, -Height / 2, 0.5f)
+    EXPECT_NEAR(rect.anchoredPosition.y + ball->closeDefaultY * 3 + ball->close->Rect().sizeDelta.y * 1.5f, -Height / 2,
+                0.5f)
         << "just below the screen";
     EXPECT_EQ(ball->ShownMode(), CritBall::SpriteModeCloseFront);
     Run(1.05f);
@@ -86,14 +88,16 @@ TEST_F(CritBallTest, OpensDropsAndItsShadowFollows) {
     ball->GetNode().SetParent(&stage, true);
     bool dropped = false;
     const float height = ball->GetNode().Rect().anchoredPosition.y;
-    ball->Drop(false, [&] { dropped = true; }, 1.0f, 0.3f);
+    ball->Drop(
+        false, [&] { dropped = true; }, 1.0f, 0.3f);
     // The ball's height moved onto the closed holder, in the holder's units.
     EXPECT_FLOAT_EQ(ball->close->Rect().anchoredPosition.y, height / 3);
     EXPECT_EQ(ball->GetNode().Rect().anchoredPosition, (platform::Vec2{0, 0}));
     Run(0.35f);
     const float lift = ball->close->Rect().anchoredPosition.y - ball->closeDefaultY;
     ASSERT_GT(lift, 10);
-    EXPECT_NEAR(ball->shadow->Rect().localScale.x, 1.0f / (1.0f + 0.03f * lift), 0.02f) << "a high ball, a small shadow";
+    EXPECT_NEAR(ball->shadow->Rect().localScale.x, 1.0f / (1.0f + 0.03f * lift), 0.02f)
+        << "a high ball, a small shadow";
     Run(1.1f);
     EXPECT_TRUE(dropped);
     EXPECT_NEAR(ball->close->Rect().anchoredPosition.y, ball->closeDefaultY, 0.01f);

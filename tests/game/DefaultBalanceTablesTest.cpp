@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "core/data/BrushingAssistData.h"
 #include "core/data/DataTable.h"
@@ -16,13 +16,16 @@ TEST(DefaultBalanceTables, EveryGuideAreaOfTheTuningHasARow) {
     platform::assets::AssetStore::SetSharedRoot(std::filesystem::exists(built / "Data" / "BrushingAssistData.txt")
                                                     ? built
                                                     : std::filesystem::path(BB_SOURCE_DIR) / "assets" / "pack");
-    platform::Result<std::vector<core::BrushingAssistData>> rows = core::DataTable::Load<core::BrushingAssistData>("BrushingAssistData");
+    platform::Result<std::vector<core::BrushingAssistData>> rows =
+        core::DataTable::Load<core::BrushingAssistData>("BrushingAssistData");
     platform::assets::AssetStore::SetSharedRoot("assets");
     ASSERT_TRUE(rows) << rows.error();
     const GameBalance gb;
-    for (const std::vector<int32_t>* list : {&gb.BrushingAssistTutorial, &gb.BrushingAssist1, &gb.BrushingAssist2, &gb.BrushingAssist3})
+    for (const std::vector<int32_t>* list :
+         {&gb.BrushingAssistTutorial, &gb.BrushingAssist1, &gb.BrushingAssist2, &gb.BrushingAssist3})
         for (int32_t id : *list)
-            EXPECT_TRUE(std::any_of(rows->begin(), rows->end(), [&](const core::BrushingAssistData& row) { return row.id == id; }))
+            EXPECT_TRUE(std::any_of(rows->begin(), rows->end(),
+                                    [&](const core::BrushingAssistData& row) { return row.id == id; }))
                 << "area " << id;
 }
 

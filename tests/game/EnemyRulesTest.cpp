@@ -50,7 +50,7 @@ TEST(EnemyRules, QuickRespawnAndTimedSpawning) {
         int32_t level;
         float clean;
         bool respawn;
-    } cases[] = {{0, 1, 0, true},    {0, 3, 75, true},  {1, 2, 75, false},
+    } cases[] = {{0, 1, 0, true},      {0, 3, 75, true}, {1, 2, 75, false},
                  {1, 2, 75.01f, true}, {2, 2, 80, true}, {3, 2, 100, false}};
     for (const auto& c : cases)
         EXPECT_EQ(EnemyRules::QuickRespawn(c.alive, c.level, c.clean, 75), c.respawn)
@@ -69,8 +69,8 @@ TEST(EnemyRules, BossAppearsOnceAfterTimeAndCleanTeeth) {
         float clean;
         bool appeared;
         bool due;
-    } cases[] = {{0, 30.5f, 100, false, false}, {0, 30, 75, false, true},  {0, 30, 74.99f, false, false},
-                 {0, 10, 90, true, false},      {1, 70, 80, false, true},  {1, 70.5f, 80, false, false},
+    } cases[] = {{0, 30.5f, 100, false, false}, {0, 30, 75, false, true},     {0, 30, 74.99f, false, false},
+                 {0, 10, 90, true, false},      {1, 70, 80, false, true},     {1, 70.5f, 80, false, false},
                  {2, 100, 75, false, true},     {2, 100.5f, 75, false, false}};
     for (const auto& c : cases) {
         gb.index = c.index;

@@ -1,6 +1,8 @@
 #include "game/GameController.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
@@ -10,14 +12,11 @@
 #include <filesystem>
 #include <string>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include "SessionFixture.h"
 #include "core/ui/UtilAssets.h"
+#include "game/Costume.h"
 #include "game/CritBall.h"
 #include "game/Critter.h"
-#include "game/Costume.h"
 #include "game/DarkEye.h"
 #include "game/Hint.h"
 #include "game/SessionView.h"
@@ -452,10 +451,12 @@ TEST_F(GameControllerTest, CandidatePhotosOnlyWithThePlayersConsent) {
 TEST_F(GameControllerTest, TheCameraPictureIsStretchedOnAWorkerOnceItsSizeOnScreenIsKnown) {
     cv::Mat picture(352, 288, CV_8UC4);
     for (int y = 0; y < picture.rows; ++y)
-        for (int x = 0; x < picture.cols; ++x) picture.at<cv::Vec4b>(y, x) = {uint8_t(x * 7), uint8_t(y * 3), uint8_t(x ^ y), 255};
+        for (int x = 0; x < picture.cols; ++x)
+            picture.at<cv::Vec4b>(y, x) = {uint8_t(x * 7), uint8_t(y * 3), uint8_t(x ^ y), 255};
     camera->picture = picture;
     StartPlay();
-    auto renderer = platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false}).value();
+    auto renderer =
+        platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false}).value();
     const auto draw = [&] {
         renderer->BeginFrame(0, 0, 0);
         canvas->Render(*renderer);
@@ -562,7 +563,8 @@ TEST_F(GameControllerTest, APrizeCostumeWithoutACountIsNotGivenAway) {
 // its silhouette's mask, the capture ball) are decoded on workers from the stand-by on and
 // uploaded at the ends of the countdown's frames: the frames of play find them made.
 TEST_F(GameControllerTest, PlayFindsItsPicturesDecodedAndUploadedInTheCountdown) {
-    auto renderer = platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false}).value();
+    auto renderer =
+        platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false}).value();
     const auto draw = [&] {
         renderer->BeginFrame(0, 0, 0);
         canvas->Render(*renderer);
@@ -578,10 +580,12 @@ TEST_F(GameControllerTest, PlayFindsItsPicturesDecodedAndUploadedInTheCountdown)
     platform::ThreadPool::Shared().ReleaseHeld();
     platform::ThreadPool::Shared().SetMode(platform::ThreadPool::Mode::Threads);
     EXPECT_TRUE(sheet->Settled());
-    ASSERT_TRUE(RunUntil([&] {
-        draw();
-        return game->status == State::GAMEPLAY;
-    }, 8));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            draw();
+            return game->status == State::GAMEPLAY;
+        },
+        8));
     platform::ThreadPool::Shared().WaitIdle();
     EXPECT_EQ(platform::render::Renderer::UploadsAheadPending(), 0u);
 }
@@ -593,7 +597,8 @@ TEST_F(GameControllerTest, TheSessionsMusicIsDecodedAheadOfThePlayThatStartsIt) 
     core::SoundManager& sound = *core::SoundManager::Instance();
     const auto playing = [&sound](const std::string& key) {
         for (size_t i = 0; i < sound.BgmPlayerCount(); ++i)
-            if (const auto* player = sound.BgmPlayer(i); player->IsPlaying() && player->GetClip()->Name() == key) return true;
+            if (const auto* player = sound.BgmPlayer(i); player->IsPlaying() && player->GetClip()->Name() == key)
+                return true;
         return false;
     };
     for (int session : {1, 2}) {
@@ -675,7 +680,8 @@ TEST_F(GameControllerTest, ScreenshotsOfPlayAndTheBoss) {
         const platform::Vec2 middle = close.LocalToWorld().Apply(close.LocalRect().Center());
         const float head = middle.y + close.LocalToWorld().ApplyVector({0, close.LocalRect().height * 0.5f}).Length();
         highest = std::max(highest, head);
-        if (t > 3.2f + 1.2f * float(shot) && shot < 3) Screenshot("session_ball_shake_" + std::to_string(++shot) + ".png");
+        if (t > 3.2f + 1.2f * float(shot) && shot < 3)
+            Screenshot("session_ball_shake_" + std::to_string(++shot) + ".png");
     }
     EXPECT_GT(lowest, 0.0f) << "the ball sank under the band's lower edge";
     EXPECT_LT(lowest, 1e8f) << "the ball never dropped onto the land";
@@ -694,8 +700,9 @@ std::pair<float, float> ScreenSpan(const platform::scene::Node& node) {
     const platform::Rect local = rect.LocalRect();
     const platform::Affine2 toWorld = rect.LocalToWorld();
     float left = 1e9f, right = -1e9f;
-    for (platform::Vec2 corner : {platform::Vec2{local.XMin(), local.YMin()}, platform::Vec2{local.XMax(), local.YMin()},
-                                  platform::Vec2{local.XMin(), local.YMax()}, platform::Vec2{local.XMax(), local.YMax()}}) {
+    for (platform::Vec2 corner :
+         {platform::Vec2{local.XMin(), local.YMin()}, platform::Vec2{local.XMax(), local.YMin()},
+          platform::Vec2{local.XMin(), local.YMax()}, platform::Vec2{local.XMax(), local.YMax()}}) {
         const float x = toWorld.Apply(corner).x;
         left = std::min(left, x);
         right = std::max(right, x);
@@ -764,8 +771,9 @@ TEST_F(GameControllerTest, NoEnemyHidesBehindTheTimeCounter) {
             const float top = body.LocalToWorld().Apply({0, body.LocalRect().YMax()}).y;
             ++seen;
             EXPECT_TRUE(top < counterBottom || left > counterRight || right < counterLeft)
-                << "an enemy at " << enemy->GetNode().Rect().anchoredPosition.x << ", " << enemy->GetNode().Rect().anchoredPosition.y
-                << " reaches " << top << " under the counter's " << counterBottom;
+                << "an enemy at " << enemy->GetNode().Rect().anchoredPosition.x << ", "
+                << enemy->GetNode().Rect().anchoredPosition.y << " reaches " << top << " under the counter's "
+                << counterBottom;
         }
     }
     EXPECT_GT(seen, 0);
@@ -785,10 +793,11 @@ TEST_F(GameControllerTest, DeveloperRatioLabelsStayClearOfTheTimeCounter) {
     const auto counterBottom = view.timeCounter->body->Rect().WorldPosition().y - 75 * 1.2f;
     for (const platform::ui::Label* label : {view.cleanRatioLabel, view.bossBeatRatioLabel}) {
         const auto [left, right] = ScreenSpan(label->GetNode());
-        const float top = label->GetNode().Rect().LocalToWorld().Apply({0, label->GetNode().Rect().LocalRect().YMax()}).y;
+        const float top =
+            label->GetNode().Rect().LocalToWorld().Apply({0, label->GetNode().Rect().LocalRect().YMax()}).y;
         EXPECT_TRUE(top < counterBottom || left > counterRight || right < counterLeft)
-            << label->GetNode().Name() << " top " << top << " left " << left << " right " << right << "; counter bottom "
-            << counterBottom << " from " << counterLeft << " to " << counterRight;
+            << label->GetNode().Name() << " top " << top << " left " << left << " right " << right
+            << "; counter bottom " << counterBottom << " from " << counterLeft << " to " << counterRight;
     }
     Screenshot("session_ratio_labels.png");
 }

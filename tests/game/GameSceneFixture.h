@@ -65,7 +65,8 @@ protected:
 
     // Draws the scene into the build folder's screenshots, to look at.
     void Screenshot(const std::string& name) {
-        auto created = platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false});
+        auto created =
+            platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false});
         ASSERT_TRUE(created.ok()) << created.error();
         auto renderer = std::move(created).value();
         renderer->BeginFrame(120, 170, 220);
@@ -74,7 +75,9 @@ protected:
         renderer->EndFrame();
         ASSERT_TRUE(pixels.ok());
         std::filesystem::create_directories(std::filesystem::path(BB_BINARY_DIR) / "screenshots");
-        EXPECT_TRUE(platform::render::PngWriter::Save(pixels.value(), std::filesystem::path(BB_BINARY_DIR) / "screenshots" / name, true).ok());
+        EXPECT_TRUE(platform::render::PngWriter::Save(pixels.value(),
+                                                      std::filesystem::path(BB_BINARY_DIR) / "screenshots" / name, true)
+                        .ok());
     }
 
     platform::tween::TweenManager tweens;

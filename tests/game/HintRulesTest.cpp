@@ -21,16 +21,15 @@ TEST(HintRules, ShowRule) {
         bool hideFirst;
         bool shown;
     } steps[] = {
-        {1100, false, true},  // empty bubble
-        {1100, false, false}, // already on screen
-        {9999, false, false}, // not in the table
-        {1040, false, true},  // higher priority replaces
-        {1010, false, false}, // lower priority refused...
-        {1010, true, true},   // ...and not remembered as shown, so it shows once the bubble hid
-        {1010, true, false},  // once-only
-        {1030, false, true},  // equal priority replaces
-        {1070, false, true},
-        {1100, true, true},   // after hiding, any priority shows
+        {1100, false, true},                       // empty bubble
+        {1100, false, false},                      // already on screen
+        {9999, false, false},                      // not in the table
+        {1040, false, true},                       // higher priority replaces
+        {1010, false, false},                      // lower priority refused...
+        {1010, true, true},                        // ...and not remembered as shown, so it shows once the bubble hid
+        {1010, true, false},                       // once-only
+        {1030, false, true},                       // equal priority replaces
+        {1070, false, true},  {1100, true, true},  // after hiding, any priority shows
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         if (steps[i].hideFirst) hints.Hide();

@@ -53,7 +53,8 @@ protected:
         size_t end = text.find('\n');
         if (!breaks.lineStarts.empty()) end = std::min(end, breaks.lineStarts.front());
         const float lineWidth =
-            platform::render::TextLayout::Measure(platform::render::RichText::Parse(text.substr(0, end)), style, 0).width;
+            platform::render::TextLayout::Measure(platform::render::RichText::Parse(text.substr(0, end)), style, 0)
+                .width;
         const platform::Rect label = WorldRect(hint->label->GetNode());
         const float top = label.y + label.height * 0.5f + fit.height * 0.5f;
         const float lineHeight = fit.height / float(std::max(1, fit.lines));
@@ -86,10 +87,23 @@ protected:
 // Every hint the session shows, in every language: inside its bubble, at a readable size, with
 // no missing glyph. A text written on one line that would shrink below the size wraps.
 TEST_F(HintTest, EveryHintIsReadableInsideItsBubbleInEveryLanguage) {
-    const int32_t ids[] = {Hint::ID_Tutorial_FaceOut, Hint::ID_Tutorial_BrushOut, Hint::ID_Tutorial_Good, Hint::ID_Ready,
-                           Hint::ID_Throw, Hint::ID_Good0, Hint::ID_Good1, Hint::ID_Good2, Hint::ID_Good3, Hint::ID_KeepUp,
-                           Hint::ID_BossAppear, Hint::ID_FaceNear, Hint::ID_FaceFar, Hint::ID_FaceOut, Hint::ID_BrushFast,
-                           Hint::ID_BrushSlow, Hint::ID_BrushOut};
+    const int32_t ids[] = {Hint::ID_Tutorial_FaceOut,
+                           Hint::ID_Tutorial_BrushOut,
+                           Hint::ID_Tutorial_Good,
+                           Hint::ID_Ready,
+                           Hint::ID_Throw,
+                           Hint::ID_Good0,
+                           Hint::ID_Good1,
+                           Hint::ID_Good2,
+                           Hint::ID_Good3,
+                           Hint::ID_KeepUp,
+                           Hint::ID_BossAppear,
+                           Hint::ID_FaceNear,
+                           Hint::ID_FaceFar,
+                           Hint::ID_FaceOut,
+                           Hint::ID_BrushFast,
+                           Hint::ID_BrushSlow,
+                           Hint::ID_BrushOut};
     for (const PackLanguage& language : PackLanguages) {
         SCOPED_TRACE(language.code);
         UseLanguage(language.id);
@@ -118,8 +132,8 @@ TEST_F(HintTest, DecorationsStayOffTheFirstLine) {
     for (const PackLanguage& language : PackLanguages) {
         SCOPED_TRACE(language.code);
         UseLanguage(language.id);
-        for (const int32_t id : {Hint::ID_FaceOut, Hint::ID_Tutorial_FaceOut, Hint::ID_BossAppear, Hint::ID_Tutorial_BrushOut,
-                                 Hint::ID_BrushOut, Hint::ID_Good0}) {
+        for (const int32_t id : {Hint::ID_FaceOut, Hint::ID_Tutorial_FaceOut, Hint::ID_BossAppear,
+                                 Hint::ID_Tutorial_BrushOut, Hint::ID_BrushOut, Hint::ID_Good0}) {
             SCOPED_TRACE(id);
             ShowAfresh(id, 0.1f);
             int seen = 0;

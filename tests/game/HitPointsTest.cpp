@@ -1,8 +1,8 @@
 #include "game/HitPoints.h"
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace game {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "GameSceneFixture.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UtilScreen.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include "game/Landscape3.h"
 #include "game/Landscape6.h"
 #include "game/Landscape7.h"
+#include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
-#include "platform/scene/Node.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "game/PraiseChain.h"
 
-#include <set>
-
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "game/HintRules.h"
 

@@ -11,8 +11,8 @@
 
 #include "core/data/Catalogue.h"
 #include "core/services/SoundManager.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UtilScreen.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "game/SessionHost.h"
@@ -162,7 +162,9 @@ public:
     }
     void GoodBrushCostumeAcquired(const core::CostumeData& costume) override { costumesWon.push_back(costume.id); }
     BrushDetection::PermissionHost* CameraPermissions() override { return nullptr; }
-    void ShowFilesDamaged(std::function<void()> then) override { dialogs.push_back({"FilesDamaged", std::move(then), {}}); }
+    void ShowFilesDamaged(std::function<void()> then) override {
+        dialogs.push_back({"FilesDamaged", std::move(then), {}});
+    }
     SessionSwitches Switches() const override { return switches; }
     void SetScreenName(std::string_view name) override { screens.emplace_back(name); }
     void ReportGameEscaped() override { ++escapedReports; }
@@ -258,7 +260,8 @@ protected:
     }
 
     void Screenshot(const std::string& name) {
-        auto created = platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false});
+        auto created =
+            platform::render::Renderer::Create({.width = int(Width), .height = int(Height), .window = false});
         ASSERT_TRUE(created.ok()) << created.error();
         auto renderer = std::move(created).value();
         renderer->BeginFrame(0, 0, 0);

@@ -1,9 +1,9 @@
 #include "game/StainField.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace game {
 namespace {

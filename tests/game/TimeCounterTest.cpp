@@ -79,7 +79,8 @@ TEST_F(TimeCounterTest, DigitsSitOnOneLineInsideThePlate) {
         // The box is the plate's middle, inside the ring.
         EXPECT_LE(box.width, plate.width - 40) << n;
         EXPECT_LE(box.height, plate.height - 40) << n;
-        const platform::Vec2 middle = counter->label->GetNode().Rect().WorldPosition() - counter->body->Rect().WorldPosition();
+        const platform::Vec2 middle =
+            counter->label->GetNode().Rect().WorldPosition() - counter->body->Rect().WorldPosition();
         EXPECT_NEAR(middle.x, 0, 0.5f) << n;
         EXPECT_NEAR(middle.y, 0, 0.5f) << n;
         sizes[n] = style.pixelSize;

@@ -1,8 +1,8 @@
 #include "game/TimeCounterValue.h"
 
-#include <limits>
-
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace game {
 namespace {
@@ -12,7 +12,8 @@ TEST(TimeCounterValue, WholeSecondsAndPulse) {
         float t;
         int32_t shown;
         bool pulse;
-    } cases[] = {{120, 120, false}, {10.2f, 11, false}, {10.0f, 10, true}, {0.01f, 1, true}, {0, 0, false}, {-1, -1, false}};
+    } cases[] = {{120, 120, false}, {10.2f, 11, false}, {10.0f, 10, true},
+                 {0.01f, 1, true},  {0, 0, false},      {-1, -1, false}};
     for (const auto& c : cases) {
         TimeCounterValue counter;
         counter.SetTime(c.t, true);

@@ -1,17 +1,16 @@
 #include "game/VideoSessionCamera.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <filesystem>
 
 #include "SessionFixture.h"
 #include "game/SessionView.h"
 #include "platform/base/ThreadPool.h"
-#include "tests/detection/PushedCamera.h"
 #include "platform/ui/Image.h"
+#include "tests/detection/PushedCamera.h"
 #include "tools/brushclip/ClipMaker.h"
 
 namespace game {

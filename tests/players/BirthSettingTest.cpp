@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "StepFixture.h"
+#include "core/text/UtilText.h"
 #include "core/ui/NativeDateTimePicker.h"
 #include "core/ui/UtilScreen.h"
-#include "core/text/UtilText.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"

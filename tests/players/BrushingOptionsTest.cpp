@@ -5,8 +5,8 @@
 namespace players {
 namespace {
 
-using platform::DateTime;
 using platform::DateKind;
+using platform::DateTime;
 
 TEST(BrushingOptions, PlayTimeToggles) {
     const struct {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "StepFixture.h"
-#include "core/ui/UtilScreen.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UtilScreen.h"
 #include "game/Critter.h"
 #include "platform/ui/Label.h"
 

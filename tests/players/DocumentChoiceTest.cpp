@@ -11,9 +11,9 @@ using Font = DocumentChoice::Font;
 
 // The pack's first eleven rows, in its order (German before Italian).
 std::vector<core::LanguageData> Languages() {
-    static constexpr const char* names[] = {"English",           "French",             "German",   "Italian",
-                                            "Spanish",           "ChineseSimplified",  "ChineseTraditional",
-                                            "Japanese",          "Korean",             "Indonesian", "Thai"};
+    static constexpr const char* names[] = {
+        "English",  "French", "German",     "Italian", "Spanish", "ChineseSimplified", "ChineseTraditional",
+        "Japanese", "Korean", "Indonesian", "Thai"};
     std::vector<core::LanguageData> rows;
     for (int32_t id = 1; id <= 11; ++id) {
         core::LanguageData row;
@@ -30,7 +30,8 @@ TEST(DocumentChoice, LocaleByRegion) {
         int32_t region;
         const char* terms;
         const char* privacy;
-    } cases[] = {{1, "ja", "ja"}, {2, "ko", "ko"}, {3, "en", "asia_en"}, {4, "en", "en"}, {5, "id", "id"}, {0, "id", "id"}, {99, "id", "id"}};
+    } cases[] = {{1, "ja", "ja"}, {2, "ko", "ko"}, {3, "en", "asia_en"}, {4, "en", "en"},
+                 {5, "id", "id"}, {0, "id", "id"}, {99, "id", "id"}};
     for (const auto& c : cases) {
         const core::RegionData region{c.region, "x"};
         EXPECT_EQ(DocumentChoice::GetTermsLocale(english, &region), c.terms) << c.region;
@@ -149,7 +150,8 @@ TEST(DocumentChoice, DownloadedMarkupIsShownAsWritten) {
     EXPECT_EQ(shown, hostile);
     // Unescaped, the same text would colour and place a sprite.
     bool styled = false;
-    for (const auto& span : platform::render::RichText::Parse(hostile)) styled = styled || span.color || span.sprite >= 0;
+    for (const auto& span : platform::render::RichText::Parse(hostile))
+        styled = styled || span.color || span.sprite >= 0;
     EXPECT_TRUE(styled);
     EXPECT_EQ(DocumentChoice::EscapeRichText("plain < text"), "plain < text");
     const auto rows = Languages();

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "../core/ScreenFixture.h"
+#include "core/text/UtilText.h"
 #include "core/ui/MessageDialog.h"
 #include "core/ui/UIButton.h"
-#include "core/text/UtilText.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"

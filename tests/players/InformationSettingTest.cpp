@@ -1,11 +1,11 @@
 #include "players/InformationSetting.h"
 
 #include "EntryFixture.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "core/ui/UITextarea.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "core/services/AnalyticsEventManager.h"
 
 namespace players {
 namespace {

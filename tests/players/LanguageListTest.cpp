@@ -7,7 +7,8 @@ namespace {
 
 LanguageList Make() {
     std::vector<core::LanguageData> rows;
-    for (const auto& [id, name] : std::vector<std::pair<int32_t, std::string>>{{1, "English"}, {8, "Japanese"}, {12, "Hindi"}}) {
+    for (const auto& [id, name] :
+         std::vector<std::pair<int32_t, std::string>>{{1, "English"}, {8, "Japanese"}, {12, "Hindi"}}) {
         core::LanguageData row;
         row.id = id;
         row.language = name;
@@ -51,14 +52,15 @@ TEST(LanguageList, ScrollPositionCentresAndClamps) {
         float overflow;
         float position;
     } cases[] = {
-        {0, 400, 1},      // first rows: the top
+        {0, 400, 1},        // first rows: the top
         {300, 400, 0.75f},  // 300 - 200 = 100 of 400
-        {900, 400, 0},    // last rows: the bottom
-        {300, 0, 0},      // everything fits
+        {900, 400, 0},      // last rows: the bottom
+        {300, 0, 0},        // everything fits
         {300, -50, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_FLOAT_EQ(LanguageList::ScrollPosition(c.offset, 400, c.overflow), c.position) << c.offset << ' ' << c.overflow;
+        EXPECT_FLOAT_EQ(LanguageList::ScrollPosition(c.offset, 400, c.overflow), c.position)
+            << c.offset << ' ' << c.overflow;
     }
 }
 

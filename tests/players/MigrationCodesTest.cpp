@@ -20,11 +20,11 @@ TEST(MigrationCodes, IdFieldIsRedashedAndTheCaretFollows) {
     } cases[] = {
         {"123", 3, {"123", 3}},
         {"1234", 4, {"1234", 4}},
-        {"12345", 5, {"1234-5", 6}},        // the caret moves past the new dash
+        {"12345", 5, {"1234-5", 6}},  // the caret moves past the new dash
         {"1234-56785", 10, {"1234-5678-5", 11}},
         {"1234567812345678", 16, {"1234-5678-1234-5678", 16}},  // a paste: one longer is not the rule
         {"12-34", 2, {"1234", 2}},
-        {"1234-5", 4, {"1234-5", 4}},        // a dash deleted before the caret: re-inserted
+        {"1234-5", 4, {"1234-5", 4}},  // a dash deleted before the caret: re-inserted
         {"ABCD1", 5, {"abcd-1", 6}},
         {"", 0, {"", 0}},
     };

@@ -65,7 +65,8 @@ TEST(MigrationLimit, AWindowStoredUnderAClockFarAheadIsNoWindow) {
     core::GlobalData global;
     global.migrationDate = Util::DateTimeToBinary(Start);
     global.migrationCount = 10;
-    for (const DateTime now : {Start.AddDays(-1).AddSeconds(-1), DateTime::FromCivil(2025, 12, 1, 10, 0, 0, DateKind::Utc)}) {
+    for (const DateTime now :
+         {Start.AddDays(-1).AddSeconds(-1), DateTime::FromCivil(2025, 12, 1, 10, 0, 0, DateKind::Utc)}) {
         EXPECT_FALSE(MigrationLimit::LastMigrationIsToday(global, now));
         EXPECT_FALSE(MigrationLimit::IsOverMigrationLimit(global, now));
     }

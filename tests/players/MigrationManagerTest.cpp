@@ -19,15 +19,17 @@ constexpr const char* SaveText = "U0FWRURBVEFTQVZFREFUQQ==\n";
 
 class MigrationManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::MainThread::BindToCurrentThread();
-    }
+    void SetUp() override { platform::MainThread::BindToCurrentThread(); }
 
     // One device: its own account file and device record, as a fresh start of the app makes them.
     std::unique_ptr<MigrationManager> Device(const std::string& name, core::GlobalData& global, std::string url = {}) {
         auto manager = std::make_unique<MigrationManager>();
-        manager->Init(http, url.empty() ? backend->BaseUrl() : url, dir.Path() / (name + "_cloud.json"),
-                      [] { return MigrationManager::Upload{SaveText, 4}; }, &global);
+        manager->Init(
+            http, url.empty() ? backend->BaseUrl() : url, dir.Path() / (name + "_cloud.json"),
+            [] {
+                return MigrationManager::Upload{SaveText, 4};
+            },
+            &global);
         return manager;
     }
 
@@ -44,9 +46,12 @@ protected:
     std::pair<std::string, std::string> Generate(MigrationManager& sender) {
         bool done = false;
         std::pair<std::string, std::string> code;
-        sender.GenerateMigrationId([&](std::string id, std::string password) { code = {id, password}, done = true; },
-                                   [&] { ADD_FAILURE() << "onError", done = true; },
-                                   [&] { ADD_FAILURE() << "onMigrationCompleted", done = true; });
+        sender.GenerateMigrationId(
+            [&](std::string id, std::string password) {
+                code = {id, password}, done = true;
+            },
+            [&] { ADD_FAILURE() << "onError", done = true; },
+            [&] { ADD_FAILURE() << "onMigrationCompleted", done = true; });
         Until(done);
         return code;
     }
@@ -74,14 +79,15 @@ TEST_F(MigrationManagerTest, MovesDataBetweenTwoDevicesAndTheSenderLearnsItMoved
     auto receiver = Device("receiver", receiverGlobal);
     bool done = false;
     nlohmann::json map;
-    receiver->Migration(Undash(id), password, [&](nlohmann::json m) { map = m, done = true; },
-                        [&] { ADD_FAILURE() << "connection", done = true; }, [&] { ADD_FAILURE() << "process", done = true; });
+    receiver->Migration(
+        Undash(id), password, [&](nlohmann::json m) { map = m, done = true; },
+        [&] { ADD_FAILURE() << "connection", done = true; }, [&] { ADD_FAILURE() << "process", done = true; });
     Until(done);
     EXPECT_EQ(map["data"], SaveText);
 
     done = false;
-    receiver->CompleteMigration(Undash(id), password, map["uid"], [&] { done = true; },
-                                [&] { ADD_FAILURE() << "complete", done = true; });
+    receiver->CompleteMigration(
+        Undash(id), password, map["uid"], [&] { done = true; }, [&] { ADD_FAILURE() << "complete", done = true; });
     Until(done);
     EXPECT_FALSE(receiver->IsMigrationCompletedToOtherDevice());
 
@@ -130,8 +136,9 @@ TEST_F(MigrationManagerTest, WrongCodesAndLostConnectionsAreToldApart) {
     bool done = false;
     auto run = [&](MigrationManager& device, const std::string& code, const std::string& secret) {
         outcome = NONE, done = false;
-        device.Migration(code, secret, [&](nlohmann::json) { outcome = COMPLETE, done = true; },
-                         [&] { outcome = CONNECTION, done = true; }, [&] { outcome = PROCESS, done = true; });
+        device.Migration(
+            code, secret, [&](nlohmann::json) { outcome = COMPLETE, done = true; },
+            [&] { outcome = CONNECTION, done = true; }, [&] { outcome = PROCESS, done = true; });
         Until(done);
     };
     run(*receiver, Undash(id), password == "000000" ? "111111" : "000000");
@@ -161,7 +168,8 @@ TEST_F(MigrationManagerTest, MalformedAnswersAreFailedCalls) {
     };
     const char* good = R"({"uid":"u1","idToken":"t","refreshToken":"r","expiresIn":3600})";
     const Case cases[] = {
-        {R"({"uid":"u1","idToken":"t","refreshToken":"r","expiresIn":"3600"})", R"({"result":{"id":1234567812345678,"password":"1"}})", R"({"uid":5})"},
+        {R"({"uid":"u1","idToken":"t","refreshToken":"r","expiresIn":"3600"})",
+         R"({"result":{"id":1234567812345678,"password":"1"}})", R"({"uid":5})"},
         {R"({"uid":7,"idToken":"t","refreshToken":"r"})", R"({"result":{}})", R"({"uid":"u1","displayName":3})"},
         {good, R"({"error":{"status":404}})", R"([])"},
         {good, R"({"result":{"id":"1234567812345678","password":["1"]}})", R"({"error":{"status":{}}})"},
@@ -173,10 +181,18 @@ TEST_F(MigrationManagerTest, MalformedAnswersAreFailedCalls) {
     std::atomic<const Case*> c{&cases[0]};
     httplib::Server fake;
     fake.set_keep_alive_timeout(1);
-    fake.Post("/v1/auth/signInAnonymously", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->signIn, "application/json"); });
-    fake.Post("/v1/auth/token", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->signIn, "application/json"); });
-    fake.Get("/v1/auth/profile", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->profile, "application/json"); });
-    fake.Post(R"(/v1/functions/.*)", [&](const httplib::Request&, httplib::Response& r) { r.set_content(c.load()->function, "application/json"); });
+    fake.Post("/v1/auth/signInAnonymously", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(c.load()->signIn, "application/json");
+    });
+    fake.Post("/v1/auth/token", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(c.load()->signIn, "application/json");
+    });
+    fake.Get("/v1/auth/profile", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(c.load()->profile, "application/json");
+    });
+    fake.Post(R"(/v1/functions/.*)", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(c.load()->function, "application/json");
+    });
     const int port = fake.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { fake.listen_after_bind(); });
     for (int i = 0; i < 500 && !fake.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -190,21 +206,25 @@ TEST_F(MigrationManagerTest, MalformedAnswersAreFailedCalls) {
         auto device = Device("malformed", global, "http://127.0.0.1:" + std::to_string(port));
         int answers = 0;
         bool done = false;
-        device->GenerateMigrationId([&](std::string id, std::string) {
-                                        ++answers, done = true;
-                                        EXPECT_EQ(id, "1234-5678-1234-5678");
-                                    },
-                                    [&] { ++answers, done = true; }, [&] { ++answers, done = true; });
+        device->GenerateMigrationId(
+            [&](std::string id, std::string) {
+                ++answers, done = true;
+                EXPECT_EQ(id, "1234-5678-1234-5678");
+            },
+            [&] { ++answers, done = true; }, [&] { ++answers, done = true; });
         Until(done);
         done = false;
-        device->Migration("1234567812345678", "123456", [&](nlohmann::json) { ++answers, done = true; }, [&] { ++answers, done = true; },
-                          [&] { ++answers, done = true; });
+        device->Migration(
+            "1234567812345678", "123456", [&](nlohmann::json) { ++answers, done = true; },
+            [&] { ++answers, done = true; }, [&] { ++answers, done = true; });
         Until(done);
         done = false;
-        device->CompleteMigration("1234567812345678", "123456", "u0", [&] { ++answers, done = true; }, [&] { ++answers, done = true; });
+        device->CompleteMigration(
+            "1234567812345678", "123456", "u0", [&] { ++answers, done = true; }, [&] { ++answers, done = true; });
         Until(done);
         // Nothing more arrives later.
-        for (int i = 0; i < 20; ++i) platform::MainThread::RunPending(), std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 20; ++i)
+            platform::MainThread::RunPending(), std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(answers, 3);
     }
     fake.stop();
@@ -215,21 +235,32 @@ TEST(CloudServiceAnswers, MembersOfTheWrongTypeAreNoValues) {
     EXPECT_FALSE(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":1})", 0));
     EXPECT_FALSE(CloudService::ParseSession(R"({"uid":"","idToken":"t","refreshToken":"r"})", 0));
     // A lifetime that is not a whole number of seconds counts as expired; an absurd one is cut.
-    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":"3600"})", 100)->expiresAt, 100);
-    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":-5})", 100)->expiresAt, 100);
-    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":18446744073709551615})", 0)->expiresAt, 0);
-    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":99999999})", 0)->expiresAt,
+    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":"3600"})", 100)
+                  ->expiresAt,
+              100);
+    EXPECT_EQ(
+        CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":-5})", 100)->expiresAt,
+        100);
+    EXPECT_EQ(CloudService::ParseSession(
+                  R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":18446744073709551615})", 0)
+                  ->expiresAt,
+              0);
+    EXPECT_EQ(CloudService::ParseSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresIn":99999999})", 0)
+                  ->expiresAt,
               CloudService::MaxTokenLifetime);
     EXPECT_FALSE(CloudService::ParseStoredSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresAt":"1"})"));
-    EXPECT_EQ(CloudService::ParseStoredSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresAt":7})")->expiresAt, 7);
+    EXPECT_EQ(
+        CloudService::ParseStoredSession(R"({"uid":"u","idToken":"t","refreshToken":"r","expiresAt":7})")->expiresAt,
+        7);
     EXPECT_EQ(CloudService::ParseProfile(R"({"uid":"u","displayName":[1]})")->displayName, "");
     EXPECT_FALSE(CloudService::ParseProfile(R"({"uid":null})"));
     EXPECT_EQ(CloudService::DescribeAnswer(500, R"({"error":{"status":5}})"), "backend refused (unknown)");
     EXPECT_EQ(CloudService::DescribeAnswer(500, R"({"error":"x"})"), "backend answered 500");
     EXPECT_FALSE(MigrationManager::ReadIssuedId(nlohmann::json::parse(R"({"id":1234567812345678,"password":"1"})")));
     EXPECT_FALSE(MigrationManager::ReadIssuedId(nlohmann::json::parse(R"([1])")));
-    EXPECT_EQ(MigrationManager::ReadIssuedId(nlohmann::json::parse(R"({"id":"1234567812345678","password":"9"})"))->shownId,
-              "1234-5678-1234-5678");
+    EXPECT_EQ(
+        MigrationManager::ReadIssuedId(nlohmann::json::parse(R"({"id":"1234567812345678","password":"9"})"))->shownId,
+        "1234-5678-1234-5678");
 }
 
 // The sender's code is shown again after a restart while its upload waits, and forgotten once
@@ -251,8 +282,9 @@ TEST_F(MigrationManagerTest, TheSendersCodeOutlivesARestartUntilNothingIsPending
     auto receiver = Device("receiver", receiverGlobal);
     bool done = false;
     std::string uploader;
-    receiver->Migration(Undash(id), password, [&](nlohmann::json map) { uploader = map["uid"], done = true; },
-                        [&] { ADD_FAILURE() << "connection", done = true; }, [&] { ADD_FAILURE() << "process", done = true; });
+    receiver->Migration(
+        Undash(id), password, [&](nlohmann::json map) { uploader = map["uid"], done = true; },
+        [&] { ADD_FAILURE() << "connection", done = true; }, [&] { ADD_FAILURE() << "process", done = true; });
     Until(done);
     ASSERT_TRUE(local.store->TakeTransfer(Undash(id), uploader).value());
     fetchAfterRestart();

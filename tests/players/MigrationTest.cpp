@@ -1,8 +1,8 @@
 #include "players/Migration.h"
 
 #include "EntryFixture.h"
-#include "core/ui/UITray.h"
 #include "core/data/Util.h"
+#include "core/ui/UITray.h"
 #include "platform/device/Clipboard.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
@@ -37,7 +37,9 @@ struct FakeMigrationHost : MigrationHost {
 
     core::GlobalData& Global() override { return global; }
     void SetEnabled(bool enabled) override { setEnabled(enabled); }
-    void ShowMessageDialog(core::MessageDialog::Message message) override { dialog->ShowMessageDialog(std::move(message)); }
+    void ShowMessageDialog(core::MessageDialog::Message message) override {
+        dialog->ShowMessageDialog(std::move(message));
+    }
     void ShowLoading(const std::string& text, std::function<void()> action) override {
         calls.push_back("ShowLoading " + text);
         action();
@@ -59,7 +61,8 @@ struct FakeMigrationHost : MigrationHost {
     void GenerateMigrationId(std::function<void(std::string, std::string)> onComplete, std::function<void()> onError,
                              std::function<void()> onMigrationCompleted) override {
         calls.push_back("GenerateMigrationId");
-        generated = std::move(onComplete), generateError = std::move(onError), movedAway = std::move(onMigrationCompleted);
+        generated = std::move(onComplete), generateError = std::move(onError),
+        movedAway = std::move(onMigrationCompleted);
     }
     void Migration(std::string id, std::string password, std::function<void(nlohmann::json)> onComplete,
                    std::function<void()> onConnectionError, std::function<void()> onProcessError) override {
@@ -68,8 +71,8 @@ struct FakeMigrationHost : MigrationHost {
         downloaded = std::move(onComplete), connectionError = std::move(onConnectionError),
         processError = std::move(onProcessError);
     }
-    void CompleteMigration(std::string id, std::string password, std::string uploaderUid, std::function<void()> onComplete,
-                           std::function<void()> onError) override {
+    void CompleteMigration(std::string id, std::string password, std::string uploaderUid,
+                           std::function<void()> onComplete, std::function<void()> onError) override {
         calls.push_back("CompleteMigration " + id + "/" + password + "/" + uploaderUid);
         confirmed = std::move(onComplete), confirmError = std::move(onError);
     }

@@ -57,8 +57,8 @@ protected:
 
 TEST_F(OthersScreensTest, MenuButtonsLeadToTheControllerAndSupportAsksFirst) {
     Wait([this](auto done) { others->Show(done); });
-    const char* expected[] = {"ShowDocument1", "ShowDocument2", "ShowDocument3", "ShowCredits", "ShowInformationSetting",
-                              "ShowBrushingTips"};
+    const char* expected[] = {"ShowDocument1", "ShowDocument2",          "ShowDocument3",
+                              "ShowCredits",   "ShowInformationSetting", "ShowBrushingTips"};
     for (int i = 0; i < 6; ++i) {
         others->MenuButton(static_cast<Others::Button>(i)).GetButton()->onClick.Invoke();
         EXPECT_TRUE(host.Called(expected[i])) << expected[i];

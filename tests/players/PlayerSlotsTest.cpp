@@ -16,12 +16,10 @@ TEST(PlayerSlots, TapTable) {
         Tap tap;
     } cases[] = {
         {0, false, Tap::Nothing},  // the current player
-        {1, false, Tap::AddPlayer},
-        {2, false, Tap::ConfirmSwitch},
+        {1, false, Tap::AddPlayer},    {2, false, Tap::ConfirmSwitch},
         {0, true, Tap::ConfirmDelete},  // the current player can be deleted
         {1, true, Tap::Nothing},        // empty slots are inactive in delete mode
-        {2, true, Tap::ConfirmDelete},
-        {3, false, Tap::Nothing},
+        {2, true, Tap::ConfirmDelete}, {3, false, Tap::Nothing},
         {-1, true, Tap::Nothing},
     };
     for (const auto& c : cases) {

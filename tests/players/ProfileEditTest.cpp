@@ -12,7 +12,11 @@ TEST(ProfileEdit, GenderToggleRoundTrip) {
         int32_t gender;
         Toggle toggle;
         int32_t back;
-    } cases[] = {{1, Toggle::Male, 1}, {2, Toggle::Female, 2}, {3, Toggle::Other, 3}, {0, Toggle::Hide, 0}, {9, Toggle::Hide, 0}};
+    } cases[] = {{1, Toggle::Male, 1},
+                 {2, Toggle::Female, 2},
+                 {3, Toggle::Other, 3},
+                 {0, Toggle::Hide, 0},
+                 {9, Toggle::Hide, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(ProfileEdit::ToggleFor(c.gender), c.toggle) << c.gender;
         EXPECT_EQ(ProfileEdit::GenderOf(ProfileEdit::ToggleFor(c.gender)), c.back) << c.gender;

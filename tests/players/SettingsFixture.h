@@ -10,8 +10,8 @@
 
 #include "../core/ScreenFixture.h"
 #include "core/data/Catalogue.h"
-#include "core/ui/MessageDialog.h"
 #include "core/data/RegionData.h"
+#include "core/ui/MessageDialog.h"
 #include "core/ui/UIButton.h"
 #include "game/GameBalance.h"
 #include "platform/base/Clock.h"
@@ -90,7 +90,8 @@ struct FakeSettingsHost : players::SettingsHost {
     void ShowInformationSetting() override { calls.push_back("ShowInformationSetting"); }
     void MoveToSupport() override { calls.push_back("MoveToSupport"); }
     void ShowCritterSelector(bool reset, bool fromSetting) override {
-        calls.push_back(std::string("ShowCritterSelector") + (reset ? "Reset" : "") + (fromSetting ? "FromSetting" : ""));
+        calls.push_back(std::string("ShowCritterSelector") + (reset ? "Reset" : "") +
+                        (fromSetting ? "FromSetting" : ""));
     }
     void AddPlayer(int slot) override { calls.push_back("AddPlayer" + std::to_string(slot)); }
     void SetCurrentPlayer(const core::PlayerData& player) override {

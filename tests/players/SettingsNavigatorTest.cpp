@@ -25,7 +25,8 @@ TEST(SettingsNavigator, BackKeyTable) {
         {State::PLAYER_DELETE_CONFIRM, true, Back::CancelPlayerDelete},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SettingsNavigator::Escape(c.state, c.deleteMode), c.back) << static_cast<int>(c.state) << ' ' << c.deleteMode;
+        EXPECT_EQ(SettingsNavigator::Escape(c.state, c.deleteMode), c.back)
+            << static_cast<int>(c.state) << ' ' << c.deleteMode;
     }
 }
 
@@ -40,7 +41,8 @@ TEST(SettingsNavigator, ReopensTheListOrTheProfileAsLeft) {
         {State::LANGUAGE_SELECTOR, Panel::Menu},
         {State::PLAYER_DELETE_CONFIRM, Panel::Menu},
     };
-    for (const auto& c : cases) EXPECT_EQ(SettingsNavigator::PanelToShow(c.state), c.panel) << static_cast<int>(c.state);
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsNavigator::PanelToShow(c.state), c.panel) << static_cast<int>(c.state);
 }
 
 TEST(SettingsNavigator, DeleteModeBackThenBackAgainReachesTheMenu) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "SettingsFixture.h"
+#include "core/services/DeveloperSettings.h"
 #include "core/services/SoundManager.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UISwitchToggle.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
-#include "core/services/DeveloperSettings.h"
 #include "players/DeveloperSettingsPanel.h"
 #include "players/LanguageSelector.h"
 #include "players/PlayerDeleteConfirm.h"
@@ -320,8 +320,8 @@ TEST_F(SettingsTest, DeveloperPanelOnlyInADeveloperBuildAndSoundSavedOnClose) {
         EXPECT_EQ(word.GetText(), Util::GetLocalizeText("ReferenceSelect", toggle.isOn() ? "ON" : "OFF"));
         const auto& knob = toggle.handle->Rect();
         const auto& text = word.GetNode().Rect();
-        const float gap = std::abs(knob.anchoredPosition.x - text.anchoredPosition.x) -
-                          (knob.sizeDelta.x + text.sizeDelta.x) / 2.0f;
+        const float gap =
+            std::abs(knob.anchoredPosition.x - text.anchoredPosition.x) - (knob.sizeDelta.x + text.sizeDelta.x) / 2.0f;
         EXPECT_GE(gap, 0.0f) << toggle.isOn();
         EXPECT_FLOAT_EQ(word.color.a, 1.0f);
     }

@@ -27,8 +27,11 @@ protected:
         input = &root.AddComponent<platform::ui::CanvasGroup>();
         events = &root.AddComponent<platform::ui::EventSystem>();
         platform::ui::EventSystem::InstallInputHook(engine);
-        platform::ui::UiBuilder(root).Child("Background").Anchor(platform::ui::Anchor::Stretch)
-            .Image("Home/Background.png").NoRaycast();
+        platform::ui::UiBuilder(root)
+            .Child("Background")
+            .Anchor(platform::ui::Anchor::Stretch)
+            .Image("Home/Background.png")
+            .NoRaycast();
         AddSounds({"Se_Ui_Click01", "Se_Ui_Cancel", "Se_Ui_CheckOn", "Se_Ui_CheckOff", "Se_Menu_CritJump"});
     }
 

@@ -16,10 +16,12 @@
 namespace players {
 namespace {
 
-constexpr const char* Kiyaku = R"([{"docType":1,"locale":"en","value":"Terms text"},{"docType":2,"locale":"en","value":"Privacy text"}])";
+constexpr const char* Kiyaku =
+    R"([{"docType":1,"locale":"en","value":"Terms text"},{"docType":2,"locale":"en","value":"Privacy text"}])";
 
 std::string Version(int kiyaku, const std::string& minimum = "1.0.0") {
-    return R"({"kiyaku":")" + std::to_string(kiyaku) + R"(","ios_minimum":"1.0","android_minimum":")" + minimum + R"("})";
+    return R"({"kiyaku":")" + std::to_string(kiyaku) + R"(","ios_minimum":"1.0","android_minimum":")" + minimum +
+           R"("})";
 }
 
 class TOUManagerTest : public ::testing::Test {
@@ -34,12 +36,16 @@ protected:
         options.host = host.empty() ? backend->SupportUrl() : host;
         options.appVersion = "1.2.0";
         options.timeOut = timeOut;
-        options.makeStore = [this] { return core::SaveData(TOUManager::TOUKey, cacheDir.Path(), cacheDir.Path() / "legacy"); };
+        options.makeStore = [this] {
+            return core::SaveData(TOUManager::TOUKey, cacheDir.Path(), cacheDir.Path() / "legacy");
+        };
         auto manager = TOUManager::Create(http, options);
         manager->InitWithFetch(agreedVersion);
         engine.Step(0.2f);  // past the fetch's start-up delay
         // A failed version fetch ends the routine with the list flags still raised.
-        Settle([&] { return !manager->_isFetchingVersion && (!manager->_isFetchingTOU || manager->_isNotCompletedVersion); });
+        Settle([&] {
+            return !manager->_isFetchingVersion && (!manager->_isFetchingTOU || manager->_isNotCompletedVersion);
+        });
         return manager;
     }
 
@@ -129,7 +135,9 @@ TEST_F(TOUManagerTest, DocumentsHandedInAreReadInPlaceOfTheSite) {
         TOUManager::Options options;
         options.host = "http://127.0.0.1:1/bxp";  // nothing listens there
         options.appVersion = "1.2.0";
-        options.makeStore = [this] { return core::SaveData(TOUManager::TOUKey, cacheDir.Path(), cacheDir.Path() / "legacy"); };
+        options.makeStore = [this] {
+            return core::SaveData(TOUManager::TOUKey, cacheDir.Path(), cacheDir.Path() / "legacy");
+        };
         options.documents = {{"version.json", c.version}, {"kiyaku.json", Kiyaku}};
         auto manager = TOUManager::Create(http, options);
         manager->InitWithFetch(0);
@@ -173,7 +181,9 @@ TEST_F(TOUManagerTest, AWaitGivesUpAfterItsTimeOut) {
     TOUManager::Options options;
     options.host = "http://127.0.0.1:" + std::to_string(port) + "/bxp";
     options.timeOut = timeOut;
-    options.makeStore = [this] { return core::SaveData(TOUManager::TOUKey, cacheDir.Path(), cacheDir.Path() / "legacy"); };
+    options.makeStore = [this] {
+        return core::SaveData(TOUManager::TOUKey, cacheDir.Path(), cacheDir.Path() / "legacy");
+    };
     auto manager = TOUManager::Create(http, options);
     manager->InitWithFetch(0);
     engine.Step(0.2f);
@@ -194,7 +204,7 @@ TEST(TOUManagerVersions, ComparesDottedVersionsPaddedWithZeros) {
         bool needed;
     };
     const Case cases[] = {
-        {"1.2", "1.2.0", false}, {"1.2.9", "1.10.0", true}, {"2.0", "1.99.99", false},
+        {"1.2", "1.2.0", false},  {"1.2.9", "1.10.0", true},     {"2.0", "1.99.99", false},
         {"1.0.0", "1.0.1", true}, {"1.0.0-dev", "1.0.0", false}, {"3", "3.0.0.1", true},
     };
     for (const Case& c : cases)

@@ -1,10 +1,11 @@
 #include "server/BackendServer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <nlohmann/json.hpp>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
@@ -63,7 +63,8 @@ protected:
     static std::string Batch(int events, const std::string& name = "qd_game_over") {
         nlohmann::json batch{{"clientId", "device-1"}, {"events", nlohmann::json::array()}};
         for (int i = 0; i < events; ++i)
-            batch["events"].push_back({{"type", "event"}, {"name", name}, {"params", {{"value", 1}}}, {"timeMs", 1000 + i}});
+            batch["events"].push_back(
+                {{"type", "event"}, {"name", name}, {"params", {{"value", 1}}}, {"timeMs", 1000 + i}});
         return batch.dump();
     }
 
@@ -81,7 +82,8 @@ protected:
             if (got <= 0) return !(closed = true);
             received.append(buffer, static_cast<size_t>(got));
             answers = 0;
-            for (size_t at = received.find("HTTP/1.1 "); at != std::string::npos; at = received.find("HTTP/1.1 ", at + 1))
+            for (size_t at = received.find("HTTP/1.1 "); at != std::string::npos;
+                 at = received.find("HTTP/1.1 ", at + 1))
                 answers += received.compare(at, 12, "HTTP/1.1 100") != 0;
             return true;
         }
@@ -162,10 +164,11 @@ protected:
 TEST_P(BackendServerTest, AnswersPipelinedRequestsInOrder) {
     ASSERT_TRUE(store->PutDocument("version.json", R"({"kiyaku":"1"})"));
     ASSERT_TRUE(store->PutDocument("kiyaku.json", "[]"));
-    const Exchange exchange = Send("GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n\r\n"
-                                   "GET /bxp/kiyaku.json HTTP/1.1\r\nHost: a\r\n\r\n"
-                                   "GET /bxp/missing.json HTTP/1.1\r\nHost: a\r\n\r\n",
-                                   3);
+    const Exchange exchange = Send(
+        "GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n\r\n"
+        "GET /bxp/kiyaku.json HTTP/1.1\r\nHost: a\r\n\r\n"
+        "GET /bxp/missing.json HTTP/1.1\r\nHost: a\r\n\r\n",
+        3);
     ASSERT_EQ(exchange.answers, 3) << exchange.received;
     const size_t first = exchange.received.find("kiyaku\":\"1"), second = exchange.received.find("\r\n\r\n[]"),
                  third = exchange.received.find("404");
@@ -185,9 +188,10 @@ TEST_P(BackendServerTest, RefusesARequestWhoseLengthIsAmbiguousAndCloses) {
         std::string headers;
     };
     const std::vector<Case> cases = {
-        {"two different lengths", "POST /v1/analytics/events HTTP/1.1\r\nContent-Length: " + size + "\r\nContent-Length: " +
-                                      std::to_string(batch.size() + smuggled.size()) + "\r\n"},
-        {"length and chunked", "POST /v1/analytics/events HTTP/1.1\r\nContent-Length: " + size + "\r\nTransfer-Encoding: chunked\r\n"},
+        {"two different lengths", "POST /v1/analytics/events HTTP/1.1\r\nContent-Length: " + size +
+                                      "\r\nContent-Length: " + std::to_string(batch.size() + smuggled.size()) + "\r\n"},
+        {"length and chunked",
+         "POST /v1/analytics/events HTTP/1.1\r\nContent-Length: " + size + "\r\nTransfer-Encoding: chunked\r\n"},
         {"length not a number", "POST /v1/analytics/events HTTP/1.1\r\nContent-Length: +" + size + "\r\n"},
         {"unknown coding", "POST /v1/analytics/events HTTP/1.1\r\nTransfer-Encoding: gzip\r\n"},
         {"body on a GET", "GET /bxp/version.json HTTP/1.1\r\nContent-Length: " + size + "\r\n"},
@@ -203,9 +207,10 @@ TEST_P(BackendServerTest, RefusesARequestWhoseLengthIsAmbiguousAndCloses) {
     }
     EXPECT_EQ(Count(), 0);
     // Repeating one length is not ambiguous; the next request is answered too.
-    const Exchange same = Send("POST /v1/analytics/events HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\nContent-Length: " + size +
-                                   "\r\nContent-Length: " + size + "\r\n\r\n" + batch + smuggled,
-                               2);
+    const Exchange same =
+        Send("POST /v1/analytics/events HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\nContent-Length: " +
+                 size + "\r\nContent-Length: " + size + "\r\n\r\n" + batch + smuggled,
+             2);
     EXPECT_EQ(same.answers, 2) << same.received;
     EXPECT_EQ(same.received.rfind("HTTP/1.1 202", 0), 0u);
     EXPECT_EQ(Count(), 1);
@@ -237,9 +242,14 @@ TEST_P(BackendServerTest, LimitsEachAddressWith429AndRetryAfter) {
 
     const httplib::Headers bearer{{"Authorization", "Bearer " + token}};
     const std::string guess =
-        nlohmann::json{{"data", {{"migrationId", "1234567812345678"}, {"migrationPassword", "000000"}, {"requestDataVersion", 4}}}}.dump();
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(client.Post("/v1/functions/asia-northeast1/migration", bearer, guess, "application/json")->status, 200);
-    expectLimited(client.Post("/v1/functions/asia-northeast1/completeMigration", bearer, guess, "application/json"), "third guess");
+        nlohmann::json{
+            {"data", {{"migrationId", "1234567812345678"}, {"migrationPassword", "000000"}, {"requestDataVersion", 4}}}}
+            .dump();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(client.Post("/v1/functions/asia-northeast1/migration", bearer, guess, "application/json")->status,
+                  200);
+    expectLimited(client.Post("/v1/functions/asia-northeast1/completeMigration", bearer, guess, "application/json"),
+                  "third guess");
 
     // Analytics are charged per event: ten fit, the next batch of three does not and stores nothing.
     EXPECT_EQ(client.Post("/v1/analytics/events", Batch(10), "application/json")->status, 202);
@@ -304,7 +314,8 @@ TEST_P(BackendServerTest, ItsAcceptQueueHoldsABurstOfConnections) {
         int listening = 0;
         socklen_t size = sizeof listening;
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET ||
-            ntohs(address.sin_port) != port || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening)
+            ntohs(address.sin_port) != port || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 ||
+            !listening)
             continue;
         // For a listening socket the kernel reports its queue limit in tcpi_sacked.
         tcp_info info{};
@@ -335,17 +346,23 @@ TEST_P(BackendServerTest, RefusesMalformedBatchesAndStoresNothing) {
         {"not JSON", "{\"clientId\":", "application/json", 400},
         {"an array", "[]", "application/json", 400},
         {"no install id", R"({"events":[{"type":"event","name":"qd_a"}]})", "application/json", 400},
-        {"install id with a quote", R"({"clientId":"a'b","events":[{"type":"event","name":"qd_a"}]})", "application/json", 400},
+        {"install id with a quote", R"({"clientId":"a'b","events":[{"type":"event","name":"qd_a"}]})",
+         "application/json", 400},
         {"no events", R"({"clientId":"d","events":[]})", "application/json", 400},
         {"unknown type", R"({"clientId":"d","events":[{"type":"drop","name":"qd_a"}]})", "application/json", 400},
-        {"name with SQL", R"({"clientId":"d","events":[{"type":"event","name":"x'); DROP TABLE analytics_events;--"}]})",
+        {"name with SQL",
+         R"({"clientId":"d","events":[{"type":"event","name":"x'); DROP TABLE analytics_events;--"}]})",
          "application/json", 400},
-        {"object parameter", R"({"clientId":"d","events":[{"type":"event","name":"qd_a","params":{"v":{}}}]})", "application/json", 400},
+        {"object parameter", R"({"clientId":"d","events":[{"type":"event","name":"qd_a","params":{"v":{}}}]})",
+         "application/json", 400},
         {"long string parameter",
-         R"({"clientId":"d","events":[{"type":"event","name":"qd_a","params":{"v":")" + longText + R"("}}]})", "application/json", 400},
-        {"fractional time", R"({"clientId":"d","events":[{"type":"event","name":"qd_a","timeMs":1.5}]})", "application/json", 400},
+         R"({"clientId":"d","events":[{"type":"event","name":"qd_a","params":{"v":")" + longText + R"("}}]})",
+         "application/json", 400},
+        {"fractional time", R"({"clientId":"d","events":[{"type":"event","name":"qd_a","timeMs":1.5}]})",
+         "application/json", 400},
         {"one bad event among good ones",
-         R"({"clientId":"d","events":[{"type":"event","name":"qd_a"},{"type":"event","name":""}]})", "application/json", 400},
+         R"({"clientId":"d","events":[{"type":"event","name":"qd_a"},{"type":"event","name":""}]})", "application/json",
+         400},
         {"too many events", Batch(501), "application/json", 400},
         {"form body", Batch(1), "application/x-www-form-urlencoded", 415},
         {"oversized body", std::string(300 * 1024, ' ') + Batch(1), "application/json", 413},
@@ -386,9 +403,9 @@ TEST_P(BackendServerTest, IngestionUnderLoadLosesNoAcceptedEvent) {
     for (auto& client : clients) client.join();
     EXPECT_GT(accepted.load(), 0);
     EXPECT_EQ(Count(), accepted.load());
-    std::printf("%s: ingested %lld events in %.1f s from %d clients: %.0f events/s, %lld failed requests\n", GetParam().c_str(),
-                static_cast<long long>(accepted.load()), seconds, Clients, accepted.load() / seconds,
-                static_cast<long long>(failed.load()));
+    std::printf("%s: ingested %lld events in %.1f s from %d clients: %.0f events/s, %lld failed requests\n",
+                GetParam().c_str(), static_cast<long long>(accepted.load()), seconds, Clients,
+                accepted.load() / seconds, static_cast<long long>(failed.load()));
 }
 
 // A body past the limit is refused as soon as that is known, from its length or from its chunks
@@ -413,7 +430,8 @@ TEST_P(BackendServerTest, RefusesABodyPastTheLimitAsSoonAsItIsKnown) {
     };
     for (const Case& c : cases) {
         const Offer offer = OfferUntilClosed(c.head, c.repeated, Offered);
-        EXPECT_EQ(offer.exchange.received.rfind("HTTP/1.1 413", 0), 0u) << c.what << ": " << offer.exchange.received.substr(0, 100);
+        EXPECT_EQ(offer.exchange.received.rfind("HTTP/1.1 413", 0), 0u)
+            << c.what << ": " << offer.exchange.received.substr(0, 100);
         EXPECT_TRUE(offer.exchange.closed) << c.what;
         // What the kernel buffers on both ends, at most: nowhere near what was offered.
         EXPECT_LT(offer.sent, 16u * 1024 * 1024) << c.what;
@@ -435,9 +453,9 @@ TEST_P(BackendServerTest, ReadsAChunkedBodyWithinTheLimitAndWhatFollowsIt) {
     };
     const std::string post = "POST /v1/analytics/events HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\n";
     const std::string next = "GET /bxp/missing.json HTTP/1.1\r\nHost: a\r\n\r\n";
-    const Exchange exchange = Send(post + "Transfer-Encoding: chunked\r\nExpect: 100-continue\r\n\r\n" + hex(half) + ";part=1\r\n" +
-                                       batch.substr(0, half) + "\r\n" + hex(batch.size() - half) + "\r\n" + batch.substr(half) +
-                                       "\r\n0\r\nX-Checksum: none\r\n\r\n" + next,
+    const Exchange exchange = Send(post + "Transfer-Encoding: chunked\r\nExpect: 100-continue\r\n\r\n" + hex(half) +
+                                       ";part=1\r\n" + batch.substr(0, half) + "\r\n" + hex(batch.size() - half) +
+                                       "\r\n" + batch.substr(half) + "\r\n0\r\nX-Checksum: none\r\n\r\n" + next,
                                    2);
     ASSERT_EQ(exchange.answers, 2) << exchange.received;
     EXPECT_EQ(exchange.received.rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 202", 0), 0u) << exchange.received;
@@ -454,13 +472,17 @@ TEST_P(BackendServerTest, ReadsAChunkedBodyWithinTheLimitAndWhatFollowsIt) {
         int status;
     };
     const std::vector<Case> refused = {
-        {"a chunk size that is no number", post + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + batch + "\r\n0\r\n\r\n", 400},
-        {"a chunk longer than its size", post + "Transfer-Encoding: chunked\r\n\r\n3\r\n" + batch + "\r\n0\r\n\r\n", 400},
-        {"a compressed body", post + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(batch.size()) + "\r\n\r\n" + batch, 415},
+        {"a chunk size that is no number", post + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + batch + "\r\n0\r\n\r\n",
+         400},
+        {"a chunk longer than its size", post + "Transfer-Encoding: chunked\r\n\r\n3\r\n" + batch + "\r\n0\r\n\r\n",
+         400},
+        {"a compressed body",
+         post + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(batch.size()) + "\r\n\r\n" + batch, 415},
     };
     for (const Case& c : refused) {
         const Exchange answer = Send(c.request + next, 2);
-        EXPECT_EQ(answer.received.rfind("HTTP/1.1 " + std::to_string(c.status), 0), 0u) << c.what << ": " << answer.received;
+        EXPECT_EQ(answer.received.rfind("HTTP/1.1 " + std::to_string(c.status), 0), 0u)
+            << c.what << ": " << answer.received;
         EXPECT_EQ(answer.answers, 1) << c.what;
         EXPECT_TRUE(answer.closed) << c.what;
     }
@@ -471,7 +493,8 @@ TEST_P(BackendServerTest, ReadsAChunkedBodyWithinTheLimitAndWhatFollowsIt) {
 TEST_P(BackendServerTest, RefusesAHeadOfTooManyLinesOrBytes) {
     const std::string head = "GET /bxp/version.json HTTP/1.1\r\nHost: a\r\n";
     // A megabyte in 11,000 lines, and 80 KB in 20.
-    const std::string line = "X-Line: " + std::string(85, 'x') + "\r\n", large = "X-Large: " + std::string(4000, 'x') + "\r\n";
+    const std::string line = "X-Line: " + std::string(85, 'x') + "\r\n",
+                      large = "X-Large: " + std::string(4000, 'x') + "\r\n";
     for (const auto& [repeated, total] : {std::pair{line, line.size() * 11'000}, std::pair{large, large.size() * 20}}) {
         const Offer offer = OfferUntilClosed(head, repeated, total);
         EXPECT_EQ(offer.exchange.received.rfind("HTTP/1.1 431", 0), 0u) << offer.exchange.received.substr(0, 100);
@@ -507,7 +530,11 @@ TEST_P(BackendServerTest, ClosesClientsThatDripTheirRequestsAndServesOthers) {
         {"127.0.0.1", head, "X-Drip: 1\r\n", {}, {}},
         {"127.0.0.1", head, "X-Drip: 1\r\n", {}, {}},
         {"127.0.0.1", head, "X-Drip: 1\r\n", {}, {}},
-        {"127.0.0.3", "POST /v1/analytics/events HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n", " ", {}, {}},
+        {"127.0.0.3",
+         "POST /v1/analytics/events HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n",
+         " ",
+         {},
+         {}},
     };
     const auto start = Clock::now();
     std::vector<std::thread> threads;
@@ -541,7 +568,8 @@ TEST_P(BackendServerTest, ClosesClientsThatDripTheirRequestsAndServesOthers) {
             EXPECT_LT(drip.closedAfter, std::chrono::milliseconds(400));
         } else {
             ++timedOut;
-            EXPECT_EQ(drip.exchange.received.rfind("HTTP/1.1 408", 0), 0u) << drip.from << ": " << drip.exchange.received;
+            EXPECT_EQ(drip.exchange.received.rfind("HTTP/1.1 408", 0), 0u)
+                << drip.from << ": " << drip.exchange.received;
             EXPECT_GT(drip.closedAfter, std::chrono::milliseconds(700));
             EXPECT_LT(drip.closedAfter, std::chrono::milliseconds(1500));
         }
@@ -607,7 +635,9 @@ TEST_P(BackendServerTest, LimitsEachClientBehindATrustedProxyByTheAddressItForwa
     Restart(options);
     auto signIn = [this](const char* from, const std::string& forwarded) {
         const Exchange exchange =
-            Send("POST /v1/auth/signInAnonymously HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nX-Forwarded-For: " + forwarded + "\r\n\r\n", 1, from);
+            Send("POST /v1/auth/signInAnonymously HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nX-Forwarded-For: " +
+                     forwarded + "\r\n\r\n",
+                 1, from);
         return exchange.received.substr(0, 12);
     };
     EXPECT_EQ(signIn("127.0.0.1", "198.51.100.1"), "HTTP/1.1 200");
@@ -637,7 +667,8 @@ TEST(SqliteStore, KeepsDocumentsAndEventsAcrossReopening) {
         auto store = OpenServerStore(path);
         ASSERT_TRUE(store) << store.error();
         ASSERT_TRUE(store.value()->PutDocument("version.json", "{\"kiyaku\":\"4\"}"));
-        ASSERT_TRUE(store.value()->AppendEvents({{"d", "event", "qd_a", "{}", 1}, {"d", "screen_view", "Home", "{}", 2}}));
+        ASSERT_TRUE(
+            store.value()->AppendEvents({{"d", "event", "qd_a", "{}", 1}, {"d", "screen_view", "Home", "{}", 2}}));
     }
     auto store = OpenServerStore(path);
     ASSERT_TRUE(store) << store.error();

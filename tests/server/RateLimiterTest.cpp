@@ -25,8 +25,9 @@ TEST(RateLimiter, KeysAnIpv6ClientByItsNetworkAndAMappedOneByItsIpv4Address) {
         const char* address;
         const char* key;
     };
-    for (const Case& c : {Case{"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"}, Case{"2001:db8:1:2:ffff::9", "2001:db8:1:2::/64"},
-                          Case{"::ffff:192.0.2.7", "192.0.2.7"}, Case{"192.0.2.7", "192.0.2.7"}, Case{"not an address", "not an address"}})
+    for (const Case& c : {Case{"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"},
+                          Case{"2001:db8:1:2:ffff::9", "2001:db8:1:2::/64"}, Case{"::ffff:192.0.2.7", "192.0.2.7"},
+                          Case{"192.0.2.7", "192.0.2.7"}, Case{"not an address", "not an address"}})
         EXPECT_EQ(RateLimiter::ClientKey(c.address), c.key) << c.address;
     RateLimiter limiter({1, 0.001});
     EXPECT_EQ(limiter.Take("2001:db8:1:2::1", 1, 0.0), 0);

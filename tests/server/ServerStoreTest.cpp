@@ -31,7 +31,8 @@ protected:
 
     // `threads` guesses by `callers` (taken in turn) at once, every one wrong; how many reached the
     // password check.
-    int GuessAtOnce(const std::string& id, const std::vector<std::string>& callers, int threads, const GuessLimits& limits) {
+    int GuessAtOnce(const std::string& id, const std::vector<std::string>& callers, int threads,
+                    const GuessLimits& limits) {
         std::atomic<int> checked{0}, failed{0};
         std::vector<std::thread> running;
         for (int i = 0; i < threads; ++i) {
@@ -70,15 +71,17 @@ TEST_P(ServerStoreTest, GuessesAtOnceNeverPassACallersLimit) {
     ASSERT_TRUE(store->CreateUser("guesser", Now));
     EXPECT_EQ(GuessAtOnce("1111222233334444", {"guesser"}, 24, {100, 10, Now - 3600}), 10);
     // The limit counted exactly ten failures: the next guess is refused unchecked and uncounted.
-    auto next = store->GuessTransfer("1111222233334444", "guesser", Now, {100, 10, Now - 3600}, [](const TransferRecord&) {
-        ADD_FAILURE() << "checked past the limit";
-        return true;
-    });
+    auto next =
+        store->GuessTransfer("1111222233334444", "guesser", Now, {100, 10, Now - 3600}, [](const TransferRecord&) {
+            ADD_FAILURE() << "checked past the limit";
+            return true;
+        });
     ASSERT_TRUE(next);
     EXPECT_EQ(next.value().callerFailures, 10);
     EXPECT_EQ(store->GetTransfer("1111222233334444", Now).value()->wrongAttempts, 10);
     // Failures before the window no longer count.
-    auto later = store->GuessTransfer("1111222233334444", "guesser", Now, {100, 10, Now}, [](const TransferRecord&) { return true; });
+    auto later = store->GuessTransfer("1111222233334444", "guesser", Now, {100, 10, Now},
+                                      [](const TransferRecord&) { return true; });
     ASSERT_TRUE(later);
     EXPECT_TRUE(later.value().transfer);
     EXPECT_EQ(later.value().callerFailures, 0);
@@ -86,13 +89,15 @@ TEST_P(ServerStoreTest, GuessesAtOnceNeverPassACallersLimit) {
 
 TEST_P(ServerStoreTest, AGuessAtAMissingOrLockedTransferCountsOnlyAgainstTheCaller) {
     ASSERT_TRUE(store->CreateUser("guesser", Now));
-    auto missing = store->GuessTransfer("0000000000000000", "guesser", Now, {5, 10, 0}, [](const TransferRecord&) { return true; });
+    auto missing = store->GuessTransfer("0000000000000000", "guesser", Now, {5, 10, 0},
+                                        [](const TransferRecord&) { return true; });
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing.value().transfer);
     EXPECT_EQ(missing.value().callerFailures, 1);
 
     PutTransfer("1111222233334444", "uploader");
-    auto locked = store->GuessTransfer("1111222233334444", "guesser", Now, {0, 10, 0}, [](const TransferRecord&) { return true; });
+    auto locked = store->GuessTransfer("1111222233334444", "guesser", Now, {0, 10, 0},
+                                       [](const TransferRecord&) { return true; });
     ASSERT_TRUE(locked);
     EXPECT_FALSE(locked.value().transfer);
     EXPECT_EQ(locked.value().callerFailures, 2);
@@ -109,23 +114,28 @@ TEST_P(ServerStoreTest, PruneDropsOnlyWhatCanNeverBeUsedAgain) {
     ASSERT_TRUE(store->PutToken("young-expired", "young-token-expired", TokenKind::ID, Now));
     ASSERT_TRUE(store->PutTransfer({"1111222233334444", "with-upload", "h", "s", "d", 4, Now + 60, 0}, Now).value());
     ASSERT_TRUE(store->PutTransfer({"5555666677778888", "with-token", "h", "s", "d", 4, Now, 0}, Now).value());
-    ASSERT_TRUE(store->GuessTransfer("0", "with-token", Now - 7200, {5, 10, 0}, [](const TransferRecord&) { return false; }));
-    ASSERT_TRUE(store->GuessTransfer("0", "with-token", Now - 60, {5, 10, 0}, [](const TransferRecord&) { return false; }));
+    ASSERT_TRUE(
+        store->GuessTransfer("0", "with-token", Now - 7200, {5, 10, 0}, [](const TransferRecord&) { return false; }));
+    ASSERT_TRUE(
+        store->GuessTransfer("0", "with-token", Now - 60, {5, 10, 0}, [](const TransferRecord&) { return false; }));
 
     auto removed = store->Prune(Now, grace, Now - 3600);
     ASSERT_TRUE(removed) << removed.error();
     // Two expired tokens, one expired transfer, one old failure, one abandoned account.
     EXPECT_EQ(removed.value(), 5);
     EXPECT_FALSE(store->GetUser("abandoned").value());
-    for (const char* uid : {"with-token", "with-upload", "young-token-expired"}) EXPECT_TRUE(store->GetUser(uid).value()) << uid;
+    for (const char* uid : {"with-token", "with-upload", "young-token-expired"})
+        EXPECT_TRUE(store->GetUser(uid).value()) << uid;
     EXPECT_EQ(store->FindTokenUser("live", TokenKind::REFRESH, Now).value(), "with-token");
     EXPECT_TRUE(store->HasLiveTransfer("with-upload", Now).value());
-    auto failures = store->GuessTransfer("0", "with-token", Now, {5, 10, 0}, [](const TransferRecord&) { return false; });
+    auto failures =
+        store->GuessTransfer("0", "with-token", Now, {5, 10, 0}, [](const TransferRecord&) { return false; });
     EXPECT_EQ(failures.value().callerFailures, 2);
     EXPECT_EQ(store->Prune(Now, grace, Now - 3600).value(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ServerStoreTest, ::testing::ValuesIn(TestStoreKinds()), [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Stores, ServerStoreTest, ::testing::ValuesIn(TestStoreKinds()),
+                         [](const auto& info) { return info.param; });
 
 // A restart of the database closes every pooled connection; the next requests, as many as the
 // pool holds and more, must all succeed, reads and writes alike.

@@ -58,7 +58,8 @@ public:
     // What a restart of the database does to this store's connections: the server ends them.
     // Returns once none is left.
     void DropConnections() const {
-        const std::string which = "FROM pg_stat_activity WHERE datname = '" + database_ + "' AND pid <> pg_backend_pid()";
+        const std::string which =
+            "FROM pg_stat_activity WHERE datname = '" + database_ + "' AND pid <> pg_backend_pid()";
         Admin("SELECT pg_terminate_backend(pid) " + which);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < until) {
@@ -75,12 +76,15 @@ public:
     const std::string& Location() const { return location_; }
 
 private:
-    std::string Uri(const std::string& database) const { return "postgresql:///" + database + "?host=" + host_ + "&user=postgres"; }
+    std::string Uri(const std::string& database) const {
+        return "postgresql:///" + database + "?host=" + host_ + "&user=postgres";
+    }
     void Admin(const std::string& sql) const {
         PGconn* connection = PQconnectdb(Uri("postgres").c_str());
         PGresult* result = PQexec(connection, sql.c_str());
         const ExecStatusType status = PQresultStatus(result);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) ADD_FAILURE() << sql << ": " << PQerrorMessage(connection);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            ADD_FAILURE() << sql << ": " << PQerrorMessage(connection);
         PQclear(result);
         PQfinish(connection);
     }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/base/LogCapture.h"
@@ -55,22 +55,25 @@ protected:
         return {reply.body["uid"], reply.body["idToken"], reply.body["refreshToken"], reply.body["expiresIn"]};
     }
 
-    Reply Call(const std::string& token, const std::string& name, const json& data, const std::string& region = "asia-northeast1") const {
+    Reply Call(const std::string& token, const std::string& name, const json& data,
+               const std::string& region = "asia-northeast1") const {
         httplib::Headers headers;
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-        return Parse(Client().Post(("/v1/functions/" + region + "/" + name).c_str(), headers, json{{"data", data}}.dump(),
-                                   "application/json"));
+        return Parse(Client().Post(("/v1/functions/" + region + "/" + name).c_str(), headers,
+                                   json{{"data", data}}.dump(), "application/json"));
     }
 
     // Uploads for the session; returns {id, password}.
     std::pair<std::string, std::string> Upload(const Session& session) const {
-        const Reply reply = Call(session.idToken, "generateMigrationId", {{"uid", session.uid}, {"data", SaveText}, {"dataVersion", 4}});
+        const Reply reply = Call(session.idToken, "generateMigrationId",
+                                 {{"uid", session.uid}, {"data", SaveText}, {"dataVersion", 4}});
         EXPECT_EQ(reply.status, 200) << reply.body.dump();
         return {reply.body["result"]["id"], reply.body["result"]["password"]};
     }
 
     Reply Download(const Session& session, const std::string& id, const std::string& password) const {
-        return Call(session.idToken, "migration", {{"migrationId", id}, {"migrationPassword", password}, {"requestDataVersion", 4}});
+        return Call(session.idToken, "migration",
+                    {{"migrationId", id}, {"migrationPassword", password}, {"requestDataVersion", 4}});
     }
 
     std::string DisplayName(const Session& session) const {
@@ -102,8 +105,8 @@ TEST_P(TransferServiceTest, MovesSaveDataAndMarksTheSenderMoved) {
     EXPECT_EQ(download.body["result"]["data"], SaveText);
     EXPECT_EQ(download.body["result"]["uid"], sender.uid);
 
-    const Reply done =
-        Call(receiver.idToken, "completeMigration", {{"migrationId", id}, {"migrationPassword", password}, {"uploaderUid", sender.uid}});
+    const Reply done = Call(receiver.idToken, "completeMigration",
+                            {{"migrationId", id}, {"migrationPassword", password}, {"uploaderUid", sender.uid}});
     ASSERT_EQ(done.status, 200);
     EXPECT_EQ(done.body["result"], true);
     const std::string moved = DisplayName(sender);
@@ -116,16 +119,22 @@ TEST_P(TransferServiceTest, MovesSaveDataAndMarksTheSenderMoved) {
 TEST_P(TransferServiceTest, IdentityComesFromTheTokenOnly) {
     const Session a = SignIn(), b = SignIn();
     platform::LogCapture quiet;
-    EXPECT_EQ(Call(a.idToken, "generateMigrationId", {{"uid", b.uid}, {"data", SaveText}, {"dataVersion", 4}}).status, 403);
+    EXPECT_EQ(Call(a.idToken, "generateMigrationId", {{"uid", b.uid}, {"data", SaveText}, {"dataVersion", 4}}).status,
+              403);
     EXPECT_EQ(Call("", "generateMigrationId", {{"uid", a.uid}, {"data", SaveText}, {"dataVersion", 4}}).status, 401);
-    EXPECT_EQ(Call("forged", "generateMigrationId", {{"uid", a.uid}, {"data", SaveText}, {"dataVersion", 4}}).status, 401);
+    EXPECT_EQ(Call("forged", "generateMigrationId", {{"uid", a.uid}, {"data", SaveText}, {"dataVersion", 4}}).status,
+              401);
 
     const auto [id, password] = Upload(a);
     const Session c = SignIn();
     // Completion names the real uploader, and nobody completes their own upload.
-    EXPECT_EQ(Call(b.idToken, "completeMigration", {{"migrationId", id}, {"migrationPassword", password}, {"uploaderUid", c.uid}}).status,
+    EXPECT_EQ(Call(b.idToken, "completeMigration",
+                   {{"migrationId", id}, {"migrationPassword", password}, {"uploaderUid", c.uid}})
+                  .status,
               403);
-    EXPECT_EQ(Call(a.idToken, "completeMigration", {{"migrationId", id}, {"migrationPassword", password}, {"uploaderUid", a.uid}}).status,
+    EXPECT_EQ(Call(a.idToken, "completeMigration",
+                   {{"migrationId", id}, {"migrationPassword", password}, {"uploaderUid", a.uid}})
+                  .status,
               403);
     EXPECT_EQ(DisplayName(a), a.uid);
 }
@@ -142,8 +151,16 @@ TEST_P(TransferServiceTest, RefusesMalformedCalls) {
     const std::vector<Case> cases = {
         {"data not an object", "migration", json::array(), "asia-northeast1", 400},
         {"missing fields", "generateMigrationId", {{"uid", a.uid}}, "asia-northeast1", 400},
-        {"not a save file", "generateMigrationId", {{"uid", a.uid}, {"data", "{\"x\":1}"}, {"dataVersion", 4}}, "asia-northeast1", 400},
-        {"version not a number", "generateMigrationId", {{"uid", a.uid}, {"data", SaveText}, {"dataVersion", "4"}}, "asia-northeast1", 400},
+        {"not a save file",
+         "generateMigrationId",
+         {{"uid", a.uid}, {"data", "{\"x\":1}"}, {"dataVersion", 4}},
+         "asia-northeast1",
+         400},
+        {"version not a number",
+         "generateMigrationId",
+         {{"uid", a.uid}, {"data", SaveText}, {"dataVersion", "4"}},
+         "asia-northeast1",
+         400},
         {"unknown function", "deleteEverything", json::object(), "asia-northeast1", 404},
         {"other region", "migration", json::object(), "us-central1", 404},
     };
@@ -168,9 +185,11 @@ TEST_P(TransferServiceTest, WrongPasswordsLockTheTransferAndThenTheCaller) {
     EXPECT_TRUE(Download(guesser, freshId, freshPassword).body["result"].is_null());
     // A day later the same account (its token refreshed) may try again.
     now += 24 * 3600 + 1;
-    const Reply refreshed = Parse(Client().Post("/v1/auth/token", json{{"refreshToken", guesser.refreshToken}}.dump(), "application/json"));
+    const Reply refreshed =
+        Parse(Client().Post("/v1/auth/token", json{{"refreshToken", guesser.refreshToken}}.dump(), "application/json"));
     ASSERT_EQ(refreshed.status, 200);
-    EXPECT_EQ(Download({guesser.uid, refreshed.body["idToken"], "", 0}, freshId, freshPassword).body["result"]["uid"], other.uid);
+    EXPECT_EQ(Download({guesser.uid, refreshed.body["idToken"], "", 0}, freshId, freshPassword).body["result"]["uid"],
+              other.uid);
 }
 
 TEST_P(TransferServiceTest, UploadsExpireAndANewUploadReplacesTheOld) {
@@ -182,7 +201,8 @@ TEST_P(TransferServiceTest, UploadsExpireAndANewUploadReplacesTheOld) {
     now += 7 * 24 * 3600;
     EXPECT_TRUE(Download(receiver, second, secondPassword).body["result"].is_null());
     // Nothing pending any more: the sender's app forgets its code.
-    const Reply refreshed = Parse(Client().Post("/v1/auth/token", json{{"refreshToken", sender.refreshToken}}.dump(), "application/json"));
+    const Reply refreshed =
+        Parse(Client().Post("/v1/auth/token", json{{"refreshToken", sender.refreshToken}}.dump(), "application/json"));
     ASSERT_EQ(refreshed.status, 200);
     EXPECT_EQ(DisplayName({sender.uid, refreshed.body["idToken"], "", 0}), "");
 }
@@ -199,7 +219,8 @@ TEST_P(TransferServiceTest, GuessesSentAtOnceCannotPassTheLimits) {
     std::vector<std::thread> threads;
     for (const Session& guesser : guessers)
         for (int i = 0; i < GuessesEach; ++i)
-            threads.emplace_back([&, guesser] { passed += !Download(guesser, id, Wrong(password)).body["result"].is_null(); });
+            threads.emplace_back(
+                [&, guesser] { passed += !Download(guesser, id, Wrong(password)).body["result"].is_null(); });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(passed.load(), 0);
     auto transfer = store->GetTransfer(id, now);
@@ -213,10 +234,13 @@ TEST_P(TransferServiceTest, TokensRefreshOnceAndDieWithTheAccount) {
     httplib::Client client = Client();
     now += AuthService::IdTokenSeconds;
     EXPECT_EQ(Parse(client.Get("/v1/auth/profile", {{"Authorization", "Bearer " + a.idToken}})).status, 401);
-    const Reply refreshed = Parse(client.Post("/v1/auth/token", json{{"refreshToken", a.refreshToken}}.dump(), "application/json"));
+    const Reply refreshed =
+        Parse(client.Post("/v1/auth/token", json{{"refreshToken", a.refreshToken}}.dump(), "application/json"));
     ASSERT_EQ(refreshed.status, 200);
     EXPECT_EQ(refreshed.body["uid"], a.uid);
-    EXPECT_EQ(Parse(client.Post("/v1/auth/token", json{{"refreshToken", a.refreshToken}}.dump(), "application/json")).status, 401);
+    EXPECT_EQ(
+        Parse(client.Post("/v1/auth/token", json{{"refreshToken", a.refreshToken}}.dump(), "application/json")).status,
+        401);
 
     const std::string token = refreshed.body["idToken"];
     EXPECT_EQ(Parse(client.Delete("/v1/auth/account", {{"Authorization", "Bearer " + token}})).status, 204);
@@ -238,9 +262,12 @@ TEST_P(TransferServiceTest, ConcurrentTransfersLoseAndDuplicateNothing) {
                 const Session sender = SignIn(), receiver = SignIn();
                 const auto [id, password] = Upload(sender);
                 const Reply download = Download(receiver, id, password);
-                const json complete = {{"migrationId", id}, {"migrationPassword", password}, {"uploaderUid", sender.uid}};
+                const json complete = {{"migrationId", id},
+                                       {"migrationPassword", password},
+                                       {"uploaderUid", sender.uid}};
                 std::atomic<int> trues{0};
-                std::thread racer([&] { trues += Call(receiver.idToken, "completeMigration", complete).body["result"] == true; });
+                std::thread racer(
+                    [&] { trues += Call(receiver.idToken, "completeMigration", complete).body["result"] == true; });
                 trues += Call(receiver.idToken, "completeMigration", complete).body["result"] == true;
                 racer.join();
                 requests += 7;
@@ -254,8 +281,8 @@ TEST_P(TransferServiceTest, ConcurrentTransfersLoseAndDuplicateNothing) {
     EXPECT_GT(completed.load(), 0);
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(duplicates.load(), 0);
-    std::printf("%s: %d transfers in %.1f s from %d clients: %.0f requests/s\n", GetParam().c_str(), completed.load(), seconds, Clients,
-                requests.load() / seconds);
+    std::printf("%s: %d transfers in %.1f s from %d clients: %.0f requests/s\n", GetParam().c_str(), completed.load(),
+                seconds, Clients, requests.load() / seconds);
 }
 
 // Uploads are charged the bytes they store, per account and per address, a day's worth at a
@@ -273,7 +300,8 @@ TEST_P(TransferServiceTest, UploadsAreHeldToADailyBudgetOfBytes) {
     auto upload = [&](const Session& session) {
         httplib::Headers headers{{"Authorization", "Bearer " + session.idToken}};
         const json body{{"data", {{"uid", session.uid}, {"data", save}, {"dataVersion", 4}}}};
-        return Client().Post("/v1/functions/asia-northeast1/generateMigrationId", headers, body.dump(), "application/json");
+        return Client().Post("/v1/functions/asia-northeast1/generateMigrationId", headers, body.dump(),
+                             "application/json");
     };
     auto expectRefused = [](const httplib::Result& result, std::int64_t minimumWait, const char* what) {
         ASSERT_TRUE(result) << what;

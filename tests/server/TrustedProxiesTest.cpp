@@ -25,7 +25,10 @@ TEST(TrustedProxies, TakesTheRightMostUntrustedHopFromATrustedPeerOnly) {
         {"no header", "203.0.113.5", {}, "203.0.113.5"},
         {"a trusted peer without a header", "10.0.0.2", {}, "10.0.0.2"},
         {"one trusted hop", "10.0.0.2", {{"X-Forwarded-For", "198.51.100.7"}}, "198.51.100.7"},
-        {"a client's own entry to the left", "10.0.0.2", {{"X-Forwarded-For", "192.0.2.66, 198.51.100.7"}}, "198.51.100.7"},
+        {"a client's own entry to the left",
+         "10.0.0.2",
+         {{"X-Forwarded-For", "192.0.2.66, 198.51.100.7"}},
+         "198.51.100.7"},
         {"two trusted hops", "10.0.0.2", {{"X-Forwarded-For", "192.0.2.66,198.51.100.7, 10.9.8.7"}}, "198.51.100.7"},
         {"a forged header from an untrusted peer", "203.0.113.5", {{"X-Forwarded-For", "198.51.100.7"}}, "203.0.113.5"},
         {"IPv6 behind an IPv6 proxy", "::1", {{"X-Forwarded-For", "2001:db8:1:2:aaaa::99"}}, "2001:db8:1:2::/64"},
@@ -33,13 +36,17 @@ TEST(TrustedProxies, TakesTheRightMostUntrustedHopFromATrustedPeerOnly) {
         {"IPv4 with a port", "10.0.0.2", {{"X-Forwarded-For", "198.51.100.7:4711"}}, "198.51.100.7"},
         {"a trusted range of IPv6", "2001:db8:ff:1::1", {{"X-Forwarded-For", "198.51.100.7"}}, "198.51.100.7"},
         {"an IPv4 proxy seen over IPv6", "::ffff:10.0.0.2", {{"X-Forwarded-For", "198.51.100.7"}}, "198.51.100.7"},
-        {"header lines joined in order", "10.0.0.2", {{"X-Forwarded-For", "192.0.2.66"}, {"X-Forwarded-For", "198.51.100.7"}}, "198.51.100.7"},
+        {"header lines joined in order",
+         "10.0.0.2",
+         {{"X-Forwarded-For", "192.0.2.66"}, {"X-Forwarded-For", "198.51.100.7"}},
+         "198.51.100.7"},
         {"a hop that is no address", "10.0.0.2", {{"X-Forwarded-For", "198.51.100.7, unknown"}}, "10.0.0.2"},
         {"only proxies", "10.0.0.2", {{"X-Forwarded-For", "10.0.0.3"}}, "10.0.0.3"},
         {"the other header is not read", "10.0.0.2", {{"Forwarded", "for=198.51.100.7"}}, "10.0.0.2"},
     };
     const TrustedProxies proxies = Proxies();
-    for (const Case& c : cases) EXPECT_EQ(RateLimiter::ClientKey(proxies.ClientAddress(c.peer, c.headers)), c.key) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(RateLimiter::ClientKey(proxies.ClientAddress(c.peer, c.headers)), c.key) << c.what;
 }
 
 TEST(TrustedProxies, ReadsForwardedWhenToldTo) {
@@ -50,7 +57,9 @@ TEST(TrustedProxies, ReadsForwardedWhenToldTo) {
     };
     const std::vector<Case> cases = {
         {"one element", {{"Forwarded", "for=198.51.100.7;proto=https"}}, "198.51.100.7"},
-        {"quoted IPv6 with a port", {{"Forwarded", R"(for=192.0.2.66, proto=https;For="[2001:db8:cafe::17]:4711")"}}, "2001:db8:cafe::17"},
+        {"quoted IPv6 with a port",
+         {{"Forwarded", R"(for=192.0.2.66, proto=https;For="[2001:db8:cafe::17]:4711")"}},
+         "2001:db8:cafe::17"},
         {"an element naming nobody", {{"Forwarded", "for=198.51.100.7, proto=https"}}, "10.0.0.2"},
         {"an obfuscated name", {{"Forwarded", "for=_hidden"}}, "10.0.0.2"},
         {"X-Forwarded-For is not read", {{"X-Forwarded-For", "198.51.100.7"}}, "10.0.0.2"},

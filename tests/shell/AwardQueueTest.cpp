@@ -36,9 +36,10 @@ TEST(AwardQueue, TitlesThenCostumesThenCompletionThenStamps) {
         }
     }
     // A plain costume takes label 0 and leaves the partner labels to the partner costumes.
-    const std::vector<std::pair<Kind, int32_t>> expected = {
-        {Kind::Title, 1}, {Kind::Title, 2}, {Kind::Costume, 22}, {Kind::Costume, 300},
-        {Kind::Costume, 33}, {Kind::CollectionComplete, 0}, {Kind::Stamp, 9}};
+    const std::vector<std::pair<Kind, int32_t>> expected = {{Kind::Title, 1},    {Kind::Title, 2},
+                                                            {Kind::Costume, 22}, {Kind::Costume, 300},
+                                                            {Kind::Costume, 33}, {Kind::CollectionComplete, 0},
+                                                            {Kind::Stamp, 9}};
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(player.isPlayableDecorationFromCostume);
     // The completion message is shown once.

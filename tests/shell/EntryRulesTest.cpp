@@ -50,7 +50,7 @@ TEST(EntryRules, TheSupportPageByRegion) {
         int regionId;
         std::string label;
         int languageId;
-    } cases[] = {{1, "SupportURL", 8}, {2, "SupportURL", 9}, {3, "SupportURL2", 1}, {4, "SupportURL", 1},
+    } cases[] = {{1, "SupportURL", 8},  {2, "SupportURL", 9},  {3, "SupportURL2", 1}, {4, "SupportURL", 1},
                  {5, "SupportURL", 10}, {0, "SupportURL", 10}, {99, "SupportURL", 10}};
     for (const Case& c : cases) {
         const EntryRules::SupportLink link = EntryRules::Support(language, c.regionId);

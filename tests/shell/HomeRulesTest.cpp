@@ -18,8 +18,8 @@ TEST(HomeRules, Birthday) {
         bool birthday;
     };
     const std::vector<Case> cases = {
-        {6, 3, false, 2026, 6, 3, true},   {6, 3, false, 2026, 6, 4, false}, {6, 3, true, 2026, 6, 3, false},
-        {2, 29, false, 2027, 3, 1, true},  {2, 29, false, 2028, 3, 1, false}, {2, 29, false, 2028, 2, 29, true},
+        {6, 3, false, 2026, 6, 3, true},  {6, 3, false, 2026, 6, 4, false},  {6, 3, true, 2026, 6, 3, false},
+        {2, 29, false, 2027, 3, 1, true}, {2, 29, false, 2028, 3, 1, false}, {2, 29, false, 2028, 2, 29, true},
         {3, 1, false, 2027, 3, 1, true},
     };
     for (const Case& c : cases) {
@@ -41,7 +41,8 @@ TEST(HomeRules, GreetedOnceAYearThenOnlyTheGift) {
     const DateTime now = DateTime::FromCivil(2026, 6, 3, 10, 0, 0, DateKind::Utc);
     EXPECT_EQ(HomeRules::CheckBirthDay(player, now, now), HomeRules::Birthday::Greet);
     HomeRules::MarkBirthdayGreeted(player, now);
-    EXPECT_EQ(HomeRules::CheckBirthDay(player, now.AddSeconds(3600), now.AddSeconds(3600)), HomeRules::Birthday::GiftOnly);
+    EXPECT_EQ(HomeRules::CheckBirthDay(player, now.AddSeconds(3600), now.AddSeconds(3600)),
+              HomeRules::Birthday::GiftOnly);
     const DateTime nextYear = DateTime::FromCivil(2027, 6, 3, 10, 0, 0, DateKind::Utc);
     EXPECT_EQ(HomeRules::CheckBirthDay(player, nextYear, nextYear), HomeRules::Birthday::Greet);
     EXPECT_FALSE(HomeRules::OwnsBirthdayCostume(player));
@@ -67,8 +68,8 @@ TEST(HomeRules, HomeMusicByHighestTitle) {
         const char* music;
     };
     const std::vector<Case> cases = {
-        {{}, false, "Bgm_Main01"},     {{1, 3}, false, "Bgm_Main04"}, {{4}, false, "Bgm_Main05"},
-        {{4}, true, "Bgm_Main01_v2"},  {{6}, false, "Bgm_Main03_v2"}, {{8}, true, "Bgm_Main05_v2"},
+        {{}, false, "Bgm_Main01"},    {{1, 3}, false, "Bgm_Main04"}, {{4}, false, "Bgm_Main05"},
+        {{4}, true, "Bgm_Main01_v2"}, {{6}, false, "Bgm_Main03_v2"}, {{8}, true, "Bgm_Main05_v2"},
     };
     for (const Case& c : cases) {
         core::PlayerData player;

@@ -6,26 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/ScreenFixture.h"
 #include "core/data/Catalogue.h"
-#include "shell/HomePlayerSelectorItem.h"
-#include "shell/HomeRules.h"
 #include "core/ui/MessageDialog.h"
 #include "core/ui/TitleIcon.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UIStyle.h"
+#include "core/ui/UtilAssets.h"
 #include "game/Critter.h"
 #include "game/GameBalance.h"
 #include "game/SnotBubble.h"
 #include "platform/base/Clock.h"
-#include "core/ui/UtilAssets.h"
 #include "platform/base/ThreadPool.h"
 #include "platform/render/SpriteCache.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "shell/HomePlayerSelectorItem.h"
+#include "shell/HomeRules.h"
+#include "tests/core/ScreenFixture.h"
 
 namespace shell {
 namespace {
@@ -193,7 +193,11 @@ TEST_F(HomeTest, TheTitlesSmallPrintReadsOnTheNightHill) {
     Render();
     SaveScreenshot("home_title_night.png");
     const auto print = [this](const char* name) {
-        return engine.GetScene().Root().Find(std::string("Home/Header/") + name)->GetComponent<platform::ui::Label>()->color;
+        return engine.GetScene()
+            .Root()
+            .Find(std::string("Home/Header/") + name)
+            ->GetComponent<platform::ui::Label>()
+            ->color;
     };
     for (const char* name : {"Version", "RightsNotice"}) {
         const platform::Color c = print(name);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "collection/PhotoEditorCountDown.h"
+#include "core/text/UtilText.h"
 #include "core/ui/MessageDialog.h"
 #include "core/ui/UIButton.h"
-#include "core/text/UtilText.h"
 #include "platform/base/Random.h"
 #include "platform/ui/Label.h"
 #include "shell/Advice.h"
@@ -50,7 +50,8 @@ TEST_F(OneLineLabelsTest, TheAdviceTitleIsOneLineAndTheOkButtonStandsInsideThePa
         // Every tip: the panel follows each one's measured height.
         int tips = 0;
         for (const std::string& tip : Util::GetLabelNames("Advice")) {
-            if (tip.rfind("Advice_", 0) != 0 || tip.size() < 9 || !std::isdigit(static_cast<unsigned char>(tip[7]))) continue;
+            if (tip.rfind("Advice_", 0) != 0 || tip.size() < 9 || !std::isdigit(static_cast<unsigned char>(tip[7])))
+                continue;
             SCOPED_TRACE(tip);
             ++tips;
             platform::Random::Cosmetic().Script({0.0, 0.0, 1.0, 1.0});
@@ -81,7 +82,8 @@ TEST_F(OneLineLabelsTest, ThePauseQuestionsButtonsAreOneLine) {
     for (const PackLanguage& language : PackLanguages) {
         SCOPED_TRACE(language.code);
         UseLanguage(language.id);
-        dialog.ShowMessageDialog({.str = Util::GetLocalizeText("Play", "Play_Stop"), .buttonMode = core::MessageDialog::ButtonModeOkCancel});
+        dialog.ShowMessageDialog(
+            {.str = Util::GetLocalizeText("Play", "Play_Stop"), .buttonMode = core::MessageDialog::ButtonModeOkCancel});
         Run(0.5f);
         ExpectOneReadableLine(*dialog.okButton()->Label(), "pause OK");
         ExpectOneReadableLine(*dialog.cancelButton()->Label(), "pause cancel");
@@ -96,7 +98,8 @@ TEST_F(OneLineLabelsTest, TheResetAllCaptionIsOneLineAndTheCountdownStaysOffIt) 
     auto& countDown = collection::PhotoEditorCountDown::Create(engine.GetScene().Root());
     countDown.Init();
     platform::ui::Label* caption = countDown.GetNode().Find("Label")->GetComponent<platform::ui::Label>();
-    const platform::ui::Label& number = *countDown.GetNode().Find("CountDown/Number")->GetComponent<platform::ui::Label>();
+    const platform::ui::Label& number =
+        *countDown.GetNode().Find("CountDown/Number")->GetComponent<platform::ui::Label>();
     for (const PackLanguage& language : PackLanguages) {
         SCOPED_TRACE(language.code);
         UseLanguage(language.id);

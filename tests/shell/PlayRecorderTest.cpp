@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "tests/core/ProgressFixture.h"
 #include "core/save/RollbackSnapshots.h"
 #include "core/save/SaveRecords.h"
+#include "tests/core/ProgressFixture.h"
 
 namespace shell {
 namespace {
@@ -104,7 +104,8 @@ TEST_F(PlayRecorderTest, PartnerCostumeLabels) {
     for (int id = 11; id <= 16; ++id) other.critterNumList[static_cast<size_t>(id)] = 1;
     (void)recorder.RecordPlayData(other, Critter(12), false, false);
     EXPECT_EQ(recorder.Queue().acquiredCostumeLabelIdList,
-              (std::vector<int32_t>{core::CostumeData::LabelIdCommon, core::CostumeData::LabelIdCommon, core::CostumeData::LabelIdCommon}));
+              (std::vector<int32_t>{core::CostumeData::LabelIdCommon, core::CostumeData::LabelIdCommon,
+                                    core::CostumeData::LabelIdCommon}));
 }
 
 TEST_F(PlayRecorderTest, CostumesEarnedByTheirOwnRule) {
@@ -118,17 +119,31 @@ TEST_F(PlayRecorderTest, CostumesEarnedByTheirOwnRule) {
     const std::vector<Case> cases = {
         {"land count met", [](core::PlayerData& p) { p.critterNumList[4] = 1; }, true, 5, true},
         {"land count short", [](core::PlayerData&) {}, true, 5, false},
-        {"two catches in one day", [](core::PlayerData& p) { p.oneDaySnagNum = 1; p.dateList = {StoredUtc(2026, 3, 10, 7)}; }, true, 17, true},
+        {"two catches in one day",
+         [](core::PlayerData& p) {
+             p.oneDaySnagNum = 1;
+             p.dateList = {StoredUtc(2026, 3, 10, 7)};
+         },
+         true, 17, true},
         {"one catch in one day", [](core::PlayerData&) {}, true, 17, false},
         {"special capture item", [](core::PlayerData& p) { p.sureBallNum = 1; }, false, 21, true},
         {"partner 156 and a catch", [](core::PlayerData& p) { p.critterId = 156; }, true, 27, true},
         {"partner 156 and a miss", [](core::PlayerData& p) { p.critterId = 156; }, false, 27, false},
         {"partner 159 and a catch", [](core::PlayerData& p) { p.critterId = 159; }, true, 28, true},
-        {"dates without 120 caught", [](core::PlayerData& p) { p.dateList = {StoredUtc(2026, 3, 1, 7)}; }, true, 25, false},
-        {"120 caught and a date", [](core::PlayerData& p) { for (int i = 1; i <= 120; ++i) p.critterNumList[i] = 1; }, true, 25, true},
+        {"dates without 120 caught", [](core::PlayerData& p) { p.dateList = {StoredUtc(2026, 3, 1, 7)}; }, true, 25,
+         false},
+        {"120 caught and a date",
+         [](core::PlayerData& p) {
+             for (int i = 1; i <= 120; ++i) p.critterNumList[i] = 1;
+         },
+         true, 25, true},
         {"creature 176 caught", [](core::PlayerData& p) { p.critterNumList[176] = 2; }, false, 32, true},
         {"only one of 200 and 201", [](core::PlayerData& p) { p.critterNumList[200] = 1; }, false, 33, false},
-        {"every creature 1..155", [](core::PlayerData& p) { for (int i = 1; i <= 155; ++i) p.critterNumList[i] = 1; }, false, 24, true},
+        {"every creature 1..155",
+         [](core::PlayerData& p) {
+             for (int i = 1; i <= 155; ++i) p.critterNumList[i] = 1;
+         },
+         false, 24, true},
         {"no rule for its id", [](core::PlayerData&) {}, true, 19, false},
     };
     for (const Case& c : cases) {
@@ -180,7 +195,12 @@ TEST_F(PlayRecorderTest, TitlesByCatchesAndDays) {
         {"three caught", [](core::PlayerData& p) { p.critterNumList[4] = p.critterNumList[5] = 1; }, 3, true, {1, 2}},
         {"second collection, no running days", [](core::PlayerData&) {}, 160, true, {1}},
         {"second collection, two running days",
-         [](core::PlayerData& p) { p.dateList = {StoredUtc(2026, 3, 8, 8), StoredUtc(2026, 3, 9, 8)}; }, 160, true, {1, 5}},
+         [](core::PlayerData& p) {
+             p.dateList = {StoredUtc(2026, 3, 8, 8), StoredUtc(2026, 3, 9, 8)};
+         },
+         160,
+         true,
+         {1, 5}},
         {"owned titles are not awarded again", [](core::PlayerData& p) { p.titleList[1] = true; }, 3, true, {}},
     };
     for (const Case& c : cases) {
@@ -239,7 +259,10 @@ TEST_F(PlayRecorderTest, RunningDaysCountEveryDayAfterTheDayBefore) {
         {"across midnight", {StoredUtc(2026, 3, 1, 23, 50), StoredUtc(2026, 3, 2, 0, 10)}, 1},
         {"across a month end", {StoredUtc(2026, 2, 28, 8), StoredUtc(2026, 3, 1, 8)}, 1},
         {"a skipped day", {StoredUtc(2026, 3, 1, 8), StoredUtc(2026, 3, 3, 8)}, 0},
-        {"two streaks", {StoredUtc(2026, 3, 1, 8), StoredUtc(2026, 3, 2, 8), StoredUtc(2026, 3, 4, 8), StoredUtc(2026, 3, 5, 8), StoredUtc(2026, 3, 6, 8)}, 3},
+        {"two streaks",
+         {StoredUtc(2026, 3, 1, 8), StoredUtc(2026, 3, 2, 8), StoredUtc(2026, 3, 4, 8), StoredUtc(2026, 3, 5, 8),
+          StoredUtc(2026, 3, 6, 8)},
+         3},
         {"damaged entry", {StoredUtc(2026, 3, 1, 8), "x", StoredUtc(2026, 3, 2, 8)}, 0},
     };
     for (const Case& c : cases) {

@@ -1,16 +1,16 @@
 #include "shell/PlayerRoster.h"
 
-#include <fstream>
-
 #include <gtest/gtest.h>
 
-#include "tests/core/ProgressFixture.h"
+#include <fstream>
+
 #include "core/save/Crypt.h"
 #include "core/save/RecordJson.h"
 #include "core/save/RollbackSnapshots.h"
 #include "core/save/SaveRecords.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LogCapture.h"
+#include "tests/core/ProgressFixture.h"
 
 namespace shell {
 namespace {
@@ -44,13 +44,14 @@ protected:
     ProgressWorld world;
     int deleted = 0;
     int restored = 0;
-    PlayerRoster roster{world.store,       world.global, world.current, world.catalogue,
-                        world.marks,       ProgressWorld::AdviceLabelCount, Hooks()};
+    PlayerRoster roster{world.store,     world.global, world.current,
+                        world.catalogue, world.marks,  ProgressWorld::AdviceLabelCount,
+                        Hooks()};
 };
 
 TEST_F(PlayerRosterTest, NewPlayerTakesThePartnersCostumeElseTheCurrentOneElseNone) {
-    const core::CritterData& partner = *world.catalogue.GetCritterData(1);    // player 1: costumes 1..3
-    const core::CritterData& loner = *world.catalogue.GetCritterData(20);     // player 2: no costume
+    const core::CritterData& partner = *world.catalogue.GetCritterData(1);  // player 1: costumes 1..3
+    const core::CritterData& loner = *world.catalogue.GetCritterData(20);   // player 2: no costume
     roster.AddPlayer(0);
     roster.ChoosePartner(loner);
     EXPECT_EQ(roster.NewPlayer().costumeId, 0);  // no current player to borrow from
@@ -313,7 +314,8 @@ TEST_F(PlayerRosterTest, FullWipeDeletesTheSnapshotsToo) {
     EXPECT_FALSE(std::filesystem::exists(world.store.GetSavePath(false)));
     EXPECT_FALSE(std::filesystem::exists(world.store.GetSavePath(true)));
     for (std::string_view prefix : core::RollbackSnapshots::Prefixes)
-        EXPECT_FALSE(std::filesystem::exists(core::RollbackSnapshots::Open(world.store, prefix).GetSavePath(false))) << prefix;
+        EXPECT_FALSE(std::filesystem::exists(core::RollbackSnapshots::Open(world.store, prefix).GetSavePath(false)))
+            << prefix;
     EXPECT_TRUE(world.store.Dictionary().empty());
     EXPECT_FALSE(roster.HasCurrentPlayer());
 }

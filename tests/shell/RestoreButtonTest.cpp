@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/ScreenFixture.h"
+#include "core/text/UtilText.h"
 #include "core/ui/MessageDialog.h"
 #include "core/ui/UIButton.h"
-#include "core/text/UtilText.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "tests/core/ScreenFixture.h"
 
 namespace shell {
 namespace {
@@ -20,11 +20,14 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         auto& root = engine.GetScene().Root();
-        platform::ui::UiBuilder(root).Child("Backdrop").Anchor(platform::ui::Anchor::Stretch)
+        platform::ui::UiBuilder(root)
+            .Child("Backdrop")
+            .Anchor(platform::ui::Anchor::Stretch)
             .Image(platform::Color::FromRgba255(236, 246, 252));
         button = &RestoreButton::Create(root);
         button->host = {.globalData = [this]() -> const core::GlobalData& { return global; },
-                        .showMessageDialog = [this](core::MessageDialog::Message message) { messages.push_back(message); },
+                        .showMessageDialog =
+                            [this](core::MessageDialog::Message message) { messages.push_back(message); },
                         .rollback = [this](std::string_view prefix) { rolledBack.emplace_back(prefix); }};
         button->Init();
     }
@@ -99,7 +102,8 @@ TEST_F(RestoreButtonTest, TheIconLeavesTheWordsClearInEveryLanguage) {
     const auto inkInIcon = [&](const std::vector<uint8_t>& blank) {
         // Canvas units from the lower left, drawn at scale 1.
         const platform::Vec2 size = icon.Rect().sizeDelta;
-        const platform::Vec2 low = icon.Rect().WorldPosition() - platform::Vec2{size.x * icon.Rect().pivot.x, size.y * icon.Rect().pivot.y};
+        const platform::Vec2 low =
+            icon.Rect().WorldPosition() - platform::Vec2{size.x * icon.Rect().pivot.x, size.y * icon.Rect().pivot.y};
         int ink = 0;
         for (int y = int(low.y); y < int(low.y + size.y); ++y)
             for (int x = int(low.x); x < int(low.x + size.x); ++x) {

@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/ScreenFixture.h"
-#include "shell/Advice.h"
-#include "core/ui/ApplauseEffects.h"
 #include "core/data/Catalogue.h"
 #include "core/data/ResultRules.h"
-#include "shell/ResultSuccess.h"
+#include "core/ui/ApplauseEffects.h"
 #include "core/ui/UIButton.h"
 #include "core/ui/UtilScreen.h"
 #include "game/Critter.h"
@@ -20,6 +17,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ParticleEmitter.h"
+#include "shell/Advice.h"
+#include "shell/ResultSuccess.h"
+#include "tests/core/ScreenFixture.h"
 
 namespace shell {
 namespace {
@@ -44,9 +44,12 @@ TEST(ResultRules, FailedPictureByTheHighestTitleFromTwo) {
 }
 
 TEST(ResultRules, ApplauseByRarityAndFanfareBySet) {
-    for (auto [rarity, sound] : std::vector<std::pair<int, const char*>>{
-             {0, "Se_Sys_Applause01"}, {1, "Se_Sys_Applause01"}, {2, "Se_Sys_Applause02"}, {3, "Se_Sys_Applause03"},
-             {4, "Se_Sys_Applause01"}, {-1, "Se_Sys_Applause01"}})
+    for (auto [rarity, sound] : std::vector<std::pair<int, const char*>>{{0, "Se_Sys_Applause01"},
+                                                                         {1, "Se_Sys_Applause01"},
+                                                                         {2, "Se_Sys_Applause02"},
+                                                                         {3, "Se_Sys_Applause03"},
+                                                                         {4, "Se_Sys_Applause01"},
+                                                                         {-1, "Se_Sys_Applause01"}})
         EXPECT_EQ(core::ResultRules::ApplauseSound(rarity), sound) << rarity;
     EXPECT_EQ(core::ResultRules::FanfareJingle("Jingle_Fanfare01", 1), "Jingle_Fanfare01");
     EXPECT_EQ(core::ResultRules::FanfareJingle("Jingle_Fanfare02", 2), "Jingle_Fanfare02_v2");

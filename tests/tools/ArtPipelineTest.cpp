@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tools/pack/Art.h"
 
@@ -22,13 +21,12 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root_);
         fs::create_directories(root_ / "recipes");
-        Write("recipes/dot.svg",
-              R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><circle cx="16" cy="16" r="12" fill="{{fill}}"/></svg>)");
+        Write(
+            "recipes/dot.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><circle cx="16" cy="16" r="12" fill="{{fill}}"/></svg>)");
     }
 
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream(root_ / name) << text;
-    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(root_ / name) << text; }
 
     platform::Status Run() {
         const std::string recipes = (root_ / "recipes").string(), pack = (root_ / "pack").string(),
@@ -93,8 +91,9 @@ TEST_F(ArtPipelineTest, OnlyChangedRecipesAndInputsAreRedrawn) {
     EXPECT_EQ(Stamp("UI/B.png"), b);
 
     // The SVG that A reads changes: A is redrawn, B is not.
-    Write("recipes/dot.svg",
-          R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><rect width="32" height="32" fill="{{fill}}"/></svg>)");
+    Write(
+        "recipes/dot.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><rect width="32" height="32" fill="{{fill}}"/></svg>)");
     ASSERT_TRUE(Run());
     EXPECT_NE(Stamp("UI/A.png"), a);
     EXPECT_EQ(Stamp("UI/B.png"), b);
@@ -130,9 +129,11 @@ TEST_F(ArtPipelineTest, BadRecipesFailWithTheirReason) {
          "two recipes make A.png"},
         {R"({"pictures": [{"key": "A.png", "size": [8, 8], "layers": [{"emoji": "nothing"}]}]})", "nothing.webp"},
         {R"({"pictures": [{"key": "A.png", "layers": []}]})", "\"size\""},
-        {R"({"pictures": [{"key": "A.png", "size": [8, 8], "layers": [{"svg": "dot.svg", "tint": "red"}]}]})", "not a colour"},
+        {R"({"pictures": [{"key": "A.png", "size": [8, 8], "layers": [{"svg": "dot.svg", "tint": "red"}]}]})",
+         "not a colour"},
         {R"([1, 2])", "not a JSON object"},
-        {R"({"pictures": [{"key": "A.png", "size": [8, 8], "palette": "no", "layers": []}]})", "\"palette\" must be true or false"},
+        {R"({"pictures": [{"key": "A.png", "size": [8, 8], "palette": "no", "layers": []}]})",
+         "\"palette\" must be true or false"},
     };
     for (const Case& c : cases) {
         Write("recipes/bad.json", c.recipe);

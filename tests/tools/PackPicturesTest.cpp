@@ -1,6 +1,7 @@
 // Every picture key that the app's loaders and tables can ask for must be in the built pack,
 // with sheets cut into the frames their users count on.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -39,8 +38,9 @@ PngSize ReadPngSize(const fs::path& path) {
     const std::string bytes = ReadAll(path);
     if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {};
     const auto be32 = [&](std::size_t at) {
-        return static_cast<int>((static_cast<std::uint8_t>(bytes[at]) << 24) | (static_cast<std::uint8_t>(bytes[at + 1]) << 16) |
-                                (static_cast<std::uint8_t>(bytes[at + 2]) << 8) | static_cast<std::uint8_t>(bytes[at + 3]));
+        return static_cast<int>(
+            (static_cast<std::uint8_t>(bytes[at]) << 24) | (static_cast<std::uint8_t>(bytes[at + 1]) << 16) |
+            (static_cast<std::uint8_t>(bytes[at + 2]) << 8) | static_cast<std::uint8_t>(bytes[at + 3]));
     };
     return {be32(16), be32(20)};
 }
@@ -57,7 +57,8 @@ std::vector<std::pair<std::string, int>> ExpectedPictures() {
         add("Critters/CritIcon" + n + ".png");
         add("Stamps/CritStamp" + n + ".png", 2);
         if (partner) {
-            for (const char* family : {"Critters/CritterLogo", "Critters/CritterSleep", "Critters/CritterAdvice", "PlayerIcons/PlayerIcon"})
+            for (const char* family :
+                 {"Critters/CritterLogo", "Critters/CritterSleep", "Critters/CritterAdvice", "PlayerIcons/PlayerIcon"})
                 add(family + n + ".png");
         }
         lands.insert(row["landId"].get<int>());
@@ -66,7 +67,8 @@ std::vector<std::pair<std::string, int>> ExpectedPictures() {
     add("Critters/CritterLogo25.png");
     for (const json& row : Table("CostumeData")) {
         const std::string id = std::to_string(row["id"].get<int>());
-        for (int variant : {0, 1, row["acquired"].get<int>()}) add("Costumes/Costume" + id + "_" + std::to_string(variant) + ".png");
+        for (int variant : {0, 1, row["acquired"].get<int>()})
+            add("Costumes/Costume" + id + "_" + std::to_string(variant) + ".png");
         add("Costumes/CostumeIcon" + id + ".png");
         add("CostumeEffects/CostumeEffect" + id + ".png");
     }
@@ -101,7 +103,8 @@ std::vector<std::pair<std::string, int>> ExpectedPictures() {
     }
     // Ball ids follow the highest medal: 1..3 as they are, 4, then the medal id less 4.
     for (int ball = 1; ball <= std::max(4, highestTitle - 4); ++ball)
-        for (int mode = 0; mode < 3; ++mode) add("CritBalls/CritBall" + std::to_string(ball) + "_" + std::to_string(mode) + ".png");
+        for (int mode = 0; mode < 3; ++mode)
+            add("CritBalls/CritBall" + std::to_string(ball) + "_" + std::to_string(mode) + ".png");
     for (int mode = 0; mode < 3; ++mode) add("CritBalls/CritBallSpecial_" + std::to_string(mode) + ".png");
     // The heading picture, then seven credit sections.
     add("Credits/Credit0Top.png");
@@ -109,11 +112,12 @@ std::vector<std::pair<std::string, int>> ExpectedPictures() {
         add("Credits/Credit" + std::to_string(section) + "Top.png");
         add("Credits/Credit" + std::to_string(section) + "Bottom.png");
     }
-    for (const char* thumb : {"ThumbBrushing", "ThumbCaution", "ThumbSettings", "ThumbSnag", "ThumbFailed1", "ThumbFailed2",
-                              "ThumbFailed3", "ThumbFailed4", "ThumbToothBrush"})
+    for (const char* thumb : {"ThumbBrushing", "ThumbCaution", "ThumbSettings", "ThumbSnag", "ThumbFailed1",
+                              "ThumbFailed2", "ThumbFailed3", "ThumbFailed4", "ThumbToothBrush"})
         add(std::string("Thumbs/") + thumb + ".png");
     for (const json& row : Table("StainData")) add("Stains/Stain" + std::to_string(row["id"].get<int>()) + ".png");
-    for (const char* piece : {"Panel", "Button", "Circle", "Bar", "Heading"}) add(std::string("UI/") + piece + ".png", 1);
+    for (const char* piece : {"Panel", "Button", "Circle", "Bar", "Heading"})
+        add(std::string("UI/") + piece + ".png", 1);
     return keys;
 }
 
@@ -134,14 +138,16 @@ TEST(PackPicturesTest, EveryKeyTheAppAsksForIsAPictureWithItsFrames) {
         ASSERT_EQ(doc["sprites"].size(), static_cast<std::size_t>(frames)) << key;
         for (const json& sprite : doc["sprites"]) {
             const int x = sprite["x"], y = sprite["y"], w = sprite["width"], h = sprite["height"];
-            EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= size.width && y + h <= size.height) << key << " frame outside the picture";
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= size.width && y + h <= size.height)
+                << key << " frame outside the picture";
         }
     }
 }
 
 TEST(PackPicturesTest, CreatureAndStickerFramesAreDesignSized) {
     // A frame 320 pixels wide is a creature or a sticker at its design size.
-    for (const char* key : {"Critters/Critter1.png", "Critters/Critter2.png", "Stamps/CritStamp2.png", "Stamps/Stamp1.png"}) {
+    for (const char* key :
+         {"Critters/Critter1.png", "Critters/Critter2.png", "Stamps/CritStamp2.png", "Stamps/Stamp1.png"}) {
         const json doc = json::parse(ReadAll(Pack / (std::string(key) + ".sprites.json")));
         for (const json& sprite : doc["sprites"]) EXPECT_EQ(sprite["width"].get<int>(), 320) << key;
     }
@@ -167,7 +173,8 @@ TEST(PackPicturesTest, PicturesAreStoredNoLargerThanTheirLargestDrawnSize) {
             const std::string name = entry.path().filename().string();
             if (name.rfind(stem, 0) != 0 || entry.path().extension() != ".png") continue;
             const PngSize size = ReadPngSize(entry.path());
-            EXPECT_LE(std::max(size.width, size.height), d.edge) << name << " is drawn no larger than " << d.edge << " in " << d.where;
+            EXPECT_LE(std::max(size.width, size.height), d.edge)
+                << name << " is drawn no larger than " << d.edge << " in " << d.where;
             ++found;
         }
         EXPECT_GT(found, 0) << d.prefix;

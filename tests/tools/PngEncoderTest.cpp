@@ -19,11 +19,12 @@ using tools::pack::Image;
 using tools::pack::PngEncoder;
 
 const tools::pack::ArtSources Sources{std::filesystem::path(BB_SOURCE_DIR) / "assets" / "art",
-                                       std::filesystem::path(BB_SOURCE_DIR) / "assets" / "art" / "emoji"};
+                                      std::filesystem::path(BB_SOURCE_DIR) / "assets" / "art" / "emoji"};
 
 // A creature as the pack draws it: a 3D emoji with soft shading and antialiased, translucent edges.
 Image Creature() {
-    auto image = tools::pack::Compose(nlohmann::json::parse(R"([{"emoji": "1f438", "scale": 0.86}])"), 320, 320, Sources);
+    auto image =
+        tools::pack::Compose(nlohmann::json::parse(R"([{"emoji": "1f438", "scale": 0.86}])"), 320, 320, Sources);
     EXPECT_TRUE(image) << image.error();
     return image ? std::move(*image) : Image(320, 320);
 }
@@ -74,7 +75,8 @@ double MeanCompositeError(const std::string& straight, const std::vector<std::ui
     for (std::size_t i = 0; i < straight.size(); i += 4) {
         const double a0 = static_cast<std::uint8_t>(straight[i + 3]) / 255.0, a1 = decoded[i + 3] / 255.0;
         for (std::size_t c = 0; c < 3; ++c)
-            total += std::fabs(static_cast<std::uint8_t>(straight[i + c]) * a0 + 128 * (1 - a0) - (decoded[i + c] * a1 + 128 * (1 - a1)));
+            total += std::fabs(static_cast<std::uint8_t>(straight[i + c]) * a0 + 128 * (1 - a0) -
+                               (decoded[i + c] * a1 + 128 * (1 - a1)));
     }
     return total / (straight.size() / 4 * 3);
 }
@@ -132,9 +134,9 @@ TEST(PngEncoderTest, PicturesAPaletteWouldSpoilOrThatMayNotHaveOneKeepEveryColou
         const auto texture = Decoded(encoded->bytes);
         ASSERT_TRUE(texture) << c.what;
         const std::string straight = PngEncoder::StraightRgba(c.image);
-        EXPECT_TRUE(std::equal(straight.begin(), straight.end(), texture->Pixels().begin(),
-                               [](char s, std::uint8_t d) { return static_cast<std::uint8_t>(s) == d; }))
-            << c.what;
+        EXPECT_TRUE(std::equal(straight.begin(), straight.end(), texture->Pixels().begin(), [](char s, std::uint8_t d) {
+            return static_cast<std::uint8_t>(s) == d;
+        })) << c.what;
     }
 }
 

@@ -2,7 +2,6 @@
 // face still draws all of them with the source font's metrics, and a character the cut left out
 // (a rare one in a typed name) comes from the system's fonts for the language.
 #include <gtest/gtest.h>
-
 #include <hb.h>
 
 #include <filesystem>
@@ -26,16 +25,16 @@ const fs::path Texts = fs::path(BB_SOURCE_DIR) / "assets" / "text";
 
 struct Face {
     int index;
-    const char* language;  // the tag the app gives the font
-    const char* texts;     // the language's folder of message texts
-    const char* typedName; // a name with a character no text uses
+    const char* language;   // the tag the app gives the font
+    const char* texts;      // the language's folder of message texts
+    const char* typedName;  // a name with a character no text uses
 };
 
 const Face Faces[] = {
-    {0, "ja", "Ja", "\xE9\xB7\xB2"},                          // 鷲
-    {1, "ko", "Ko", "\xED\x9E\xA3\xEB\xB9\x88"},          // 힣빈
-    {2, "zh-CN", "Si", "\xE9\xBE\x98\xE9\xBE\x98"},       // 龘龘
-    {3, "zh-TW", "Tr", "\xE7\x88\xA8\xE7\x88\xA8"},       // 爨爨
+    {0, "ja", "Ja", "\xE9\xB7\xB2"},                 // 鷲
+    {1, "ko", "Ko", "\xED\x9E\xA3\xEB\xB9\x88"},     // 힣빈
+    {2, "zh-CN", "Si", "\xE9\xBE\x98\xE9\xBE\x98"},  // 龘龘
+    {3, "zh-TW", "Tr", "\xE7\x88\xA8\xE7\x88\xA8"},  // 爨爨
 };
 
 std::set<char32_t> Characters(const fs::path& root) {
@@ -91,8 +90,10 @@ TEST(SubsetFontTest, ATypedNameBeyondTheTextsIsDrawnByTheSystemFontsForItsLangua
         ASSERT_TRUE(pack) << pack.error();
         const auto font = (*pack)->WithFallbacks(f.language);
         for (char32_t c : platform::Utf8::Decode(f.typedName)) {
-            EXPECT_FALSE(font->Primary().HasGlyph(c)) << f.language << ": the name's character is in the cut font; pick a rarer one";
-            ASSERT_TRUE(font->HasGlyph(c)) << f.language << ": no system font draws U+" << std::hex << static_cast<uint32_t>(c);
+            EXPECT_FALSE(font->Primary().HasGlyph(c))
+                << f.language << ": the name's character is in the cut font; pick a rarer one";
+            ASSERT_TRUE(font->HasGlyph(c))
+                << f.language << ": no system font draws U+" << std::hex << static_cast<uint32_t>(c);
             const FontFace& face = *font->FaceFor(c);
             EXPECT_NE(face.Path(), PackFont) << f.language;
             const auto* glyph = face.Glyph(32, GlyphId(face, c));

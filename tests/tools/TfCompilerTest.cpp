@@ -29,7 +29,8 @@ Units StreamUnits(const void* stream) {
 class TfCompilerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TFL_SetMemFuncs([](int32_t size) { return std::malloc(static_cast<size_t>(size)); }, [](void* p) { std::free(p); });
+        TFL_SetMemFuncs([](int32_t size) { return std::malloc(static_cast<size_t>(size)); },
+                        [](void* p) { std::free(p); });
     }
 };
 
@@ -53,7 +54,8 @@ TEST_F(TfCompilerTest, CompilesMarkupIntoTheMessageStream) {
     EXPECT_EQ(StreamUnits(TFL_GetText(message.object, 0)),
               (Units{'H', 'i', ' ', 0xE, 1, 0, 0, '!', '\n', 'R', 'u', 'n', 's', ' ', '[', 0xE, 1, 1, 0, ']', 0}));
     EXPECT_EQ(StreamUnits(TFL_GetText(message.object, 1)),
-              (Units{'a', 0xE, 0, 3, 4, 0x3CFA, 0xFF3C, 'b', 0xE, 0, 3, 0, 0xE, 0, 3, 4, 0x0201, 0x0403, 'c', 0xE, 0, 3, 0, 0}));
+              (Units{'a', 0xE, 0, 3, 4,      0x3CFA, 0xFF3C, 'b', 0xE, 0, 3, 0,
+                     0xE, 0,   3, 4, 0x0201, 0x0403, 'c',    0xE, 0,   3, 0, 0}));
     EXPECT_EQ(StreamUnits(TFL_GetText(message.object, 2)),
               (Units{0xE, 0, 0, 6, 1, 2, 0x304B, 0x82B1, 0xE, 0, 1, 2, 2, 0xE, 0, 2, 2, 30, 0xE, 0, 4, 0, 0}));
     EXPECT_EQ(StreamUnits(TFL_GetText(message.object, 3)), (Units{0xD83D, 0xDE00, 0}));
@@ -91,8 +93,11 @@ TEST_F(TfCompilerTest, RefusesWhatWouldBreakTheReaderWithFileAndLine) {
         {"Bad label = x", "Doc.txt:1: label \"Bad label\" may hold only"},
         {"A = [ruby=x]base", "Doc.txt:1: \"[ruby=...]\" is never closed"},
         {std::string("A = [ruby=a\0b]base[/ruby]", 25), "Doc.txt:1: U+0000 may not appear in a ruby reading"},
-        {"A = [ruby=a\x0E" "b]base[/ruby]", "Doc.txt:1: U+000E may not appear in a ruby reading"},
-        {"A = [ruby=r]" + std::string(70000, 'x') + "[/ruby]", "Doc.txt:1: a ruby base is 70000 units long; at most 65535"},
+        {"A = [ruby=a\x0E"
+         "b]base[/ruby]",
+         "Doc.txt:1: U+000E may not appear in a ruby reading"},
+        {"A = [ruby=r]" + std::string(70000, 'x') + "[/ruby]",
+         "Doc.txt:1: a ruby base is 70000 units long; at most 65535"},
     };
     for (const Case& c : cases) {
         tools::TfCompiler compiler;
@@ -120,7 +125,8 @@ TEST_F(TfCompilerTest, ABaseOfExactly65535UnitsFits) {
 // Control bytes in a line are shown escaped, so an error is printed whole and later ones follow.
 TEST_F(TfCompilerTest, ErrorsQuoteControlBytesEscaped) {
     tools::TfCompiler compiler;
-    const auto document = compiler.CompileDocument(std::string("A\0B = x\nC = [bo\0gus]\nD = ok\nE = [/color]", 40), "Doc.txt");
+    const auto document =
+        compiler.CompileDocument(std::string("A\0B = x\nC = [bo\0gus]\nD = ok\nE = [/color]", 40), "Doc.txt");
     ASSERT_EQ(document.errors.size(), 3u);
     EXPECT_NE(document.errors[0].find("label \"A\\x00B\" may hold only"), std::string::npos) << document.errors[0];
     EXPECT_NE(document.errors[1].find("\"[bo\\x00gus]\""), std::string::npos) << document.errors[1];
@@ -180,7 +186,8 @@ TEST_F(TfCompilerTreeTest, MisplacedSourcesAreReportedNotSkipped) {
     const platform::Status status = compiler.CompileTree(root / "src", root / "out");
     ASSERT_FALSE(status);
     for (const char* misplaced : {"README.txt", "En/Play.txt", "Extra/Play.txt", "Play.md"})
-        EXPECT_NE(status.error().find(std::string(misplaced) + ": not a message source"), std::string::npos) << status.error();
+        EXPECT_NE(status.error().find(std::string(misplaced) + ": not a message source"), std::string::npos)
+            << status.error();
     EXPECT_FALSE(std::filesystem::exists(root / "out"));
 }
 

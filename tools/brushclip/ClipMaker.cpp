@@ -1,11 +1,11 @@
 #include "tools/brushclip/ClipMaker.h"
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "detection/BrushUtil.h"
 #include "detection/FaceModels.h"
@@ -19,8 +19,8 @@ constexpr int FirstMouthPoint = 48;
 // The photo scaled so the face takes `share` of the width and placed so it sits centred,
 // slightly above the middle, moved by `shift`; `placedFace` and `placedMouth` tell where the box
 // and the mouth landed.
-cv::Mat PlaceFace(const cv::Mat& photo, const PhotoFace& face, cv::Size size, double share, cv::Point2d shift, cv::Rect2d& placedFace,
-                  cv::Point2d& placedMouth) {
+cv::Mat PlaceFace(const cv::Mat& photo, const PhotoFace& face, cv::Size size, double share, cv::Point2d shift,
+                  cv::Rect2d& placedFace, cv::Point2d& placedMouth) {
     const cv::Rect& box = face.box;
     const double scale = share * size.width / box.width;
     const cv::Point2d faceCenter(box.x + box.width / 2.0, box.y + box.height / 2.0);
@@ -28,7 +28,8 @@ cv::Mat PlaceFace(const cv::Mat& photo, const PhotoFace& face, cv::Size size, do
     const cv::Matx23d m(scale, 0, target.x - scale * faceCenter.x, 0, scale, target.y - scale * faceCenter.y);
     cv::Mat out;
     cv::warpAffine(photo, out, m, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    placedFace = cv::Rect2d(target.x - scale * box.width / 2, target.y - scale * box.height / 2, scale * box.width, scale * box.height);
+    placedFace = cv::Rect2d(target.x - scale * box.width / 2, target.y - scale * box.height / 2, scale * box.width,
+                            scale * box.height);
     placedMouth = target + scale * (face.mouth - faceCenter);
     return out;
 }
@@ -41,17 +42,21 @@ void DrawBrush(cv::Mat& rgb, cv::Point2d mouth, double faceWidth, double offset)
     cv::line(rgb, head, grip, cv::Scalar(40, 110, 230), static_cast<int>(std::round(11 * s)), cv::LINE_AA);
     cv::line(rgb, head, grip, cv::Scalar(150, 200, 250), static_cast<int>(std::round(3 * s)), cv::LINE_AA);
     // Bristles: white with grey tufts, so they carry texture for the flow.
-    const cv::Rect bristles(static_cast<int>(head.x - 15 * s), static_cast<int>(head.y - 8 * s), static_cast<int>(30 * s), static_cast<int>(16 * s));
+    const cv::Rect bristles(static_cast<int>(head.x - 15 * s), static_cast<int>(head.y - 8 * s),
+                            static_cast<int>(30 * s), static_cast<int>(16 * s));
     cv::rectangle(rgb, bristles, cv::Scalar(245, 245, 245), cv::FILLED);
     for (int i = 0; i < 5; ++i) {
         const int x = bristles.x + static_cast<int>((3 + i * 6) * s);
-        cv::line(rgb, {x, bristles.y}, {x, bristles.y + bristles.height}, cv::Scalar(150, 160, 175), std::max(1, static_cast<int>(2 * s)));
+        cv::line(rgb, {x, bristles.y}, {x, bristles.y + bristles.height}, cv::Scalar(150, 160, 175),
+                 std::max(1, static_cast<int>(2 * s)));
     }
     // The hand around the grip, with knuckle shading.
-    cv::ellipse(rgb, grip, cv::Size(static_cast<int>(26 * s), static_cast<int>(20 * s)), 20, 0, 360, cv::Scalar(224, 172, 140), cv::FILLED, cv::LINE_AA);
+    cv::ellipse(rgb, grip, cv::Size(static_cast<int>(26 * s), static_cast<int>(20 * s)), 20, 0, 360,
+                cv::Scalar(224, 172, 140), cv::FILLED, cv::LINE_AA);
     for (int k = 0; k < 3; ++k)
-        cv::ellipse(rgb, grip + cv::Point2d((-12 + k * 10) * s, -8 * s), cv::Size(static_cast<int>(5 * s), static_cast<int>(4 * s)), 0, 0, 360,
-                    cv::Scalar(190, 140, 112), cv::FILLED, cv::LINE_AA);
+        cv::ellipse(rgb, grip + cv::Point2d((-12 + k * 10) * s, -8 * s),
+                    cv::Size(static_cast<int>(5 * s), static_cast<int>(4 * s)), 0, 0, 360, cv::Scalar(190, 140, 112),
+                    cv::FILLED, cv::LINE_AA);
 }
 
 // The neighbour's face and hair (its box's ellipse, grown) where the clip's own face, in front,
@@ -61,7 +66,8 @@ void PasteNeighbour(cv::Mat& rgb, const Neighbour& n, const cv::Rect2d& front, c
     cv::Point2d mouth;
     const cv::Mat behind = PlaceFace(n.photoRgb, n.face, settings.size, n.faceShare, n.faceOffset, placed, mouth);
     auto ellipseOf = [](const cv::Rect2d& r, double grow) {
-        return cv::RotatedRect(cv::Point2f(static_cast<float>(r.x + r.width / 2), static_cast<float>(r.y + r.height / 2)),
+        return cv::RotatedRect(cv::Point2f(static_cast<float>(r.x + r.width / 2),
+                                           static_cast<float>(r.y + r.height / 2)),
                                cv::Size2f(static_cast<float>(r.width * grow), static_cast<float>(r.height * grow)), 0);
     };
     cv::Mat mask(rgb.size(), CV_8U, cv::Scalar(0));
@@ -87,17 +93,18 @@ void Dim(cv::Mat& rgb, const ClipSettings& settings, int frame) {
 void DrawMouth(cv::Mat& rgb, cv::Point2d mouth, double faceWidth, double opening) {
     const double s = faceWidth / 130.0;
     const cv::Size lips(static_cast<int>(17 * s), static_cast<int>(std::max(1.0, (2 + 9 * opening) * s)));
-    cv::ellipse(rgb, mouth, lips + cv::Size(static_cast<int>(3 * s), static_cast<int>(3 * s)), 0, 0, 360, cv::Scalar(170, 80, 85), cv::FILLED, cv::LINE_AA);
+    cv::ellipse(rgb, mouth, lips + cv::Size(static_cast<int>(3 * s), static_cast<int>(3 * s)), 0, 0, 360,
+                cv::Scalar(170, 80, 85), cv::FILLED, cv::LINE_AA);
     cv::ellipse(rgb, mouth, lips, 0, 0, 360, cv::Scalar(60, 20, 25), cv::FILLED, cv::LINE_AA);
     if (opening > 0.3)
-        cv::rectangle(rgb, cv::Rect(static_cast<int>(mouth.x - 9 * s), static_cast<int>(mouth.y - lips.height), static_cast<int>(18 * s), static_cast<int>(3 * s)),
+        cv::rectangle(rgb,
+                      cv::Rect(static_cast<int>(mouth.x - 9 * s), static_cast<int>(mouth.y - lips.height),
+                               static_cast<int>(18 * s), static_cast<int>(3 * s)),
                       cv::Scalar(235, 235, 230), cv::FILLED);
 }
 }  // namespace
 
-PhotoFace FaceOfBox(const cv::Rect& box) {
-    return {box, {box.x + box.width / 2.0, box.y + box.height * 0.8}};
-}
+PhotoFace FaceOfBox(const cv::Rect& box) { return {box, {box.x + box.width / 2.0, box.y + box.height * 0.8}}; }
 
 PhotoFace FaceInBox(BrushDetection::FaceModels& models, const cv::Mat& photoRgb, const cv::Rect& box) {
     const cv::Rect bounds(0, 0, photoRgb.cols, photoRgb.rows);
@@ -112,7 +119,8 @@ PhotoFace FaceInBox(BrushDetection::FaceModels& models, const cv::Mat& photoRgb,
 std::optional<PhotoFace> FindLargestFace(BrushDetection::FaceModels& models, const cv::Mat& photoRgb) {
     const auto found = models.DetectFace(photoRgb);
     if (found.empty()) return std::nullopt;
-    const auto largest = std::max_element(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
+    const auto largest = std::max_element(found.begin(), found.end(),
+                                          [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
     return FaceInBox(models, photoRgb, *largest);
 }
 
@@ -131,7 +139,8 @@ std::vector<cv::Mat> MakeFrames(const cv::Mat& photoRgb, const PhotoFace& face, 
                                                      0.6 * settings.swayAmplitude * std::sin(2 * CV_PI * 0.27 * t + 1));
         cv::Rect2d placed;
         cv::Point2d mouth;
-        cv::Mat rgb = PlaceFace(photoRgb, face, settings.size, settings.faceShare, sway + settings.faceOffset, placed, mouth);
+        cv::Mat rgb =
+            PlaceFace(photoRgb, face, settings.size, settings.faceShare, sway + settings.faceOffset, placed, mouth);
         if (settings.neighbour) PasteNeighbour(rgb, *settings.neighbour, placed, settings);
         const double brushOffset = settings.brushAmplitude * std::sin(2 * CV_PI * settings.brushHz * t);
         // The brush scrubs about the box's middle, four fifths down (the mouth of a frontal face,
@@ -160,7 +169,8 @@ platform::Status WriteFrames(const std::vector<cv::Mat>& rgbaFrames, const std::
         std::snprintf(name, sizeof name, "frame_%04zu.png", i);
         cv::Mat bgra;
         cv::cvtColor(rgbaFrames[i], bgra, cv::COLOR_RGBA2BGRA);
-        if (!cv::imwrite((folder / name).string(), bgra)) return platform::Error{"cannot write " + (folder / name).string()};
+        if (!cv::imwrite((folder / name).string(), bgra))
+            return platform::Error{"cannot write " + (folder / name).string()};
     }
     return {};
 }

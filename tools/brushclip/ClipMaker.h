@@ -1,10 +1,10 @@
 #pragma once
 
+#include <opencv2/core.hpp>
+
 #include <filesystem>
 #include <optional>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "platform/base/Result.h"
 

@@ -181,8 +181,8 @@ private:
 
     void Placeholder() {
         const size_t close = text_.find('}', i_);
-        const std::string_view name =
-            close == std::string_view::npos ? std::string_view{} : text_.substr(i_ + 1, close - i_ - 1);
+        const std::string_view name = close == std::string_view::npos ? std::string_view{}
+                                                                      : text_.substr(i_ + 1, close - i_ - 1);
         if (close == std::string_view::npos || name.empty() || !std::all_of(name.begin(), name.end(), IsNameChar)) {
             error_ = "a placeholder is \"{Name}\" with letters, digits and \"_\"";
             return;
@@ -433,8 +433,8 @@ platform::Status TfCompiler::CompileTree(const std::filesystem::path& sourceDir,
         if (!it->is_regular_file()) continue;
         // A file anywhere else would silently give the app no texts for it.
         if (it.depth() != 2 || it->path().extension() != SourceSuffix) {
-            errors.push_back(it->path().string() + ": not a message source; sources are <language>/<folder>/<Document>" +
-                             SourceSuffix);
+            errors.push_back(it->path().string() +
+                             ": not a message source; sources are <language>/<folder>/<Document>" + SourceSuffix);
             continue;
         }
         sources.push_back(it->path().lexically_relative(sourceDir));

@@ -19,5 +19,4 @@ FrameReader* bb_capture_video_file(const char* path) { return new platform::came
 FrameReader* bb_capture_image_sequence(const char* folder, double fps) {
     return new platform::camera::ImageSequenceReader(folder, fps);
 }
-
 }

@@ -1,8 +1,8 @@
 #include "platform/camera/capture/VideoFileReader.h"
 
-#include <cmath>
-
 #include <opencv2/imgproc.hpp>
+
+#include <cmath>
 
 namespace platform::camera {
 namespace {

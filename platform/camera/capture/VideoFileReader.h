@@ -1,9 +1,9 @@
 #pragma once
 
+#include <opencv2/videoio.hpp>
+
 #include <cstdint>
 #include <filesystem>
-
-#include <opencv2/videoio.hpp>
 
 #include "platform/camera/FrameReader.h"
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "core/ui/MessageDialog.h"
 #include "core/data/PlayerData.h"
 #include "core/save/SaveData.h"
 #include "core/text/UtilText.h"
+#include "core/ui/MessageDialog.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Label.h"
 #include "tests/app/AppFixture.h"
@@ -185,8 +185,9 @@ TEST_F(BackKey, EveryStateAnswersBackByTheTable) {
         const Seen got = PressBack(c);
         EXPECT_EQ(got.quits, c.answer.quits);
         EXPECT_EQ(got.replaced, 0);
-        const std::string wanted =
-            c.answer.message.label != nullptr ? Util::GetLocalizeText(c.answer.message.document, c.answer.message.label) : "";
+        const std::string wanted = c.answer.message.label != nullptr
+                                       ? Util::GetLocalizeText(c.answer.message.document, c.answer.message.label)
+                                       : "";
         EXPECT_EQ(got.message, wanted);
         const std::string after(shell::MainController::StateName(got.after));
         if (c.answer.after) {
@@ -208,8 +209,10 @@ TEST_F(BackKey, AnOpenMessageOrALockedAppTakesTheKeyFirst) {
     ReachHome();
     shell::MainController& app = Controller();
     bool cancelled = false;
-    app.ShowMessage(QuitQuestion.document, QuitQuestion.label, core::MessageDialog::ButtonModeOkCancel, {}, {}, [&] { cancelled = true; });
-    ASSERT_EQ(Continue("wait-until MessageDialog/Dialog/Cancel active 2\nwait-state HOME 3\nkey escape\nwait 1.5\n"), 0);
+    app.ShowMessage(QuitQuestion.document, QuitQuestion.label, core::MessageDialog::ButtonModeOkCancel, {}, {},
+                    [&] { cancelled = true; });
+    ASSERT_EQ(Continue("wait-until MessageDialog/Dialog/Cancel active 2\nwait-state HOME 3\nkey escape\nwait 1.5\n"),
+              0);
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(app.messageDialog->IsOpen());
     EXPECT_EQ(Status(), State::HOME) << "Back on home would have gone to the title";

@@ -2,6 +2,8 @@
 // from a face photo, nothing is forced; brushing alone cleans the teeth, calls the boss and ends
 // in a result that is recorded.
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,13 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-
-#include "core/ui/MessageDialog.h"
 #include "core/data/PlayerData.h"
-#include "core/save/SaveData.h"
 #include "core/data/Util.h"
+#include "core/save/SaveData.h"
+#include "core/ui/MessageDialog.h"
 #include "game/EnemyRules.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"

@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "core/ui/MessageDialog.h"
 #include "core/data/PlayerData.h"
 #include "core/save/SaveData.h"
 #include "core/text/UtilText.h"
+#include "core/ui/MessageDialog.h"
 #include "game/GameController.h"
 #include "game/SessionCamera.h"
 #include "platform/camera/V4L2DeviceList.h"
@@ -72,10 +72,12 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         {"no-camera-game", Camera::NONE, Screen::GAME, game::GameController::CameraNotFoundLabel},
         {"no-camera-costumes", Camera::NONE, Screen::COSTUMES, game::GameController::CameraNotFoundLabel},
         {"will-not-open-game", Camera::WILL_NOT_OPEN, Screen::GAME, game::GameController::CameraOpenFailedLabel},
-        {"will-not-open-costumes", Camera::WILL_NOT_OPEN, Screen::COSTUMES, game::GameController::CameraOpenFailedLabel},
+        {"will-not-open-costumes", Camera::WILL_NOT_OPEN, Screen::COSTUMES,
+         game::GameController::CameraOpenFailedLabel},
         {"stops-in-play", Camera::STOPS, Screen::GAME, game::GameController::CameraStoppedLabel},
         {"stops-in-costumes", Camera::STOPS, Screen::COSTUMES, game::GameController::CameraStoppedLabel},
-        {"stops-in-costumes-first-visit", Camera::STOPS, Screen::COSTUMES, game::GameController::CameraStoppedLabel, true},
+        {"stops-in-costumes-first-visit", Camera::STOPS, Screen::COSTUMES, game::GameController::CameraStoppedLabel,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +94,9 @@ TEST_F(CameraFailure, EveryFailedCameraEndsInItsMessageAndHomeWithNothingRecorde
         Permissions::Shared().SetGranted(Permission::CAMERA, true);
         Permissions::Shared().SetGranted(Permission::CAMERA, c.camera != Camera::NONE);
         const std::filesystem::path frames = c.camera == Camera::NONE ? std::filesystem::path() : PlainRoomFrames(2);
-        ASSERT_EQ(Play((c.camera == Camera::NONE ? std::string() : "camera " + frames.string() + "\n") + app_scripts::EnterHome), 0);
+        ASSERT_EQ(Play((c.camera == Camera::NONE ? std::string() : "camera " + frames.string() + "\n") +
+                       app_scripts::EnterHome),
+                  0);
         // The player as the app keeps it at home (filled out to the tables on the way in).
         const core::PlayerData before = Stored();
         const std::set<std::string> home = Shown();

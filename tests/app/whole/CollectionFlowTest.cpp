@@ -4,17 +4,17 @@
 
 #include <string>
 
+#include "app/PermissionPrompts.h"
 #include "collection/AlbumNavigator.h"
 #include "collection/CollectionCritters.h"
 #include "core/data/GlobalData.h"
 #include "core/data/PlayerData.h"
 #include "core/save/SaveData.h"
+#include "core/services/DeveloperSettings.h"
 #include "core/ui/Transition.h"
 #include "platform/device/Permissions.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Texture.h"
-#include "core/services/DeveloperSettings.h"
-#include "app/PermissionPrompts.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
@@ -57,7 +57,9 @@ protected:
 // wipe over a screen that cannot be seen whole.
 TEST_F(CollectionFlow, TheAlbumTakesInputOnlyOnceTheWipeHasGone) {
     WriteHousehold();
-    ASSERT_EQ(Play(std::string(app_scripts::EnterHome) + "tap Home/Buttons/CollectionCrittersBase/CollectionCritters\n"), 0);
+    ASSERT_EQ(Play(std::string(app_scripts::EnterHome) +
+                   "tap Home/Buttons/CollectionCrittersBase/CollectionCritters\n"),
+              0);
     ASSERT_TRUE(RunUntilInput(State::COLLECTION_CRITTERS, 10.0f));
     EXPECT_FALSE(Controller().transition->GetNode().ActiveSelf());
 }

@@ -2,21 +2,20 @@
 // the whole app headless on a data folder of its own.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "LocalSite.h"
 #include "core/save/SaveData.h"
-#include "platform/device/UrlOpener.h"
+#include "core/services/AnalyticsEventManager.h"
 #include "core/text/UtilText.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toggle.h"
 #include "players/Agreement.h"
-#include "core/services/AnalyticsEventManager.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
@@ -32,15 +31,16 @@ const std::string ToTheAgreement = std::string(app_scripts::Enter) + "wait-state
 class EntryChain : public AppFixture {
 protected:
     std::string DialogText() {
-        auto* label = host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
+        auto* label =
+            host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
         return label ? label->GetText() : std::string();
     }
 
     // A household that agreed to the pack's terms and answered the usage question, without a player.
     void WriteHousehold(bool useInformation) {
         AppFixture::WriteHousehold({.slots = {}, .current = -1, .global = [useInformation](core::GlobalData& global) {
-            global.useInformation = useInformation;
-        }});
+                                        global.useInformation = useInformation;
+                                    }});
     }
 };
 
@@ -128,7 +128,8 @@ TEST_F(EntryChain, AnOutdatedAppIsSentToTheStore) {
     for (const Case& c : {Case{"99.0", "Force_Update"}, Case{"1.x", "Force_Update_CheckFailed"}}) {
         SCOPED_TRACE(c.minimum);
         auto site = StartLocalSite(dataDir / (std::string("site-") + c.label + ".db"),
-                                   std::string(R"({"kiyaku":"1","ios_minimum":"1.0.0","android_minimum":")") + c.minimum + "\"}");
+                                   std::string(R"({"kiyaku":"1","ios_minimum":"1.0.0","android_minimum":")") +
+                                       c.minimum + "\"}");
         ASSERT_NE(site, nullptr);
         app::AppOptions options;
         options.backend = site->BaseUrl();
@@ -176,7 +177,10 @@ wait-state TITLE 10
     RunFor(2.0f);
     EXPECT_EQ(app.status, State::INFORMATION_SETTING);
     EXPECT_TRUE(app.Enabled());
-    ASSERT_EQ(Continue("shot consent-from-menu.png\nkey escape\nwait-state OTHERS 5\nwait 1\nexpect InformationSetting inactive\n"), 0);
+    ASSERT_EQ(
+        Continue(
+            "shot consent-from-menu.png\nkey escape\nwait-state OTHERS 5\nwait 1\nexpect InformationSetting inactive\n"),
+        0);
     EXPECT_TRUE(app.globalData.useInformation);
     EXPECT_TRUE(Analytics::IsCollectionEnabled());
     EXPECT_TRUE(app.Enabled());
@@ -210,13 +214,16 @@ shot arrival-1.png
               0);
     EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "Birthday"));
     EXPECT_EQ(Controller().status, State::HOME);
-    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state COSTUME_ACQUIRED_SPECIAL 10\nwait 1.5\nshot arrival-2.png\n"
-                       "expect MessageDialog inactive\n"),
+    ASSERT_EQ(Continue(
+                  "tap MessageDialog/Dialog/Ok\nwait-state COSTUME_ACQUIRED_SPECIAL 10\nwait 1.5\nshot arrival-2.png\n"
+                  "expect MessageDialog inactive\n"),
               0);
     EXPECT_EQ(Controller().messageDialog->ReplacedCount(), 0);
-    ASSERT_EQ(Continue("tap CostumeAcquired/Dialog/Ok\nwait-state HOME 10\nwait-until MessageDialog/Dialog/Ok active 10\nwait 0.8\n"
-                       "shot arrival-3.png\n"),
-              0);
+    ASSERT_EQ(
+        Continue(
+            "tap CostumeAcquired/Dialog/Ok\nwait-state HOME 10\nwait-until MessageDialog/Dialog/Ok active 10\nwait 0.8\n"
+            "shot arrival-3.png\n"),
+        0);
     EXPECT_EQ(DialogText(), Util::GetLocalizeText("Flow", "NewCritter"));
     ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait 1.5\nexpect MessageDialog inactive\n"), 0);
     EXPECT_EQ(Controller().status, State::HOME);
@@ -242,6 +249,9 @@ expect Agreement active
     EXPECT_TRUE(Controller().agreement->TermsAgreeToggle().IsOn());
     EXPECT_FALSE(Controller().agreement->PrivacyAgreeToggle().IsOn());
     EXPECT_EQ(Controller().prevStatus, State::AGREEMENT);
-    ASSERT_EQ(Continue("tap Agreement/Body/Toggles/PrivacyAgree\ntap Agreement/Ok\nwait-state FIRST_INFORMATION_SETTING 10\n"), 0);
+    ASSERT_EQ(
+        Continue(
+            "tap Agreement/Body/Toggles/PrivacyAgree\ntap Agreement/Ok\nwait-state FIRST_INFORMATION_SETTING 10\n"),
+        0);
     EXPECT_TRUE(Controller().globalData.isDoneAgreement);
 }

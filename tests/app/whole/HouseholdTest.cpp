@@ -41,11 +41,14 @@ protected:
 // A tap on another player in the list asks first, then takes the app home as that player.
 TEST_F(Household, SwitchingAsksAndTakesTheAppHomeAsTheOtherPlayer) {
     StartWith({0, 1, 2}, 0);
-    ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list.png\ntap Settings/PlayerSelector/Content/Item2/Main\n"
+    ASSERT_EQ(Continue(std::string(OpenPlayerList) +
+                       "shot list.png\ntap Settings/PlayerSelector/Content/Item2/Main\n"
                        "wait-until MessageDialog/Dialog/Ok active 5\nwait-state SETTINGS 5\n"),
               0);
     EXPECT_EQ(DialogText(), Util::GetLocalizeText("SaveData", "SaveDataChange"));
-    ASSERT_EQ(Continue("tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nexpect Home/Footer active\nshot home-as-3.png\n"), 0);
+    ASSERT_EQ(Continue(
+                  "tap MessageDialog/Dialog/Ok\nwait-state HOME 10\nexpect Home/Footer active\nshot home-as-3.png\n"),
+              0);
     EXPECT_EQ(Controller().currentPlayerData.index, 2);
     EXPECT_EQ(Controller().currentPlayerData.critterId, Partners()[2]);
     EXPECT_EQ(Controller().globalData.currentPlayerIndex, 2);

@@ -8,10 +8,10 @@
 
 #include "core/data/GlobalData.h"
 #include "core/data/PlayerData.h"
-#include "shell/RestoreButton.h"
 #include "core/save/RollbackSnapshots.h"
 #include "core/save/SaveData.h"
 #include "core/save/SaveRecords.h"
+#include "shell/RestoreButton.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -23,9 +23,9 @@ protected:
     // A household that has agreed and answered the consent, with players in `slots` (partner n
     // of the partner list for slot n), the first of them current.
     void WriteHousehold(std::initializer_list<int> slots) {
-        AppFixture::WriteHousehold({.slots = slots, .current = slots.size() > 0 ? *slots.begin() : -1, .player = [](core::PlayerData& player) {
-            player.birthHide = false;
-        }});
+        AppFixture::WriteHousehold({.slots = slots,
+                                    .current = slots.size() > 0 ? *slots.begin() : -1,
+                                    .player = [](core::PlayerData& player) { player.birthHide = false; }});
     }
     core::PlayerData Stored(int slot) {
         core::SaveData store{std::string(shell::MainController::SaveDataKey)};
@@ -127,7 +127,8 @@ tap MessageDialog/Dialog/Ok
 wait-state HOME 10
 wait 2
 shot 7-home.png
-)"), 0);
+)"),
+              0);
     const core::PlayerData player = Stored(0);
     EXPECT_EQ(player.index, 0);
     EXPECT_EQ(player.critterId, partners[1]);
@@ -157,7 +158,8 @@ wait 0.5
 expect-state ADDPLAYER_CRITTER
 tap CritterSelector/Selector/Right
 wait 1
-)" + std::string(PartnerToGender) + R"(
+)" + std::string(PartnerToGender) +
+                       R"(
 tap GenderSetting/Ok
 wait-until MessageDialog/Dialog/Ok active 5
 wait 0.6
@@ -191,7 +193,8 @@ wait-state SETTINGS 5
 wait-state ADDPLAYER_CRITTER 5
 wait 1.5
 shot 3-third-partner.png
-)" + std::string(PartnerToGender) + R"(
+)" + std::string(PartnerToGender) +
+                       R"(
 tap GenderSetting/Tray/Content/NoAnswer
 tap GenderSetting/Ok
 wait-until MessageDialog/Dialog/Ok active 5
@@ -319,7 +322,8 @@ TEST_F(NewPlayerSteps, TheDevelopersWipeLeavesNoSaveFileNorSnapshotAndQuits) {
     EXPECT_FALSE(std::filesystem::exists(store.GetSavePath(false)));
     EXPECT_FALSE(std::filesystem::exists(store.GetSavePath(true)));
     for (std::string_view prefix : core::RollbackSnapshots::Prefixes)
-        EXPECT_FALSE(std::filesystem::exists(core::RollbackSnapshots::Open(store, prefix).GetSavePath(false))) << prefix;
+        EXPECT_FALSE(std::filesystem::exists(core::RollbackSnapshots::Open(store, prefix).GetSavePath(false)))
+            << prefix;
     EXPECT_TRUE(termsCached);
     EXPECT_FALSE(core::SaveData("TOU").IsValid());
 }

@@ -40,7 +40,8 @@ tap BirthSetting/Tray/Content/BirthHide
 wait 0.5
 tap BirthSetting/Ok
 wait-state ADDPLAYER_GENDER 10
-tap GenderSetting/Tray/Content/)" + gender + R"(
+tap GenderSetting/Tray/Content/)" +
+              gender + R"(
 tap GenderSetting/Ok
 )";
     return script;
@@ -98,8 +99,9 @@ TEST_F(Players, MorePlayersJoinFromTheSettings) {
             emptySlots += "expect-text Settings/PlayerSelector/Content/Item" + std::to_string(empty) + "/Empty/Label " +
                           Util::GetLocalizeText("SaveData", "SaveData_05") + "\n";
         ASSERT_EQ(Continue(std::string(OpenPlayerList) + "shot list-" + std::to_string(slot) + ".png\n" + emptySlots +
-                           "tap Settings/PlayerSelector/Content/Item" + std::to_string(slot) + "/Empty\n" + NewPlayerSteps(State::ADDPLAYER_CRITTER, 0, "Male") +
-                           AnswerMessagesUntil(State::HOME, 1) + "shot home-" + std::to_string(slot + 1) + ".png\n"),
+                           "tap Settings/PlayerSelector/Content/Item" + std::to_string(slot) + "/Empty\n" +
+                           NewPlayerSteps(State::ADDPLAYER_CRITTER, 0, "Male") + AnswerMessagesUntil(State::HOME, 1) +
+                           "shot home-" + std::to_string(slot + 1) + ".png\n"),
                   0);
         EXPECT_EQ(Controller().currentPlayerData.index, slot);
         EXPECT_EQ(Controller().globalData.currentPlayerIndex, slot);

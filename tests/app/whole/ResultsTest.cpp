@@ -9,13 +9,12 @@
 #include "collection/CostumeAcquired.h"
 #include "collection/StampAcquired.h"
 #include "collection/TitleAcquired.h"
-#include "shell/Home.h"
-#include "core/ui/MessageDialog.h"
 #include "core/data/PlayerData.h"
-#include "shell/ResultSuccess.h"
 #include "core/save/SaveData.h"
-#include "core/ui/UtilScreen.h"
+#include "core/services/DeveloperSettings.h"
 #include "core/text/UtilText.h"
+#include "core/ui/MessageDialog.h"
+#include "core/ui/UtilScreen.h"
 #include "game/Critter.h"
 #include "game/GameController.h"
 #include "game/ScreenCritterHost.h"
@@ -24,7 +23,8 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/services/DeveloperSettings.h"
+#include "shell/Home.h"
+#include "shell/ResultSuccess.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
@@ -45,9 +45,7 @@ protected:
             player.playNum = playNum;
         }});
     }
-    void ReachHome() {
-        ASSERT_EQ(Play(app_scripts::EnterHome), 0);
-    }
+    void ReachHome() { ASSERT_EQ(Play(app_scripts::EnterHome), 0); }
     // The player's record as the file holds it.
     core::PlayerData Stored() {
         core::SaveData store{std::string(shell::MainController::SaveDataKey)};
@@ -69,7 +67,8 @@ protected:
         std::filesystem::create_directories(frames);
         platform::render::PixelBuffer frame{288, 352, std::vector<uint8_t>(size_t(288) * 352 * 4, 200)};
         for (int i = 0; i < 10; ++i)
-            ASSERT_TRUE(platform::render::PngWriter::Save(frame, frames / ("frame_" + std::to_string(1000 + i) + ".png")).ok());
+            ASSERT_TRUE(
+                platform::render::PngWriter::Save(frame, frames / ("frame_" + std::to_string(1000 + i) + ".png")).ok());
         ASSERT_EQ(Continue("camera " + frames.string() + "\n"), 0);
         core::DeveloperSettings& developer = core::DeveloperSettings::Instance();
         const core::DeveloperSettings shipped = developer;
@@ -118,7 +117,8 @@ protected:
         EXPECT_TRUE(sprites.ok()) << sprites.error();
         platform::scene::Node& stage = platform::ui::UiBuilder(Controller().GetNode()).Child("TestBoss").Node();
         game::Critter& critter = game::Critter::Build(stage, bossHost, Util::canvasSizeDelta);
-        critter.Reset(row, sprites.ok() ? *sprites : std::vector<platform::render::SpriteRef>{}, game::Critter::AttributeBoss);
+        critter.Reset(row, sprites.ok() ? *sprites : std::vector<platform::render::SpriteRef>{},
+                      game::Critter::AttributeBoss);
         return critter;
     }
     game::ScreenCritterHost bossHost;

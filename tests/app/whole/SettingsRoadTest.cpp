@@ -8,18 +8,18 @@
 
 #include "core/data/GlobalData.h"
 #include "core/data/PlayerData.h"
-#include "core/save/SaveData.h"
-#include "core/ui/UISwitchToggle.h"
 #include "core/data/Util.h"
+#include "core/save/SaveData.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UISwitchToggle.h"
 #include "platform/base/Clock.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/ScrollView.h"
 #include "players/Credits.h"
-#include "shell/RestoreButton.h"
 #include "players/DeveloperSettingsPanel.h"
 #include "players/Document.h"
 #include "players/Settings.h"
-#include "platform/scene/Node.h"
-#include "platform/ui/ScrollView.h"
+#include "shell/RestoreButton.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
@@ -31,8 +31,9 @@ class SettingsRoad : public AppFixture {
 protected:
     // One player who has done every first-time step, in English, region 1.
     void WriteHousehold(bool restoreOffered = false) {
-        AppFixture::WriteHousehold({.global = [restoreOffered](core::GlobalData& global) { global.isRollbackables[0] = restoreOffered; },
-                                    .player = [](core::PlayerData& player) { player.birthHide = false; }});
+        AppFixture::WriteHousehold(
+            {.global = [restoreOffered](core::GlobalData& global) { global.isRollbackables[0] = restoreOffered; },
+             .player = [](core::PlayerData& player) { player.birthHide = false; }});
     }
 
     void ReachHomeAndOpenSettings(bool restoreOffered = false) {
@@ -134,9 +135,9 @@ shot profile-after-partner.png
 // the other player.
 TEST_F(SettingsRoad, DeletingTheCurrentPlayerGoesHomeAsTheOther) {
     AppFixture::WriteHousehold({.slots = {0, 1}, .player = [](core::PlayerData& player) {
-        player.critterId = player.index + 1;
-        player.birthHide = false;
-    }});
+                                    player.critterId = player.index + 1;
+                                    player.birthHide = false;
+                                }});
     OpenSettings();
     ASSERT_EQ(Continue(R"(
 tap Settings/Menu/Tray/Content/PlayerSelector
@@ -285,7 +286,8 @@ wait 1.5
 tap Others/Menu/Tray/Content/Terms
 wait-state DOCUMENT 5
 wait 1.5
-shot terms-)") + c.language + ".png\n"),
+shot terms-)") + c.language +
+                           ".png\n"),
                   0);
         const players::DocumentChoice::Choice& shown = Controller().document->Shown();
         EXPECT_TRUE(shown.downloaded);

@@ -33,8 +33,10 @@ inline const std::string EnterHome = std::string(Enter) + "wait-state HOME 40\n"
 // Taps OK on `messages` messages, then waits until `state` takes input with none open.
 inline std::string AnswerMessagesUntil(shell::MainController::State state, int messages) {
     std::string script;
-    for (int i = 0; i < messages; ++i) script += "wait-until MessageDialog/Dialog/Ok active 5\nwait 1\ntap MessageDialog/Dialog/Ok\n";
-    return script + "wait-state " + std::string(shell::MainController::StateName(state)) + " 20\nexpect MessageDialog inactive\n";
+    for (int i = 0; i < messages; ++i)
+        script += "wait-until MessageDialog/Dialog/Ok active 5\nwait 1\ntap MessageDialog/Dialog/Ok\n";
+    return script + "wait-state " + std::string(shell::MainController::StateName(state)) +
+           " 20\nexpect MessageDialog inactive\n";
 }
 
 // Home's settings button held until its gauge fills, then the player list.

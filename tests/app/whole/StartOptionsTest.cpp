@@ -53,17 +53,29 @@ TEST(StartOptions, WhatCannotWorkIsRefusedAtStartNamingTheOptionOrVariable) {
         {"a key of three bytes", {}, {{"BRIGHTBRUSH_CRYPT_KEY", "AAAA"}}, "BRIGHTBRUSH_CRYPT_KEY"},
         {"a key that is not Base64", {}, {{"BRIGHTBRUSH_CRYPT_KEY", "not a key!"}}, "BRIGHTBRUSH_CRYPT_KEY"},
         {"an IV of 15 bytes", {}, {{"BRIGHTBRUSH_CRYPT_IV", "AAAAAAAAAAAAAAAAAAAA"}}, "BRIGHTBRUSH_CRYPT_IV"},
-        {"another valid key and IV", {}, {{"BRIGHTBRUSH_CRYPT_KEY", "AAAAAAAAAAAAAAAAAAAAAA=="}, {"BRIGHTBRUSH_CRYPT_IV", "AQEBAQEBAQEBAQEBAQEBAQ=="}}, ""},
+        {"another valid key and IV",
+         {},
+         {{"BRIGHTBRUSH_CRYPT_KEY", "AAAAAAAAAAAAAAAAAAAAAA=="}, {"BRIGHTBRUSH_CRYPT_IV", "AQEBAQEBAQEBAQEBAQEBAQ=="}},
+         ""},
         {"plain http to a name", {"--backend", "http://example.com"}, {}, "--backend"},
         {"plain http to another machine", {"--backend", "http://10.0.0.5:8080"}, {}, "--backend"},
-        {"plain http to a name that starts like this machine", {"--backend", "http://127.0.0.1.evil.com"}, {}, "--backend"},
+        {"plain http to a name that starts like this machine",
+         {"--backend", "http://127.0.0.1.evil.com"},
+         {},
+         "--backend"},
         {"another scheme", {"--backend", "ftp://127.0.0.1/"}, {}, "--backend"},
-        {"plain http to another machine from the environment", {}, {{"BRIGHTBRUSH_BACKEND_URL", "http://example.com"}}, "BRIGHTBRUSH_BACKEND_URL"},
+        {"plain http to another machine from the environment",
+         {},
+         {{"BRIGHTBRUSH_BACKEND_URL", "http://example.com"}},
+         "BRIGHTBRUSH_BACKEND_URL"},
         {"plain http to this machine", {"--backend", "http://127.0.0.1:8080"}, {}, ""},
         {"plain http to localhost", {"--backend", "http://localhost:8080/"}, {}, ""},
         {"plain http to [::1]", {"--backend", "http://[::1]:8080"}, {}, ""},
         {"https anywhere", {"--backend", "https://example.com"}, {}, ""},
-        {"an asset folder that is not there", {"--assets", missingAssets}, {}, "--assets: there is no folder " + missingAssets},
+        {"an asset folder that is not there",
+         {"--assets", missingAssets},
+         {},
+         "--assets: there is no folder " + missingAssets},
         {"the built asset pack", {"--assets", BB_BINARY_DIR "/assets"}, {}, ""},
     };
     for (const Case& c : cases) {
@@ -114,7 +126,8 @@ TEST(StartOptions, ARelativeDataFolderReachesTheReminderEntriesAbsolute) {
     daily.notification.fireTime = platform::DateTime::FromCivil(2026, 5, 1, 7, 30, 0);
     daily.notification.repeatIntervalTicks = platform::DateTime::TicksPerDay;
     ASSERT_TRUE(platform::device::ReminderTimers(config).Sync({daily}).ok());
-    const std::string entry = platform::AtomicFile::Read(config.autostartDir / "brightbrush-reminders.desktop").value_or("");
+    const std::string entry =
+        platform::AtomicFile::Read(config.autostartDir / "brightbrush-reminders.desktop").value_or("");
     EXPECT_NE(entry.find("\"--data-dir\" \"" + (base / "runs" / "W").string() + "\""), std::string::npos) << entry;
     ASSERT_FALSE(waiter.empty());
     EXPECT_EQ(waiter.back(), (base / "runs" / "W").string());

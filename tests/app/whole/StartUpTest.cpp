@@ -1,7 +1,7 @@
 // Start-up as a household meets it: the whole app, headless, on a data folder of its own.
 #include <gtest/gtest.h>
-
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,27 +11,25 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "core/save/Crypt.h"
 #include "core/data/PlayerData.h"
+#include "core/save/Crypt.h"
 #include "core/save/RollbackSnapshots.h"
 #include "core/save/SaveData.h"
 #include "core/save/SaveRecords.h"
-#include "core/ui/UIButton.h"
 #include "core/text/UtilText.h"
+#include "core/ui/UIButton.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LogCapture.h"
 #include "platform/base/ThreadPool.h"
-#include "platform/assets/AssetStore.h"
 #include "platform/device/Notifications.h"
 #include "platform/device/Permissions.h"
 #include "platform/ui/Label.h"
 #include "players/TOUManager.h"
 #include "shell/Launch.h"
 #include "tests/app/AppFixture.h"
-#include "tests/app/whole/SharedScripts.h"
 #include "tests/app/whole/LocalSite.h"
+#include "tests/app/whole/SharedScripts.h"
 
 namespace {
 
@@ -85,7 +83,8 @@ protected:
     }
 
     std::string DialogText() {
-        auto* label = host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
+        auto* label =
+            host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
         return label ? label->GetText() : std::string();
     }
 };
@@ -231,7 +230,9 @@ TEST_F(StartUp, RemindersAreScheduledAgainAtStartAndWhenTheFocusComesBack) {
     // Left over from an earlier run: start-up clears it.
     notifications.CancelAll();
     ASSERT_TRUE(notifications.RegisterChannel({.id = "old", .name = "old"}).ok());
-    ASSERT_TRUE(notifications.Send({.title = "stale", .fireTime = platform::DateTime::FromCivil(2026, 1, 1, 3, 0, 0)}, "old").ok());
+    ASSERT_TRUE(
+        notifications.Send({.title = "stale", .fireTime = platform::DateTime::FromCivil(2026, 1, 1, 3, 0, 0)}, "old")
+            .ok());
     auto times = [&] {
         std::vector<std::pair<int, int>> scheduled;
         for (const auto& entry : notifications.Scheduled())
@@ -296,9 +297,10 @@ TEST_F(StartUp, TooLittleStorageShowsOnlyTheStorageDialog) {
         std::filesystem::remove_all(dataDir);
         const std::string wanted = c.quits ? "DISKSPACE" : "LAUNCH";
         ASSERT_EQ(Play("set-free-space " + std::to_string(c.freeMegabytes) + "\nwait-state " + wanted + " 5\n" +
-                       (c.quits ? "expect DiskspaceDialog/Dialog/Ok active\nexpect Launch inactive\nexpect Home inactive\n"
-                                  "expect MessageDialog inactive\nshot storage.png\n"
-                                : "expect Launch/Ok active\n") +
+                       (c.quits
+                            ? "expect DiskspaceDialog/Dialog/Ok active\nexpect Launch inactive\nexpect Home inactive\n"
+                              "expect MessageDialog inactive\nshot storage.png\n"
+                            : "expect Launch/Ok active\n") +
                        c.answer + "\n"),
                   0);
         RunFor(1);
@@ -312,8 +314,11 @@ TEST_F(StartUp, TooLittleStorageShowsOnlyTheStorageDialog) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir, error))
                 if (entry.is_regular_file()) written += entry.path().lexically_relative(dataDir).string() + " ";
             EXPECT_EQ(written, "");
-            const auto* message =
-                host->Engine().GetScene().Root().Find("DiskspaceDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
+            const auto* message = host->Engine()
+                                      .GetScene()
+                                      .Root()
+                                      .Find("DiskspaceDialog/Dialog/Message")
+                                      ->GetComponent<platform::ui::Label>();
             ASSERT_NE(message, nullptr);
             EXPECT_NE(message->GetText().find("100 MB"), std::string::npos) << message->GetText();
         }
@@ -328,12 +333,14 @@ TEST_F(StartUp, ABrokenAssetPackShowsOnlyTheDamagedInstallationMessage) {
         SCOPED_TRACE(withManifest ? "a manifest naming a missing file" : "a folder without tables");
         std::filesystem::remove_all(pack);
         std::filesystem::create_directories(pack);
-        if (withManifest) ASSERT_TRUE(platform::AtomicFile::Write(pack / "pack.manifest", "12 - Data/LanguageData.json\n").ok());
+        if (withManifest)
+            ASSERT_TRUE(platform::AtomicFile::Write(pack / "pack.manifest", "12 - Data/LanguageData.json\n").ok());
         platform::LogCapture quiet;
-        ASSERT_EQ(Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nexpect Launch inactive\nexpect Home inactive\n"
-                       "expect DiskspaceDialog inactive\nshot damaged-pack.png\ntap MessageDialog/Dialog/Ok\n",
-                       {.assetDir = pack.string()}),
-                  0);
+        ASSERT_EQ(
+            Play("wait-until MessageDialog/Dialog/Ok active 5\nwait 1\nexpect Launch inactive\nexpect Home inactive\n"
+                 "expect DiskspaceDialog inactive\nshot damaged-pack.png\ntap MessageDialog/Dialog/Ok\n",
+                 {.assetDir = pack.string()}),
+            0);
         EXPECT_EQ(DialogText(), "The app's files are damaged. Please install the app again.");
         RunFor(1);
         EXPECT_TRUE(Quitting());
@@ -473,7 +480,8 @@ TEST_F(StartUp, AnUnreadableMainFileIsKeptAsideBeforeTheBackupOrFreshDataReplace
             if (damagedBytes.empty()) {
                 EXPECT_TRUE(std::filesystem::is_directory(kept / "in-the-way"));
             } else {
-                std::filesystem::permissions(kept, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+                std::filesystem::permissions(kept, std::filesystem::perms::owner_read,
+                                             std::filesystem::perm_options::add);
                 std::ifstream in(kept, std::ios::binary);
                 EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damagedBytes);
             }
@@ -617,17 +625,19 @@ TEST_F(StartUp, ABackendThatCannotStartLeavesTheAppOfflineAndSaysWhy) {
     };
     const Case cases[] = {
         {"random bytes",
-         [&](const std::filesystem::path& database) { std::ofstream(database, std::ios::binary) << randomBytes; }, true},
+         [&](const std::filesystem::path& database) { std::ofstream(database, std::ios::binary) << randomBytes; },
+         true},
         {"a folder in place",
-         [](const std::filesystem::path& database) { std::filesystem::create_directories(database / "in-the-way"); }, false},
+         [](const std::filesystem::path& database) { std::filesystem::create_directories(database / "in-the-way"); },
+         false},
         // The owner may not write into the data folder; root writes anywhere, so there the
         // database's name leads into a folder that does not exist, which no one can create.
         {"an unwritable data folder",
          [this](const std::filesystem::path& database) {
-             if (::geteuid() == 0)
-                 std::filesystem::create_symlink(dataDir / "missing" / "backend.db", database);
+             if (::geteuid() == 0) std::filesystem::create_symlink(dataDir / "missing" / "backend.db", database);
              else
-                 std::filesystem::permissions(dataDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                 std::filesystem::permissions(dataDir,
+                                              std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
          },
          false},
     };

@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "core/save/SaveData.h"
+#include "LocalSite.h"
 #include "core/data/Util.h"
+#include "core/save/SaveData.h"
 #include "core/text/UtilText.h"
 #include "platform/base/DateTime.h"
 #include "platform/ui/Label.h"
 #include "players/Migration.h"
 #include "players/MigrationOutput.h"
 #include "players/TOUManager.h"
-#include "LocalSite.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/whole/SharedScripts.h"
 
@@ -59,7 +59,8 @@ protected:
     }
 
     std::string DialogText() {
-        auto* label = host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
+        auto* label =
+            host->Engine().GetScene().Root().Find("MessageDialog/Dialog/Message")->GetComponent<platform::ui::Label>();
         return label ? label->GetText() : std::string();
     }
 
@@ -133,8 +134,7 @@ shot sender-moved.png
 // A wrong password is refused and counted; the code stays usable for the right one.
 TEST_F(Transfer, AWrongPasswordIsRefusedAndCounted) {
     WriteHousehold(sender);
-    ASSERT_EQ(PlayOn(sender, std::string(app_scripts::ToTheTransferScreen) + ToTheSenderCode),
-              0);
+    ASSERT_EQ(PlayOn(sender, std::string(app_scripts::ToTheTransferScreen) + ToTheSenderCode), 0);
     std::string digits = Controller().migration->Output().Identifier();
     std::erase(digits, '-');
     const std::string wrong = Controller().migration->Output().Password() == "000000" ? "111111" : "000000";
@@ -151,7 +151,8 @@ shot receiver-wrong.png
     EXPECT_EQ(Controller().migration->status, players::Migration::State::INPUT);
 
     // The sender's next start, the upload still waiting: its menu shows the code again.
-    ASSERT_EQ(PlayOn(sender, std::string(app_scripts::ToTheTransferScreen) + "shot sender-code-after-restart.png\n"), 0);
+    ASSERT_EQ(PlayOn(sender, std::string(app_scripts::ToTheTransferScreen) + "shot sender-code-after-restart.png\n"),
+              0);
     std::string remembered = Controller().globalData.migrationId;
     std::erase(remembered, '-');
     EXPECT_EQ(remembered, digits);
@@ -163,7 +164,8 @@ shot receiver-wrong.png
 TEST_F(Transfer, SettingTheClockBackKeepsTheDailyLimit) {
     platform::device::Paths::SetDataRoot(sender);
     AppFixture::WriteHousehold({.global = [](core::GlobalData& global) {
-        global.migrationDate = Util::DateTimeToBinary(platform::DateTime::FromCivil(2026, 5, 2, 9, 0, 0, platform::DateKind::Utc));
+        global.migrationDate =
+            Util::DateTimeToBinary(platform::DateTime::FromCivil(2026, 5, 2, 9, 0, 0, platform::DateKind::Utc));
         global.migrationCount = 10;
     }});
     ASSERT_EQ(PlayOn(sender, "set-clock 2026-05-01T09:00Z\n" + std::string(app_scripts::ToTheTransferScreen) + R"(

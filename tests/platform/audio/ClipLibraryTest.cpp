@@ -14,7 +14,8 @@ namespace {
 class ClipLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "clip-library" / std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "clip-library" /
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Audio" / "Se");
         const std::vector<uint8_t> wav = testing::Wav16(44100, 1, {1, 2, 3, 4});

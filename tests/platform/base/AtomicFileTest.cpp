@@ -57,10 +57,8 @@ TEST(AtomicFile, AFailedStepLeavesTheOldFile) {
         AtomicFile::SetStepHook([failing](AtomicFile::Step step, const std::filesystem::path&) {
             return step == failing ? Status(Error{"injected"}) : Status::Ok();
         });
-        if (failing == AtomicFile::Step::Remove)
-            EXPECT_FALSE(AtomicFile::Remove(file).ok());
-        else
-            EXPECT_FALSE(AtomicFile::Write(file, "new").ok());
+        if (failing == AtomicFile::Step::Remove) EXPECT_FALSE(AtomicFile::Remove(file).ok());
+        else EXPECT_FALSE(AtomicFile::Write(file, "new").ok());
         AtomicFile::SetStepHook({});
         EXPECT_EQ(AtomicFile::Read(file).value_or(""), "old");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);

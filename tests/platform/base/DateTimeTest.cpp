@@ -8,7 +8,11 @@ using platform::DateTime;
 TEST(DateTime, CivilRoundTripAcrossTheCalendar) {
     struct Case {
         int y, m, d, h, mi, s;
-    } cases[] = {{1, 1, 1, 0, 0, 0}, {1970, 1, 1, 0, 0, 0}, {2000, 2, 29, 23, 59, 59}, {2024, 12, 31, 12, 0, 1}, {9999, 12, 31, 23, 59, 59}};
+    } cases[] = {{1, 1, 1, 0, 0, 0},
+                 {1970, 1, 1, 0, 0, 0},
+                 {2000, 2, 29, 23, 59, 59},
+                 {2024, 12, 31, 12, 0, 1},
+                 {9999, 12, 31, 23, 59, 59}};
     for (const Case& c : cases) {
         DateTime t = DateTime::FromCivil(c.y, c.m, c.d, c.h, c.mi, c.s, DateKind::Utc);
         EXPECT_EQ(t.Year(), c.y);

@@ -1,7 +1,6 @@
 #include "platform/base/MainProcessor.h"
 
 #include <gtest/gtest.h>
-
 #include <pthread.h>
 #include <sched.h>
 
@@ -110,8 +109,7 @@ TEST(MainProcessor, ContendedMeansWaitingOverAFifthOfTheRunningTimeAndAFrameASec
         {300 * ms, 90 * ms, second, true},    // another thread's slices between the frames
         {50 * ms, 15 * ms, second, false},    // a resting screen: long waits in share, short in time
         {900 * ms, 150 * ms, second, false},  // busy, and waiting less than a fifth of it
-        {900 * ms, 200 * ms, second, true},
-        {0, 0, second, false},
+        {900 * ms, 200 * ms, second, true},  {0, 0, second, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::IsProcessorContended(c.ran, c.waited, c.wall), c.contended) << c.ran << " " << c.waited;

@@ -8,10 +8,10 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
-#include <string>
 #include <latch>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 using platform::SideBySide;
@@ -106,7 +106,8 @@ TEST(SideBySide, StepsWhoseHelpersCannotRunRunOnTheCaller) {
     SideBySide sides(2);
     const std::set<pid_t> helpers = NewThreads(before);
     ASSERT_EQ(helpers.size(), 2u);
-    struct sigaction park {}, previous{};
+    struct sigaction park {
+    }, previous{};
     park.sa_handler = Park;
     sigemptyset(&park.sa_mask);
     ASSERT_EQ(sigaction(SIGUSR1, &park, &previous), 0);

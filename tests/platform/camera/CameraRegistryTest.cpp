@@ -1,12 +1,11 @@
 #include "platform/camera/CameraRegistry.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include "platform/camera/PushedFrameSource.h"
 

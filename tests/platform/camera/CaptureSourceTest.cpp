@@ -1,20 +1,19 @@
 #include "platform/camera/CaptureSource.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/videoio.hpp>
 
 #include "platform/camera/CameraTexture.h"
 
@@ -40,7 +39,9 @@ protected:
     // A BGR picture whose whole area has one grey level, easy to tell apart after compression.
     static cv::Mat Grey(int level) { return cv::Mat(120, 160, CV_8UC3, cv::Scalar::all(level)); }
 
-    static bool NextFrame(CameraTexture& texture) { return texture.WaitForFrame(FrameSlot::Clock::now() + std::chrono::seconds(5)); }
+    static bool NextFrame(CameraTexture& texture) {
+        return texture.WaitForFrame(FrameSlot::Clock::now() + std::chrono::seconds(5));
+    }
 
     static SourceOptions Lockstep(bool loop = false) {
         SourceOptions options;
@@ -117,7 +118,9 @@ TEST_F(CaptureSourceTest, EmulatedSensorTurnsStoredPicturesLikeAPhoneCamera) {
 }
 
 TEST_F(CaptureSourceTest, RealTimeGeneratorKeepsProducingAndStopsPromptly) {
-    auto source = CaptureSource::Generated([](uint64_t index) { return cv::Mat(8, 8, CV_8UC4, cv::Scalar::all(index % 256)); }, 200);
+    auto source =
+        CaptureSource::Generated([](uint64_t index) { return cv::Mat(8, 8, CV_8UC4, cv::Scalar::all(index % 256)); },
+                                 200);
     ASSERT_TRUE(source->Start({}));
     EXPECT_TRUE(source->IsRunning());
     auto first = source->Slot().WaitNewer(0, FrameSlot::Clock::now() + std::chrono::seconds(5));

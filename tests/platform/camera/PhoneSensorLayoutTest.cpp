@@ -1,7 +1,6 @@
 #include "platform/camera/PhoneSensorLayout.h"
 
 #include <gtest/gtest.h>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -41,7 +40,7 @@ TEST(PhoneSensorLayout, TallAndTinyPicturesKeepTheirCentre) {
     cv::rectangle(tall, cv::Rect(0, 0, 300, 200), cv::Scalar(255, 255, 255, 255), cv::FILLED);  // cropped off
     const cv::Mat sensor = PhoneSensorLayout::FromUpright(tall);
     EXPECT_EQ(sensor.size(), cv::Size(352, 288));
-    EXPECT_EQ(cv::countNonZero(sensor.reshape(1) == 255) , 288 * 352);  // only alpha is 255
+    EXPECT_EQ(cv::countNonZero(sensor.reshape(1) == 255), 288 * 352);  // only alpha is 255
 
     const cv::Mat tiny = PhoneSensorLayout::FromUpright(cv::Mat(1, 1, CV_8UC4, cv::Scalar::all(7)));
     EXPECT_EQ(tiny.size(), cv::Size(352, 288));

@@ -63,8 +63,8 @@ private:
                 gint32 timeout;
                 GVariantIter* actions;
                 GVariant* hints;
-                g_variant_get(parameters, "(&su&s&s&sas@a{sv}i)", &app, &replaces, &icon, &title, &text, &actions, &hints,
-                              &timeout);
+                g_variant_get(parameters, "(&su&s&s&sas@a{sv}i)", &app, &replaces, &icon, &title, &text, &actions,
+                              &hints, &timeout);
                 Call call{app, icon, title, text, {}, {}};
                 for (const gchar* action; g_variant_iter_next(actions, "&s", &action);) call.actions.push_back(action);
                 const gchar* entry = nullptr;
@@ -77,13 +77,16 @@ private:
                 }
                 g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
             },
-            nullptr, nullptr, {}};
+            nullptr,
+            nullptr,
+            {}};
         g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications", info->interfaces[0], &table,
                                           this, nullptr, nullptr);
-        GVariant* owned = g_dbus_connection_call_sync(
-            connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            g_variant_new("(su)", "org.freedesktop.Notifications", 0u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-            -1, nullptr, nullptr);
+        GVariant* owned = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "RequestName",
+                                                      g_variant_new("(su)", "org.freedesktop.Notifications", 0u),
+                                                      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                                                      nullptr);
         if (owned) g_variant_unref(owned);
         ready_ = true;
         g_main_loop_run(loop_);

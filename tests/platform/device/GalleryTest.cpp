@@ -35,7 +35,8 @@ TEST(Gallery, SavesUnderFreshNamesAndTellsTheScanner) {
     EXPECT_EQ(std::filesystem::status(*shared).permissions() & perms::all,
               perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
 
-    for (const char* name : {"", "..", "../escape", "a/b"}) EXPECT_FALSE(Gallery::SavePng(first, name, dir).ok()) << name;
+    for (const char* name : {"", "..", "../escape", "a/b"})
+        EXPECT_FALSE(Gallery::SavePng(first, name, dir).ok()) << name;
     EXPECT_FALSE(Gallery::SavePng(first, "x", dir / "missing").ok());
     Gallery::SetRescanHook(nullptr);
 }

@@ -14,7 +14,8 @@ constexpr int64_t Hour = DateTime::TicksPerHour;
 class NotificationsTest : public ::testing::Test {
 protected:
     static std::filesystem::path FreshDir() {
-        std::filesystem::path dir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "notifications" / std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::path dir = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "notifications" /
+                                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         return dir;
@@ -22,14 +23,16 @@ protected:
 
     // A daily reminder at a local time, on the app's channel.
     static Notification Daily(DateTime localFire, std::string title = "Push") {
-        return Notification{std::move(title), "Brush at 7:00", "icon_0", "icon_1", localFire.WithKind(DateKind::Local),
-                            DateTime::TicksPerDay};
+        return Notification{
+            std::move(title),     "Brush at 7:00", "icon_0", "icon_1", localFire.WithKind(DateKind::Local),
+            DateTime::TicksPerDay};
     }
     static NotificationChannel AppChannel() { return {"channelId", " ", " ", 4}; }
 
     Notifications Make() {
         Notifications notifications(file_, permissions_);
-        notifications.SetAnnouncer([this](const ScheduledNotification& n) { announced_.push_back(n.notification.title); });
+        notifications.SetAnnouncer(
+            [this](const ScheduledNotification& n) { announced_.push_back(n.notification.title); });
         return notifications;
     }
 
@@ -147,20 +150,21 @@ TEST_F(NotificationsTest, RefusesUnknownChannelsAndSetsDamagedSchedulesAside) {
     endless.repeatIntervalTicks = DateTime::MaxTicks + 1;
     EXPECT_FALSE(notifications.Send(endless, "channelId").ok());
 
-    for (const char* damaged : {
-             R"({"channels": [], "notifications": [{"id": 1, "channelId": "channelId", "fireTime": -5}]})",
-             R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 0, "repeatInterval": 9000000000000000000}]})",
-             R"({"channels": [], "notifications": [{"id": 2147483647, "channelId": "c", "fireTime": 0}]})",
-             R"({"channels": [], "notifications": [{"id": 0, "channelId": "c", "fireTime": 0}]})",
-             // Numbers that are not whole, or beyond the field's range, are damage too.
-             R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 1e30}]})",
-             R"({"channels": [], "notifications": [{"id": 1.5, "channelId": "c", "fireTime": 0}]})",
-             R"({"channels": [], "notifications": [{"id": 4294967297, "channelId": "c", "fireTime": 0}]})",
-             R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 18446744073709551615}]})",
-             R"({"channels": [{"id": "c", "importance": 1e300}], "notifications": []})",
-             R"({"nextId": 1e300, "channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 0}]})",
-             R"([1, 2])",
-         }) {
+    for (
+        const char* damaged : {
+            R"({"channels": [], "notifications": [{"id": 1, "channelId": "channelId", "fireTime": -5}]})",
+            R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 0, "repeatInterval": 9000000000000000000}]})",
+            R"({"channels": [], "notifications": [{"id": 2147483647, "channelId": "c", "fireTime": 0}]})",
+            R"({"channels": [], "notifications": [{"id": 0, "channelId": "c", "fireTime": 0}]})",
+            // Numbers that are not whole, or beyond the field's range, are damage too.
+            R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 1e30}]})",
+            R"({"channels": [], "notifications": [{"id": 1.5, "channelId": "c", "fireTime": 0}]})",
+            R"({"channels": [], "notifications": [{"id": 4294967297, "channelId": "c", "fireTime": 0}]})",
+            R"({"channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 18446744073709551615}]})",
+            R"({"channels": [{"id": "c", "importance": 1e300}], "notifications": []})",
+            R"({"nextId": 1e300, "channels": [], "notifications": [{"id": 1, "channelId": "c", "fireTime": 0}]})",
+            R"([1, 2])",
+        }) {
         std::filesystem::remove(file_.string() + ".damaged");
         std::ofstream(file_) << damaged;
         EXPECT_TRUE(Make().Scheduled().empty()) << damaged;

@@ -11,7 +11,8 @@ namespace {
 class PathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base_ = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "paths" / std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base_ = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "paths" /
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(base_);
     }
     void TearDown() override {
@@ -56,7 +57,9 @@ TEST_F(PathsTest, ARelativeDataRootIsAnsweredAbsolute) {
 
 TEST_F(PathsTest, DataFoldersAreTheOwnersAloneAndTheGalleryStaysShared) {
     using std::filesystem::perms;
-    const auto mode = [](const std::filesystem::path& path) { return std::filesystem::status(path).permissions() & perms::all; };
+    const auto mode = [](const std::filesystem::path& path) {
+        return std::filesystem::status(path).permissions() & perms::all;
+    };
     // An older version left the root open; asking for it closes it again.
     std::filesystem::create_directories(base_ / "old");
     std::filesystem::permissions(base_ / "old", perms::owner_all | perms::group_read | perms::group_exec |

@@ -15,7 +15,8 @@ namespace {
 class PermissionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "permissions" / std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = std::filesystem::path(BB_BINARY_DIR) / "test-data" / "permissions" /
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         file_ = dir_ / "permissions.json";

@@ -56,17 +56,20 @@ TEST_F(ReminderTimersTest, EachReminderGetsADailyTimerAndItsServiceThenCancelled
               "[Unit]\nDescription=Brightbrush brushing reminder 2\n\n[Service]\nType=oneshot\nExecStart="
               "\"/opt/Brush App/bin/brightbrush\" \"--notify\" \"2\" \"--data-dir\" \"" +
                   (base_ / "data 100%%").string() + "\"\n");
-    EXPECT_EQ(calls_, (std::vector<std::string>{"daemon-reload", "enable brightbrush-reminder-1.timer brightbrush-reminder-2.timer",
+    EXPECT_EQ(calls_, (std::vector<std::string>{"daemon-reload",
+                                                "enable brightbrush-reminder-1.timer brightbrush-reminder-2.timer",
                                                 "restart brightbrush-reminder-1.timer brightbrush-reminder-2.timer"}));
 
     // A moved reminder is rewritten; a cancelled one stops before its files go.
     calls_.clear();
     ASSERT_TRUE(timers.Sync({Daily(2, 20, 0)}).ok());
-    EXPECT_NE(Read(config_.unitDir / "brightbrush-reminder-2.timer").find("OnCalendar=*-*-* 20:00:00\n"), std::string::npos);
+    EXPECT_NE(Read(config_.unitDir / "brightbrush-reminder-2.timer").find("OnCalendar=*-*-* 20:00:00\n"),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(config_.unitDir / "brightbrush-reminder-1.timer"));
     EXPECT_FALSE(std::filesystem::exists(config_.unitDir / "brightbrush-reminder-1.service"));
     EXPECT_EQ(calls_, (std::vector<std::string>{"disable --now brightbrush-reminder-1.timer", "daemon-reload",
-                                                "enable brightbrush-reminder-2.timer", "restart brightbrush-reminder-2.timer"}));
+                                                "enable brightbrush-reminder-2.timer",
+                                                "restart brightbrush-reminder-2.timer"}));
 
     // Deleting the household cancels everything: no unit of ours is left, other users' units stay.
     AtomicFile::Write(config_.unitDir / "someone-else.timer", "[Timer]\n");
@@ -74,7 +77,8 @@ TEST_F(ReminderTimersTest, EachReminderGetsADailyTimerAndItsServiceThenCancelled
     ASSERT_TRUE(timers.Sync({}).ok());
     EXPECT_EQ(calls_, (std::vector<std::string>{"disable --now brightbrush-reminder-2.timer", "daemon-reload"}));
     std::vector<std::string> left;
-    for (const auto& file : std::filesystem::directory_iterator(config_.unitDir)) left.push_back(file.path().filename());
+    for (const auto& file : std::filesystem::directory_iterator(config_.unitDir))
+        left.push_back(file.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"someone-else.timer"});
 }
 

@@ -9,10 +9,10 @@ TEST(UrlOpener, AcceptsOnlyHttpAndHttpsAddressesWithAHost) {
     for (const char* url : {"https://example.com", "http://example.com/support?lang=ja#top", "HTTPS://Example.com/",
                             "https://user@example.com:8443/path", "http://127.0.0.1:8080"})
         EXPECT_TRUE(UrlOpener::Validate(url).ok()) << url;
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "ftp://example.com",
-                            "-https://example.com", "--help", "https:/example.com", "https://", "https:///path",
-                            "https://:80/", "https://example.com/a b", "https://example.com/\n--x",
-                            "https://example.com\t", "http", "", "  https://example.com"})
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "ftp://example.com", "-https://example.com",
+          "--help", "https:/example.com", "https://", "https:///path", "https://:80/", "https://example.com/a b",
+          "https://example.com/\n--x", "https://example.com\t", "http", "", "  https://example.com"})
         EXPECT_FALSE(UrlOpener::Validate(url).ok()) << url;
 }
 

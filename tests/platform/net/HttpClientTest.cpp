@@ -61,7 +61,8 @@ protected:
         });
         server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             if (req.get_header_value("Authorization") != "Bearer secret-token" ||
-                req.get_header_value("Content-Type") != "application/json" || req.get_header_value("X-Client") != "tests") {
+                req.get_header_value("Content-Type") != "application/json" ||
+                req.get_header_value("X-Client") != "tests") {
                 res.status = 401;
                 return;
             }
@@ -71,14 +72,18 @@ protected:
             gate_.Wait();
             res.set_content("late", "text/plain");
         });
-        server_.Get("/to-remote", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("http://example.com/"); });
-        server_.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/x"); });
+        server_.Get("/to-remote",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("http://example.com/"); });
+        server_.Get("/to-ftp",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/x"); });
         server_.Post("/to-other-origin", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("http://localhost:" + std::to_string(port_) + "/whoami", 303);
         });
-        server_.Get("/to-same-origin", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/whoami"); });
+        server_.Get("/to-same-origin",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/whoami"); });
         server_.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.has_header("Authorization") ? req.get_header_value("Authorization") : "anonymous", "text/plain");
+            res.set_content(req.has_header("Authorization") ? req.get_header_value("Authorization") : "anonymous",
+                            "text/plain");
         });
         server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         port_ = server_.bind_to_any_port("127.0.0.1");

@@ -1,7 +1,7 @@
 #include "platform/render/Blend.h"
 
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <ostream>
@@ -58,7 +58,8 @@ TEST_P(BlendMatchesSdl, EveryByteAsSdlBlitsIt) {
                         const uint8_t* p = &pixels[(size_t(y) * size_t(sw) + size_t(x)) * 4];
                         Uint32 word = 0;
                         if (c.layout == SourcePixels::Argb8888) std::memcpy(&word, p, 4);
-                        else if (c.layout == SourcePixels::Rgba32) word = Uint32(p[3]) << 24 | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | p[2];
+                        else if (c.layout == SourcePixels::Rgba32)
+                            word = Uint32(p[3]) << 24 | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | p[2];
                         else word = Uint32(p[3]) << 24 | 0xFFFFFFu;
                         std::memcpy(source.Row(y) + size_t(x) * 4, &word, 4);
                     }
@@ -70,7 +71,7 @@ TEST_P(BlendMatchesSdl, EveryByteAsSdlBlitsIt) {
                 const SDL_Rect clip{between(-5, tw), between(-5, th), between(0, tw + 6), between(0, th + 6)};
                 const int x = between(-8, tw + 2), y = between(-8, th + 2);
 
-                SDL_SetSurfaceBlendMode(source.surface, c.unblended                     ? SDL_BLENDMODE_NONE
+                SDL_SetSurfaceBlendMode(source.surface, c.unblended                      ? SDL_BLENDMODE_NONE
                                                         : c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
                                                                                          : SDL_BLENDMODE_BLEND);
                 SDL_SetSurfaceAlphaMod(source.surface, uint8_t(alpha));
@@ -80,7 +81,8 @@ TEST_P(BlendMatchesSdl, EveryByteAsSdlBlitsIt) {
                 ASSERT_EQ(SDL_BlitSurface(source.surface, &cut, bySdl.surface, &placed), 0) << SDL_GetError();
 
                 const BlendSource ours{pixels.data(), sw * 4, sw, sh, c.layout};
-                const BlendTarget onto{byUs.Row(0), byUs.surface->pitch, tw, th, c.targetFormat == SDL_PIXELFORMAT_ARGB8888};
+                const BlendTarget onto{byUs.Row(0), byUs.surface->pitch, tw, th,
+                                       c.targetFormat == SDL_PIXELFORMAT_ARGB8888};
                 if (c.unblended)
                     CopyPixels(ours, {from.x, from.y, from.w, from.h}, onto, x, y, {clip.x, clip.y, clip.w, clip.h});
                 else
@@ -107,9 +109,11 @@ const BlendCase blendCases[] = {
     {"alpha mask onto the screen", SourcePixels::Rgba32Alpha, SDL_PIXELFORMAT_RGB888, BlendMode::Alpha},
     {"alpha mask added onto the screen", SourcePixels::Rgba32Alpha, SDL_PIXELFORMAT_RGB888, BlendMode::Additive},
     {"copy unblended onto the screen", SourcePixels::Argb8888, SDL_PIXELFORMAT_RGB888, BlendMode::Alpha, true},
-    {"copy unblended onto a picture with alpha", SourcePixels::Argb8888, SDL_PIXELFORMAT_ARGB8888, BlendMode::Alpha, true},
+    {"copy unblended onto a picture with alpha", SourcePixels::Argb8888, SDL_PIXELFORMAT_ARGB8888, BlendMode::Alpha,
+     true},
     {"texture unblended onto the screen", SourcePixels::Rgba32, SDL_PIXELFORMAT_RGB888, BlendMode::Alpha, true},
-    {"texture unblended onto a picture with alpha", SourcePixels::Rgba32, SDL_PIXELFORMAT_ARGB8888, BlendMode::Alpha, true},
+    {"texture unblended onto a picture with alpha", SourcePixels::Rgba32, SDL_PIXELFORMAT_ARGB8888, BlendMode::Alpha,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlendMatchesSdl, ::testing::ValuesIn(blendCases),

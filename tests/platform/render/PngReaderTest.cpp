@@ -6,8 +6,8 @@
 #include <png.h>
 
 #include <cstring>
-#include <span>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,7 +88,8 @@ std::vector<uint8_t> Encode(const Layout& layout, int width, int height) {
         for (int y = 0; y < height; ++y) {
             for (size_t i = 0; i < rowBytes; ++i) row[i] = uint8_t((i * 29 + size_t(y) * 71) % 251);
             // The colour keyed transparent appears in the picture.
-            if (layout.keyed && layout.colour == PNG_COLOR_TYPE_RGB && layout.depth == 8) row[0] = 2, row[1] = 3, row[2] = 4;
+            if (layout.keyed && layout.colour == PNG_COLOR_TYPE_RGB && layout.depth == 8)
+                row[0] = 2, row[1] = 3, row[2] = 4;
             if (layout.keyed && layout.colour == PNG_COLOR_TYPE_GRAY && layout.depth == 8) row[0] = 1;
             png_write_row(png, row.data());
         }
@@ -151,9 +152,9 @@ TEST(PngReader, KeyedGreyIsGreyWithTheKeyTransparent) {
 // decodes them on this one.
 TEST(PngReader, ThreadsDecodingAtOnceGiveTheShippedPicturesUnchanged) {
     const assets::AssetStore store{BB_BINARY_DIR "/assets"};
-    const std::vector<std::string> keys{"Lands/Textures/Land1Page1.png", "Stamps/CritStamp1.png",
-                                        "Critters/Critter1.png", "Home/Background.png", "Home/Logo0.png",
-                                        "Album/Headline1.png"};
+    const std::vector<std::string> keys{
+        "Lands/Textures/Land1Page1.png", "Stamps/CritStamp1.png", "Critters/Critter1.png",
+        "Home/Background.png",           "Home/Logo0.png",        "Album/Headline1.png"};
     std::vector<std::vector<uint8_t>> files;
     for (const std::string& key : keys) {
         Result<std::vector<uint8_t>> bytes = store.ReadBytes(key);

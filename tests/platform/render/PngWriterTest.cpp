@@ -19,8 +19,7 @@ protected:
 };
 
 TEST_F(PngWriterTest, SavedPictureReadsBackWithRowsChannelsAndOpaqueAlpha) {
-    PixelBuffer image{3, 2, {255, 0, 0, 10, 0, 255, 0, 20, 0, 0, 255, 30,
-                             1, 2, 3, 40, 4, 5, 6, 50, 7, 8, 9, 60}};
+    PixelBuffer image{3, 2, {255, 0, 0, 10, 0, 255, 0, 20, 0, 0, 255, 30, 1, 2, 3, 40, 4, 5, 6, 50, 7, 8, 9, 60}};
     const auto path = dir / "shot.png";
     ASSERT_TRUE(PngWriter::Save(image, path, true).ok());
     auto back = Texture::LoadFile(path);

@@ -1,7 +1,7 @@
 #include "platform/render/Rasterise.h"
 
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -38,7 +38,8 @@ Picture RandomPicture(std::mt19937& random, int width, int height, SourcePixels 
         p[3] = PickAlpha(random);
         uint32_t word = 0;
         if (layout == SourcePixels::Argb8888) std::memcpy(&word, p, 4);
-        else if (layout == SourcePixels::Rgba32) word = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        else if (layout == SourcePixels::Rgba32)
+            word = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         else word = uint32_t(p[3]) << 24 | 0xFFFFFFu;
         picture.argb[i] = word;
     }
@@ -74,8 +75,7 @@ constexpr int TargetWidth = 96, TargetHeight = 72;
 
 // The same batch through SDL_RenderGeometry on a software renderer onto `bySdl` and through
 // RasteriseTriangles onto `byUs`, both holding the same pixels before.
-void DrawBoth(const Way& way, const Picture* picture, const Batch& batch, Surface& bySdl, Surface& byUs,
-              bool& drawn) {
+void DrawBoth(const Way& way, const Picture* picture, const Batch& batch, Surface& bySdl, Surface& byUs, bool& drawn) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl.surface);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     SDL_Texture* texture = nullptr;
@@ -98,8 +98,8 @@ void DrawBoth(const Way& way, const Picture* picture, const Batch& batch, Surfac
                              way.targetFormat == SDL_PIXELFORMAT_ARGB8888};
     const PixelRect clip = batch.clipped ? PixelRect{batch.clip.x, batch.clip.y, batch.clip.w, batch.clip.h}
                                          : PixelRect{0, 0, TargetWidth, TargetHeight};
-    drawn = RasteriseTriangles(picture ? picture->Source() : BlendSource{}, batch.vertices, batch.indices, target,
-                               clip, way.blend, way.unblended);
+    drawn = RasteriseTriangles(picture ? picture->Source() : BlendSource{}, batch.vertices, batch.indices, target, clip,
+                               way.blend, way.unblended);
 }
 
 Vertex Corner(float x, float y, float u, float v, const std::array<uint8_t, 4>& colour) {
@@ -162,15 +162,13 @@ void ExpectSame(const Way& way, const Picture* picture, const Batch& batch, std:
 TEST_P(RasteriseMatchesSdl, EveryByteAsSdlDrawsIt) {
     const Way& way = GetParam();
     std::mt19937 random(77);
-    const auto between = [&](float lo, float hi) {
-        return lo + (hi - lo) * float(random() % 10000) / 9999.0f;
-    };
+    const auto between = [&](float lo, float hi) { return lo + (hi - lo) * float(random() % 10000) / 9999.0f; };
     const auto colour = [&]() -> std::array<uint8_t, 4> {
         switch (random() % 4) {
-        case 0: return {255, 255, 255, 255};
-        case 1: return {255, 255, 255, uint8_t(random())};
-        case 2: return {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255};
-        default: return {uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random())};
+            case 0: return {255, 255, 255, 255};
+            case 1: return {255, 255, 255, uint8_t(random())};
+            case 2: return {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255};
+            default: return {uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random())};
         }
     };
     const Picture big = RandomPicture(random, 37, 29, way.layout);
@@ -183,15 +181,15 @@ TEST_P(RasteriseMatchesSdl, EveryByteAsSdlDrawsIt) {
                                      between(2, 40), between(2, 30), degrees, colour(), trial % 2 == 1));
         batches.push_back(TurnedQuad("turned across the edge", between(-20, 116), between(-20, 92), between(5, 30),
                                      between(5, 30), between(-180, 180), colour(), trial % 3 == 0));
-        batches.push_back(Fan("fan", between(0, 96), between(0, 72), between(3, 50), 2 + trial % 6,
-                              between(0, 360), colour()));
+        batches.push_back(
+            Fan("fan", between(0, 96), between(0, 72), between(3, 50), 2 + trial % 6, between(0, 360), colour()));
         Batch loose{"random triangles", {}, {}};
         for (int k = 0; k < 6; ++k) {
             const std::array<uint8_t, 4> c = colour();
             const float x = between(-30, 126), y = between(-30, 102), size = k % 2 ? 1.5f : 60.0f;
             for (int corner = 0; corner < 3; ++corner)
-                loose.vertices.push_back(Corner(x + between(-size, size), y + between(-size, size), between(0, 1),
-                                                between(0, 1), c));
+                loose.vertices.push_back(
+                    Corner(x + between(-size, size), y + between(-size, size), between(0, 1), between(0, 1), c));
             loose.indices.insert(loose.indices.end(), {k * 3, k * 3 + 1, k * 3 + 2});
         }
         batches.push_back(loose);
@@ -232,13 +230,14 @@ TEST_P(RasteriseMatchesSdl, EveryAlpha) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RasteriseMatchesSdl,
-    ::testing::Values(Way{"blended onto RGB888", BlendMode::Alpha, false, SDL_PIXELFORMAT_RGB888, SourcePixels::Rgba32},
-                      Way{"blended onto ARGB8888", BlendMode::Alpha, false, SDL_PIXELFORMAT_ARGB8888, SourcePixels::Argb8888},
-                      Way{"added onto RGB888", BlendMode::Additive, false, SDL_PIXELFORMAT_RGB888, SourcePixels::Argb8888},
-                      Way{"mask added onto RGB888", BlendMode::Additive, false, SDL_PIXELFORMAT_RGB888, SourcePixels::Rgba32Alpha},
-                      Way{"added onto ARGB8888", BlendMode::Additive, false, SDL_PIXELFORMAT_ARGB8888, SourcePixels::Rgba32},
-                      Way{"unblended onto RGB888", BlendMode::Alpha, true, SDL_PIXELFORMAT_RGB888, SourcePixels::Rgba32},
-                      Way{"unblended onto ARGB8888", BlendMode::Alpha, true, SDL_PIXELFORMAT_ARGB8888, SourcePixels::Argb8888}),
+    ::testing::Values(
+        Way{"blended onto RGB888", BlendMode::Alpha, false, SDL_PIXELFORMAT_RGB888, SourcePixels::Rgba32},
+        Way{"blended onto ARGB8888", BlendMode::Alpha, false, SDL_PIXELFORMAT_ARGB8888, SourcePixels::Argb8888},
+        Way{"added onto RGB888", BlendMode::Additive, false, SDL_PIXELFORMAT_RGB888, SourcePixels::Argb8888},
+        Way{"mask added onto RGB888", BlendMode::Additive, false, SDL_PIXELFORMAT_RGB888, SourcePixels::Rgba32Alpha},
+        Way{"added onto ARGB8888", BlendMode::Additive, false, SDL_PIXELFORMAT_ARGB8888, SourcePixels::Rgba32},
+        Way{"unblended onto RGB888", BlendMode::Alpha, true, SDL_PIXELFORMAT_RGB888, SourcePixels::Rgba32},
+        Way{"unblended onto ARGB8888", BlendMode::Alpha, true, SDL_PIXELFORMAT_ARGB8888, SourcePixels::Argb8888}),
     [](const ::testing::TestParamInfo<Way>& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -264,11 +263,14 @@ TEST(RasteriseTriangles, LeavesToSdlWhatItDrawsOtherwise) {
     const Declined cases[] = {
         {"an upright rectangle, which SDL copies", quad(3, 4, 20, 30, white), {0, 1, 2, 0, 2, 3}},
         {"corners of two colours", quad(3, 4, 20, 30, red), {0, 1, 3}},
-        {"a texture coordinate past 1", {Corner(0, 0, 0, 0, white), Corner(9, 0, 1.5f, 0, white), Corner(0, 9, 0, 1, white)},
+        {"a texture coordinate past 1",
+         {Corner(0, 0, 0, 0, white), Corner(9, 0, 1.5f, 0, white), Corner(0, 9, 0, 1, white)},
          {0, 1, 2}},
-        {"a corner far off", {Corner(0, 0, 0, 0, white), Corner(90000, 0, 1, 0, white), Corner(0, 9, 0, 1, white)},
+        {"a corner far off",
+         {Corner(0, 0, 0, 0, white), Corner(90000, 0, 1, 0, white), Corner(0, 9, 0, 1, white)},
          {0, 1, 2}},
-        {"a corner not a number", {Corner(0, 0, 0, 0, white), Corner(NAN, 0, 1, 0, white), Corner(0, 9, 0, 1, white)},
+        {"a corner not a number",
+         {Corner(0, 0, 0, 0, white), Corner(NAN, 0, 1, 0, white), Corner(0, 9, 0, 1, white)},
          {0, 1, 2}},
     };
     std::vector<uint8_t> pixels(size_t(TargetWidth) * TargetHeight * 4, 7);

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -126,7 +124,8 @@ TEST_P(RendererTest, RenderTargetKeepsItsSizeAndAlpha) {
 
 TEST_P(RendererTest, TexturesAreUploadedOnceAndDroppedWithTheirLastOwner) {
     auto texture = Texture::Create(2, 2, std::vector<uint8_t>(16, 255)).value();
-    const Vertex v[3] = {{0, 0, 255, 255, 255, 255, 0, 0}, {20, 0, 255, 255, 255, 255, 1, 0},
+    const Vertex v[3] = {{0, 0, 255, 255, 255, 255, 0, 0},
+                         {20, 0, 255, 255, 255, 255, 1, 0},
                          {0, 20, 255, 255, 255, 255, 0, 1}};
     renderer->BeginFrame();
     renderer->DrawTriangles(texture, v, {});
@@ -298,8 +297,8 @@ protected:
 
 TEST_P(ScreenAlignedQuad, LooksAsTrianglesWouldDrawIt) {
     const QuadCase& quad = std::get<0>(GetParam());
-    const PixelBuffer reference =
-        quad.textured ? BlendedByHand(Draw(Drawn::BackdropOnly)) : Draw(Drawn::TrianglesApart);
+    const PixelBuffer reference = quad.textured ? BlendedByHand(Draw(Drawn::BackdropOnly))
+                                                : Draw(Drawn::TrianglesApart);
     // The first frame, and the later ones, which copy what was prepared for it on the way.
     for (int frame = 0; frame < 3; ++frame) {
         const PixelBuffer whole = Draw(Drawn::OneQuad);
@@ -311,42 +310,159 @@ TEST_P(ScreenAlignedQuad, LooksAsTrianglesWouldDrawIt) {
                     if (d > worst) worst = d, worstX = x, worstY = y;
                 }
         // SDL's blitters round blends a little differently.
-        EXPECT_LE(worst, 2) << quad.name << " in frame " << frame << " differs most at (" << worstX << ", "
-                            << worstY << "): " << ::testing::PrintToString(At(whole, worstX, worstY)) << " drawn, "
+        EXPECT_LE(worst, 2) << quad.name << " in frame " << frame << " differs most at (" << worstX << ", " << worstY
+                            << "): " << ::testing::PrintToString(At(whole, worstX, worstY)) << " drawn, "
                             << ::testing::PrintToString(At(reference, worstX, worstY)) << " expected";
     }
 }
 
 const QuadCase quadCases[] = {
     {"opaque colour", 4, 4, 40, 30, {0, 0, 0, 0, 255, 255, 255}, false, false, 0, 0, 0, 0, BlendMode::Alpha},
-    {"translucent colour on fractions", 4.3f, 3.6f, 40.8f, 30.5f, {0, 0, 90, 200, 30, 128}, false, false, 0, 0, 0, 0,
+    {"translucent colour on fractions",
+     4.3f,
+     3.6f,
+     40.8f,
+     30.5f,
+     {0, 0, 90, 200, 30, 128},
+     false,
+     false,
+     0,
+     0,
+     0,
+     0,
      BlendMode::Alpha},
-    {"colour off the edge", -6.5f, 40.2f, 12.7f, 60, {0, 0, 90, 200, 30, 128}, false, false, 0, 0, 0, 0,
+    {"colour off the edge",
+     -6.5f,
+     40.2f,
+     12.7f,
+     60,
+     {0, 0, 90, 200, 30, 128},
+     false,
+     false,
+     0,
+     0,
+     0,
+     0,
      BlendMode::Alpha},
     {"added colour", 4, 4, 40, 30, {0, 0, 90, 60, 30, 200}, false, false, 0, 0, 0, 0, BlendMode::Additive},
     {"opaque picture, tinted", 8, 8, 24, 24, {0, 0, 128, 255, 200, 255}, true, false, 0, 0, 1, 1, BlendMode::Alpha},
-    {"translucent picture, faded", 8, 20, 24, 36, {0, 0, 255, 255, 255, 200}, true, true, 0, 0, 1, 1,
+    {"translucent picture, faded", 8, 20, 24, 36, {0, 0, 255, 255, 255, 200}, true, true, 0, 0, 1, 1, BlendMode::Alpha},
+    {"part of a picture, doubled",
+     4,
+     4,
+     20,
+     20,
+     {0, 0, 255, 255, 255, 255},
+     true,
+     false,
+     0.25f,
+     0.25f,
+     0.75f,
+     0.75f,
      BlendMode::Alpha},
-    {"part of a picture, doubled", 4, 4, 20, 20, {0, 0, 255, 255, 255, 255}, true, false, 0.25f, 0.25f, 0.75f,
-     0.75f, BlendMode::Alpha},
     {"added picture", 30, 20, 46, 36, {0, 0, 255, 128, 255, 180}, true, true, 0, 0, 1, 1, BlendMode::Additive},
-    {"middle column of a framed picture, tinted", 8, 8, 18, 24, {0, 0, 200, 255, 128, 255}, true, false, 3 / 16.0f, 0,
-     13 / 16.0f, 1, BlendMode::Alpha, true},
-    {"middle row of a framed picture, tinted", 8, 8, 24, 18, {0, 0, 200, 255, 128, 255}, true, false, 0, 3 / 16.0f, 1,
-     13 / 16.0f, BlendMode::Alpha, true},
-    {"framed picture, tinted and faded", 8, 8, 24, 24, {0, 0, 200, 255, 128, 180}, true, false, 0, 0, 1, 1,
-     BlendMode::Alpha, true},
-    {"opaque middle of a framed picture, doubled", 2, 2, 22, 22, {0, 0, 255, 255, 255, 255}, true, false,
-     3 / 16.0f, 3 / 16.0f, 13 / 16.0f, 13 / 16.0f, BlendMode::Alpha, true},
-    {"flat patch stretched, tinted", 4, 30, 44, 42, {0, 0, 100, 200, 255, 255}, true, false, 0.25f, 0.25f, 0.75f,
-     0.5f, BlendMode::Alpha, true},
-    {"flat patch stretched, faded", 4, 30, 44, 42, {0, 0, 255, 255, 255, 120}, true, false, 0.25f, 0.25f, 0.75f,
-     0.5f, BlendMode::Alpha, true},
-    {"added flat patch", 4, 30, 44, 42, {0, 0, 255, 255, 255, 120}, true, false, 0.25f, 0.25f, 0.75f, 0.5f,
-     BlendMode::Additive, true},
+    {"middle column of a framed picture, tinted",
+     8,
+     8,
+     18,
+     24,
+     {0, 0, 200, 255, 128, 255},
+     true,
+     false,
+     3 / 16.0f,
+     0,
+     13 / 16.0f,
+     1,
+     BlendMode::Alpha,
+     true},
+    {"middle row of a framed picture, tinted",
+     8,
+     8,
+     24,
+     18,
+     {0, 0, 200, 255, 128, 255},
+     true,
+     false,
+     0,
+     3 / 16.0f,
+     1,
+     13 / 16.0f,
+     BlendMode::Alpha,
+     true},
+    {"framed picture, tinted and faded",
+     8,
+     8,
+     24,
+     24,
+     {0, 0, 200, 255, 128, 180},
+     true,
+     false,
+     0,
+     0,
+     1,
+     1,
+     BlendMode::Alpha,
+     true},
+    {"opaque middle of a framed picture, doubled",
+     2,
+     2,
+     22,
+     22,
+     {0, 0, 255, 255, 255, 255},
+     true,
+     false,
+     3 / 16.0f,
+     3 / 16.0f,
+     13 / 16.0f,
+     13 / 16.0f,
+     BlendMode::Alpha,
+     true},
+    {"flat patch stretched, tinted",
+     4,
+     30,
+     44,
+     42,
+     {0, 0, 100, 200, 255, 255},
+     true,
+     false,
+     0.25f,
+     0.25f,
+     0.75f,
+     0.5f,
+     BlendMode::Alpha,
+     true},
+    {"flat patch stretched, faded",
+     4,
+     30,
+     44,
+     42,
+     {0, 0, 255, 255, 255, 120},
+     true,
+     false,
+     0.25f,
+     0.25f,
+     0.75f,
+     0.5f,
+     BlendMode::Alpha,
+     true},
+    {"added flat patch",
+     4,
+     30,
+     44,
+     42,
+     {0, 0, 255, 255, 255, 120},
+     true,
+     false,
+     0.25f,
+     0.25f,
+     0.75f,
+     0.5f,
+     BlendMode::Additive,
+     true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScreenAlignedQuad, ::testing::Combine(::testing::ValuesIn(quadCases), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenAlignedQuad,
+                         ::testing::Combine(::testing::ValuesIn(quadCases), ::testing::Bool()));
 
 // A picture stretched smoothly is stretched once and then copied unscaled: the frames after the
 // first look just as the first (which SDL stretched, or untinted the renderer's own stretch, the
@@ -375,23 +491,89 @@ TEST(Renderer, SmoothlyStretchedPicturesLookAsInTheFirstFrame) {
     };
     const Stretch cases[] = {
         {"whole picture", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, {}, 0, true},
-        {"opaque middle", 8, 8, 88, 30, 3 / 16.0f, 3 / 16.0f, 13 / 16.0f, 13 / 16.0f, {0, 0, 255, 255, 255, 255}, {},
-         0, true},
-        {"edge band, tinted", 2, 40, 94, 60, 3 / 16.0f, 0, 13 / 16.0f, 3 / 16.0f, {0, 0, 60, 200, 220, 255}, {}, 3,
+        {"opaque middle",
+         8,
+         8,
+         88,
+         30,
+         3 / 16.0f,
+         3 / 16.0f,
+         13 / 16.0f,
+         13 / 16.0f,
+         {0, 0, 255, 255, 255, 255},
+         {},
+         0,
+         true},
+        {"edge band, tinted",
+         2,
+         40,
+         94,
+         60,
+         3 / 16.0f,
+         0,
+         13 / 16.0f,
+         3 / 16.0f,
+         {0, 0, 60, 200, 220, 255},
+         {},
+         3,
          true},
         {"whole picture, tinted and faded", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 250, 200, 0, 150}, {}, 3, true},
         // Inside the target, across the clip, SDL stretches only the part the clip keeps.
         {"cut by the clip", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, PixelRect{10, 10, 30, 20}, 0, true},
-        {"cut by the clip on fractions", 4.6f, 3.3f, 61.7f, 47.2f, 3 / 16.0f, 0, 13 / 16.0f, 1, {0, 0, 255, 255, 255, 255},
-         PixelRect{13, 9, 31, 23}, 0, true},
-        {"cut by the clip, tinted", 4, 4, 60, 40, 0, 0, 1, 1, {0, 0, 60, 200, 220, 255}, PixelRect{10, 10, 30, 20}, 3,
+        {"cut by the clip on fractions",
+         4.6f,
+         3.3f,
+         61.7f,
+         47.2f,
+         3 / 16.0f,
+         0,
+         13 / 16.0f,
+         1,
+         {0, 0, 255, 255, 255, 255},
+         PixelRect{13, 9, 31, 23},
+         0,
+         true},
+        {"cut by the clip, tinted",
+         4,
+         4,
+         60,
+         40,
+         0,
+         0,
+         1,
+         1,
+         {0, 0, 60, 200, 220, 255},
+         PixelRect{10, 10, 30, 20},
+         3,
          true},
         {"off the target", -20, 30, 60, 80, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255}, {}, 0, true},
         // A zoomed land: wider than the target on both sides, in a band the clip keeps.
-        {"zoomed past both sides, in a clip", -23.6f, 6.4f, 118.2f, 57.9f, 0, 0, 1, 1, {0, 0, 255, 255, 255, 255},
-         PixelRect{0, 10, 96, 40}, 0, true},
-        {"zoomed past the top, tinted and faded, in a clip", 10, -30, 70, 50, 0, 0, 1, 1, {0, 0, 220, 180, 250, 170},
-         PixelRect{20, 0, 40, 30}, 3, true},
+        {"zoomed past both sides, in a clip",
+         -23.6f,
+         6.4f,
+         118.2f,
+         57.9f,
+         0,
+         0,
+         1,
+         1,
+         {0, 0, 255, 255, 255, 255},
+         PixelRect{0, 10, 96, 40},
+         0,
+         true},
+        {"zoomed past the top, tinted and faded, in a clip",
+         10,
+         -30,
+         70,
+         50,
+         0,
+         0,
+         1,
+         1,
+         {0, 0, 220, 180, 250, 170},
+         PixelRect{20, 0, 40, 30},
+         3,
+         true},
     };
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     for (const Stretch& stretch : cases) {
@@ -444,8 +626,10 @@ TEST(Renderer, CopiesKeepToTheirBudgetLeastRecentlyDrawnFirst) {
         renderer->BeginFrame(0, 0, 0);
         for (int k : drawn) {
             const float x = float(k * 28);
-            const Vertex v[4] = {{x, 4, 255, 255, 255, 255, 0, 0}, {x + 40, 4, 255, 255, 255, 255, 1, 0},
-                                 {x + 40, 34, 255, 255, 255, 255, 1, 1}, {x, 34, 255, 255, 255, 255, 0, 1}};
+            const Vertex v[4] = {{x, 4, 255, 255, 255, 255, 0, 0},
+                                 {x + 40, 4, 255, 255, 255, 255, 1, 0},
+                                 {x + 40, 34, 255, 255, 255, 255, 1, 1},
+                                 {x, 34, 255, 255, 255, 255, 0, 1}};
             const int indices[6] = {0, 1, 2, 0, 2, 3};
             renderer->DrawTriangles(pictures[size_t(k)], v, indices);
         }
@@ -458,10 +642,10 @@ TEST(Renderer, CopiesKeepToTheirBudgetLeastRecentlyDrawnFirst) {
     frame({0, 1});  // A made, B noted
     frame({1});     // B made; A kept, though this frame did not draw it
     EXPECT_EQ(renderer->Copies().count, 2u);
-    frame({0});     // A drawn from its copy: now B is the older
-    frame({2});     // C noted
+    frame({0});  // A drawn from its copy: now B is the older
+    frame({2});  // C noted
     const Renderer::CopyStats beforeC = renderer->Copies();
-    frame({2});     // C made, in B's place
+    frame({2});  // C made, in B's place
     EXPECT_EQ(renderer->Copies().made, beforeC.made + 1);
     EXPECT_EQ(renderer->Copies().count, 2u);
     const Renderer::CopyStats beforeA = renderer->Copies();
@@ -508,8 +692,10 @@ TEST(Renderer, CopiesNotDrawnForAWhileGo) {
         renderer->BeginFrame(0, 0, 0);
         for (int k : drawn) {
             const float x = float(k * 44);
-            const Vertex v[4] = {{x, 4, 255, 255, 255, 255, 0, 0}, {x + 40, 4, 255, 255, 255, 255, 1, 0},
-                                 {x + 40, 34, 255, 255, 255, 255, 1, 1}, {x, 34, 255, 255, 255, 255, 0, 1}};
+            const Vertex v[4] = {{x, 4, 255, 255, 255, 255, 0, 0},
+                                 {x + 40, 4, 255, 255, 255, 255, 1, 0},
+                                 {x + 40, 34, 255, 255, 255, 255, 1, 1},
+                                 {x, 34, 255, 255, 255, 255, 0, 1}};
             const int indices[6] = {0, 1, 2, 0, 2, 3};
             renderer->DrawTriangles(pictures[size_t(k)], v, indices);
         }
@@ -546,8 +732,10 @@ TEST(Renderer, CopiesAreMadeAFramesShareAtATime) {
         renderer->BeginFrame(30, 60, 90);
         for (int k = 0; k < 4; ++k) {
             const float x = float(k * 120), y = float(k * 110);
-            const Vertex v[4] = {{x, y, 255, 255, 255, 255, 0, 0}, {x + Side, y, 255, 255, 255, 255, 1, 0},
-                                 {x + Side, y + Side, 255, 255, 255, 255, 1, 1}, {x, y + Side, 255, 255, 255, 255, 0, 1}};
+            const Vertex v[4] = {{x, y, 255, 255, 255, 255, 0, 0},
+                                 {x + Side, y, 255, 255, 255, 255, 1, 0},
+                                 {x + Side, y + Side, 255, 255, 255, 255, 1, 1},
+                                 {x, y + Side, 255, 255, 255, 255, 0, 1}};
             const int indices[6] = {0, 1, 2, 0, 2, 3};
             renderer->DrawTriangles(pictures[size_t(k)], v, indices);
         }
@@ -592,18 +780,78 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
         std::array<int, 6> indices;
     };
     const Turned cases[] = {
-        {"tilted, flickering", 40.3f, 30.6f, 14, 22, 14, {0, 0, 255, 255, 255, 255}, {217, 180, 250, 90}, {}, false,
-         BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"tinted, across the corner off the target", 4.7f, 3.2f, 12, 20, -20, {0, 0, 200, 120, 250, 255},
-         {255, 200, 255, 255}, {}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"cut by the clip", 40, 30, 20, 16, 35, {0, 0, 255, 255, 255, 255}, {255, 255, 140, 200},
-         PixelRect{30, 20, 25, 18}, false, BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"into a render target", 30, 24, 16, 12, -9, {0, 0, 255, 255, 255, 255}, {255, 128, 200, 255}, {}, true,
-         BlendMode::Alpha, {0, 1, 2, 0, 2, 3}},
-        {"added", 30, 24, 16, 12, 25, {0, 0, 255, 200, 255, 255}, {200, 200, 90, 255}, {}, false, BlendMode::Additive,
+        {"tilted, flickering",
+         40.3f,
+         30.6f,
+         14,
+         22,
+         14,
+         {0, 0, 255, 255, 255, 255},
+         {217, 180, 250, 90},
+         {},
+         false,
+         BlendMode::Alpha,
          {0, 1, 2, 0, 2, 3}},
-        {"triangles that overlap", 30, 24, 16, 12, 25, {0, 0, 255, 255, 255, 255}, {255, 255, 255, 255}, {}, false,
-         BlendMode::Alpha, {0, 1, 2, 0, 1, 3}},
+        {"tinted, across the corner off the target",
+         4.7f,
+         3.2f,
+         12,
+         20,
+         -20,
+         {0, 0, 200, 120, 250, 255},
+         {255, 200, 255, 255},
+         {},
+         false,
+         BlendMode::Alpha,
+         {0, 1, 2, 0, 2, 3}},
+        {"cut by the clip",
+         40,
+         30,
+         20,
+         16,
+         35,
+         {0, 0, 255, 255, 255, 255},
+         {255, 255, 140, 200},
+         PixelRect{30, 20, 25, 18},
+         false,
+         BlendMode::Alpha,
+         {0, 1, 2, 0, 2, 3}},
+        {"into a render target",
+         30,
+         24,
+         16,
+         12,
+         -9,
+         {0, 0, 255, 255, 255, 255},
+         {255, 128, 200, 255},
+         {},
+         true,
+         BlendMode::Alpha,
+         {0, 1, 2, 0, 2, 3}},
+        {"added",
+         30,
+         24,
+         16,
+         12,
+         25,
+         {0, 0, 255, 200, 255, 255},
+         {200, 200, 90, 255},
+         {},
+         false,
+         BlendMode::Additive,
+         {0, 1, 2, 0, 2, 3}},
+        {"triangles that overlap",
+         30,
+         24,
+         16,
+         12,
+         25,
+         {0, 0, 255, 255, 255, 255},
+         {255, 255, 255, 255},
+         {},
+         false,
+         BlendMode::Alpha,
+         {0, 1, 2, 0, 1, 3}},
     };
     for (const Turned& turned : cases) {
         std::array<Vertex, 4> v{turned.colour, turned.colour, turned.colour, turned.colour};
@@ -641,8 +889,8 @@ TEST(Renderer, TurnedPicturesLookAsTheirTrianglesWhenCopied) {
                 if (const int d = std::abs(int(drawn.pixels[i]) - int(reference.pixels[i])); d > worst)
                     worst = d, worstAt = int(i / 4);
             // The copy is blended by another of SDL's blitters, which rounds a little apart.
-            EXPECT_LE(worst, 2) << turned.name << " in frame " << f << " at (" << worstAt % 64 << ", "
-                                << worstAt / 64 << ")";
+            EXPECT_LE(worst, 2) << turned.name << " in frame " << f << " at (" << worstAt % 64 << ", " << worstAt / 64
+                                << ")";
             const bool overlap = turned.indices[5] == 3 && turned.indices[4] == 1;
             EXPECT_EQ(kept->Copies().made, f >= 2 && !overlap ? 1u : 0u) << turned.name << " in frame " << f;
         }
@@ -663,8 +911,10 @@ TEST(Renderer, TurnedPicturesPastTheEdgesAreCopiedWhereTheyShow) {
         PixelRect shown;
     };
     // Whole corners, so that the picture on the larger screen covers the very same pixels.
-    const std::array<Vertex, 4> corners{Vertex{-41, -7, 255, 230, 200, 255, 0, 0}, Vertex{37, -52, 255, 230, 200, 255, 1, 0},
-                                        Vertex{77, 29, 255, 230, 200, 255, 1, 1}, Vertex{-1, 74, 255, 230, 200, 255, 0, 1}};
+    const std::array<Vertex, 4> corners{Vertex{-41, -7, 255, 230, 200, 255, 0, 0},
+                                        Vertex{37, -52, 255, 230, 200, 255, 1, 0},
+                                        Vertex{77, 29, 255, 230, 200, 255, 1, 1},
+                                        Vertex{-1, 74, 255, 230, 200, 255, 0, 1}};
     const Case cases[] = {
         {"past every edge", {}, {0, 0, Width, Height}},
         {"in a clip", PixelRect{6, 5, 40, 30}, {6, 5, 40, 30}},
@@ -679,8 +929,9 @@ TEST(Renderer, TurnedPicturesPastTheEdgesAreCopiedWhereTheyShow) {
             std::array<Vertex, 4> v = corners;
             for (Vertex& corner : v) corner.x += dx + shift, corner.y += dy + shift, corner.a = alpha;
             renderer.BeginFrame(200, 100, 50);
-            if (test.clip) renderer.PushClip({test.clip->x + int(shift), test.clip->y + int(shift), test.clip->width,
-                                              test.clip->height});
+            if (test.clip)
+                renderer.PushClip(
+                    {test.clip->x + int(shift), test.clip->y + int(shift), test.clip->width, test.clip->height});
             renderer.DrawTriangles(picture, v, indices);
             if (test.clip) renderer.PopClip();
             PixelBuffer pixels = renderer.ReadPixels().value();
@@ -731,19 +982,61 @@ TEST(Renderer, PicturesStretchedOnAWorkerDrawAsThePlainPicture) {
             float turn;
         };
         const Draw draws[] = {
-            {"as stretched", 5, 6, 5 + Width, 6 + Height, {0, 0, 255, 255, 255, 255}, BlendMode::Alpha,
-             TextureVariant::Normal, 0},
-            {"faded", 5, 6, 5 + Width, 6 + Height, {0, 0, 255, 255, 255, 120}, BlendMode::Alpha,
-             TextureVariant::Normal, 0},
-            {"tinted", 5, 6, 5 + Width, 6 + Height, {0, 0, 90, 200, 250, 255}, BlendMode::Alpha,
-             TextureVariant::Normal, 0},
-            {"added", 5, 6, 5 + Width, 6 + Height, {0, 0, 255, 255, 255, 200}, BlendMode::Additive,
-             TextureVariant::Normal, 0},
-            {"mask added", 5, 6, 5 + Width, 6 + Height, {0, 0, 255, 100, 50, 255}, BlendMode::Additive,
-             TextureVariant::AlphaMask, 0},
+            {"as stretched",
+             5,
+             6,
+             5 + Width,
+             6 + Height,
+             {0, 0, 255, 255, 255, 255},
+             BlendMode::Alpha,
+             TextureVariant::Normal,
+             0},
+            {"faded",
+             5,
+             6,
+             5 + Width,
+             6 + Height,
+             {0, 0, 255, 255, 255, 120},
+             BlendMode::Alpha,
+             TextureVariant::Normal,
+             0},
+            {"tinted",
+             5,
+             6,
+             5 + Width,
+             6 + Height,
+             {0, 0, 90, 200, 250, 255},
+             BlendMode::Alpha,
+             TextureVariant::Normal,
+             0},
+            {"added",
+             5,
+             6,
+             5 + Width,
+             6 + Height,
+             {0, 0, 255, 255, 255, 200},
+             BlendMode::Additive,
+             TextureVariant::Normal,
+             0},
+            {"mask added",
+             5,
+             6,
+             5 + Width,
+             6 + Height,
+             {0, 0, 255, 100, 50, 255},
+             BlendMode::Additive,
+             TextureVariant::AlphaMask,
+             0},
             {"stretched again", 2, 3, 60, 45, {0, 0, 255, 255, 255, 255}, BlendMode::Alpha, TextureVariant::Normal, 0},
-            {"turned, faded", 10, 8, 10 + Width, 8 + Height, {0, 0, 255, 255, 255, 200}, BlendMode::Alpha,
-             TextureVariant::Normal, 0.3f},
+            {"turned, faded",
+             10,
+             8,
+             10 + Width,
+             8 + Height,
+             {0, 0, 255, 255, 255, 200},
+             BlendMode::Alpha,
+             TextureVariant::Normal,
+             0.3f},
         };
         for (const Draw& draw : draws) {
             std::array<Vertex, 4> v{draw.colour, draw.colour, draw.colour, draw.colour};
@@ -842,8 +1135,10 @@ TEST(Renderer, GradientsOverlapsAndMirrorsAreNotTakenForPlainRectangles) {
     auto picture = Texture::Create(4, 4, rgba).value();
     picture->linearFilter = false;
     const auto quad = [](float u0, float u1, uint8_t redAtRight) {
-        return std::array<Vertex, 4>{Vertex{4, 4, 255, 255, 255, 255, u0, 0}, Vertex{32, 4, redAtRight, 255, 255, 255, u1, 0},
-                                     Vertex{32, 32, redAtRight, 255, 255, 255, u1, 1}, Vertex{4, 32, 255, 255, 255, 255, u0, 1}};
+        return std::array<Vertex, 4>{Vertex{4, 4, 255, 255, 255, 255, u0, 0},
+                                     Vertex{32, 4, redAtRight, 255, 255, 255, u1, 0},
+                                     Vertex{32, 32, redAtRight, 255, 255, 255, u1, 1},
+                                     Vertex{4, 32, 255, 255, 255, 255, u0, 1}};
     };
     const auto draw = [&](const std::array<Vertex, 4>& vertices, const int* indices, bool apart) {
         renderer->BeginFrame(10, 20, 30);
@@ -929,17 +1224,57 @@ TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
     const Draw draws[] = {
         {"picture", 5, 7, 21, 23, 0, {0, 0, 255, 255, 255, 255}, BlendMode::Alpha, TextureVariant::Normal, {}},
         {"picture, faded", 30, 7, 46, 23, 0, {0, 0, 255, 255, 255, 140}, BlendMode::Alpha, TextureVariant::Normal, {}},
-        {"picture added, off the edge", -5, 30, 11, 46, 0, {0, 0, 255, 255, 255, 200}, BlendMode::Additive,
-         TextureVariant::Normal, {}},
-        {"alpha mask added, clipped", 40, 28, 56, 44, 0, {0, 0, 255, 255, 255, 255}, BlendMode::Additive,
-         TextureVariant::AlphaMask, PixelRect{44, 30, 9, 20}},
-        {"picture tinted and faded", 20, 28, 36, 44, 0, {0, 0, 250, 120, 60, 170}, BlendMode::Alpha,
-         TextureVariant::Normal, {}},
-        {"stretched and faded, clipped", 2, 2, 60, 40, 0, {0, 0, 255, 255, 255, 90}, BlendMode::Alpha,
-         TextureVariant::Normal, PixelRect{0, 0, 64, 30}},
+        {"picture added, off the edge",
+         -5,
+         30,
+         11,
+         46,
+         0,
+         {0, 0, 255, 255, 255, 200},
+         BlendMode::Additive,
+         TextureVariant::Normal,
+         {}},
+        {"alpha mask added, clipped",
+         40,
+         28,
+         56,
+         44,
+         0,
+         {0, 0, 255, 255, 255, 255},
+         BlendMode::Additive,
+         TextureVariant::AlphaMask,
+         PixelRect{44, 30, 9, 20}},
+        {"picture tinted and faded",
+         20,
+         28,
+         36,
+         44,
+         0,
+         {0, 0, 250, 120, 60, 170},
+         BlendMode::Alpha,
+         TextureVariant::Normal,
+         {}},
+        {"stretched and faded, clipped",
+         2,
+         2,
+         60,
+         40,
+         0,
+         {0, 0, 255, 255, 255, 90},
+         BlendMode::Alpha,
+         TextureVariant::Normal,
+         PixelRect{0, 0, 64, 30}},
         {"turned, faded", 16, 10, 44, 38, 23, {0, 0, 255, 255, 255, 150}, BlendMode::Alpha, TextureVariant::Normal, {}},
-        {"turned, added", 16, 10, 44, 38, -31, {0, 0, 255, 200, 255, 230}, BlendMode::Additive,
-         TextureVariant::Normal, {}},
+        {"turned, added",
+         16,
+         10,
+         44,
+         38,
+         -31,
+         {0, 0, 255, 200, 255, 230},
+         BlendMode::Additive,
+         TextureVariant::Normal,
+         {}},
     };
     for (const bool window : {false, true}) {
         auto screen = Renderer::Create({.width = 64, .height = 48, .window = window}).value();
@@ -951,7 +1286,8 @@ TEST(Renderer, TranslucentDrawsOnTheScreenLookAsSdlBlendsThemInARenderTarget) {
             FillQuad(renderer, 0, 0, 64, 48, 200, 100, 50);
             for (const Draw& draw : draws) {
                 const float cx = (draw.x0 + draw.x1) / 2, cy = (draw.y0 + draw.y1) / 2;
-                const float c = std::cos(draw.degrees * 3.14159265f / 180), s = std::sin(draw.degrees * 3.14159265f / 180);
+                const float c = std::cos(draw.degrees * 3.14159265f / 180),
+                            s = std::sin(draw.degrees * 3.14159265f / 180);
                 const float dx[4] = {draw.x0 - cx, draw.x1 - cx, draw.x1 - cx, draw.x0 - cx};
                 const float dy[4] = {draw.y0 - cy, draw.y0 - cy, draw.y1 - cy, draw.y1 - cy};
                 const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
@@ -1072,10 +1408,29 @@ TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
          TextureVariant::Normal, PixelRect{0, 12, 64, 20}},
         {"translucent, across the clip", false, 10, 6, 40, 36, 1.1f, 255, BlendMode::Alpha, TextureVariant::Normal,
          PixelRect{14, 12, 46, 30}},
-        {"translucent, shrinking past the top", false, 20, -12, 62, 30, -1.3f, 255, BlendMode::Alpha,
-         TextureVariant::Normal, {}},
+        {"translucent, shrinking past the top",
+         false,
+         20,
+         -12,
+         62,
+         30,
+         -1.3f,
+         255,
+         BlendMode::Alpha,
+         TextureVariant::Normal,
+         {}},
         {"faded, past the left", false, -14, 20, 30, 47, 0.9f, 120, BlendMode::Alpha, TextureVariant::Normal, {}},
-        {"added, past the bottom right", false, 40, 30, 75, 60, 1.2f, 120, BlendMode::Additive, TextureVariant::Normal, {}},
+        {"added, past the bottom right",
+         false,
+         40,
+         30,
+         75,
+         60,
+         1.2f,
+         120,
+         BlendMode::Additive,
+         TextureVariant::Normal,
+         {}},
         {"alpha mask added, clipped", false, 30, 2, 58, 26, 1.1f, 255, BlendMode::Additive, TextureVariant::AlphaMask,
          PixelRect{33, 4, 30, 40}},
     };
@@ -1120,8 +1475,11 @@ TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
             screen->DrawTriangles(zoom.solid ? opaque : translucent, v, indices, zoom.blend, zoom.variant);
             if (zoom.clip) screen->PopClip();
 
-            SDL_Texture* picture = zoom.variant == TextureVariant::AlphaMask ? bareMask : zoom.solid ? bareOpaque : bareTranslucent;
-            const SDL_Rect clip = zoom.clip ? SDL_Rect{zoom.clip->x, zoom.clip->y, zoom.clip->width, zoom.clip->height} : SDL_Rect{};
+            SDL_Texture* picture = zoom.variant == TextureVariant::AlphaMask ? bareMask
+                                   : zoom.solid                              ? bareOpaque
+                                                                             : bareTranslucent;
+            const SDL_Rect clip = zoom.clip ? SDL_Rect{zoom.clip->x, zoom.clip->y, zoom.clip->width, zoom.clip->height}
+                                            : SDL_Rect{};
             SDL_RenderSetClipRect(bare, zoom.clip ? &clip : nullptr);
             SDL_SetTextureBlendMode(picture, zoom.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
                                              : zoom.solid                      ? SDL_BLENDMODE_NONE
@@ -1143,7 +1501,9 @@ TEST(Renderer, ZoomingPicturesLookAsSdlStretchesThem) {
                         << "frame " << f << " at (" << x << ", " << y << ")";
         // No copy while zooming; once held, every picture is copied (the second frame at that size)
         // and drawn from its copy.
-        if (f < 5) { EXPECT_EQ(screen->Copies().made, 0u) << "frame " << f; }
+        if (f < 5) {
+            EXPECT_EQ(screen->Copies().made, 0u) << "frame " << f;
+        }
     }
     EXPECT_EQ(screen->Copies().made, std::size(zooms));
     EXPECT_GT(screen->Copies().drawn, 0u);
@@ -1199,7 +1559,9 @@ TEST(Renderer, OpaquePicturesReplacedBetweenFramesLookAsSdlDrawsThem) {
     auto offscreen = Renderer::Create({.width = 64, .height = 48, .window = false}).value();
     auto target = offscreen->CreateRenderTarget(64, 48).value();
     for (int f = 0; f < 4; ++f) {
-        if (f > 0) { ASSERT_TRUE(picture->Replace(Size, Size, pixels(f)).ok()); }
+        if (f > 0) {
+            ASSERT_TRUE(picture->Replace(Size, Size, pixels(f)).ok());
+        }
         const auto frame = [&](Renderer& renderer, RenderTarget* into) {
             renderer.BeginFrame(10, 20, 30);
             if (into) renderer.SetTarget(into);
@@ -1218,7 +1580,8 @@ TEST(Renderer, OpaquePicturesReplacedBetweenFramesLookAsSdlDrawsThem) {
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x)
                 for (size_t c = 0; c < 3; ++c)
-                    ASSERT_EQ(At(ours, x, y)[c], At(sdls, x, y)[c]) << "frame " << f << " at (" << x << ", " << y << ")";
+                    ASSERT_EQ(At(ours, x, y)[c], At(sdls, x, y)[c])
+                        << "frame " << f << " at (" << x << ", " << y << ")";
     }
 }
 
@@ -1263,7 +1626,8 @@ TEST(Renderer, TexturedTrianglesOnTheScreenLookAsSdlDrawsThemInARenderTarget) {
             std::vector<Vertex> v;
             std::vector<int> indices;
             // A costume turned with the head, and a picture standing still.
-            turned(30.4f + float(f), 22.7f, 20, 17, 17.0f + 3.0f * float(f), {0, 0, 255, 255, 255, 255}, false, v, indices);
+            turned(30.4f + float(f), 22.7f, 20, 17, 17.0f + 3.0f * float(f), {0, 0, 255, 255, 255, 255}, false, v,
+                   indices);
             turned(12.5f, 36.2f, 10, 9, -38, {0, 0, 255, 230, 200, 200}, false, v, indices);
             renderer.DrawTriangles(picture, v, indices);
             // Particles, each of its own colour, added in one batch.

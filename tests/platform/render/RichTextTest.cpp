@@ -26,8 +26,7 @@ TEST(RichText, ColourTagsInEveryFormAndCase) {
 }
 
 TEST(RichText, CloseTagEndsInnermostRunAndStrayCloseIsDropped) {
-    const std::vector<TextSpan> spans =
-        RichText::Parse("</color>a<color=#FF0000>b<color=#0000FF>c</color>d</color>e");
+    const std::vector<TextSpan> spans = RichText::Parse("</color>a<color=#FF0000>b<color=#0000FF>c</color>d</color>e");
     ASSERT_EQ(spans.size(), 5u);
     EXPECT_EQ(spans[0], (TextSpan{"a", std::nullopt}));
     EXPECT_EQ(spans[1], (TextSpan{"b", Color::FromRgba255(255, 0, 0)}));
@@ -47,8 +46,8 @@ TEST(RichText, SpriteTagsCarryIndexTintAndColour) {
 }
 
 TEST(RichText, MalformedTagsAreShownLiterally) {
-    const char* literal[] = {"<color=#GG0000>x", "<color=#12345>x", "<color=red>x", "<sprite=>x",
-                             "<sprite=3 tint=2>x", "<b>x</b>", "a < b", "<color=#FF0000"};
+    const char* literal[] = {"<color=#GG0000>x",   "<color=#12345>x", "<color=red>x", "<sprite=>x",
+                             "<sprite=3 tint=2>x", "<b>x</b>",        "a < b",        "<color=#FF0000"};
     for (const char* markup : literal) {
         const std::vector<TextSpan> spans = RichText::Parse(markup);
         ASSERT_EQ(spans.size(), 1u) << markup;

@@ -17,8 +17,8 @@ TEST(SpriteSheet, GridFramesComeBackInReadingOrderWhateverTheirListOrder) {
     std::vector<SpriteRef> frames;
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 3; ++col)
-            frames.push_back(Sprite::Create(texture, {float(col * 100), float((1 - row) * 100), 100, 100}, 0.5f,
-                                            0.5f, std::to_string(row * 3 + col)));
+            frames.push_back(Sprite::Create(texture, {float(col * 100), float((1 - row) * 100), 100, 100}, 0.5f, 0.5f,
+                                            std::to_string(row * 3 + col)));
     std::mt19937 shuffle(3);
     for (int round = 0; round < 5; ++round) {
         std::vector<SpriteRef> given = frames;
@@ -70,7 +70,8 @@ TEST(SpriteSheet, BorderIsReadWhereGivenAndRefusedWhereItCannotFit) {
     EXPECT_TRUE((*sprites)[1]->GetBorder().IsZero());
 
     const char* frame = R"({"sprites": [{"x": 0, "y": 0, "width": 32, "height": 32, "border": %s}]})";
-    for (const char* bad : {"[1, 2, 3]", "[1, 2, 3, -1]", "[1, 2, \"3\", 4]", "{}", "[20, 0, 20, 0]", "[0, 16, 0, 17]"}) {
+    for (const char* bad :
+         {"[1, 2, 3]", "[1, 2, 3, -1]", "[1, 2, \"3\", 4]", "{}", "[20, 0, 20, 0]", "[0, 16, 0, 17]"}) {
         char text[256];
         std::snprintf(text, sizeof text, frame, bad);
         EXPECT_FALSE(SpriteSheet::Parse(texture, text).ok()) << bad;

@@ -1,21 +1,20 @@
 #include "platform/render/TextLayout.h"
 
-#include <filesystem>
-
-#include "platform/render/PngWriter.h"
-
 #include <gtest/gtest.h>
-#include "platform/base/Utf8.h"
 #include <hb.h>
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+
+#include "platform/base/Utf8.h"
+#include "platform/render/PngWriter.h"
 
 namespace platform::render {
 namespace {
@@ -127,13 +126,13 @@ TEST(TextLayoutShaping, HindiConjunctsAreShapedByTheIndicShaper) {
         char32_t last;   // the nominal glyph that comes last; 0: a form of its own
     };
     const Case cases[] = {
-        {"कि", 2, true, U'\u0915'},        // ka + i: the sign moves in front
-        {"प्रिय", 3, true, U'\u092F'},     // pra + i + ya: the sign goes before the whole of pra
-        {"ब्रश", 2, false, U'\u0936'},     // bra joins, then sha
-        {"दोस्त", 4, false, U'\u0924'},    // da, the sign o, half sa, ta
-        {"हिन्दी", 5, true, 0},             // the sign before ha, half na, da, ii in a width of its own
-        {"स्त्री", 3, false, U'\u0940'},    // half sa, tra joins, then ii
-        {"क्षमा", 3, false, U'\u093E'},    // ksha joins, ma, aa
+        {"कि", 2, true, U'\u0915'},     // ka + i: the sign moves in front
+        {"प्रिय", 3, true, U'\u092F'},   // pra + i + ya: the sign goes before the whole of pra
+        {"ब्रश", 2, false, U'\u0936'},   // bra joins, then sha
+        {"दोस्त", 4, false, U'\u0924'},  // da, the sign o, half sa, ta
+        {"हिन्दी", 5, true, 0},          // the sign before ha, half na, da, ii in a width of its own
+        {"स्त्री", 3, false, U'\u0940'},  // half sa, tra joins, then ii
+        {"क्षमा", 3, false, U'\u093E'},  // ksha joins, ma, aa
     };
     for (const Case& c : cases) {
         const std::vector<ShapedGlyph> glyphs = TextLayout::Glyphs(RichText::Parse(c.word), style);
@@ -233,13 +232,19 @@ TEST(TextLayoutBreaking, LinesBreakOnlyWhereIcuAllows) {
         std::vector<const char*> words;  // never cut
     };
     const Case cases[] = {
-        {"/usr/share/fonts/truetype/tlwg/Garuda.ttf", 0, "th",
+        {"/usr/share/fonts/truetype/tlwg/Garuda.ttf",
+         0,
+         "th",
          "อุปกรณ์นี้มีพื้นที่เก็บข้อมูลไม่เพียงพอโปรดตรวจสอบข้อกำหนดการใช้งานและนโยบายความเป็นส่วนตัว",
          {"อุปกรณ์", "การ", "ข้อมูล", "นโยบาย"}},
-        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0, "ja",
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+         0,
+         "ja",
          "あたらしいなかまをみつけよう。まいにちはみがきをしてモンスターをつかまえてね。",
          {"なかま", "モンスター", "つかまえて"}},
-        {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0, "de",
+        {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+         0,
+         "de",
          "Bitte lies die Nutzungsbedingungen und die Datenschutzerklärung sorgfältig durch.",
          {"Nutzungsbedingungen", "Datenschutzerklärung", "sorgfältig"}},
     };
@@ -321,14 +326,32 @@ TEST(TextLayoutBreaking, EachLanguageBreaksWhereItsReadersExpect) {
         // Korean keeps its words whole and breaks at spaces (keep-all); between syllables only
         // inside a word wider than the line.
         {Cjk, 1, "ko", "이용약관에 동의합니다", "이용약관에 동의", {"이용약관에 ", "동의합니다"}, 0},
-        {Cjk, 1, "ko", "개인정보 처리방침에 동의합니다", "개인정보 처리방침", {"개인정보 ", "처리방침에 ", "동의합니다"}, 0},
-        {Cjk, 1, "ko", "어떻게 사용하는지 설명합니다", "어떻게 사용하는지 설명", {"어떻게 사용하는지 ", "설명합니다"}, 0},
+        {Cjk,
+         1,
+         "ko",
+         "개인정보 처리방침에 동의합니다",
+         "개인정보 처리방침",
+         {"개인정보 ", "처리방침에 ", "동의합니다"},
+         0},
+        {Cjk,
+         1,
+         "ko",
+         "어떻게 사용하는지 설명합니다",
+         "어떻게 사용하는지 설명",
+         {"어떻게 사용하는지 ", "설명합니다"},
+         0},
         {Cjk, 1, "ko", "Brightbrush와 친구들", "Brightbrush와 친", {"Brightbrush와 ", "친구들"}, 0},
         {Cjk, 1, "ko", "처리방침에", "처리방", {"처리방", "침에"}, 1},
         // Japanese written with spaces between its phrases breaks at those spaces; inside a
         // phrase only when the phrase alone is wider than the line.
         {Cjk, 0, "ja", "いっしょに はみがきするよ！", "いっしょに はみが", {"いっしょに ", "はみがきするよ！"}, 0},
-        {Cjk, 0, "ja", "つかいかたの せつめいを よんでね。", "つかいかたの せつ", {"つかいかたの ", "せつめいを ", "よんでね。"}, 0},
+        {Cjk,
+         0,
+         "ja",
+         "つかいかたの せつめいを よんでね。",
+         "つかいかたの せつ",
+         {"つかいかたの ", "せつめいを ", "よんでね。"},
+         0},
         {Cjk, 0, "ja", "利用規約に 同意します", "利用規約に 同", {"利用規約に ", "同意します"}, 0},
         {Cjk, 0, "ja", "はみがきするよ！ はい", "はみがき", {"はみがき", "するよ！ ", "はい"}, 1},
         // Without spaces Japanese breaks between ICU's phrases, Chinese between characters.
@@ -339,8 +362,13 @@ TEST(TextLayoutBreaking, EachLanguageBreaksWhereItsReadersExpect) {
         {Garuda, 0, "th", "ฉันยอมรับนโยบายความเป็นส่วนตัว", "ฉันยอมรับนโยบาย", {"ฉันยอมรับนโยบาย", "ความเป็นส่วนตัว"}, 1},
         {Garuda, 0, "th", "ฉันยอมรับข\uF70Aอกำหนด", "ฉันยอมรับ", {"ฉันยอมรับ", "ข\uF70Aอกำหนด"}, 1},
         // Elsewhere a line breaks between words as before.
-        {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0, "fr", "Politique de confidentialité",
-         "confidentialité", {"Politique de ", "confidentialité"}, 0},
+        {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+         0,
+         "fr",
+         "Politique de confidentialité",
+         "confidentialité",
+         {"Politique de ", "confidentialité"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.text);

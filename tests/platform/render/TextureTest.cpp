@@ -109,7 +109,8 @@ TEST(Texture, ReplacedPicturesOfNewSizesLookAsTheRendererStretchesThem) {
         bool opaque;
     };
     const Replacement replacements[] = {
-        {12, 12, 31, 17, true}, {20, 9, 45, 50, true}, {12, 12, 8, 6, true}, {16, 10, 33, 21, false}, {16, 10, 40, 25, true}, {1, 6, 5, 9, true},
+        {12, 12, 31, 17, true},  {20, 9, 45, 50, true},  {12, 12, 8, 6, true},
+        {16, 10, 33, 21, false}, {16, 10, 40, 25, true}, {1, 6, 5, 9, true},
     };
     const TextureRef texture = Texture::Create(16, 16, std::vector<uint8_t>(16 * 16 * 4, 255)).value();
     uint32_t version = texture->Version();
@@ -126,7 +127,9 @@ TEST(Texture, ReplacedPicturesOfNewSizesLookAsTheRendererStretchesThem) {
         EXPECT_EQ(texture->Opaque(), r.opaque) << r.width << " x " << r.height;
         const std::vector<uint8_t> stretched = DrawnOver(source, r.width, r.height);
         EXPECT_EQ(DrawnOver(texture, r.width, r.height), stretched) << r.width << " x " << r.height;
-        if (r.opaque) { EXPECT_EQ(texture->Pixels(), stretched) << r.width << " x " << r.height; }
+        if (r.opaque) {
+            EXPECT_EQ(texture->Pixels(), stretched) << r.width << " x " << r.height;
+        }
     }
 }
 

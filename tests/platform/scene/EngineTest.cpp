@@ -80,13 +80,13 @@ TEST(Engine, FixedStepsFollowScaledTime) {
         int frames;
         int expectedSteps;
     } cases[] = {
-        {0.02f, 1.0f, 10, 10},     // one step per frame
-        {0.01f, 1.0f, 10, 5},      // every other frame
-        {0.05f, 1.0f, 4, 10},      // two or three per frame
+        {0.02f, 1.0f, 10, 10},      // one step per frame
+        {0.01f, 1.0f, 10, 5},       // every other frame
+        {0.05f, 1.0f, 4, 10},       // two or three per frame
         {1.0f / 60, 1.0f, 60, 50},  // one second at 60 frames per second
-        {0.02f, 2.0f, 5, 10},      // double speed
-        {0.02f, 0.0f, 50, 0},      // frozen game time runs no fixed step
-        {2.0f, 1.0f, 1, 16},       // a long hitch is cut at a third of a second
+        {0.02f, 2.0f, 5, 10},       // double speed
+        {0.02f, 0.0f, 50, 0},       // frozen game time runs no fixed step
+        {2.0f, 1.0f, 1, 16},        // a long hitch is cut at a third of a second
     };
     for (const Case& c : cases) {
         std::vector<std::string> log;

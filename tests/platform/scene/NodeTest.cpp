@@ -58,8 +58,8 @@ TEST(Node, LifecycleFollowsActivationAndEnabling) {
     a.SetActive(false);
     a.SetActive(true);
     engine.Step(0.02f);
-    EXPECT_EQ(Take(log), (std::vector<std::string>{"b:OnDisable", "b:OnEnable", "b:OnDisable", "b:OnEnable",
-                                                   "b:Update"}));
+    EXPECT_EQ(Take(log),
+              (std::vector<std::string>{"b:OnDisable", "b:OnEnable", "b:OnDisable", "b:OnEnable", "b:Update"}));
 
     engine.GetScene().Destroy(a);
     EXPECT_TRUE(b.IsDestroyed());

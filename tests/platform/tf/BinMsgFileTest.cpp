@@ -46,7 +46,9 @@ Libtf::EntryPoints Counting() {
         return ++gCalls.queries, gLinked.GetTextIndexByLabel(f, l);
     };
     table.GetText = [](const void* f, int32_t i) { return ++gCalls.queries, gLinked.GetText(f, i); };
-    table.GetTagName = [](const void* f, uint16_t g, uint16_t t) { return ++gCalls.queries, gLinked.GetTagName(f, g, t); };
+    table.GetTagName = [](const void* f, uint16_t g, uint16_t t) {
+        return ++gCalls.queries, gLinked.GetTagName(f, g, t);
+    };
     return table;
 }
 

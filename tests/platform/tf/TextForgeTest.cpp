@@ -28,7 +28,6 @@ void CountingFree(void* ptr) {
     std::free(ptr);
 }
 
-
 void PutU32(Bytes& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -55,7 +54,8 @@ TEST_F(TextForge, KeepsSourceOrderAndFindsLabelsExactly) {
     const char* expected[] = {"Zeta", "Advice_01", "Alpha"};
     for (int i = 0; i < 3; ++i) {
         char label[256];
-        EXPECT_EQ(TFL_GetLabelByTextIndex(object, i, label, sizeof label), static_cast<int32_t>(std::strlen(expected[i])));
+        EXPECT_EQ(TFL_GetLabelByTextIndex(object, i, label, sizeof label),
+                  static_cast<int32_t>(std::strlen(expected[i])));
         EXPECT_STREQ(label, expected[i]);
         EXPECT_EQ(TFL_GetTextIndexByLabel(object, expected[i]), i);
     }
@@ -154,10 +154,10 @@ TEST_F(TextForge, RefusesEveryDamagedFile) {
 }
 
 TEST_F(TextForge, AcceptsEveryKnownTagShape) {
-    const Bytes stream = Concat({Units({0x000E, 0, 0, 6, 1, 2}), Bytes{0xAB, 0xCD}, Units({'x', 0x000F}),
-                                 Units({0x000E, 0, 1, 2, 3, 0x000E, 0, 2, 2, 40}),
-                                 Units({0x000E, 0, 3, 0, 0x000E, 0, 3, 3}), Bytes{1, 2, 3},
-                                 Units({0x000E, 0, 4, 0, 0x000E, 9, 9, 1}), Bytes{5}, Units({0})});
+    const Bytes stream =
+        Concat({Units({0x000E, 0, 0, 6, 1, 2}), Bytes{0xAB, 0xCD}, Units({'x', 0x000F}),
+                Units({0x000E, 0, 1, 2, 3, 0x000E, 0, 2, 2, 40}), Units({0x000E, 0, 3, 0, 0x000E, 0, 3, 3}),
+                Bytes{1, 2, 3}, Units({0x000E, 0, 4, 0, 0x000E, 9, 9, 1}), Bytes{5}, Units({0})});
     platform::tf::MessageFileWriter writer;
     writer.Add("All", stream);
     const Bytes file = writer.Build();

@@ -81,7 +81,8 @@ TEST_F(AnimationSetTest, HideWithNothingToPlayDeactivatesAtOnceAndSoonSkipsTheWa
 
     Add(panel, "Show", TweenProperty::Scale, 0, 1, 5.0f);
     int shown = 0;
-    AnimationSet::Play(panel, "Show", [&] { ++shown; }, true);
+    AnimationSet::Play(
+        panel, "Show", [&] { ++shown; }, true);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(panel.ActiveSelf());
     EXPECT_FLOAT_EQ(panel.Rect().localScale.x, 1.0f);

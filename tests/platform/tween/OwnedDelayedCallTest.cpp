@@ -88,7 +88,8 @@ TEST_F(OwnedDelayedCallTest, AComponentOwnerDestroyedAloneEndsItsCall) {
     EXPECT_FALSE(h.IsActive());
 
     Owner& kept = node.AddComponent<Owner>();
-    Tweens::DelayedCall(kept, 0.5f, [this] { ++calls; }, /*unscaled=*/true);
+    Tweens::DelayedCall(
+        kept, 0.5f, [this] { ++calls; }, /*unscaled=*/true);
     scene::Time::timeScale = 0.0f;
     Steps(2);
     EXPECT_EQ(calls, 1);

@@ -34,11 +34,11 @@ protected:
 
 TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbacksMakeOneTimeline) {
     Sequence s = Tweens::CreateSequence();
-    s.Append(Move(a, 1.0f, 1.0f))           // a: 0 .. 1
-        .Join(Move(b, 1.0f, 0.5f))          // b: 0 .. 0.5
-        .AppendInterval(0.5f)               // nothing: 1 .. 1.5
+    s.Append(Move(a, 1.0f, 1.0f))   // a: 0 .. 1
+        .Join(Move(b, 1.0f, 0.5f))  // b: 0 .. 0.5
+        .AppendInterval(0.5f)       // nothing: 1 .. 1.5
         .AppendCallback(Note("after interval"))
-        .Append(Move(c, 1.0f, 0.5f))        // c: 1.5 .. 2
+        .Append(Move(c, 1.0f, 0.5f))          // c: 1.5 .. 2
         .Insert(0.25f, Move(b, 2.0f, 0.25f))  // b again: 0.25 .. 0.5, from wherever b is then
         .InsertCallback(0.75f, Note("at 0.75"));
     s.OnComplete(Note("done"));

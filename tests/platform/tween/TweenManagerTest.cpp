@@ -39,7 +39,8 @@ TEST_F(TweenManagerTest, ScaledTweensFollowGameTimeAndUnscaledOnesRealTime) {
 
 TEST_F(TweenManagerTest, ScaledTweensStepBeforeUnscaledOnes) {
     std::vector<std::string> order;
-    Tweens::DelayedCall(0.1f, [&] { order.push_back("unscaled"); }, /*unscaled=*/true);
+    Tweens::DelayedCall(
+        0.1f, [&] { order.push_back("unscaled"); }, /*unscaled=*/true);
     Tweens::DelayedCall(0.1f, [&] { order.push_back("scaled"); });
     manager.Step(0.1f, 0.1f);
     EXPECT_EQ(order, (std::vector<std::string>{"scaled", "unscaled"}));
@@ -120,8 +121,8 @@ TEST_F(TweenManagerTest, KillByTargetStopsOnlyThatTargetsTweens) {
 TEST_F(TweenManagerTest, ASetterThatThrowsStopsOnlyItsTween) {
     LogCapture log;
     float value = 0.0f;
-    TweenHandle bad = Tweens::To<float>([] { return 0.0f; }, [](const float&) { throw std::runtime_error("bad setter"); },
-                                        1.0f, 1.0f);
+    TweenHandle bad = Tweens::To<float>([] { return 0.0f; },
+                                        [](const float&) { throw std::runtime_error("bad setter"); }, 1.0f, 1.0f);
     Move(value, 1.0f, 1.0f);
     manager.Step(0.5f, 0.5f);
     EXPECT_TRUE(log.Contains("bad setter"));

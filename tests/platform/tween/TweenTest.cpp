@@ -20,7 +20,12 @@ protected:
         for (int i = 0; i < times; ++i) manager.Step(dt, dt);
     }
     TweenHandle MoveX(float end, float duration) {
-        return Tweens::To<float>([this] { return x; }, [this](const float& v) { x = v; ++writes; }, end, duration);
+        return Tweens::To<float>([this] { return x; },
+                                 [this](const float& v) {
+                                     x = v;
+                                     ++writes;
+                                 },
+                                 end, duration);
     }
 
     TweenManager manager;
@@ -97,7 +102,8 @@ TEST_F(TweenTest, LoopsRestartOrYoyo) {
         SCOPED_TRACE(c.name);
         x = 0.0f;
         int steps = 0;
-        TweenHandle h = MoveX(10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; });
+        TweenHandle h =
+            MoveX(10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; });
         Step(1.25f);
         EXPECT_FLOAT_EQ(x, c.at1_25);
         Step(0.25f, 4 * c.loops);
@@ -108,9 +114,8 @@ TEST_F(TweenTest, LoopsRestartOrYoyo) {
 }
 
 TEST_F(TweenTest, EndlessLoopsNeverComplete) {
-    TweenHandle h = MoveX(10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([this] {
-        ++completions;
-    });
+    TweenHandle h =
+        MoveX(10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([this] { ++completions; });
     Step(0.5f, 21);  // 10.5 s in
     EXPECT_TRUE(h.IsActive());
     EXPECT_FLOAT_EQ(x, 5.0f);
@@ -230,9 +235,8 @@ TEST_F(TweenTest, AnExpiredTargetEndsTheTweenQuietly) {
 
 TEST_F(TweenTest, ACallbackThatThrowsIsLoggedAndTheTweenStillEnds) {
     LogCapture log;
-    TweenHandle h = MoveX(1.0f, 0.5f).OnStart([] { throw std::runtime_error("boom"); }).OnComplete([this] {
-        ++completions;
-    });
+    TweenHandle h =
+        MoveX(1.0f, 0.5f).OnStart([] { throw std::runtime_error("boom"); }).OnComplete([this] { ++completions; });
     Step(0.5f);
     EXPECT_TRUE(log.Contains("boom"));
     EXPECT_EQ(completions, 1);

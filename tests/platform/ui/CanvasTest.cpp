@@ -1,11 +1,11 @@
 #include "platform/ui/Canvas.h"
 
+#include <functional>
+#include <vector>
+
 #include "OffscreenCanvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-
-#include <functional>
-#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -76,7 +76,10 @@ TEST_F(CanvasTest, AnOpaqueFullScreenLayerSkipsWhatItHides) {
     const std::vector<std::pair<const char*, std::function<void(bool)>>> seeThrough = {
         {"faded by its group", [&](bool on) { cover.AddComponent<CanvasGroup>().alpha = on ? 0.99f : 1.0f; }},
         {"translucent", [&](bool on) { fill.color.a = on ? 0.9f : 1.0f; }},
-        {"smaller than the screen", [&](bool on) { cover.Rect().sizeDelta = on ? Vec2{-2, 0} : Vec2{0, 0}; }},
+        {"smaller than the screen",
+         [&](bool on) {
+             cover.Rect().sizeDelta = on ? Vec2{-2, 0} : Vec2{0, 0};
+         }},
         {"turned", [&](bool on) { cover.Rect().localRotationZ = on ? 1.0f : 0.0f; }},
     };
     for (const auto& [name, set] : seeThrough) {

@@ -54,7 +54,8 @@ protected:
     // The frame as a picture in the build folder, to look at.
     void SaveScreenshot(const char* name) const {
         std::filesystem::create_directories(std::filesystem::path(BB_BINARY_DIR) / "screenshots");
-        EXPECT_TRUE(render::PngWriter::Save(frame, std::filesystem::path(BB_BINARY_DIR) / "screenshots" / name, true).ok());
+        EXPECT_TRUE(
+            render::PngWriter::Save(frame, std::filesystem::path(BB_BINARY_DIR) / "screenshots" / name, true).ok());
     }
 
     // Canvas units from the lower left; the canvas is drawn at scale 1.
@@ -136,7 +137,8 @@ TEST_F(DemoSceneTest, CanvasGroupFadeDrawsItsSubtreeAtTheGroupsAlpha) {
     EXPECT_GT(alpha, 0.25f);
     EXPECT_LT(alpha, 1.0f);
     const auto mix = [alpha](int a, int b) { return int(std::lround(alpha * float(a) + (1 - alpha) * float(b))); };
-    EXPECT_TRUE(Near(At(probe.x, probe.y), {mix(opaque.r, under.r), mix(opaque.g, under.g), mix(opaque.b, under.b)}, 6));
+    EXPECT_TRUE(
+        Near(At(probe.x, probe.y), {mix(opaque.r, under.r), mix(opaque.g, under.g), mix(opaque.b, under.b)}, 6));
 }
 
 TEST_F(DemoSceneTest, RichTextIsDrawn) {

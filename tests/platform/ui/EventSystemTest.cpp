@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "UiTestScene.h"
-#include "platform/scene/Scene.h"
 #include "platform/base/LogCapture.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"

@@ -53,8 +53,9 @@ TEST(ImageMesh, SlicedBordersShrinkEvenlyInARectSmallerThanThem) {
 TEST(ImageMesh, SlicedEdgesLieOnWholePixelsOfAnUnturnedTarget) {
     const auto sprite = BorderedSprite({8, 4, 8, 4});
     const Rect rect{-100.3f, -25.7f, 200.9f, 50.2f};
-    for (const Affine2 toPixels : {Affine2{0.6f, 0, 0, -0.6f, 216.0f, 384.0f}, Affine2{0.843f, 0, 0, -0.843f, 303.5f, 540.0f},
-                                   Affine2{1.5f, 0, 0, -1.5f, 540.0f, 960.0f}}) {
+    for (const Affine2 toPixels :
+         {Affine2{0.6f, 0, 0, -0.6f, 216.0f, 384.0f}, Affine2{0.843f, 0, 0, -0.843f, 303.5f, 540.0f},
+          Affine2{1.5f, 0, 0, -1.5f, 540.0f, 960.0f}}) {
         const ImageMesh plain = ImageMesh::Sliced(rect, *sprite, 1.0f);
         const ImageMesh snapped = ImageMesh::Sliced(rect, *sprite, 1.0f, &toPixels);
         ASSERT_EQ(snapped.quads.size(), 9u);
@@ -109,7 +110,8 @@ TEST(ImageMesh, FillsCoverTheirPartAtKnownPoints) {
         {FillMethod::Radial360, FillOrigin::Bottom, 1.0f, true, {ll, lr, ul, ur, {0, -49}}, {}},
     };
     for (const Case& c : cases) {
-        const ImageMesh mesh = ImageMesh::Filled({-50, -50, 100, 100}, nullptr, c.method, c.origin, c.amount, c.clockwise);
+        const ImageMesh mesh =
+            ImageMesh::Filled({-50, -50, 100, 100}, nullptr, c.method, c.origin, c.amount, c.clockwise);
         const auto label = ::testing::Message() << "method " << int(c.method) << " origin " << int(c.origin)
                                                 << " amount " << c.amount << " clockwise " << c.clockwise;
         EXPECT_EQ(mesh.Empty(), c.amount == 0.0f) << label;
@@ -120,30 +122,30 @@ TEST(ImageMesh, FillsCoverTheirPartAtKnownPoints) {
 
 TEST(ImageMesh, FillsCutTheSpriteWhereTheyCutTheRect) {
     const auto sprite = BorderedSprite({});
-    const ImageMesh bar = ImageMesh::Filled({0, 0, 200, 20}, sprite.get(), FillMethod::Horizontal, FillOrigin::Left,
-                                            0.25f, true);
+    const ImageMesh bar =
+        ImageMesh::Filled({0, 0, 200, 20}, sprite.get(), FillMethod::Horizontal, FillOrigin::Left, 0.25f, true);
     ASSERT_EQ(bar.quads.size(), 1u);
     EXPECT_EQ(bar.quads[0].rect, (Rect{0, 0, 50, 20}));
     EXPECT_FLOAT_EQ(bar.quads[0].u1, 0.25f);
 
     // A rounded bar keeps its left cap whole and is cut flat inside its middle.
     const auto rounded = BorderedSprite({8, 0, 8, 0});
-    const ImageMesh capped = ImageMesh::Filled({0, 0, 200, 20}, rounded.get(), FillMethod::Horizontal,
-                                               FillOrigin::Left, 0.5f, true, 1.0f);
+    const ImageMesh capped =
+        ImageMesh::Filled({0, 0, 200, 20}, rounded.get(), FillMethod::Horizontal, FillOrigin::Left, 0.5f, true, 1.0f);
     ASSERT_EQ(capped.quads.size(), 2u);
     EXPECT_EQ(capped.quads[0].rect, (Rect{0, 0, 8, 20}));
     EXPECT_FLOAT_EQ(capped.quads[0].u1, 0.25f);
     EXPECT_EQ(capped.quads[1].rect, (Rect{8, 0, 92, 20}));
     EXPECT_FLOAT_EQ(capped.quads[1].u1, 0.25f + 0.5f * 92.0f / 184.0f);
 
-    const ImageMesh up = ImageMesh::Filled({0, 0, 20, 200}, sprite.get(), FillMethod::Vertical, FillOrigin::Bottom,
-                                           0.25f, true);
+    const ImageMesh up =
+        ImageMesh::Filled({0, 0, 20, 200}, sprite.get(), FillMethod::Vertical, FillOrigin::Bottom, 0.25f, true);
     EXPECT_FLOAT_EQ(up.quads[0].vBottom, 1.0f);
     EXPECT_FLOAT_EQ(up.quads[0].vTop, 0.75f);
 
     // A quarter from the bottom, clockwise, ends at the middle of the left edge: u 0, v 0.5.
-    const ImageMesh dial = ImageMesh::Filled({0, 0, 100, 100}, sprite.get(), FillMethod::Radial360, FillOrigin::Bottom,
-                                             0.25f, true);
+    const ImageMesh dial =
+        ImageMesh::Filled({0, 0, 100, 100}, sprite.get(), FillMethod::Radial360, FillOrigin::Bottom, 0.25f, true);
     ASSERT_GE(dial.fan.size(), 3u);
     EXPECT_NEAR(dial.fan.front().uv.x, 0.5f, 1e-5f);
     EXPECT_NEAR(dial.fan.front().uv.y, 0.5f, 1e-5f);

@@ -85,9 +85,8 @@ TEST_F(ImageTest, WipeCoversFromTheLeadingSideAndUncoversTowardsTheFarSide) {
         float dir;
         bool left, right;
     } cases[] = {
-        {0.0f, 1, 1, false, false}, {0.5f, 1, 1, true, false}, {1.0f, 1, 1, true, true},
-        {0.5f, 1, -1, false, true}, {0.0f, 0, 1, true, true},  {0.5f, 0, 1, false, true},
-        {1.0f, 0, 1, false, false},
+        {0.0f, 1, 1, false, false}, {0.5f, 1, 1, true, false}, {1.0f, 1, 1, true, true},   {0.5f, 1, -1, false, true},
+        {0.0f, 0, 1, true, true},   {0.5f, 0, 1, false, true}, {1.0f, 0, 1, false, false},
     };
     for (const Case& c : cases) {
         material->SetFloat(render::Material::WipeValue, c.value);

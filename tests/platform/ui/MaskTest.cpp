@@ -26,11 +26,11 @@ TEST_F(MaskTest, ClipsDescendantsToItsRectAndNestedMasksIntersect) {
     AddNode("after", {50, 50}, {300, 0}).AddComponent<Image>().color = Color(0, 1, 0);
 
     const auto frame = RenderFrame();
-    EXPECT_EQ(At(frame, 300, 640), (Rgba{255, 0, 0, 255}));    // inside the outer mask
-    EXPECT_EQ(At(frame, 360, 500), (Rgba{0, 0, 0, 255}));      // child beyond the mask
-    EXPECT_EQ(At(frame, 440, 640), (Rgba{0, 0, 255, 255}));    // inner mask ∩ outer mask
-    EXPECT_EQ(At(frame, 480, 640), (Rgba{0, 0, 0, 255}));      // inner mask beyond the outer one
-    EXPECT_EQ(At(frame, 660, 640), (Rgba{0, 255, 0, 255}));    // a sibling after the mask is not clipped
+    EXPECT_EQ(At(frame, 300, 640), (Rgba{255, 0, 0, 255}));  // inside the outer mask
+    EXPECT_EQ(At(frame, 360, 500), (Rgba{0, 0, 0, 255}));    // child beyond the mask
+    EXPECT_EQ(At(frame, 440, 640), (Rgba{0, 0, 255, 255}));  // inner mask ∩ outer mask
+    EXPECT_EQ(At(frame, 480, 640), (Rgba{0, 0, 0, 255}));    // inner mask beyond the outer one
+    EXPECT_EQ(At(frame, 660, 640), (Rgba{0, 255, 0, 255}));  // a sibling after the mask is not clipped
 }
 
 }  // namespace

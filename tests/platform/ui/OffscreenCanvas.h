@@ -53,8 +53,7 @@ public:
         return {p[0], p[1], p[2], p[3]};
     }
     static bool Near(Rgba a, Rgba b, int tolerance = 3) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-               std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
 
 protected:

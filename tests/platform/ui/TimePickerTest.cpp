@@ -32,9 +32,9 @@ TEST_F(TimePickerTest, StepsWrapAroundTheClockAndOkAnswersOnce) {
 
 TEST_F(TimePickerTest, AnAnswerMayOpenTheNextPicker) {
     bool reopened = false;
-    ASSERT_TRUE(picker->Show(7, 30, [&](std::optional<TimePicker::TimeOfDay>) {
-                          reopened = picker->Show(8, 0, Record()).ok();
-                      }).ok());
+    ASSERT_TRUE(
+        picker->Show(7, 30, [&](std::optional<TimePicker::TimeOfDay>) { reopened = picker->Show(8, 0, Record()).ok(); })
+            .ok());
     picker->Cancel();
     EXPECT_TRUE(reopened);
     EXPECT_TRUE(picker->IsShowing());

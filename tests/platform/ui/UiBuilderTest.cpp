@@ -3,22 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/Scene.h"
+#include "platform/tween/TweenAnimation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LinearLayoutGroup.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
-#include "platform/tween/TweenAnimation.h"
 
 namespace platform::ui {
 namespace {
 
 class UiBuilderTest : public ::testing::Test {
 protected:
-    UiBuilderTest() {
-        scene.Root().Rect().SetRootSize({720.0f, 1280.0f});
-    }
+    UiBuilderTest() { scene.Root().Rect().SetRootSize({720.0f, 1280.0f}); }
     scene::Scene scene;
     UiBuilder root{scene.Root()};
 };
@@ -79,7 +77,11 @@ TEST_F(UiBuilderTest, TogglesJoinTheirGroupAndShowTheirCheck) {
     std::vector<bool> changes;
     UiBuilder a = row.Child("A").Size(60, 60).Image(Color::White()).Toggle(true, {}, group);
     a.Check(a.Child("Check").Size(40, 40).Image(Color(0, 0, 1)));
-    UiBuilder b = row.Child("B").Size(60, 60).Image(Color::White()).Toggle(false, [&](bool on) { changes.push_back(on); }, group);
+    UiBuilder b = row.Child("B")
+                      .Size(60, 60)
+                      .Image(Color::White())
+                      .Toggle(
+                          false, [&](bool on) { changes.push_back(on); }, group);
     b.Check(b.Child("Check").Size(40, 40).Image(Color(0, 0, 1)));
     EXPECT_FALSE(scene.Find("Row/A/Check")->GetComponent<Image>()->raycastTarget);
     b.Get<Toggle>()->SetIsOn(true);
@@ -108,7 +110,7 @@ TEST_F(UiBuilderTest, DetachedPartsAreAdoptedAndSlicedPicturesSliceThemselves) {
     EXPECT_FALSE(gauge.Get<Image>()->fillClockwise);
 
     UiBuilder panel = root.Child("Panel").CanvasGroup(0.5f).Animation("Show", tween::TweenProperty::CanvasGroupAlpha,
-                                                                       {0, 0, 0}, {1, 0, 0}, 0.3f);
+                                                                      {0, 0, 0}, {1, 0, 0}, 0.3f);
     EXPECT_EQ(panel.Made<tween::TweenAnimation>().id, "Show");
     EXPECT_TRUE(panel.Made<tween::TweenAnimation>().unscaled);
     EXPECT_FLOAT_EQ(panel.Get<CanvasGroup>()->alpha, 0.5f);

@@ -32,8 +32,14 @@ protected:
 
     // A node with a raycast-target image, centred at `center` (canvas units from the lower left).
     static scene::Node& AddBox(scene::Node& parent, const char* name, Vec2 center, Vec2 size) {
-        return UiBuilder(parent).Child(name).Anchor(Anchor::BottomLeft).Pivot(0.5f, 0.5f).Pos(center.x, center.y)
-            .Size(size.x, size.y).Image(Color::White()).Node();
+        return UiBuilder(parent)
+            .Child(name)
+            .Anchor(Anchor::BottomLeft)
+            .Pivot(0.5f, 0.5f)
+            .Pos(center.x, center.y)
+            .Size(size.x, size.y)
+            .Image(Color::White())
+            .Node();
     }
     // Inside a parent of a known rect: centred at `center` from the parent's lower-left corner.
     scene::Node& AddBox(const char* name, Vec2 center, Vec2 size) { return AddBox(Root(), name, center, size); }

@@ -1,5 +1,8 @@
 #include "tools/brushclip/ClipMaker.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -7,9 +10,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "ClipPlayer.h"
 #include "tests/detection/RealFaces.h"
@@ -83,7 +83,8 @@ std::vector<Case> TalkingFaces() {
 }
 
 std::string PhotoName(const realfaces::Photo& p) {
-    return std::filesystem::path(p.file).filename().string() + "@" + std::to_string(p.face.x) + "," + std::to_string(p.face.y);
+    return std::filesystem::path(p.file).filename().string() + "@" + std::to_string(p.face.x) + "," +
+           std::to_string(p.face.y);
 }
 
 std::string Name(const Case& c) {
@@ -107,14 +108,16 @@ protected:
         models = realfaces::Models();
         ASSERT_NE(models, nullptr);
     }
-    brushclip::testing::Outcome Run(const cv::Mat& rgb, const brushclip::PhotoFace& face, const realfaces::Placement& placement, ClipKind kind,
-                                    const std::string& name, bool print = true, int frames = 150, brushclip::ClipSettings settings = {}) {
+    brushclip::testing::Outcome Run(const cv::Mat& rgb, const brushclip::PhotoFace& face,
+                                    const realfaces::Placement& placement, ClipKind kind, const std::string& name,
+                                    bool print = true, int frames = 150, brushclip::ClipSettings settings = {}) {
         EXPECT_FALSE(rgb.empty()) << name;
         settings.kind = kind;
         settings.frames = frames;
         settings.faceShare = placement.share;
         settings.faceOffset = placement.offset;
-        const auto folder = std::filesystem::path(BB_BINARY_DIR) / "test-data/brushclip" / (std::to_string(getpid()) + "-" + name);
+        const auto folder =
+            std::filesystem::path(BB_BINARY_DIR) / "test-data/brushclip" / (std::to_string(getpid()) + "-" + name);
         std::filesystem::remove_all(folder);
         EXPECT_TRUE(brushclip::WriteFrames(brushclip::MakeFrames(rgb, face, settings), folder).ok());
         const auto o = brushclip::testing::Play(folder, *models);
@@ -122,14 +125,15 @@ protected:
         if (print) {
             std::string scores;
             for (float v : o.activityScores) scores += " " + std::to_string(v).substr(0, 5);
-            std::printf("%s: %d frames, %d tracked, %d brushing, %zu strokes, activity%s\n%s\n", name.c_str(), o.frames, o.trackedFrames,
-                        o.brushingFrames, o.strokes.size(), scores.c_str(), o.pattern.c_str());
+            std::printf("%s: %d frames, %d tracked, %d brushing, %zu strokes, activity%s\n%s\n", name.c_str(), o.frames,
+                        o.trackedFrames, o.brushingFrames, o.strokes.size(), scores.c_str(), o.pattern.c_str());
         }
         return o;
     }
     brushclip::testing::Outcome Run(const Case& c, ClipKind kind, const char* kindName) {
         const cv::Mat rgb = realfaces::LoadRgb(c.photo);
-        return Run(rgb, brushclip::FaceInBox(*models, rgb, c.photo.face), c.placement, kind, std::string(kindName) + "-" + Name(c));
+        return Run(rgb, brushclip::FaceInBox(*models, rgb, c.photo.face), c.placement, kind,
+                   std::string(kindName) + "-" + Name(c));
     }
     FaceModels* models = nullptr;
 };
@@ -158,7 +162,8 @@ TEST_F(ClipMakerTest, StillTalkingAndForeheadClipsAreNotBrushing) {
         EXPECT_TRUE(o.strokes.empty()) << name << " " << Name(c);
     };
     for (const Case& c : BrushingFaces())
-        for (auto [kind, name] : {std::pair{ClipKind::STILL, "still"}, std::pair{ClipKind::TALKING, "talking"}, std::pair{ClipKind::FOREHEAD, "forehead"}})
+        for (auto [kind, name] : {std::pair{ClipKind::STILL, "still"}, std::pair{ClipKind::TALKING, "talking"},
+                                  std::pair{ClipKind::FOREHEAD, "forehead"}})
             check(c, kind, name);
     for (const Case& c : TalkingFaces()) check(c, ClipKind::TALKING, "talking");
 }
@@ -173,20 +178,23 @@ TEST_F(ClipMakerTest, InDimLightBrushingIsCountedAndTalkingIsNot) {
     for (const Case& c : faces) {
         const cv::Mat rgb = realfaces::LoadRgb(c.photo);
         const brushclip::PhotoFace face = brushclip::FaceInBox(*models, rgb, c.photo.face);
-        for (const Light light : {Light{1, 0}, Light{0.6, 0}, Light{0.4, 0}, Light{1, 4}, Light{0.6, 4}, Light{0.4, 4}}) {
+        for (const Light light :
+             {Light{1, 0}, Light{0.6, 0}, Light{0.4, 0}, Light{1, 4}, Light{0.6, 4}, Light{0.4, 4}}) {
             brushclip::ClipSettings settings;
             settings.brightness = light.brightness;
             settings.noise = light.noise;
             char what[96];
             std::snprintf(what, sizeof what, "%s at %.1f, noise %.0f", Name(c).c_str(), light.brightness, light.noise);
-            const auto brushing = Run(rgb, face, c.placement, ClipKind::BRUSHING, std::string("dim-brushing-") + what, true, 150, settings);
+            const auto brushing = Run(rgb, face, c.placement, ClipKind::BRUSHING, std::string("dim-brushing-") + what,
+                                      true, 150, settings);
             EXPECT_GT(brushing.trackedFrames, brushing.frames * 3 / 4) << what;
             // The darkest, noisiest picture lets the clip be stretched less than the others (its
             // noise would read as motion): the dlib girl's brushing is counted on 29 % of frames.
             const bool darkAndNoisy = light.brightness < 0.5 && light.noise > 0;
             EXPECT_GT(brushing.brushingFrames, darkAndNoisy ? brushing.frames / 4 : brushing.frames * 2 / 3) << what;
             EXPECT_GE(brushing.strokes.size(), 8u) << what;
-            const auto talking = Run(rgb, face, c.placement, ClipKind::TALKING, std::string("dim-talking-") + what, true, 150, settings);
+            const auto talking =
+                Run(rgb, face, c.placement, ClipKind::TALKING, std::string("dim-talking-") + what, true, 150, settings);
             EXPECT_GT(talking.trackedFrames, talking.frames * 3 / 4) << what;
             EXPECT_EQ(talking.brushingFrames, 0) << what;
             EXPECT_TRUE(talking.strokes.empty()) << what;
@@ -202,8 +210,9 @@ bool FollowsPlacedFace(const brushclip::testing::Outcome& o, const realfaces::Pl
     const cv::Size frame(288, 352);
     const cv::Point2d placed(frame.width / 2.0 - placement.offset.x, frame.height * 0.42 + placement.offset.y);
     const double reach = placement.share * frame.width / 4 + 3;
-    return std::all_of(o.faceCenters.begin(), o.faceCenters.end(),
-                       [&](const cv::Point2d& c) { return std::abs(c.x - placed.x) < reach && std::abs(c.y - placed.y) < reach * 1.5; });
+    return std::all_of(o.faceCenters.begin(), o.faceCenters.end(), [&](const cv::Point2d& c) {
+        return std::abs(c.x - placed.x) < reach && std::abs(c.y - placed.y) < reach * 1.5;
+    });
 }
 }  // namespace
 
@@ -228,12 +237,14 @@ TEST_F(ClipMakerTest, WithASecondFaceInViewTheFaceInFrontIsTracked) {
     for (const Scene& scene : scenes) {
         brushclip::ClipSettings settings;
         settings.neighbour = scene.neighbour;
-        for (auto [kind, kindName] : {std::pair{ClipKind::STILL, "still"}, std::pair{ClipKind::TALKING, "talking"}, std::pair{ClipKind::BRUSHING, "brushing"}}) {
+        for (auto [kind, kindName] : {std::pair{ClipKind::STILL, "still"}, std::pair{ClipKind::TALKING, "talking"},
+                                      std::pair{ClipKind::BRUSHING, "brushing"}}) {
             const std::string what = std::string(scene.name) + "-" + kindName;
             const auto o = Run(child, childFace, scene.child, kind, what, true, 150, settings);
             EXPECT_GT(o.trackedFrames, o.frames * 3 / 4) << what;
-            EXPECT_TRUE(FollowsPlacedFace(o, scene.child)) << what << ": tracked about (" << (o.faceCenters.empty() ? 0 : o.faceCenters.back().x) << ", "
-                                                            << (o.faceCenters.empty() ? 0 : o.faceCenters.back().y) << ")";
+            EXPECT_TRUE(FollowsPlacedFace(o, scene.child))
+                << what << ": tracked about (" << (o.faceCenters.empty() ? 0 : o.faceCenters.back().x) << ", "
+                << (o.faceCenters.empty() ? 0 : o.faceCenters.back().y) << ")";
             if (kind == ClipKind::BRUSHING) {
                 EXPECT_GT(o.brushingFrames, o.frames * 2 / 3) << what;
             } else {
@@ -250,7 +261,8 @@ TEST_F(ClipMakerTest, WithASecondFaceInViewTheFaceInFrontIsTracked) {
 // starts again every half second or so (the girl's brushing: 27 % of frames, 16 strokes).
 TEST_F(ClipMakerTest, AChildFurtherAwayIsTracked) {
     const Case c{Face(ChildPhoto), {0.21, {0, 0}}};
-    for (auto [kind, kindName] : {std::pair{ClipKind::STILL, "still"}, std::pair{ClipKind::TALKING, "talking"}, std::pair{ClipKind::BRUSHING, "brushing"}}) {
+    for (auto [kind, kindName] : {std::pair{ClipKind::STILL, "still"}, std::pair{ClipKind::TALKING, "talking"},
+                                  std::pair{ClipKind::BRUSHING, "brushing"}}) {
         const auto o = Run(c, kind, kindName);
         EXPECT_GT(o.trackedFrames, o.frames * 3 / 4) << kindName;
         if (kind == ClipKind::BRUSHING) {
@@ -283,7 +295,8 @@ TEST_F(ClipMakerTest, DISABLED_CountsOnManyFaces) {
             if (bgr.empty()) continue;
             cv::Mat rgb;
             cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-            if (const auto found = brushclip::FindLargestFace(*models, rgb)) faces.emplace_back(std::filesystem::path(file).filename().string(), rgb, *found);
+            if (const auto found = brushclip::FindLargestFace(*models, rgb))
+                faces.emplace_back(std::filesystem::path(file).filename().string(), rgb, *found);
         }
     }
     if (const char* only = std::getenv("BB_CLIP_ONLY"))
@@ -292,7 +305,9 @@ TEST_F(ClipMakerTest, DISABLED_CountsOnManyFaces) {
     brushclip::ClipSettings light;
     if (const char* b = std::getenv("BB_CLIP_BRIGHTNESS")) light.brightness = std::atof(b);
     if (const char* n = std::getenv("BB_CLIP_NOISE")) light.noise = std::atof(n);
-    const std::pair<ClipKind, const char*> kinds[] = {{ClipKind::BRUSHING, "brushing"}, {ClipKind::STILL, "still"}, {ClipKind::TALKING, "talking"}};
+    const std::pair<ClipKind, const char*> kinds[] = {{ClipKind::BRUSHING, "brushing"},
+                                                      {ClipKind::STILL, "still"},
+                                                      {ClipKind::TALKING, "talking"}};
     const realfaces::Placement placements[] = {{0.45, {0, 0}}, {0.3, {-40, 10}}};
     std::string table = "face | size | brushing frames, strokes, median gap | still frames | talking frames\n";
     for (const auto& [name, rgb, face] : faces)
@@ -301,13 +316,15 @@ TEST_F(ClipMakerTest, DISABLED_CountsOnManyFaces) {
             std::snprintf(cell, sizeof cell, "%s | %.2f", name.c_str(), placement.share);
             table += cell;
             for (const auto& [kind, kindName] : kinds) {
-                const auto o = Run(rgb, face, placement, kind, std::string(kindName) + "-" + std::to_string(placement.share), false, frames, light);
+                const auto o = Run(rgb, face, placement, kind,
+                                   std::string(kindName) + "-" + std::to_string(placement.share), false, frames, light);
                 if (kind == ClipKind::BRUSHING)
-                    std::snprintf(cell, sizeof cell, " | %d, %zu, %.2f", o.brushingFrames, o.strokes.size(), MedianGap(o.strokes));
-                else
-                    std::snprintf(cell, sizeof cell, " | %d", o.brushingFrames);
+                    std::snprintf(cell, sizeof cell, " | %d, %zu, %.2f", o.brushingFrames, o.strokes.size(),
+                                  MedianGap(o.strokes));
+                else std::snprintf(cell, sizeof cell, " | %d", o.brushingFrames);
                 table += cell;
-                std::printf("%s %s %.2f tracked %d: %s\n", name.c_str(), kindName, placement.share, o.trackedFrames, o.pattern.c_str());
+                std::printf("%s %s %.2f tracked %d: %s\n", name.c_str(), kindName, placement.share, o.trackedFrames,
+                            o.pattern.c_str());
                 std::fflush(stdout);
             }
             table += "\n";

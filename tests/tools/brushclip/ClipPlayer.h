@@ -45,7 +45,8 @@ inline Outcome Play(const std::filesystem::path& folder, BrushDetection::FaceMod
     Outcome out;
     if (!registry.AddImageSequence("clip", folder, fps, options).ok()) return out;
     std::deque<std::function<void()>> tasks;
-    BrushDetection::CameraManager manager(models, registry, {1080, 1920}, [&](std::function<void()> t) { tasks.push_back(std::move(t)); });
+    BrushDetection::CameraManager manager(models, registry, {1080, 1920},
+                                          [&](std::function<void()> t) { tasks.push_back(std::move(t)); });
     Strokes strokes;
     manager.Init(&strokes);
     manager.StartCamera();
@@ -53,7 +54,9 @@ inline Outcome Play(const std::filesystem::path& folder, BrushDetection::FaceMod
     BrushDetection::DnnActivityDetector* activity = models.ActivityDetector();
     float lastScore = activity ? activity->BrushScore() : 0;
     for (int guard = 0; guard < 10000; ++guard) {
-        if (!manager.UpdateWaitingForFrame(static_cast<float>(1 / fps), std::chrono::steady_clock::now() + std::chrono::seconds(5))) break;
+        if (!manager.UpdateWaitingForFrame(static_cast<float>(1 / fps),
+                                           std::chrono::steady_clock::now() + std::chrono::seconds(5)))
+            break;
         while (!tasks.empty()) {
             auto task = std::move(tasks.front());
             tasks.pop_front();
@@ -69,11 +72,11 @@ inline Outcome Play(const std::filesystem::path& folder, BrushDetection::FaceMod
         ++out.frames;
         out.brushingFrames += manager.IsBrushing();
         const BrushDetection::BrushProcessDispatcher* d = manager.Dispatcher();
-        out.pattern += !manager.IsFaceTracking() || !d              ? '_'
-                       : d->IsBrushMotionActivityDetected()       ? 'A'
-                       : d->IsMotionDetected()                    ? 'M'
-                       : d->IsActivityDetected()                  ? 'a'
-                                                                  : '.';
+        out.pattern += !manager.IsFaceTracking() || !d      ? '_'
+                       : d->IsBrushMotionActivityDetected() ? 'A'
+                       : d->IsMotionDetected()              ? 'M'
+                       : d->IsActivityDetected()            ? 'a'
+                                                            : '.';
         out.trackedFrames += manager.IsFaceTracking();
         if (manager.IsFaceTracking() && d) {
             const cv::Rect face = d->FaceRect();

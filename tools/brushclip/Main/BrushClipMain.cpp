@@ -12,12 +12,12 @@
 // of PNG frames at 30 fps, which `brightbrush --camera DIR` plays as a camera. The networks are
 // read from --models, else from the asset pack at $BRIGHTBRUSH_ASSETS, else from the pack built
 // with this program; a pack keeps them at its root.
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "detection/FaceModelManager.h"
 #include "tools/brushclip/ClipMaker.h"
@@ -32,7 +32,8 @@ std::string DefaultModels() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string photo, out, kind = "brushing", models = DefaultModels(), faceText, placeText, neighbourPhoto, neighbourPlaceText;
+    std::string photo, out, kind = "brushing", models = DefaultModels(), faceText, placeText, neighbourPhoto,
+                            neighbourPlaceText;
     int frames = 150;
     double brightness = 1, noise = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -54,13 +55,16 @@ int main(int argc, char** argv) {
         }
     }
     if (photo.empty() || out.empty() || frames <= 0) {
-        std::fprintf(stderr, "usage: brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking|forehead] [--frames N] [--face X,Y,W,H] [--models DIR] [--place SHARE,X,Y] [--brightness B] [--noise SIGMA] [--neighbour PHOTO [--neighbour-place SHARE,X,Y]]\n");
+        std::fprintf(
+            stderr,
+            "usage: brushclip --photo FACE.jpg --out DIR [--kind brushing|still|talking|forehead] [--frames N] [--face X,Y,W,H] [--models DIR] [--place SHARE,X,Y] [--brightness B] [--noise SIGMA] [--neighbour PHOTO [--neighbour-place SHARE,X,Y]]\n");
         return 2;
     }
     brushclip::ClipSettings settings;
     settings.frames = frames;
     auto readPlace = [](const std::string& text, double& share, cv::Point2d& offset) {
-        return text.empty() || (std::sscanf(text.c_str(), "%lf,%lf,%lf", &share, &offset.x, &offset.y) == 3 && share > 0);
+        return text.empty() ||
+               (std::sscanf(text.c_str(), "%lf,%lf,%lf", &share, &offset.x, &offset.y) == 3 && share > 0);
     };
     if (!readPlace(placeText, settings.faceShare, settings.faceOffset)) {
         std::fprintf(stderr, "--place wants SHARE,X,Y\n");
@@ -89,7 +93,8 @@ int main(int argc, char** argv) {
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     cv::Rect box;
     if (!faceText.empty() &&
-        (std::sscanf(faceText.c_str(), "%d,%d,%d,%d", &box.x, &box.y, &box.width, &box.height) != 4 || box.width <= 0 || box.height <= 0)) {
+        (std::sscanf(faceText.c_str(), "%d,%d,%d,%d", &box.x, &box.y, &box.width, &box.height) != 4 || box.width <= 0 ||
+         box.height <= 0)) {
         std::fprintf(stderr, "--face wants X,Y,W,H\n");
         return 2;
     }

@@ -14,6 +14,8 @@
 //   "contact": true                        shown on the family's contact sheet ("name": on that one)
 //   "palette": false                       stored in true colour, never as a 256-colour palette
 // Outputs whose recipe and inputs hash as before are left alone.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,8 +24,6 @@
 #include <map>
 #include <mutex>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/base/AtomicFile.h"
 #include "tools/pack/Art.h"
@@ -65,7 +65,8 @@ platform::Result<Options> ParseOptions(const std::vector<std::string_view>& args
     }
     if (args.size() % 2 != 0) return platform::Error{"option " + std::string(args.back()) + " needs a value"};
     if (options.recipes.empty() || options.pack.empty())
-        return platform::Error{"usage: bbpack art --recipes DIR --emoji DIR --pack DIR [--cache DIR] [--contact DIR] [--jobs N]"};
+        return platform::Error{
+            "usage: bbpack art --recipes DIR --emoji DIR --pack DIR [--cache DIR] [--contact DIR] [--jobs N]"};
     if (options.emoji.empty()) options.emoji = options.recipes / "emoji";
     if (options.cache.empty()) options.cache = options.pack / ".." / "art-cache";
     return options;
@@ -143,7 +144,8 @@ json Sidecar(const json& picture, int width, int height, int columns, int count)
 platform::Status Draw(const json& picture, const Options& options, const ArtSources& sources) {
     const std::string key = picture.value("key", "");
     const json size = picture.value("size", json::array());
-    if (key.empty() || size.size() != 2) return platform::Error{"a picture needs \"key\" and \"size\": " + picture.dump().substr(0, 200)};
+    if (key.empty() || size.size() != 2)
+        return platform::Error{"a picture needs \"key\" and \"size\": " + picture.dump().substr(0, 200)};
     const int width = size[0].get<int>(), height = size[1].get<int>();
     const json frames = picture.value("frames", json::array({json::object()}));
     const int count = static_cast<int>(frames.size());
@@ -281,7 +283,8 @@ platform::Status RunArt(const std::vector<std::string_view>& args) {
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("bbpack art: %zu pictures, %d drawn, %d contact sheets, %.2f s\n", jobs.size(), drawn.load(), sheets, seconds);
+    std::printf("bbpack art: %zu pictures, %d drawn, %d contact sheets, %.2f s\n", jobs.size(), drawn.load(), sheets,
+                seconds);
     return platform::Status::Ok();
 }
 

@@ -117,13 +117,15 @@ void DrawLids(const json& lids, Image& image) {
     cairo_t* cr = cairo_create(image.surface());
     for (const json& lid : lids) {
         if (!lid.is_array() || lid.size() < 3) continue;
-        const double cx = lid[0].get<double>() * size, cy = lid[1].get<double>() * image.height(), r = lid[2].get<double>() * size;
+        const double cx = lid[0].get<double>() * size, cy = lid[1].get<double>() * image.height(),
+                     r = lid[2].get<double>() * size;
         // Skin colour: the mean of the opaque pixels on a ring just outside the eye.
         double sum[3] = {0, 0, 0};
         int count = 0;
         for (int k = 0; k < 48; ++k) {
             const double angle = k * M_PI / 24;
-            const int x = static_cast<int>(cx + std::cos(angle) * r * 1.45), y = static_cast<int>(cy + std::sin(angle) * r * 1.45);
+            const int x = static_cast<int>(cx + std::cos(angle) * r * 1.45),
+                      y = static_cast<int>(cy + std::sin(angle) * r * 1.45);
             if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
             const std::uint8_t* p = pixels + y * stride + x * 4;
             if (p[3] < 200) continue;
@@ -158,7 +160,8 @@ void Place(cairo_t* cr, const json& layer, const Image& source, int width, int h
     const double factor = target / source.width();
     cairo_translate(cr, at[0].get<double>() * width, at[1].get<double>() * height);
     cairo_rotate(cr, Number(layer, "rotate", 0) * M_PI / 180);
-    cairo_scale(cr, factor * stretch[0].get<double>() * (layer.value("flip", false) ? -1 : 1), factor * stretch[1].get<double>());
+    cairo_scale(cr, factor * stretch[0].get<double>() * (layer.value("flip", false) ? -1 : 1),
+                factor * stretch[1].get<double>());
     cairo_translate(cr, -source.width() / 2.0, bottom ? -source.height() : -source.height() / 2.0);
 }
 
@@ -217,7 +220,8 @@ json Substitute(const json& value, const json& vars) {
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
         // A string that is exactly one variable takes the variable's own type (a number stays one).
-        if (text.size() > 4 && text.starts_with("{{") && text.ends_with("}}") && text.find("{{", 2) == std::string::npos) {
+        if (text.size() > 4 && text.starts_with("{{") && text.ends_with("}}") &&
+            text.find("{{", 2) == std::string::npos) {
             auto it = vars.find(text.substr(2, text.size() - 4));
             if (it != vars.end()) return *it;
         }

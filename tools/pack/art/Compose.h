@@ -1,9 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/base/Result.h"
 #include "tools/pack/art/Image.h"

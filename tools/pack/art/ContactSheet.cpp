@@ -1,10 +1,10 @@
 #include "tools/pack/art/ContactSheet.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/base/AtomicFile.h"
 #include "tools/pack/art/Image.h"
@@ -54,7 +54,8 @@ platform::Status DrawSheet(const std::vector<std::filesystem::path>& pictures, c
             cairo_destroy(cr);
             return platform::Error{"cannot read " + pictures[i].string() + " for the contact sheet"};
         }
-        const Rect frame = FirstFrame(pictures[i], cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture));
+        const Rect frame =
+            FirstFrame(pictures[i], cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture));
         const double scale = std::min((CellSize - 8) / frame.width, (CellSize - 8) / frame.height);
         cairo_save(cr);
         cairo_rectangle(cr, left + 4, top + 4, CellSize - 8, CellSize - 8);
@@ -77,7 +78,8 @@ platform::Status DrawSheet(const std::vector<std::filesystem::path>& pictures, c
 
 }  // namespace
 
-platform::Status WriteContactSheet(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& out) {
+platform::Status WriteContactSheet(const std::vector<std::filesystem::path>& pictures,
+                                   const std::filesystem::path& out) {
     platform::Status status = DrawSheet(pictures, out);
     // The labels' font lookup leaves caches in cairo and fontconfig; they are dropped once the
     // sheet and its fonts are gone, so that a leak checker sees only real leaks.

@@ -21,9 +21,11 @@ struct HueMatrix {
     double m[9];
     explicit HueMatrix(double degrees) {
         const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
-        const double v[9] = {0.213 + c * 0.787 - s * 0.213, 0.715 - c * 0.715 - s * 0.715, 0.072 - c * 0.072 + s * 0.928,
-                             0.213 - c * 0.213 + s * 0.143, 0.715 + c * 0.285 + s * 0.140, 0.072 - c * 0.072 - s * 0.283,
-                             0.213 - c * 0.213 - s * 0.787, 0.715 - c * 0.715 + s * 0.715, 0.072 + c * 0.928 + s * 0.072};
+        const double v[9] = {0.213 + c * 0.787 - s * 0.213, 0.715 - c * 0.715 - s * 0.715,
+                             0.072 - c * 0.072 + s * 0.928, 0.213 - c * 0.213 + s * 0.143,
+                             0.715 + c * 0.285 + s * 0.140, 0.072 - c * 0.072 - s * 0.283,
+                             0.213 - c * 0.213 - s * 0.787, 0.715 - c * 0.715 + s * 0.715,
+                             0.072 + c * 0.928 + s * 0.072};
         std::copy(v, v + 9, m);
     }
 };
@@ -54,7 +56,8 @@ platform::Result<Image> Image::LoadWebp(const std::filesystem::path& path) {
     const std::string bytes = TRY(platform::AtomicFile::Read(path));
     int width = 0, height = 0;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (!WebPGetInfo(data, bytes.size(), &width, &height)) return platform::Error{"not a WebP picture: " + path.string()};
+    if (!WebPGetInfo(data, bytes.size(), &width, &height))
+        return platform::Error{"not a WebP picture: " + path.string()};
     Image image(width, height);
     cairo_surface_flush(image.surface_);
     std::uint8_t* pixels = cairo_image_surface_get_data(image.surface_);
@@ -75,8 +78,7 @@ platform::Result<Image> Image::LoadWebp(const std::filesystem::path& path) {
 
 platform::Result<Image> Image::RenderSvg(std::string_view svg, int width, int height) {
     GError* error = nullptr;
-    RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
     if (!handle) {
         std::string message = error ? error->message : "unknown error";
         if (error) g_error_free(error);
@@ -157,7 +159,10 @@ platform::Result<std::uint32_t> ParseColour(std::string_view text) {
     if (text.size() != 6) return platform::Error{"not a colour: " + std::string(text)};
     std::uint32_t value = 0;
     for (char c : text) {
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0) return platform::Error{"not a colour: " + std::string(text)};
         value = value * 16 + static_cast<std::uint32_t>(digit);
     }

@@ -94,8 +94,8 @@ bool EncodePalette(const std::string& rgba, int width, int height, PngEncoder::E
     liq_set_dithering_level(result.get(), 1.0f);
     std::string indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), '\0');
     if (liq_write_remapped_image(result.get(), image.get(), indices.data(), indices.size()) != LIQ_OK) return false;
-    const PngPicture picture{width, height, PNG_COLOR_TYPE_PALETTE, reinterpret_cast<const std::uint8_t*>(indices.data()),
-                             liq_get_palette(result.get())};
+    const PngPicture picture{width, height, PNG_COLOR_TYPE_PALETTE,
+                             reinterpret_cast<const std::uint8_t*>(indices.data()), liq_get_palette(result.get())};
     if (!WritePng(picture, &encoded->bytes)) return false;
     encoded->palette = true;
     encoded->quality = liq_get_remapping_quality(result.get());
@@ -116,7 +116,9 @@ std::string PngEncoder::StraightRgba(const Image& image) {
         for (int x = 0; x < width; ++x, p += 4, out += 4) {
             const unsigned a = p[3];
             // Memory is premultiplied BGRA; undone with rounding, as cairo's own writer does.
-            const auto straight = [a](unsigned c) { return static_cast<std::uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a); };
+            const auto straight = [a](unsigned c) {
+                return static_cast<std::uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a);
+            };
             out[0] = straight(p[2]);
             out[1] = straight(p[1]);
             out[2] = straight(p[0]);
@@ -127,7 +129,8 @@ std::string PngEncoder::StraightRgba(const Image& image) {
 }
 
 platform::Result<PngEncoder::Encoded> PngEncoder::Encode(const Image& image, bool allowPalette) {
-    if (image.empty() || image.width() <= 0 || image.height() <= 0) return platform::Error{"cannot encode an empty picture"};
+    if (image.empty() || image.width() <= 0 || image.height() <= 0)
+        return platform::Error{"cannot encode an empty picture"};
     std::string rgba = StraightRgba(image);
     Encoded encoded;
     if (allowPalette && EncodePalette(rgba, image.width(), image.height(), &encoded)) return encoded;

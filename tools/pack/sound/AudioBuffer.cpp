@@ -1,10 +1,10 @@
 #include "tools/pack/sound/AudioBuffer.h"
 
+#include <vorbis/vorbisenc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include <vorbis/vorbisenc.h>
 
 namespace tools::pack::sound {
 
@@ -117,8 +117,10 @@ std::string EncodeVorbis(const AudioBuffer& buffer, float quality) {
     ogg_stream_init(&stream, 0x42425342);
     std::string out;
     ogg_page page;
-    auto append = [&] { out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len))
-                            .append(reinterpret_cast<const char*>(page.body), size_t(page.body_len)); };
+    auto append = [&] {
+        out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len))
+            .append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
+    };
     ogg_packet header, commentHeader, codeHeader;
     vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
     ogg_stream_packetin(&stream, &header);

@@ -185,8 +185,8 @@ Result<Performance> ReadNotes(const nlohmann::json& json) {
     for (const nlohmann::json& note : json.at("notes")) {
         const double start = note.at(0);
         const double length = note.size() > 3 ? note.at(3).get<double>() : 0.3;
-        performance.notes.push_back({channel.channel, note.at(1).get<int>(), note.size() > 2 ? note.at(2).get<int>() : 100,
-                                     start, start + length});
+        performance.notes.push_back({channel.channel, note.at(1).get<int>(),
+                                     note.size() > 2 ? note.at(2).get<int>() : 100, start, start + length});
         performance.length = std::max(performance.length, start + length);
     }
     std::stable_sort(performance.notes.begin(), performance.notes.end(),

@@ -61,9 +61,9 @@ Result<Chord> ParseChord(std::string_view text) {
     std::string_view rest = text.substr(pos);
     std::string_view quality = rest.substr(0, rest.find('/'));
     static const std::map<std::string_view, std::vector<int>> Qualities = {
-        {"", {0, 4, 7}},         {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}},   {"maj7", {0, 4, 7, 11}},
-        {"m7", {0, 3, 7, 10}},   {"sus4", {0, 5, 7}},     {"sus2", {0, 2, 7}},    {"dim", {0, 3, 6}},
-        {"aug", {0, 4, 8}},      {"6", {0, 4, 7, 9}},     {"m6", {0, 3, 7, 9}},   {"add9", {0, 4, 7, 14}},
+        {"", {0, 4, 7}},          {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}}, {"maj7", {0, 4, 7, 11}},
+        {"m7", {0, 3, 7, 10}},    {"sus4", {0, 5, 7}},     {"sus2", {0, 2, 7}},  {"dim", {0, 3, 6}},
+        {"aug", {0, 4, 8}},       {"6", {0, 4, 7, 9}},     {"m6", {0, 3, 7, 9}}, {"add9", {0, 4, 7, 14}},
         {"9", {0, 4, 7, 10, 14}}, {"7sus4", {0, 5, 7, 10}}};
     const auto found = Qualities.find(quality);
     if (found == Qualities.end()) return Error{"unknown chord \"" + std::string(text) + "\""};
@@ -206,7 +206,8 @@ Result<Section> ParseSection(const nlohmann::json& json, int meter) {
 
 Result<int> ParsePitch(std::string_view text) {
     static constexpr int Natural[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-    if (text.empty() || text[0] < 'A' || text[0] > 'G') return Error{"expected a note name in \"" + std::string(text) + "\""};
+    if (text.empty() || text[0] < 'A' || text[0] > 'G')
+        return Error{"expected a note name in \"" + std::string(text) + "\""};
     // Accidentals keep the written octave: "Cb4" is B3, "B#3" is C4.
     int key = Natural[text[0] - 'A'];
     size_t pos = 1;
@@ -282,8 +283,8 @@ Result<Performance> Arrange(const nlohmann::json& tune, const nlohmann::json& ve
                 auto at = [&](double beats) { return (sectionStart + beats) * secondsPerBeat; };
                 auto add = [&](int key, int vel, double startBeats, double beats) {
                     if (key < 0 || key > 127) return;
-                    performance.notes.push_back({part.channel.channel, key, Clamp7(vel), at(startBeats),
-                                                 at(startBeats + beats * gate)});
+                    performance.notes.push_back(
+                        {part.channel.channel, key, Clamp7(vel), at(startBeats), at(startBeats + beats * gate)});
                 };
                 if (role == "lead" || role == "counter") {
                     const auto& line = role == "lead" ? section.melody : section.counter;
@@ -305,7 +306,8 @@ Result<Performance> Arrange(const nlohmann::json& tune, const nlohmann::json& ve
                             const char c = pattern[static_cast<size_t>(step) % pattern.size()];
                             if (c != 'x' && c != 'o') continue;
                             const int vel = c == 'x' ? velocity : velocity * 3 / 5;
-                            performance.notes.push_back({DrumChannel, key, Clamp7(vel), at(step / 4.0), at(step / 4.0 + 0.2)});
+                            performance.notes.push_back(
+                                {DrumChannel, key, Clamp7(vel), at(step / 4.0), at(step / 4.0 + 0.2)});
                         }
                     }
                     continue;
@@ -313,7 +315,8 @@ Result<Performance> Arrange(const nlohmann::json& tune, const nlohmann::json& ve
                 if (role != "bass" && role != "chords") return Error{"unknown part role \"" + role + "\""};
                 const std::string pattern = json.at("pattern");
                 if (pattern.empty() || pattern.size() % static_cast<size_t>(barSteps) != 0)
-                    return Error{"pattern of \"" + styleName + "\" is not whole bars of " + std::to_string(barSteps) + " steps"};
+                    return Error{"pattern of \"" + styleName + "\" is not whole bars of " + std::to_string(barSteps) +
+                                 " steps"};
                 // Each onset sounds until the next onset or stop ('_'), at most to the end of its bar.
                 for (int step = 0; step < totalSteps; ++step) {
                     const char c = pattern[static_cast<size_t>(step) % pattern.size()];

@@ -128,7 +128,8 @@ private:
     std::map<int, std::unique_ptr<SoundFontSynth>> synths_;
 };
 
-Result<AudioBuffer> Render(const Job& job, const FamilySettings& settings, const nlohmann::json& styles, Worker& worker) {
+Result<AudioBuffer> Render(const Job& job, const FamilySettings& settings, const nlohmann::json& styles,
+                           Worker& worker) {
     if (job.family == "Se") {
         const uint64_t seed = std::hash<std::string>{}(job.key);
         return RenderEffect(job.recipe, settings.rate, seed, [&](int rate) { return worker.Synth(rate); });
@@ -168,7 +169,8 @@ Status RunSound(const std::vector<std::string_view>& args) {
             settings.quality = json.value("quality", 0.4f);
             if (settings.format != "wav" && settings.format != "ogg")
                 return Error{"format of " + name + " is neither wav nor ogg"};
-            if (!(settings.quality >= -0.1f && settings.quality <= 1.0f)) return Error{"quality of " + name + " out of range"};
+            if (!(settings.quality >= -0.1f && settings.quality <= 1.0f))
+                return Error{"quality of " + name + " out of range"};
             if (settings.rate < 8000 || settings.rate > 96000) return Error{"sample rate of " + name + " out of range"};
         }
     } catch (const std::exception& error) {
@@ -183,7 +185,8 @@ Status RunSound(const std::vector<std::string_view>& args) {
     std::map<std::string, std::string> seen;  // key -> recipe file, to refuse a key made twice
     auto addJob = [&](const std::string& key, const fs::path& file, Job job) -> Status {
         job.family = FamilyOf(key);
-        if (job.family.empty() || !families.count(job.family)) return Error{file.string() + ": key " + key + " has no known family"};
+        if (job.family.empty() || !families.count(job.family))
+            return Error{file.string() + ": key " + key + " has no known family"};
         if (auto [it, fresh] = seen.emplace(key, file.string()); !fresh)
             return Error{"key " + key + " is made by both " + it->second + " and " + file.string()};
         job.key = key;
@@ -194,7 +197,8 @@ Status RunSound(const std::vector<std::string_view>& args) {
     for (const fs::path& file : JsonFiles(options->recipes / "music")) {
         auto tune = ReadJson(file);
         if (!tune) return tune;
-        if (!tune->contains("versions") || !(*tune)["versions"].is_object()) return Error{file.string() + " has no versions"};
+        if (!tune->contains("versions") || !(*tune)["versions"].is_object())
+            return Error{file.string() + " has no versions"};
         nlohmann::json bare = *tune;
         bare.erase("versions");
         for (const auto& [key, version] : (*tune)["versions"].items()) {
@@ -240,10 +244,11 @@ Status RunSound(const std::vector<std::string_view>& args) {
                 Normalise(*buffer, settings.peak, settings.rms);
                 std::error_code error;
                 fs::create_directories(job.output.parent_path(), error);
-                const std::string bytes =
-                    settings.format == "ogg" ? EncodeVorbis(*buffer, settings.quality) : EncodeWav16(*buffer);
-                status = bytes.empty() ? Status(Error{"the Vorbis encoder refuses the rate " + std::to_string(buffer->rate)})
-                                       : platform::AtomicFile::Write(job.output, bytes);
+                const std::string bytes = settings.format == "ogg" ? EncodeVorbis(*buffer, settings.quality)
+                                                                   : EncodeWav16(*buffer);
+                status = bytes.empty()
+                             ? Status(Error{"the Vorbis encoder refuses the rate " + std::to_string(buffer->rate)})
+                             : platform::AtomicFile::Write(job.output, bytes);
                 if (status) status = cache.Record(job.output, job.hash);
             }
             if (!status) {
@@ -274,7 +279,8 @@ Status RunSound(const std::vector<std::string_view>& args) {
     }
 
     if (!options->stamp.empty()) {
-        if (auto status = platform::AtomicFile::Write(options->stamp, std::to_string(jobs.size()) + " sounds\n"); !status)
+        if (auto status = platform::AtomicFile::Write(options->stamp, std::to_string(jobs.size()) + " sounds\n");
+            !status)
             return status;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -60,7 +60,8 @@ TEST(AudioBufferTest, VorbisKeepsALoopExactlyOnePassAndItsSeamClean) {
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(bytes, EncodeVorbis(rendered, 0.4f));
         EXPECT_LT(bytes.size(), loop * 4 / 5);  // well under 16-bit PCM's four bytes a frame
-        auto clip = platform::audio::Clip::Decode("loop", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        auto clip = platform::audio::Clip::Decode("loop", std::span(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                                    bytes.size()));
         ASSERT_TRUE(clip) << clip.error();
         ASSERT_EQ((*clip)->Frames(), loop);
         EXPECT_EQ((*clip)->SampleRate(), rate);
@@ -114,8 +115,8 @@ TEST(AudioBufferTest, WavBytesDecodeToTheSameSamples) {
     AudioBuffer buffer = Tone(200, 0, 440.0, 1.0);
     buffer.samples[1] = 2.0f;  // beyond full scale: clipped, not wrapped
     const std::string bytes = EncodeWav16(buffer);
-    auto clip = platform::audio::Clip::Decode(
-        "tone", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    auto clip =
+        platform::audio::Clip::Decode("tone", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(clip) << clip.error();
     EXPECT_EQ((*clip)->SampleRate(), Rate);
     EXPECT_EQ((*clip)->Channels(), 2);

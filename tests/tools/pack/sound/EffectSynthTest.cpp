@@ -24,12 +24,14 @@ TEST(EffectSynthTest, RendersLayersAtTheirTimesAndTrimsTheEnd) {
     EXPECT_EQ(buffer->samples.back(), 0.0f);
     // Nothing sounds in the gap between the two layers.
     float gap = 0.0f;
-    for (size_t f = buffer->FrameAt(0.11); f < buffer->FrameAt(0.19); ++f) gap = std::max(gap, std::fabs(buffer->samples[2 * f]));
+    for (size_t f = buffer->FrameAt(0.11); f < buffer->FrameAt(0.19); ++f)
+        gap = std::max(gap, std::fabs(buffer->samples[2 * f]));
     EXPECT_LT(gap, 1e-6f);
 }
 
 TEST(EffectSynthTest, SameSeedSameSoundOtherSeedOtherNoise) {
-    const json recipe = json::parse(R"({"layers": [{"wave": "noise", "d": 0.05, "rep": {"n": 5, "tj": 0.2, "rand": 3}}]})");
+    const json recipe =
+        json::parse(R"({"layers": [{"wave": "noise", "d": 0.05, "rep": {"n": 5, "tj": 0.2, "rand": 3}}]})");
     auto a = RenderEffect(recipe, Rate, 7, NoSynth);
     auto b = RenderEffect(recipe, Rate, 7, NoSynth);
     auto c = RenderEffect(recipe, Rate, 8, NoSynth);
@@ -51,9 +53,9 @@ TEST(EffectSynthTest, ALoopIsExactlyItsLengthAndWrapsWithoutAStep) {
 }
 
 TEST(EffectSynthTest, RefusesMalformedRecipes) {
-    for (const char* text : {R"({})", R"({"layers": []})", R"({"layers": [{"wave": "buzz"}]})",
-                             R"({"layers": [{"d": -1}]})", R"({"layers": [{"d": 99}]})",
-                             R"({"layers": [{"f": "high"}]})"})
+    for (const char* text :
+         {R"({})", R"({"layers": []})", R"({"layers": [{"wave": "buzz"}]})", R"({"layers": [{"d": -1}]})",
+          R"({"layers": [{"d": 99}]})", R"({"layers": [{"f": "high"}]})"})
         EXPECT_FALSE(RenderEffect(json::parse(text), Rate, 1, NoSynth)) << text;
     // A soundfont layer without a soundfont is an error, not silence.
     EXPECT_FALSE(RenderEffect(json::parse(R"({"layers": [{"notes": [[0, 60, 100, 0.2]]}]})"), Rate, 1, NoSynth));

@@ -8,8 +8,8 @@ namespace {
 using nlohmann::json;
 
 TEST(ScoreTest, ParsesPitches) {
-    const std::pair<const char*, int> cases[] = {{"C4", 60}, {"A4", 69}, {"F#5", 78}, {"Bb3", 58},
-                                                 {"Cb4", 59}, {"B#3", 60}, {"C-1", 0}, {"G9", 127}};
+    const std::pair<const char*, int> cases[] = {{"C4", 60},  {"A4", 69},  {"F#5", 78}, {"Bb3", 58},
+                                                 {"Cb4", 59}, {"B#3", 60}, {"C-1", 0},  {"G9", 127}};
     for (const auto& [text, key] : cases) {
         auto pitch = ParsePitch(text);
         ASSERT_TRUE(pitch) << text << ": " << pitch.error();
@@ -92,8 +92,7 @@ TEST(ScoreTest, RefusesMalformedTunes) {
         {json{{"tempo", 120}, {"sections", {{"A", {{"chords", "C"}, {"melody", "C5w"}}}}}, {"form", {"B"}}},
          "a form naming a missing section"},
     };
-    for (const auto& [tune, what] : cases)
-        EXPECT_FALSE(Arrange(tune, json{{"style", "plain"}}, Styles())) << what;
+    for (const auto& [tune, what] : cases) EXPECT_FALSE(Arrange(tune, json{{"style", "plain"}}, Styles())) << what;
     EXPECT_FALSE(Arrange(Tune("C5w | G5w"), json{{"style", "missing"}}, Styles()));
     EXPECT_FALSE(Arrange(Tune("C5w | G5w"), json::object(), Styles()));
     json badPattern = Styles();

@@ -1,11 +1,10 @@
 #include "tools/pack/sound/SoundFontSynth.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <fstream>
-
-#include <nlohmann/json.hpp>
 
 namespace tools::pack::sound {
 namespace {

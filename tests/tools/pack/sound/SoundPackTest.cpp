@@ -2,7 +2,6 @@
 // decodes, has a sensible length, is not silent, and (when it loops) runs into its own start
 // without a click.
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -38,25 +37,83 @@ std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 // expanded over the creature table the pack ships.
 std::set<std::string> KeysTheAppAsksFor() {
     std::set<std::string> keys = {
-        "Bgm_Main01", "Bgm_Main02", "Bgm_Main03", "Bgm_Main04", "Bgm_Main05",
-        "Bgm_Main01_v2", "Bgm_Main02_v2", "Bgm_Main03_v2", "Bgm_Main04_v2", "Bgm_Main05_v2",
-        "Bgm_Capture", "Bgm_Capture_v2", "Bgm_Headgear",
-        "Jingle_Title", "Jingle_Title_v2", "Jingle_Fanfare01", "Jingle_Fanfare01_v2",
-        "Jingle_Fanfare02", "Jingle_Fanfare02_v2", "Jingle_Success", "Jingle_Failed",
-        "Se_Ui_Button", "Se_Ui_Button_Camera", "Se_Ui_Button_Bromble", "Se_Ui_Button_Expand",
-        "Se_Ui_Button_Gamestart", "Se_Ui_Button_Reduce", "Se_Ui_Button_Reverse", "Se_Ui_Cancel",
-        "Se_Ui_CheckOff", "Se_Ui_CheckOn", "Se_Ui_Click01", "Se_Ui_Curtain_Close", "Se_Ui_Curtain_Open",
-        "Se_Ui_Bromble_Explosion", "Se_Ui_HangingRod", "Se_Ui_Notice", "Se_Ui_Notice2",
-        "Se_Ui_Photo_Save", "Se_Menu_CritJump",
-        "Se_Sys_Applause01", "Se_Sys_Applause02", "Se_Sys_Applause03", "Se_Sys_Applause04",
-        "Se_Sys_BallClose", "Se_Sys_BallRotate", "Se_Sys_BallRotate_v2", "Se_Sys_Cracker",
-        "Se_Sys_Fall", "Se_Sys_Whistle", "Se_Countdown", "Se_CritSnore",
-        "Se_Result_BallClose", "Se_Result_BallDrop", "Se_Result_BallSnag", "Se_Result_BallJuggle",
-        "Se_Result_BallOpen", "Se_Result_BallShake", "Se_Result_BallThrow", "Se_Result_Capture",
-        "Se_Result_CritName", "Se_Result_Runaway", "Se_Result_Runaway2",
-        "Se_Vfx_Brush", "Se_Vfx_Burst", "Se_Vfx_Clean", "Se_Vfx_Glitter", "Se_Vfx_Hit1", "Se_Vfx_Hit2",
-        "Se_Vfx_Notget", "Se_Vfx_Pow", "Se_Vfx_Smoke", "Se_Vfx_Wet",
-        "Se_Vfx_Shoot_Quill", "Se_Vfx_Shoot_Rusk", "Se_Vfx_Shoot_Meppel", "Se_Vfx_Shoot_Varrow",
+        "Bgm_Main01",
+        "Bgm_Main02",
+        "Bgm_Main03",
+        "Bgm_Main04",
+        "Bgm_Main05",
+        "Bgm_Main01_v2",
+        "Bgm_Main02_v2",
+        "Bgm_Main03_v2",
+        "Bgm_Main04_v2",
+        "Bgm_Main05_v2",
+        "Bgm_Capture",
+        "Bgm_Capture_v2",
+        "Bgm_Headgear",
+        "Jingle_Title",
+        "Jingle_Title_v2",
+        "Jingle_Fanfare01",
+        "Jingle_Fanfare01_v2",
+        "Jingle_Fanfare02",
+        "Jingle_Fanfare02_v2",
+        "Jingle_Success",
+        "Jingle_Failed",
+        "Se_Ui_Button",
+        "Se_Ui_Button_Camera",
+        "Se_Ui_Button_Bromble",
+        "Se_Ui_Button_Expand",
+        "Se_Ui_Button_Gamestart",
+        "Se_Ui_Button_Reduce",
+        "Se_Ui_Button_Reverse",
+        "Se_Ui_Cancel",
+        "Se_Ui_CheckOff",
+        "Se_Ui_CheckOn",
+        "Se_Ui_Click01",
+        "Se_Ui_Curtain_Close",
+        "Se_Ui_Curtain_Open",
+        "Se_Ui_Bromble_Explosion",
+        "Se_Ui_HangingRod",
+        "Se_Ui_Notice",
+        "Se_Ui_Notice2",
+        "Se_Ui_Photo_Save",
+        "Se_Menu_CritJump",
+        "Se_Sys_Applause01",
+        "Se_Sys_Applause02",
+        "Se_Sys_Applause03",
+        "Se_Sys_Applause04",
+        "Se_Sys_BallClose",
+        "Se_Sys_BallRotate",
+        "Se_Sys_BallRotate_v2",
+        "Se_Sys_Cracker",
+        "Se_Sys_Fall",
+        "Se_Sys_Whistle",
+        "Se_Countdown",
+        "Se_CritSnore",
+        "Se_Result_BallClose",
+        "Se_Result_BallDrop",
+        "Se_Result_BallSnag",
+        "Se_Result_BallJuggle",
+        "Se_Result_BallOpen",
+        "Se_Result_BallShake",
+        "Se_Result_BallThrow",
+        "Se_Result_Capture",
+        "Se_Result_CritName",
+        "Se_Result_Runaway",
+        "Se_Result_Runaway2",
+        "Se_Vfx_Brush",
+        "Se_Vfx_Burst",
+        "Se_Vfx_Clean",
+        "Se_Vfx_Glitter",
+        "Se_Vfx_Hit1",
+        "Se_Vfx_Hit2",
+        "Se_Vfx_Notget",
+        "Se_Vfx_Pow",
+        "Se_Vfx_Smoke",
+        "Se_Vfx_Wet",
+        "Se_Vfx_Shoot_Quill",
+        "Se_Vfx_Shoot_Rusk",
+        "Se_Vfx_Shoot_Meppel",
+        "Se_Vfx_Shoot_Varrow",
         "Se_Vfx_Shoot_Tobbin",
     };
     for (int album = 1; album <= 6; ++album) {
@@ -122,7 +179,8 @@ TEST(SoundPackTest, SoundsDecodeHaveTheirLengthAreAudibleAndLoopCleanly) {
         const std::string family = FamilyOf(key);
         const std::string bytes = ReadFile(Pack / "Audio" / family / (key + Extension(family)));
         if (bytes.empty()) continue;  // reported by the test above
-        auto clip = platform::audio::Clip::Decode(key, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        auto clip =
+            platform::audio::Clip::Decode(key, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         ASSERT_TRUE(clip) << clip.error();
         // The player resamples to its output rate; these are rates it reads without loss of range.
         EXPECT_GE((*clip)->SampleRate(), 32000);
@@ -160,7 +218,8 @@ TEST(SoundPackTest, SoundsDecodeHaveTheirLengthAreAudibleAndLoopCleanly) {
         // Music that ends in dead silence stumbles on every pass, even without a click (an
         // effect such as a snore may rest between breaths).
         if (family == "Bgm") {
-            EXPECT_GT(Rms(s, (frames - window) * channels, frames * channels), 1e-4f) << "silent gap before the loop point";
+            EXPECT_GT(Rms(s, (frames - window) * channels, frames * channels), 1e-4f)
+                << "silent gap before the loop point";
         }
     }
 }

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <span>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/audio/Clip.h"
 #include "tools/pack/Sound.h"
@@ -20,8 +19,9 @@ using nlohmann::json;
 class SoundPipelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(BB_BINARY_DIR) / "test-data" / "sound-pipeline" /
-                (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + std::to_string(::getpid()));
+        root_ =
+            fs::path(BB_BINARY_DIR) / "test-data" / "sound-pipeline" /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + std::to_string(::getpid()));
         fs::remove_all(root_);
         std::ifstream in(std::string(BB_SOURCE_DIR) + "/assets/sound/pack.json");
         json pack = json::parse(in);
@@ -63,12 +63,14 @@ protected:
 
 TEST_F(SoundPipelineTest, RendersEveryKeyAndRebuildsOnlyWhatChanged) {
     ASSERT_TRUE(Run());
-    for (const auto& [family, key] : {std::pair{"Bgm", "Bgm_Tune"}, {"Jingle", "Jingle_Tune"}, {"Se", "Se_Beep"}, {"Se", "Se_Boop"}})
+    for (const auto& [family, key] :
+         {std::pair{"Bgm", "Bgm_Tune"}, {"Jingle", "Jingle_Tune"}, {"Se", "Se_Beep"}, {"Se", "Se_Boop"}})
         ASSERT_TRUE(fs::exists(Sound(family, key))) << key;
     // The loop is exactly one pass of its bar (2 s at 120 beats a minute), compressed or not.
     const int rate = json::parse(Bytes(root_ / "recipes" / "pack.json"))["families"]["Bgm"]["rate"];
     const std::string tune = Bytes(Sound("Bgm", "Bgm_Tune"));
-    auto clip = platform::audio::Clip::Decode("Bgm_Tune", std::span(reinterpret_cast<const uint8_t*>(tune.data()), tune.size()));
+    auto clip = platform::audio::Clip::Decode("Bgm_Tune",
+                                              std::span(reinterpret_cast<const uint8_t*>(tune.data()), tune.size()));
     ASSERT_TRUE(clip) << clip.error();
     EXPECT_EQ((*clip)->Frames(), 2u * static_cast<unsigned>(rate));
     EXPECT_EQ((*clip)->SampleRate(), rate);
