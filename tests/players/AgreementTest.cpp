@@ -83,7 +83,7 @@ TEST_F(AgreementTest, FirstAgreementShowsTheRegionAndNeedsBothToggles) {
     EXPECT_EQ(Position(screen->Toggles()), (platform::Vec2{0, -180}));
     EXPECT_EQ(RegionLabel(), "Other countries and regions");
     EXPECT_LE(screen->TermsAgreeToggle().GetNode().Rect().sizeDelta.x, Agreement::ToggleMaxWidth);
-    Shot("agreement_first_en.png");
+    Shot("agreement_first.png");
 
     Tap(screen->TermsAgreeToggle().GetNode());
     EXPECT_TRUE(screen->TermsAgreeToggle().IsOn());
@@ -145,7 +145,7 @@ TEST_F(AgreementTest, TheRegionListMarksPicksAndClosesOnBack) {
     EXPECT_EQ(screen->Regions().List().movementType, platform::ui::ScrollView::MovementType::Clamped);
     ASSERT_NE(Row(1), nullptr);
     EXPECT_TRUE(Row(1)->IsMarked());
-    Shot("agreement_regions_en.png");
+    Shot("agreement_regions.png");
 
     // The marked row again: no sound, nothing changes.
     const size_t before = Sounds().size();

@@ -48,7 +48,7 @@ TEST_F(InformationSettingTest, FirstRunShowsNoChoiceAndEitherAnswerGoesToTheApp)
     EXPECT_EQ(ColorOf(screen->DisagreeButton()), Normal);
     EXPECT_FALSE(screen->IsAgree());
     EXPECT_EQ(screen->Textarea().GetNode().Rect().sizeDelta.y, 1280.0f - InformationSetting::TextareaMargin);
-    Shot("consent_first_en.png");
+    Shot("consent_first.png");
     Tap(screen->DisagreeButton());
     EXPECT_EQ(host.answers, 1);
     EXPECT_FALSE(screen->IsAgree());

@@ -135,7 +135,7 @@ protected:
 TEST_F(MigrationTest, TheMenuShowsTheLastCodeOnlyWhenThereIsOne) {
     Open();
     EXPECT_FALSE(screen->IdTray().GetNode().ActiveSelf());
-    Shot("migration_menu_en.png");
+    Shot("migration_menu.png");
     screen->Hide({}, true);
     host.global.migrationId = "1234-5678-9012-3456";
     Open();
@@ -161,7 +161,7 @@ TEST_F(MigrationTest, MakingACodeShowsItSavesItAndCopiesIt) {
     EXPECT_GE(host.saves, 2);
     EXPECT_TRUE(Enabled());
     EXPECT_EQ(screen->Output().IdCodeLabel().GetText(), "1234-5678-9012-3456");
-    Shot("migration_output_en.png");
+    Shot("migration_output.png");
 
     Tap(screen->Output().CopyButton());
     EXPECT_EQ(platform::device::Clipboard::Text(), "Code\n1234-5678-9012-3456\n\nPassword\n654321");
@@ -247,7 +247,7 @@ TEST_F(MigrationTest, TheIdentifierIsDashedAsTypedAndOkOpensWithBothCodes) {
     events->TextInput("6");
     Run(0.1f);
     EXPECT_TRUE(OkActive());
-    Shot("migration_input_en.png");
+    Shot("migration_input.png");
     // Cancel empties the fields for the next time.
     Tap(screen->Input().CancelButton());
     Run(1.0f);
