@@ -4,6 +4,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -28,7 +29,7 @@ Result<std::shared_ptr<const Clip>> DecodeWav(std::string name, std::span<const 
 
     const int channels = std::min<int>(wav.channels, 2);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, channels, wav.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, channels, wav.freq) < 0) {
         SDL_FreeWAV(buffer);
         return Error{"sound \"" + name + "\" has an unsupported sample format: " + SDL_GetError()};
     }
@@ -40,8 +41,8 @@ Result<std::shared_ptr<const Clip>> DecodeWav(std::string name, std::span<const 
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
         return Error{"cannot convert sound \"" + name + "\": " + SDL_GetError()};
     const size_t converted = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
-    std::vector<float> samples(converted / sizeof(float));
-    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    std::vector<int16_t> samples(converted / sizeof(int16_t));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
     return Clip::Create(std::move(name), wav.freq, channels, std::move(samples));
 }
 
@@ -84,7 +85,7 @@ Result<std::shared_ptr<const Clip>> DecodeVorbis(std::string name, std::span<con
     const int rate = info ? static_cast<int>(info->rate) : 0;
     // Beyond stereo the channel order differs per layout; an even mono mix keeps every part audible.
     const int channels = sourceChannels > 2 ? 1 : sourceChannels;
-    std::vector<float> samples;
+    std::vector<int16_t> samples;
     // The stream's length where its last page tells it: a track grown a packet at a time would
     // hold up to twice its samples, and both buffers at each growth.
     if (const ogg_int64_t frames = ov_pcm_total(&file, -1); frames > 0)
@@ -108,9 +109,9 @@ Result<std::shared_ptr<const Clip>> DecodeVorbis(std::string name, std::span<con
             if (channels == 1 && sourceChannels > 1) {
                 float sum = 0;
                 for (int c = 0; c < sourceChannels; ++c) sum += pcm[c][f];
-                samples.push_back(sum / static_cast<float>(sourceChannels));
+                samples.push_back(Clip::ToSample(sum / static_cast<float>(sourceChannels)));
             } else {
-                for (int c = 0; c < channels; ++c) samples.push_back(pcm[c][f]);
+                for (int c = 0; c < channels; ++c) samples.push_back(Clip::ToSample(pcm[c][f]));
             }
         }
     }
@@ -123,8 +124,13 @@ Result<std::shared_ptr<const Clip>> DecodeVorbis(std::string name, std::span<con
 
 }  // namespace
 
+int16_t Clip::ToSample(float value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int16_t>(std::lrint(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
+}
+
 Result<std::shared_ptr<const Clip>> Clip::Create(std::string name, int sampleRate, int channels,
-                                                 std::vector<float> samples) {
+                                                 std::vector<int16_t> samples) {
     if (sampleRate <= 0) return Error{"sound \"" + name + "\" has no sample rate"};
     if (channels != 1 && channels != 2) return Error{"sound \"" + name + "\" is neither mono nor stereo"};
     if (samples.empty()) return Error{"sound \"" + name + "\" has no samples"};

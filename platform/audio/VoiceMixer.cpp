@@ -57,11 +57,11 @@ void VoiceMixer::Render(float* out, size_t frames) {
 
 void VoiceMixer::Mix(Voice& voice, float* out, size_t frames, int outputRate) {
     const Clip& clip = *voice.clip;
-    const float* samples = clip.Samples().data();
+    const int16_t* samples = clip.Samples().data();
     const size_t length = clip.Frames();
     const double end = static_cast<double>(length);
     const double step = static_cast<double>(clip.SampleRate()) / outputRate * voice.settings.pitch;
-    const float gain = voice.settings.gain;
+    const float gain = voice.settings.gain * Clip::SampleScale;
     const bool loop = voice.settings.loop;
     const bool stereo = clip.Channels() == 2;
     double position = voice.position;
@@ -73,12 +73,14 @@ void VoiceMixer::Mix(Voice& voice, float* out, size_t frames, int outputRate) {
         // its last one.
         const size_t j = i + 1 < length ? i + 1 : (loop ? 0 : i);
         if (stereo) {
-            const float l = samples[2 * i] + (samples[2 * j] - samples[2 * i]) * t;
-            const float r = samples[2 * i + 1] + (samples[2 * j + 1] - samples[2 * i + 1]) * t;
+            const float l0 = samples[2 * i], l1 = samples[2 * j], r0 = samples[2 * i + 1], r1 = samples[2 * j + 1];
+            const float l = l0 + (l1 - l0) * t;
+            const float r = r0 + (r1 - r0) * t;
             out[2 * f] += gain * l;
             out[2 * f + 1] += gain * r;
         } else {
-            const float s = gain * (samples[i] + (samples[j] - samples[i]) * t);
+            const float s0 = samples[i], s1 = samples[j];
+            const float s = gain * (s0 + (s1 - s0) * t);
             out[2 * f] += s;
             out[2 * f + 1] += s;
         }

@@ -12,15 +12,16 @@ namespace {
 using testing::Vorbis;
 using testing::Wav16;
 
-TEST(Clip, DecodesMonoAndStereoWavToFloat) {
+TEST(Clip, DecodesMonoAndStereoWavAsTheyAre) {
     Result<std::shared_ptr<const Clip>> mono = Clip::Decode("mono", Wav16(22050, 1, {0, 16384, -32768, 32767}));
     ASSERT_TRUE(mono.ok()) << mono.error();
     EXPECT_EQ((*mono)->Name(), "mono");
     EXPECT_EQ((*mono)->SampleRate(), 22050);
     EXPECT_EQ((*mono)->Channels(), 1);
     ASSERT_EQ((*mono)->Frames(), 4u);
-    EXPECT_FLOAT_EQ((*mono)->Samples()[1], 0.5f);
-    EXPECT_FLOAT_EQ((*mono)->Samples()[2], -1.0f);
+    EXPECT_EQ((*mono)->Samples(), (std::vector<int16_t>{0, 16384, -32768, 32767}));
+    EXPECT_FLOAT_EQ((*mono)->Sample(1), 0.5f);
+    EXPECT_FLOAT_EQ((*mono)->Sample(2), -1.0f);
 
     Result<std::shared_ptr<const Clip>> stereo = Clip::Decode("stereo", Wav16(48000, 2, {100, -100, 200, -200}));
     ASSERT_TRUE(stereo.ok()) << stereo.error();
@@ -36,7 +37,7 @@ TEST(Clip, DecodesVorbisKeepingLengthAndMixingManyChannelsToMono) {
     ASSERT_TRUE(clip.ok()) << clip.error();
     EXPECT_EQ((*clip)->SampleRate(), 44100);
     EXPECT_EQ((*clip)->Frames(), tone.size());
-    EXPECT_NEAR((*clip)->Samples()[10000], tone[10000], 0.05f);
+    EXPECT_NEAR((*clip)->Sample(10000), tone[10000], 0.05f);
 
     std::vector<float> three(3 * 4096, 0.3f);
     Result<std::shared_ptr<const Clip>> surround = Clip::Decode("three", Vorbis(48000, 3, three));
@@ -54,10 +55,10 @@ TEST(Clip, RefusesWhatCannotPlay) {
     for (const auto& bytes : {empty, truncated, text, fakeOgg, std::vector<uint8_t>{}})
         EXPECT_FALSE(Clip::Decode("bad", bytes).ok());
 
-    EXPECT_FALSE(Clip::Create("odd", 44100, 2, {0.1f, 0.2f, 0.3f}).ok());
+    EXPECT_FALSE(Clip::Create("odd", 44100, 2, {1, 2, 3}).ok());
     EXPECT_FALSE(Clip::Create("none", 44100, 1, {}).ok());
-    EXPECT_FALSE(Clip::Create("rate", 0, 1, {0.1f}).ok());
-    EXPECT_FALSE(Clip::Create("many", 44100, 3, {0.1f, 0.2f, 0.3f}).ok());
+    EXPECT_FALSE(Clip::Create("rate", 0, 1, {1}).ok());
+    EXPECT_FALSE(Clip::Create("many", 44100, 3, {1, 2, 3}).ok());
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ inline std::vector<uint8_t> Vorbis(int rate, int channels, const std::vector<flo
 
 // A mono clip of `frames` frames, every sample `value`.
 inline std::shared_ptr<const Clip> Constant(std::string name, int rate, size_t frames, float value = 0.5f) {
-    return Clip::Create(std::move(name), rate, 1, std::vector<float>(frames, value)).value();
+    return Clip::Create(std::move(name), rate, 1, std::vector<int16_t>(frames, Clip::ToSample(value))).value();
 }
 
 }  // namespace platform::audio::testing

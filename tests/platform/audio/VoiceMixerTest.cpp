@@ -38,14 +38,15 @@ TEST(VoiceMixer, PitchScalesLengthAndRateIsConverted) {
 
 TEST(VoiceMixer, InterpolatesBetweenSamplesAndSumsVoicesWithGain) {
     VoiceMixer mixer(48000);
-    auto ramp = Clip::Create("ramp", 48000, 1, {0.0f, 0.2f, 0.4f, 0.6f}).value();
+    auto ramp = Clip::Create("ramp", 48000, 1, {0, 6400, 12800, 19200}).value();  // 0, 0.195, 0.39, 0.586
     mixer.Start(ramp, {1.0f, 0.5f, false});
     mixer.Start(testing::Constant("dc", 48000, 100, 0.1f), {0.5f, 1.0f, false});
     float out[6];
     mixer.Render(out, 3);
-    EXPECT_FLOAT_EQ(out[0], 0.0f + 0.05f);
-    EXPECT_FLOAT_EQ(out[2], 0.1f + 0.05f);  // halfway between 0 and 0.2
-    EXPECT_FLOAT_EQ(out[4], 0.2f + 0.05f);
+    const float dc = 0.5f * Clip::SampleScale * float(Clip::ToSample(0.1f));
+    EXPECT_FLOAT_EQ(out[0], 0.0f + dc);
+    EXPECT_FLOAT_EQ(out[2], 3200 * Clip::SampleScale + dc);  // halfway between the first two
+    EXPECT_FLOAT_EQ(out[4], 6400 * Clip::SampleScale + dc);
     EXPECT_FLOAT_EQ(out[1], out[0]);  // mono reaches both sides
 }
 

@@ -65,7 +65,8 @@ TEST(AudioBufferTest, VorbisKeepsALoopExactlyOnePassAndItsSeamClean) {
         ASSERT_TRUE(clip) << clip.error();
         ASSERT_EQ((*clip)->Frames(), loop);
         EXPECT_EQ((*clip)->SampleRate(), rate);
-        const std::vector<float>& s = (*clip)->Samples();
+        std::vector<float> s((*clip)->Samples().size());
+        for (size_t i = 0; i < s.size(); ++i) s[i] = (*clip)->Sample(i);
         for (size_t c = 0; c < 2; ++c) {
             // The step from the last sample to the first is the one the folded loop takes.
             const float seam = std::fabs(rendered.samples[c] - rendered.samples[2 * (loop - 1) + c]);
@@ -121,8 +122,8 @@ TEST(AudioBufferTest, WavBytesDecodeToTheSameSamples) {
     EXPECT_EQ((*clip)->SampleRate(), Rate);
     EXPECT_EQ((*clip)->Channels(), 2);
     ASSERT_EQ((*clip)->Frames(), 200u);
-    EXPECT_NEAR((*clip)->Samples()[1], 1.0f, 1e-3f);
-    for (size_t i = 2; i < buffer.samples.size(); ++i) EXPECT_NEAR((*clip)->Samples()[i], buffer.samples[i], 1e-4f);
+    EXPECT_NEAR((*clip)->Sample(1), 1.0f, 1e-3f);
+    for (size_t i = 2; i < buffer.samples.size(); ++i) EXPECT_NEAR((*clip)->Sample(i), buffer.samples[i], 1e-4f);
 }
 
 }  // namespace

@@ -189,7 +189,8 @@ TEST(SoundPackTest, SoundsDecodeHaveTheirLengthAreAudibleAndLoopCleanly) {
         EXPECT_GE((*clip)->DurationSeconds(), range.shortest);
         EXPECT_LE((*clip)->DurationSeconds(), range.longest);
 
-        const std::vector<float>& s = (*clip)->Samples();
+        std::vector<float> s((*clip)->Samples().size());
+        for (size_t i = 0; i < s.size(); ++i) s[i] = (*clip)->Sample(i);
         const size_t channels = static_cast<size_t>((*clip)->Channels());
         EXPECT_GT(Rms(s, 0, s.size()), 0.02f) << "too quiet to hear over the music";
         float peak = 0.0f;
