@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "app/CameraChoice.h"
 #include "app/PermissionPrompts.h"
@@ -278,7 +279,9 @@ bool AppHost::TakesInput() const { return controller_ == nullptr || controller_-
 void AppHost::DrawFrame() {
     renderer_->BeginFrame(255, 255, 255);
     canvas_->Render(*renderer_);
+    if (showAt_) std::this_thread::sleep_until(*showAt_);
     renderer_->EndFrame();
+    if (showAt_) pacer_.Shown(*std::exchange(showAt_, std::nullopt), FramePacer::Clock::now(), framePeriod_);
 }
 
 void AppHost::Step(float seconds) {
@@ -332,8 +335,12 @@ int AppHost::Play(Script script) {
 }
 
 int AppHost::Run() {
-    using Clock = std::chrono::steady_clock;
+    using Clock = FramePacer::Clock;
     Clock::time_point last = Clock::now();
+    pacer_ = FramePacer(last);
+    // A renderer that waits for the display's refresh at its present is paced by it; the frame
+    // loop then only keeps frames from coming sooner than the app's rate.
+    const bool pacePresents = !options_.headless && !renderer_->PresentsOnVsync();
     stopped_ = "the frame limit was reached";
     for (long frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         PollWindowEvents();
@@ -343,9 +350,11 @@ int AppHost::Run() {
         }
         const int fps = device::Application::TargetFrameRate();
         const auto framePeriod = std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 0.0);
+        framePeriod_ = std::chrono::duration_cast<Clock::duration>(framePeriod);
         float dt = static_cast<float>(framePeriod.count());
         if (!options_.headless) {
-            std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(framePeriod));
+            if (pacePresents) showAt_ = pacer_.Due(framePeriod_);
+            else std::this_thread::sleep_until(last + framePeriod_);
             const Clock::time_point now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/Backend.h"
+#include "app/FramePacer.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/base/Math.h"
@@ -131,6 +132,11 @@ private:
     shell::MainController* controller_ = nullptr;
     std::unique_ptr<ScriptRunner> runner_;
     bool stepped_ = false;
+    // In a window whose presents do not wait for the display, the frame loop paces each frame's
+    // present (DrawFrame waits for `showAt_`); elsewhere its start.
+    FramePacer pacer_{FramePacer::Clock::now()};
+    std::optional<FramePacer::Clock::time_point> showAt_;
+    FramePacer::Clock::duration framePeriod_{};
     // The screen at whose change freed memory was last handed back to the system.
     shell::MainController::State trimmedAt_ = shell::MainController::State::LAUNCH;
     std::string stopped_;

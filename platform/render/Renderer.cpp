@@ -316,7 +316,12 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererConfig& config)
     }
     SDL_SetRenderDrawBlendMode(self->renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    self->software_ = SDL_GetRendererInfo(self->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool known = SDL_GetRendererInfo(self->renderer_, &info) == 0;
+    self->software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // SDL's software renderer reports vsync in a window, but its present copies the pixels to the
+    // window and waits for nothing.
+    self->presentsOnVsync_ = known && self->window_ && !self->software_ &&
+                             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     return self;
 }
 
@@ -518,6 +523,8 @@ const Renderer::Baked* Renderer::BakedCopy(Uploaded& uploaded, const Texture& te
                                            : 0};
     Baked* seen = cache_->SeenBefore(uploaded.baked, key, 1);
     if (seen == nullptr || seen->texture) return seen;
+    cache_->DropPassedSteps(uploaded.baked, key,
+                            [](const auto& a, const auto& b) { return a[0] == b[0] && a[2] == b[2]; });
     const size_t bytes = size_t(kept.width) * size_t(kept.height) * 4;
     if (!cache_->MayMakeNow(bytes) || !cache_->MakeRoom(bytes)) return nullptr;
     Baked& copy = *seen;
@@ -630,6 +637,14 @@ const Renderer::Baked* Renderer::TurnedCopy(Uploaded& uploaded, const Texture& t
     atY += shown->y;
     Baked* seen = cache_->SeenBefore(uploaded.turned, key, 2);
     if (seen == nullptr || seen->texture) return seen;
+    // One picture region in one tint: the same texture coordinates at every corner.
+    cache_->DropPassedSteps(uploaded.turned, key, [](const TurnedKey& a, const TurnedKey& b) {
+        for (size_t k = 0; k < 6; ++k)
+            if (std::get<0>(a)[k * 4 + 2] != std::get<0>(b)[k * 4 + 2] ||
+                std::get<0>(a)[k * 4 + 3] != std::get<0>(b)[k * 4 + 3])
+                return false;
+        return std::get<1>(a) == std::get<1>(b);
+    });
     const size_t bytes = size_t(width) * size_t(height) * 4;
     if (!cache_->MayMakeNow(bytes) || !cache_->MakeRoom(bytes)) return nullptr;
     Baked& copy = *seen;

@@ -109,6 +109,9 @@ public:
     int Width() const;
     int Height() const;
     SDL_Window* Window() const { return window_; }
+    // Whether showing a frame in the window waits for the display's refresh (vsync), which then
+    // paces the frames.
+    bool PresentsOnVsync() const { return presentsOnVsync_; }
 
     // Binds the screen and clears it to the colour (0..255 each).
     void BeginFrame(uint8_t r = 0, uint8_t g = 0, uint8_t b = 0);
@@ -173,6 +176,7 @@ public:
     // copied in the next, so that no frame carries all of the making.
     static constexpr size_t CopiesMadePerFrame = UploadCache::CopiesMadePerFrame;
     static constexpr uint64_t CopyKeptUndrawnFrames = UploadCache::CopyKeptUndrawnFrames;
+    static constexpr uint64_t MovedWithinFrames = UploadCache::MovedWithinFrames;
 
 private:
     friend class RenderTarget;
@@ -234,6 +238,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
+    bool presentsOnVsync_ = false;
     bool clearPending_ = false;
     std::array<uint8_t, 3> clearColour_{};
     RenderTarget* target_ = nullptr;

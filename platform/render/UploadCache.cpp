@@ -127,6 +127,8 @@ bool UploadCache::MakeRoom(size_t bytes) {
     return copyStats_.bytes + bytes <= copyBudget_;
 }
 
+void UploadCache::DropCopy(Baked& copy) { DestroyCopy(copy, copyStats_); }
+
 bool UploadCache::MayMakeNow(size_t bytes) const {
     return madeThisFrame_ == 0 || madeThisFrame_ + bytes <= CopiesMadePerFrame;
 }

@@ -39,6 +39,9 @@ public:
     // room: what a screen left behind (a session's land under the result) is not held for the
     // next, and what is drawn again gets its copy again, CopiesMadePerFrame at a time.
     static constexpr uint64_t CopyKeptUndrawnFrames = 300;
+    // A copy of a picture region drawn this recently at another size or turn is a moving
+    // drawing's last step (DropPassedSteps).
+    static constexpr uint64_t MovedWithinFrames = 8;
 
     // What one rectangle of texels holds, found on its first draw and kept with the upload.
     struct RegionFacts {
@@ -109,6 +112,13 @@ public:
     // sighting) or when the picture has too many notes already.
     template <typename Drawings, typename Key>
     typename Drawings::mapped_type* SeenBefore(Drawings& copies, const Key& key, int before);
+    // Before a drawing's copy is made: the copies of the same picture region drawn otherwise (at
+    // another size, turn or part, `same` telling which keys are of one region) in the last
+    // MovedWithinFrames frames and not in this one go. That drawing is moving (a pulse, a wobble,
+    // a zoom) and pauses on each step long enough to be copied: it holds one copy, not one for
+    // every step it passed through, which would fill the budget with steps never drawn again.
+    template <typename Drawings, typename Key, typename Same>
+    void DropPassedSteps(Drawings& copies, const Key& key, Same same);
     // Makes room for a copy of `bytes` by dropping the copies least recently drawn before this
     // frame; false when even that leaves too little.
     bool MakeRoom(size_t bytes);
@@ -141,6 +151,7 @@ private:
         int width = 0;
         int height = 0;
     };
+    void DropCopy(Baked& copy);
     // Far more copies of one picture than a page shows: something is animating; leave it to SDL.
     static constexpr size_t MostCopies = 256;
 
@@ -169,6 +180,14 @@ typename Drawings::mapped_type* UploadCache::SeenBefore(Drawings& copies, const 
         return &seen;
     }
     return seen.sightings++ >= before ? &seen : nullptr;
+}
+
+template <typename Drawings, typename Key, typename Same>
+void UploadCache::DropPassedSteps(Drawings& copies, const Key& key, Same same) {
+    for (auto& [other, copy] : copies)
+        if (copy.texture && copy.lastDrawn < frame_ && copy.lastDrawn + MovedWithinFrames >= frame_ && other != key &&
+            same(other, key))
+            DropCopy(copy);
 }
 
 }  // namespace platform::render

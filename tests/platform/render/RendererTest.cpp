@@ -53,6 +53,10 @@ protected:
     std::unique_ptr<Renderer> renderer;
 };
 
+// The software renderer's present (a window under the offscreen or X11 driver without a GPU) waits
+// for no display refresh, though SDL reports vsync for it: the frame loop paces those frames.
+TEST_P(RendererTest, ASoftwareRendererIsNotPacedByTheDisplay) { EXPECT_FALSE(renderer->PresentsOnVsync()); }
+
 TEST_P(RendererTest, CaptureIsTopDownRgbaAndOpaque) {
     renderer->BeginFrame(0, 0, 255);
     FillQuad(*renderer, 0, 0, 64, 10, 255, 0, 0, 128);
@@ -541,6 +545,66 @@ TEST(Renderer, CopiesNotDrawnForAWhileGo) {
     const PixelBuffer againB = frame({0, 1});
     EXPECT_EQ(renderer->Copies().made, before.made + 1);
     EXPECT_EQ(againB.pixels, firstOfB.pixels);
+}
+
+// A drawing that grows or turns, pausing on each step long enough to be copied (a pulse, a
+// wobble), holds one copy, not one for every step: the step before goes as the next is copied.
+// Steps of another region, one drawn beside it in the same frame and one drawn long before stay.
+TEST(Renderer, AMovingDrawingHoldsOneCopyNotOneForEveryStep) {
+    auto renderer = Renderer::Create({.width = 128, .height = 96, .window = false}).value();
+    std::vector<uint8_t> rgba(16 * 16 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = (i % 4 == 3) ? 255 : uint8_t(i * 7);
+    const TextureRef picture = Texture::Create(16, 16, rgba).value();
+    struct Draw {
+        float size = 0;
+        float degrees = 0;
+        float x = 4;
+        float u1 = 1;  // the right edge of the region drawn
+    };
+    const auto frame = [&](std::initializer_list<Draw> draws) {
+        renderer->BeginFrame(0, 0, 0);
+        for (const Draw& d : draws) {
+            const float c = std::cos(d.degrees * 3.14159265f / 180), s = std::sin(d.degrees * 3.14159265f / 180);
+            const float h = d.size / 2, cx = d.x + 40, cy = 48;
+            const float dx[4] = {-h, h, h, -h}, dy[4] = {-h, -h, h, h};
+            const float u[4] = {0, d.u1, d.u1, 0}, v[4] = {0, 0, 1, 1};
+            Vertex corners[4];
+            for (int i = 0; i < 4; ++i)
+                corners[i] = {cx + dx[i] * c - dy[i] * s, cy + dx[i] * s + dy[i] * c, 255, 255, 255, 255, u[i], v[i]};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            renderer->DrawTriangles(picture, corners, indices);
+        }
+        renderer->EndFrame();
+    };
+    struct Case {
+        const char* name;
+        std::vector<Draw> steps;  // each drawn for four frames, in turn
+        size_t copiesLeft;
+    };
+    const Case cases[] = {
+        {"growing", {{40}, {44}, {48}, {52}, {56}}, 1},
+        {"turning", {{40, 10}, {40, 14}, {40, 18}, {40, 22}}, 1},
+        {"another region at each step", {{40, 0, 4, 0.5f}, {44, 0, 4, 1}, {48, 0, 4, 0.5f}}, 2},
+    };
+    for (const Case& c : cases) {
+        renderer->SetCopyBudget(0);
+        renderer->SetCopyBudget(Renderer::DefaultCopyBudget);
+        const uint64_t madeBefore = renderer->Copies().made;
+        for (const Draw& step : c.steps)
+            for (int f = 0; f < 4; ++f) frame({step});
+        EXPECT_EQ(renderer->Copies().made - madeBefore, c.steps.size()) << c.name << ": every step was copied";
+        EXPECT_EQ(renderer->Copies().count, c.copiesLeft) << c.name;
+    }
+
+    // Two sizes drawn in the same frames keep their two copies.
+    renderer->SetCopyBudget(0);
+    renderer->SetCopyBudget(Renderer::DefaultCopyBudget);
+    for (int f = 0; f < 4; ++f) frame({{40, 0, 0}, {24, 0, 60}});
+    EXPECT_EQ(renderer->Copies().count, 2u);
+    // A size drawn long before (another screen's) stays beside the new one.
+    for (uint64_t f = 0; f < Renderer::MovedWithinFrames + 2; ++f) frame({});
+    for (int f = 0; f < 4; ++f) frame({{48, 0, 0}});
+    EXPECT_EQ(renderer->Copies().count, 3u);
 }
 
 // A frame makes copies up to CopiesMadePerFrame bytes (the first whatever its size): pictures
